@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// Message boxes of the application. Safe from any thread: a worker's box shows on the GUI
+// thread and the worker waits until it is closed.
+void ShowMessageBox(const QString& text, const QString& caption);
+// Shows the question followed by "?"; true for Yes.
+bool AskYesNo(const QString& question, const QString& caption);

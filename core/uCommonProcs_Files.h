@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The program's folder, with a trailing "/".
+QString AppPath();
+
+// The path of a file of the program's own, found without regard to case (files and folders
+// spelled "Reports" or "reports" alike); the path as given when nothing matches.
+QString ResolvePathNoCase(const QString& path);
+
+// A Windows-1251 text file; throws EVetlan when it cannot be read.
+QString ReadTextFile(const QString& path);

@@ -1,0 +1,59 @@
+#include "core/uCommonProcs_Log.h"
+
+#include "core/uCommonProcs_Files.h"
+#include "platform/text/Cp1251.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex& logMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+QString& logPath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString LogFileName()
+{
+    std::lock_guard lock(logMutex());
+    return logPath().isEmpty() ? AppPath() + QStringLiteral("Logs/Log.log") : logPath();
+}
+
+void SetLogFileName(const QString& path)
+{
+    std::lock_guard lock(logMutex());
+    logPath() = path;
+}
+
+void WriteLog(const QString& text)
+{
+    const QString path = LogFileName();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    const QString entry = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                          locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") + text +
+                          QStringLiteral("\r\n\r\n");
+    std::lock_guard lock(logMutex());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(text::toCp1251(entry)) < 0 ||
+        !file.flush()) {
+        // The log must never stop its caller.
+        std::fprintf(stderr, "Log %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+    }
+}

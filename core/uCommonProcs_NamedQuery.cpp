@@ -1,0 +1,177 @@
+#include "core/uCommonProcs_NamedQuery.h"
+
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_Files.h"
+#include "core/uDbContext.h"
+#include "platform/fb/DataSet.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+const QString kTooFewValues = QStringLiteral("Переданное количество параметров меньше требуемого.");
+
+QString queryFile(const TDbContext& ctx, const QString& name, const QString& suffix)
+{
+    return ResolvePathNoCase(ctx.queryDir() + name + suffix);
+}
+
+QString decipher(const TDbContext& ctx, const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    if (!ctx.sqlDecryptor)
+        throw EVetlan(QStringLiteral("Не задан ключ расшифровки запросов."));
+    return ctx.sqlDecryptor(text);
+}
+
+void bindAll(fb::Statement& statement, const TParamValues& values)
+{
+    for (int i = 0; i < static_cast<int>(values.size()); ++i)
+        statement.setParam(i, values[i]);
+}
+
+// Loads, prepares, binds and runs query/<Name>_q.sql on the statement as it is bound.
+void prepareAndRun(TDbContext& ctx, fb::Statement& statement, const QString& name, const TParamValues& values,
+                   bool decipherFlag)
+{
+    QString sql = ReadTextFile(queryFile(ctx, name, QStringLiteral("_q.sql")));
+    if (decipherFlag)
+        sql = decipher(ctx, sql);
+    statement.prepare(sql);
+    bindAll(statement, BindByOccurrence(statement.paramNames(), values));
+    statement.execute();
+}
+
+} // namespace
+
+TNamedQuery::TNamedQuery(TDbContext& ctx) : m_tag(0), m_statement(ctx.fibdbVetlan, ctx.fibtaWrite) {}
+
+TNamedQuery::TNamedQuery(TDbContext& ctx, fb::Transaction& transaction)
+    : m_tag(kTagCallerTransaction), m_statement(ctx.fibdbVetlan, transaction)
+{
+}
+
+TParamValues BindByDistinctNames(const QStringList& names, const TParamValues& values)
+{
+    TParamValues bound(names.size());
+    if (values.empty())
+        return bound;
+    QHash<QString, fb::Value> byName;
+    std::size_t next = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        // A bare "?" has no name to share: it is a parameter of its own.
+        if (!name.isEmpty() && byName.contains(name)) {
+            bound[i] = byName.value(name);
+            continue;
+        }
+        if (next >= values.size())
+            throw EVetlan(kTooFewValues);
+        bound[i] = values[next++];
+        if (!name.isEmpty())
+            byName.insert(name, bound[i]);
+    }
+    return bound;
+}
+
+TParamValues BindByOccurrence(const QStringList& names, const TParamValues& values)
+{
+    if (values.size() < static_cast<std::size_t>(names.size()))
+        throw EVetlan(kTooFewValues);
+    QHash<QString, int> last;
+    for (int i = 0; i < names.size(); ++i)
+        if (!names[i].isEmpty())
+            last.insert(names[i], i);
+    TParamValues bound(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        bound[i] = values[names[i].isEmpty() ? i : last.value(names[i])];
+    return bound;
+}
+
+void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name, const TParamValues& values,
+                      bool decipherFlag)
+{
+    dataSet.close();
+    dataSet.setDatabase(ctx.fibdbVetlan);
+    dataSet.setTransaction(ctx.fibtaRead);
+    dataSet.setUpdateTransaction(ctx.fibtaWrite);
+    dataSet.setAutoCommit(true);
+    dataSet.clearSql();
+
+    const QString select = queryFile(ctx, name, QStringLiteral("_s.sql"));
+    if (!QFileInfo::exists(select)) {
+        ShowMessageBox(QStringLiteral("Не найден файл ") + name + QStringLiteral("_s.sql"), QStringLiteral("Сообщение"));
+        return;
+    }
+    // Files are read and the question is put before the lock is taken: a worker that waits
+    // for the answer must not hold the lock the GUI thread may be waiting for.
+    QString selectSql = ReadTextFile(select);
+    const QString alternative = queryFile(ctx, name, QStringLiteral("_s.nok"));
+    if (QFileInfo::exists(alternative) && !AskYesNo(QStringLiteral("Делать консолидацию"), QStringLiteral("Предупреждение")))
+        selectSql = ReadTextFile(alternative);
+    auto companion = [&](const QString& suffix) {
+        const QString path = queryFile(ctx, name, suffix);
+        return QFileInfo::exists(path) ? ReadTextFile(path) : QString();
+    };
+    QString deleteSql = companion(QStringLiteral("_d.sql"));
+    QString updateSql = companion(QStringLiteral("_u.sql"));
+    QString insertSql = companion(QStringLiteral("_i.sql"));
+    QString refreshSql = companion(QStringLiteral("_r.sql"));
+    if (decipherFlag) {
+        selectSql = decipher(ctx, selectSql);
+        deleteSql = decipher(ctx, deleteSql);
+        updateSql = decipher(ctx, updateSql);
+        insertSql = decipher(ctx, insertSql);
+        refreshSql = decipher(ctx, refreshSql);
+    }
+    dataSet.setSelectSql(selectSql);
+    dataSet.setDeleteSql(deleteSql);
+    dataSet.setUpdateSql(updateSql);
+    dataSet.setInsertSql(insertSql);
+    dataSet.setRefreshSql(refreshSql);
+
+    TNamedQueryLock::Guard lock(ctx.NamedQueryBusy);
+    if (!ctx.fibtaRead.isActive())
+        ctx.fibtaRead.start();
+    dataSet.prepare();
+    const TParamValues bound = BindByDistinctNames(dataSet.paramNames(), values);
+    for (int i = 0; i < static_cast<int>(bound.size()); ++i)
+        dataSet.setParam(i, bound[i]);
+    dataSet.open();
+}
+
+void ExecNamedQuery(TDbContext& ctx, TNamedQuery& query, const QString& name, const TParamValues& values,
+                    bool decipherFlag)
+{
+    TNamedQueryLock::Guard lock(ctx.NamedQueryBusy);
+    fb::Statement& statement = query.statement();
+    const bool own = query.Tag() != kTagCallerTransaction;
+    if (own) {
+        statement.close();
+        statement.setTransaction(ctx.fibtaWrite);
+        if (!ctx.fibtaWrite.isActive())
+            ctx.fibtaWrite.start();
+    }
+    prepareAndRun(ctx, statement, name, values, decipherFlag);
+    if (own) {
+        ctx.fibtaWrite.commit();
+        statement.close();
+    }
+}
+
+void ExecNamedQueryOnce(TDbContext& ctx, const QString& name, const TParamValues& values, bool decipherFlag)
+{
+    TNamedQuery query(ctx);
+    ExecNamedQuery(ctx, query, name, values, decipherFlag);
+}
+
+void ExecNamedQueryInTransaction(TDbContext& ctx, TNamedQuery& query, const QString& name,
+                                 const TParamValues& values, bool decipherFlag)
+{
+    prepareAndRun(ctx, query.statement(), name, values, decipherFlag);
+    if (query.Tag() != kTagCallerTransaction)
+        query.statement().close();
+}

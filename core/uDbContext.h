@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/fb/Database.h"
+#include "platform/fb/Transaction.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// The named-query lock: one caller at a time, shared by the GUI thread and the workers.
+// A caller that finds it held checks again every 100 ms; a thread that holds it and asks
+// again is a fault (it would wait for itself), reported instead of hanging.
+class TNamedQueryLock
+{
+public:
+    class Guard
+    {
+    public:
+        explicit Guard(TNamedQueryLock& lock);
+        ~Guard();
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        TNamedQueryLock& m_lock;
+    };
+
+    static constexpr std::chrono::milliseconds kRecheck{100};
+
+    bool isHeld() const { return m_owner.load() != std::thread::id(); }
+
+private:
+    std::timed_mutex m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+};
+
+// The connection and its two transactions, owned for the whole run by the main window;
+// the data-access routines take it as their first argument.
+class TDbContext
+{
+public:
+    TDbContext();
+
+    fb::Database fibdbVetlan;
+    fb::Transaction fibtaRead{fibdbVetlan};  // the read transaction of every named data set
+    fb::Transaction fibtaWrite{fibdbVetlan}; // posts and named statements
+    TNamedQueryLock NamedQueryBusy;
+
+    // The program folder (with "/"): the query files, the update scripts.
+    QString appPath;
+    QString queryDir() const { return appPath + QStringLiteral("query/"); }
+
+    // Turns an enciphered query text into SQL; unset, an enciphered query cannot run.
+    std::function<QString(const QString&)> sqlDecryptor;
+};

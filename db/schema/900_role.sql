@@ -1,0 +1,61 @@
+-- Safety net after all table scripts: the operator gets select, insert,
+-- update and delete on every table, select on every view, execute on every
+-- function and procedure and usage of every sequence that its own script
+-- forgot to grant.
+SET TERM ^ ;
+EXECUTE BLOCK
+AS
+  DECLARE NAME VARCHAR(63);
+  DECLARE IS_VIEW SMALLINT;
+BEGIN
+  FOR SELECT TRIM(R.RDB$RELATION_NAME), IIF(R.RDB$VIEW_BLR IS NULL, 0, 1)
+      FROM RDB$RELATIONS R
+      WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0
+        AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P
+                        WHERE P.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+                          AND P.RDB$USER = 'OPERATOR'
+                          AND P.RDB$PRIVILEGE = 'S')
+      INTO :NAME, :IS_VIEW
+  DO
+    IF (IS_VIEW = 1) THEN
+      EXECUTE STATEMENT 'GRANT SELECT ON "' || NAME || '" TO ROLE OPERATOR';
+    ELSE
+      EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, DELETE ON "' || NAME || '" TO ROLE OPERATOR';
+
+  FOR SELECT TRIM(F.RDB$FUNCTION_NAME)
+      FROM RDB$FUNCTIONS F
+      WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0
+        AND F.RDB$PACKAGE_NAME IS NULL
+        AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P
+                        WHERE P.RDB$RELATION_NAME = F.RDB$FUNCTION_NAME
+                          AND P.RDB$USER = 'OPERATOR'
+                          AND P.RDB$PRIVILEGE = 'X')
+      INTO :NAME
+  DO
+    EXECUTE STATEMENT 'GRANT EXECUTE ON FUNCTION "' || NAME || '" TO ROLE OPERATOR';
+
+  FOR SELECT TRIM(PR.RDB$PROCEDURE_NAME)
+      FROM RDB$PROCEDURES PR
+      WHERE COALESCE(PR.RDB$SYSTEM_FLAG, 0) = 0
+        AND PR.RDB$PACKAGE_NAME IS NULL
+        AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P
+                        WHERE P.RDB$RELATION_NAME = PR.RDB$PROCEDURE_NAME
+                          AND P.RDB$USER = 'OPERATOR'
+                          AND P.RDB$PRIVILEGE = 'X')
+      INTO :NAME
+  DO
+    EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || NAME || '" TO ROLE OPERATOR';
+
+  FOR SELECT TRIM(G.RDB$GENERATOR_NAME)
+      FROM RDB$GENERATORS G
+      WHERE COALESCE(G.RDB$SYSTEM_FLAG, 0) = 0
+        AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P
+                        WHERE P.RDB$RELATION_NAME = G.RDB$GENERATOR_NAME
+                          AND P.RDB$USER = 'OPERATOR'
+                          AND P.RDB$PRIVILEGE = 'G')
+      INTO :NAME
+  DO
+    EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE "' || NAME || '" TO ROLE OPERATOR';
+END^
+SET TERM ; ^
+COMMIT;

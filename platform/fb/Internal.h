@@ -1,0 +1,94 @@
+#pragma once
+
+// Shared by the sources of platform/fb only: nothing here reaches callers.
+
+#include "platform/fb/Error.h"
+
+#include <QString>
+
+#include <firebird/Interface.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace fb::detail {
+
+// The client library, loaded by name once per process.
+class Client
+{
+public:
+    static Client& get(const QString& libraryName);
+
+    Firebird::IMaster* master() const { return m_master; }
+    Firebird::IUtil* util() const { return m_util; }
+    Firebird::IProvider* provider() const { return m_provider; }
+
+private:
+    Client(Firebird::IMaster* master);
+    Firebird::IMaster* m_master;
+    Firebird::IUtil* m_util;
+    Firebird::IProvider* m_provider;
+};
+
+// One status object per call and per thread; check() turns an error into fb::Error.
+class Status
+{
+public:
+    explicit Status(Client& client);
+    ~Status();
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+
+    Firebird::CheckStatusWrapper* operator&() { return &m_wrapper; }
+    bool failed() const;
+    void check(const QString& operation, const QString& sql = {});
+    Error error(const QString& operation, const QString& sql = {}) const;
+    void reset() { m_wrapper.init(); }
+
+private:
+    Client& m_client;
+    Firebird::IStatus* m_status;
+    Firebird::CheckStatusWrapper m_wrapper;
+};
+
+struct TransactionCore;
+
+// The state of one Database, shared with its transactions and statements so that a call
+// after a disconnect is a misuse error, never a dangling pointer.
+struct ConnectionCore
+{
+    Client* client = nullptr;
+    Firebird::IAttachment* attachment = nullptr;
+    unsigned generation = 0; // bumped on every connect
+    std::recursive_mutex mutex;
+    std::vector<std::weak_ptr<TransactionCore>> transactions;
+
+    bool connected() const { return attachment != nullptr; }
+};
+
+struct TransactionCore
+{
+    std::shared_ptr<ConnectionCore> connection;
+    Firebird::ITransaction* handle = nullptr;
+    unsigned generation = 0;
+
+    bool active() const
+    {
+        return handle != nullptr && connection->attachment != nullptr &&
+               connection->generation == generation;
+    }
+};
+
+[[noreturn]] void misuse(const QString& operation, const QString& text);
+
+// Connection character set WIN1251: texts cross the boundary as CP1251 bytes.
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetWin1251 = 52;
+
+QByteArray encodeText(const QString& text);
+QString decodeText(const char* data, unsigned length, unsigned charset);
+
+} // namespace fb::detail
