@@ -46,12 +46,20 @@ int main(int argc, char** argv)
             ctx.fibdbVetlan.disconnect();
             ctx.fibdbVetlan.connect({path, QStringLiteral("SYSDBA"), QStringLiteral("embedded"), {}});
         }
-        const char* names[] = {"NhiKBK",      "NhiOKVED",          "NhiOKTMO",   "NhiTaxPayerCategories",
-                               "NhiTaxBenefitPayerCategories", "NhiTaxPayerStatuses", "NhiPercents",
-                               "NhiColumns",  "NhiTaxTypes"};
+        const char* names[] = {"NhiKBK",
+                               "NhiOKVED",
+                               "NhiOKTMO",
+                               "NhiTaxPayerCategories",
+                               "NhiTaxBenefitPayerCategories",
+                               "NhiTaxPayerStatuses",
+                               "NhiPercents",
+                               "NhiColumns",
+                               "NhiTaxTypes"};
         for (std::size_t i = 0; i < referenceSets.size(); ++i)
             OpenNamedDataSet(ctx, referenceSets[i], QString::fromLatin1(names[i]), {});
-        region->setText(QStringLiteral("%1 (КБК: %2)").arg(ctx.fibdbVetlan.databaseName()).arg(referenceSets[0].recordCount()));
+        region->setText(QStringLiteral("%1 (КБК: %2)")
+                            .arg(ctx.fibdbVetlan.databaseName())
+                            .arg(referenceSets[0].recordCount()));
     } catch (const fb::Error& e) {
         QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), e.text());
         return 1;

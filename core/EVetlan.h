@@ -8,7 +8,9 @@
 class EVetlan : public std::runtime_error
 {
 public:
-    explicit EVetlan(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit EVetlan(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     const QString& message() const { return m_message; }
 
 private:

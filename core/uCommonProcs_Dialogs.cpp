@@ -7,14 +7,14 @@
 
 namespace {
 
-template <typename F>
-auto onGuiThread(F f) -> decltype(f())
+template <typename F> auto onGuiThread(F f) -> decltype(f())
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         return f();
     decltype(f()) result{};
-    QMetaObject::invokeMethod(app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 

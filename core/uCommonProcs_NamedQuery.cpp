@@ -103,14 +103,16 @@ void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name
 
     const QString select = queryFile(ctx, name, QStringLiteral("_s.sql"));
     if (!QFileInfo::exists(select)) {
-        ShowMessageBox(QStringLiteral("Не найден файл ") + name + QStringLiteral("_s.sql"), QStringLiteral("Сообщение"));
+        ShowMessageBox(QStringLiteral("Не найден файл ") + name + QStringLiteral("_s.sql"),
+                       QStringLiteral("Сообщение"));
         return;
     }
     // Files are read and the question is put before the lock is taken: a worker that waits
     // for the answer must not hold the lock the GUI thread may be waiting for.
     QString selectSql = ReadTextFile(select);
     const QString alternative = queryFile(ctx, name, QStringLiteral("_s.nok"));
-    if (QFileInfo::exists(alternative) && !AskYesNo(QStringLiteral("Делать консолидацию"), QStringLiteral("Предупреждение")))
+    if (QFileInfo::exists(alternative) &&
+        !AskYesNo(QStringLiteral("Делать консолидацию"), QStringLiteral("Предупреждение")))
         selectSql = ReadTextFile(alternative);
     auto companion = [&](const QString& suffix) {
         const QString path = queryFile(ctx, name, suffix);

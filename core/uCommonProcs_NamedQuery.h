@@ -54,7 +54,8 @@ void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name
 // started and commits; any other runs on fibtaWrite, committed after it ran.
 void ExecNamedQuery(TDbContext& ctx, TNamedQuery& query, const QString& name, const TParamValues& values,
                     bool decipher = false);
-void ExecNamedQueryOnce(TDbContext& ctx, const QString& name, const TParamValues& values, bool decipher = false);
+void ExecNamedQueryOnce(TDbContext& ctx, const QString& name, const TParamValues& values,
+                        bool decipher = false);
 // As ExecNamedQuery, but inside the caller's transaction and outside the lock.
 void ExecNamedQueryInTransaction(TDbContext& ctx, TNamedQuery& query, const QString& name,
                                  const TParamValues& values, bool decipher = false);

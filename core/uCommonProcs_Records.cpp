@@ -39,7 +39,8 @@ std::optional<fb::Value> firstValue(TDbContext& ctx, const QString& sql, const s
 
 QString stripped(const QString& expression)
 {
-    return QStringLiteral("strreplace(strreplace(strreplace(%1, '/', ''), '.', ''), '_', '')").arg(expression);
+    return QStringLiteral("strreplace(strreplace(strreplace(%1, '/', ''), '.', ''), '_', '')")
+        .arg(expression);
 }
 
 } // namespace
@@ -71,8 +72,10 @@ fb::Value GetFieldById(TDbContext& ctx, const QString& table, const QString& fie
 {
     if (id.isNull())
         return {};
-    return firstValue(ctx, QStringLiteral("select %1 from %2 where ID = ?").arg(identifier(field), identifier(table)),
-                      {id})
+    return firstValue(
+               ctx,
+               QStringLiteral("select %1 from %2 where ID = ?").arg(identifier(field), identifier(table)),
+               {id})
         .value_or(fb::Value());
 }
 
@@ -81,15 +84,17 @@ fb::Value GetIdByCode(TDbContext& ctx, const QString& table, const QString& resu
 {
     QString where;
     if (kbkMode)
-        where = QStringLiteral("upper(%1) = upper(%2)")
-                    .arg(stripped(QStringLiteral("CODE")), stripped(QStringLiteral("cast(? as varchar(100))")));
+        where =
+            QStringLiteral("upper(%1) = upper(%2)")
+                .arg(stripped(QStringLiteral("CODE")), stripped(QStringLiteral("cast(? as varchar(100))")));
     else if (oktmoMode)
         where = QStringLiteral("OKTMO_CODE = ?");
     else
         where = QStringLiteral("upper(CODE) = upper(cast(? as varchar(100)))");
-    return firstValue(
-               ctx, QStringLiteral("select %1 from %2 where %3").arg(identifier(resultField), identifier(table), where),
-               {code})
+    return firstValue(ctx,
+                      QStringLiteral("select %1 from %2 where %3")
+                          .arg(identifier(resultField), identifier(table), where),
+                      {code})
         .value_or(fb::Value());
 }
 
@@ -104,9 +109,10 @@ fb::Value LookupByFields(TDbContext& ctx, const QString& table, const QStringLis
         conditions << identifier(fieldValuePairs[i]) + QStringLiteral(" = ?");
         values.emplace_back(fieldValuePairs[i + 1]);
     }
-    return firstValue(ctx,
-                      QStringLiteral("select %1 from %2 where %3")
-                          .arg(identifier(resultField), identifier(table), conditions.join(QStringLiteral(" and "))),
-                      values)
+    return firstValue(
+               ctx,
+               QStringLiteral("select %1 from %2 where %3")
+                   .arg(identifier(resultField), identifier(table), conditions.join(QStringLiteral(" and "))),
+               values)
         .value_or(fb::Value());
 }

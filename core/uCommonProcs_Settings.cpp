@@ -16,7 +16,8 @@ void openSetting(TDbContext& ctx, fb::DataSet& ds, const QString& code)
     if (!ds.isActive())
         return;
     const int field = ds.fieldIndex(QStringLiteral("CODE"));
-    ds.setFilter([field, code](const fb::DataSet& d, int row) { return d.rowValue(row, field).toString() == code; });
+    ds.setFilter(
+        [field, code](const fb::DataSet& d, int row) { return d.rowValue(row, field).toString() == code; });
 }
 
 } // namespace
@@ -45,7 +46,9 @@ void SetParameter(TDbContext& ctx, const QString& code, const QString& name, con
                   const QString& value)
 {
     fb::DataSet ds;
-    ds.events.afterInsert = [](fb::DataSet& d) { EnsureRecordId(d); };
+    ds.events.afterInsert = [](fb::DataSet& d) {
+        EnsureRecordId(d);
+    };
     openSetting(ctx, ds, code);
     if (!ds.isActive())
         return;

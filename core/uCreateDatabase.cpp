@@ -20,7 +20,8 @@ void runFolder(fb::Transaction& transaction, const QString& folder)
         const QString file = dir.filePath(name);
         const fb::ScriptSplit script = fb::splitScript(ReadTextFile(file));
         if (!script.ok())
-            throw EVetlan(QStringLiteral("%1, строка %2: %3").arg(file).arg(script.errorLine).arg(script.error));
+            throw EVetlan(
+                QStringLiteral("%1, строка %2: %3").arg(file).arg(script.errorLine).arg(script.error));
         try {
             fb::runScript(transaction, script);
             transaction.commit();

@@ -1,13 +1,11 @@
 #include "platform/fb/Internal.h"
-
 #include "platform/text/Cp1251.h"
 
 #include <QHash>
 #include <QStringDecoder>
 
-#include <ibase.h>
-
 #include <dlfcn.h>
+#include <ibase.h>
 
 namespace fb::detail {
 
@@ -39,8 +37,7 @@ Client::Client(Firebird::IMaster* master)
 {
 }
 
-Status::Status(Client& client)
-    : m_client(client), m_status(client.master()->getStatus()), m_wrapper(m_status)
+Status::Status(Client& client) : m_client(client), m_status(client.master()->getStatus()), m_wrapper(m_status)
 {
 }
 

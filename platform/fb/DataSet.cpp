@@ -428,9 +428,9 @@ void DataSet::bindByFields(Statement& statement, const Row& newRow, const Row& o
 
 void DataSet::runChange(const QString& given, State kind)
 {
-    const QString operation = kind == State::Insert   ? QStringLiteral("insert")
-                              : kind == State::Edit   ? QStringLiteral("update")
-                                                      : QStringLiteral("delete");
+    const QString operation = kind == State::Insert ? QStringLiteral("insert")
+                              : kind == State::Edit ? QStringLiteral("update")
+                                                    : QStringLiteral("delete");
     if (!m_updateTransaction)
         detail::misuse(operation, QStringLiteral("No update transaction"));
     QString sql = given;
@@ -463,7 +463,8 @@ void DataSet::runChange(const QString& given, State kind)
             if (generated.empty())
                 return; // nothing changed
             generated.push_back(key);
-            sql = QStringLiteral("update %1 set %2").arg(quotedTable(), sets.join(QLatin1String(", "))) + where;
+            sql =
+                QStringLiteral("update %1 set %2").arg(quotedTable(), sets.join(QLatin1String(", "))) + where;
         } else {
             generated.push_back(key);
             sql = QStringLiteral("delete from %1").arg(quotedTable()) + where;

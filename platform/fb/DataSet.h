@@ -28,7 +28,13 @@ struct LocateOptions
 class DataSet
 {
 public:
-    enum class State { Inactive, Browse, Insert, Edit };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Insert,
+        Edit
+    };
     using Row = std::vector<Value>;
     using Handler = std::function<void(DataSet&)>;
     using Filter = std::function<bool(const DataSet&, int row)>; // row: index among all rows

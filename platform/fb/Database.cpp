@@ -83,8 +83,8 @@ void Database::attach(const ConnectParams& params, bool create)
 
     try {
         Transaction tra(*this);
-        tra.setParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                       QStringLiteral("nowait")});
+        tra.setParams({QStringLiteral("read"), QStringLiteral("read_committed"),
+                       QStringLiteral("rec_version"), QStringLiteral("nowait")});
         tra.start();
         Statement q(*this, tra);
         q.prepare(QStringLiteral("select current_user, "
@@ -143,8 +143,8 @@ DatabaseInfo Database::info()
     std::lock_guard lock(m_core->mutex);
     if (!m_core->connected())
         detail::misuse(QStringLiteral("database info"), QStringLiteral("The database is not connected"));
-    const unsigned char items[] = {isc_info_firebird_version, isc_info_ods_version, isc_info_ods_minor_version,
-                                   isc_info_page_size, isc_info_end};
+    const unsigned char items[] = {isc_info_firebird_version, isc_info_ods_version,
+                                   isc_info_ods_minor_version, isc_info_page_size, isc_info_end};
     unsigned char buffer[1024];
     Status st(*m_core->client);
     m_core->attachment->getInfo(&st, sizeof items, items, sizeof buffer, buffer);

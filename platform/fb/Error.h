@@ -11,7 +11,8 @@ namespace fb {
 class Error : public std::runtime_error
 {
 public:
-    enum class Kind {
+    enum class Kind
+    {
         Server,        // the engine refused: codes and text come from its status vector
         Misuse,        // a call in the wrong state, caught before any server call
         ClientLibrary, // the client library could not be loaded

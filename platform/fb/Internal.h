@@ -75,8 +75,7 @@ struct TransactionCore
 
     bool active() const
     {
-        return handle != nullptr && connection->attachment != nullptr &&
-               connection->generation == generation;
+        return handle != nullptr && connection->attachment != nullptr && connection->generation == generation;
     }
 };
 

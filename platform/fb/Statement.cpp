@@ -5,9 +5,8 @@
 #include "platform/fb/SqlScanner.h"
 #include "platform/fb/Transaction.h"
 
-#include <ibase.h>
-
 #include <cstring>
+#include <ibase.h>
 
 namespace fb {
 
@@ -185,8 +184,9 @@ void Statement::prepare(const QString& sql)
 
     auto& h = *m_handles;
     Status st(*m_connection->client);
-    h.statement = m_connection->attachment->prepare(&st, m_transaction->core()->handle, text.size(), text.constData(),
-                                                    SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    h.statement =
+        m_connection->attachment->prepare(&st, m_transaction->core()->handle, text.size(), text.constData(),
+                                          SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     st.check(operation, sql);
     h.generation = m_connection->generation;
 
@@ -210,7 +210,9 @@ void Statement::prepare(const QString& sql)
         for (unsigned i = 0; i < outCount; ++i) {
             Column c;
             // Names are described in the connection character set.
-            auto name = [](const char* text) { return detail::decodeText(text, std::strlen(text), detail::kCharsetWin1251); };
+            auto name = [](const char* text) {
+                return detail::decodeText(text, std::strlen(text), detail::kCharsetWin1251);
+            };
             const QString alias = name(h.outMeta->getAlias(&st, i));
             c.name = shortened.originals.value(alias, alias);
             c.field = name(h.outMeta->getField(&st, i));
@@ -278,13 +280,15 @@ void Statement::buildInput(const QString& operation)
     std::vector<detail::StatementHandles::InputShape> shape(count);
     for (unsigned i = 0; i < count; ++i) {
         if (!m_params[i])
-            detail::misuse(operation, QStringLiteral("Parameter %1 (%2) is not set")
-                                          .arg(i + 1)
-                                          .arg(m_paramNames[i].isEmpty() ? QStringLiteral("?") : m_paramNames[i]));
+            detail::misuse(operation,
+                           QStringLiteral("Parameter %1 (%2) is not set")
+                               .arg(i + 1)
+                               .arg(m_paramNames[i].isEmpty() ? QStringLiteral("?") : m_paramNames[i]));
         const Value& v = *m_params[i];
         const unsigned described = h.inMeta->getType(&st, i) & ~1u;
         auto& s = shape[i];
-        s = {described, h.inMeta->getLength(&st, i), h.inMeta->getCharSet(&st, i), h.inMeta->getScale(&st, i)};
+        s = {described, h.inMeta->getLength(&st, i), h.inMeta->getCharSet(&st, i),
+             h.inMeta->getScale(&st, i)};
         switch (v.type()) {
         case Value::Type::Null:
             break;
@@ -477,8 +481,8 @@ void Statement::open()
     buildInput(operation);
     auto& h = *m_handles;
     Status st(*m_connection->client);
-    h.cursor =
-        h.statement->openCursor(&st, m_transaction->core()->handle, h.inMessage, h.inBuffer.data(), h.outMeta, 0);
+    h.cursor = h.statement->openCursor(&st, m_transaction->core()->handle, h.inMessage, h.inBuffer.data(),
+                                       h.outMeta, 0);
     st.check(operation, m_sql);
     m_row.clear();
 }
@@ -537,7 +541,8 @@ int Statement::columnIndex(const QString& name) const
 Value Statement::value(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_row.size()))
-        detail::misuse(QStringLiteral("read value"), QStringLiteral("No current row or no column %1").arg(index));
+        detail::misuse(QStringLiteral("read value"),
+                       QStringLiteral("No current row or no column %1").arg(index));
     return m_row[index];
 }
 

@@ -32,7 +32,17 @@ struct Column
     bool nullable = true;
 };
 
-enum class StatementType { Select, SelectForUpdate, Insert, Update, Delete, Ddl, ExecProcedure, Other };
+enum class StatementType
+{
+    Select,
+    SelectForUpdate,
+    Insert,
+    Update,
+    Delete,
+    Ddl,
+    ExecProcedure,
+    Other
+};
 
 // A prepared statement with named parameters (:NAME), each occurrence a position of its own.
 class Statement

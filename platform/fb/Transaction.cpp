@@ -79,7 +79,8 @@ void Transaction::start()
     if (!conn.connected())
         detail::misuse(QStringLiteral("start transaction"), QStringLiteral("The database is not connected"));
     if (m_core->active())
-        detail::misuse(QStringLiteral("start transaction"), QStringLiteral("The transaction is already active"));
+        detail::misuse(QStringLiteral("start transaction"),
+                       QStringLiteral("The transaction is already active"));
     Status st(*conn.client);
     Firebird::ITransaction* handle = conn.attachment->startTransaction(
         &st, static_cast<unsigned>(m_tpb.size()), reinterpret_cast<const unsigned char*>(m_tpb.constData()));

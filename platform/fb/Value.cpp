@@ -158,7 +158,8 @@ double Value::toDouble() const
         return std::get<bool>(m_data) ? 1 : 0;
     case Type::Text: {
         bool ok = false;
-        const double d = std::get<QString>(m_data).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        const double d =
+            std::get<QString>(m_data).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         if (!ok)
             conversionError(QStringLiteral("Not a number"));
         return d;
@@ -199,7 +200,8 @@ QString Value::toString() const
             return QString::number(s.digits);
         const bool negative = s.digits < 0;
         // Through unsigned so that INT64_MIN prints too.
-        const quint64 magnitude = negative ? 0 - static_cast<quint64>(s.digits) : static_cast<quint64>(s.digits);
+        const quint64 magnitude =
+            negative ? 0 - static_cast<quint64>(s.digits) : static_cast<quint64>(s.digits);
         QString digits = QString::number(magnitude).rightJustified(-s.scale + 1, QLatin1Char('0'));
         digits.insert(digits.size() + s.scale, QLatin1Char('.'));
         return negative ? QLatin1Char('-') + digits : digits;

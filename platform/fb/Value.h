@@ -16,7 +16,18 @@ namespace fb {
 class Value
 {
 public:
-    enum class Type { Null, Integer, Double, Text, Bytes, Date, Time, Timestamp, Bool };
+    enum class Type
+    {
+        Null,
+        Integer,
+        Double,
+        Text,
+        Bytes,
+        Date,
+        Time,
+        Timestamp,
+        Bool
+    };
 
     struct Scaled
     {
@@ -67,8 +78,8 @@ public:
     bool operator!=(const Value& other) const { return !(*this == other); }
 
 private:
-    using Data = std::variant<std::monostate, Scaled, double, QString, QByteArray, QDate, QTime,
-                              QDateTime, bool>;
+    using Data =
+        std::variant<std::monostate, Scaled, double, QString, QByteArray, QDate, QTime, QDateTime, bool>;
     Data m_data;
 };
 

@@ -1,6 +1,6 @@
-#include "ScratchDatabase.h"
-
 #include "platform/fb/DataSet.h"
+
+#include "ScratchDatabase.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Script.h"
 #include "platform/fb/Statement.h"
@@ -22,15 +22,17 @@ protected:
     {
         read.setParams({"write", "nowait", "rec_version", "read_committed"});
         write.start();
-        fb::runScript(write, fb::splitScript(QStringLiteral(
-                                 "create table OTHER (ID char(32) not null primary key, TITLE varchar(50));"
-                                 "create table BOOK (ID char(32) not null primary key, CODE varchar(20) not null unique,"
-                                 " NAME varchar(100), IS_ACTIVE smallint default 1 not null,"
-                                 " FULL_NAME computed by (CODE || ' ' || NAME), OTHER_ID char(32) references OTHER);"
-                                 "commit;"
-                                 "insert into OTHER values ('O1', 'Связанная');"
-                                 "insert into BOOK (ID, CODE, NAME, OTHER_ID) values ('B1', '10', 'Первая', 'O1');"
-                                 "commit;")));
+        fb::runScript(
+            write,
+            fb::splitScript(QStringLiteral(
+                "create table OTHER (ID char(32) not null primary key, TITLE varchar(50));"
+                "create table BOOK (ID char(32) not null primary key, CODE varchar(20) not null unique,"
+                " NAME varchar(100), IS_ACTIVE smallint default 1 not null,"
+                " FULL_NAME computed by (CODE || ' ' || NAME), OTHER_ID char(32) references OTHER);"
+                "commit;"
+                "insert into OTHER values ('O1', 'Связанная');"
+                "insert into BOOK (ID, CODE, NAME, OTHER_ID) values ('B1', '10', 'Первая', 'O1');"
+                "commit;")));
         write.commit();
         ds.setDatabase(s.db);
         ds.setTransaction(read);
@@ -55,7 +57,9 @@ protected:
 
 TEST_F(DataSetTest, GeneratedStatementsWriteOnlyTheTablesOwnColumnsAndCommit)
 {
-    ds.events.afterInsert = [](DataSet& d) { d.setValue(QStringLiteral("ID"), QStringLiteral("B2")); };
+    ds.events.afterInsert = [](DataSet& d) {
+        d.setValue(QStringLiteral("ID"), QStringLiteral("B2"));
+    };
     ds.append();
     ds.setValue(QStringLiteral("CODE"), QStringLiteral("20"));
     ds.setValue(QStringLiteral("NAME"), QStringLiteral("Вторая"));
@@ -149,10 +153,12 @@ TEST_F(DataSetTest, FilterAndLocate)
         ds.post();
     }
     const int code = ds.fieldIndex(QStringLiteral("code"));
-    ds.setFilter([code](const DataSet& d, int row) { return d.rowValue(row, code).toString().startsWith('1'); });
+    ds.setFilter(
+        [code](const DataSet& d, int row) { return d.rowValue(row, code).toString().startsWith('1'); });
     EXPECT_EQ(ds.recordCount(), 3);
     EXPECT_FALSE(ds.locate(QStringLiteral("CODE"), QStringLiteral("21")));
-    EXPECT_TRUE(ds.locate(QStringLiteral("NAME"), QStringLiteral("стр"), {.caseInsensitive = true, .partialKey = true}));
+    EXPECT_TRUE(ds.locate(QStringLiteral("NAME"), QStringLiteral("стр"),
+                          {.caseInsensitive = true, .partialKey = true}));
     ds.clearFilter();
     EXPECT_EQ(ds.recordCount(), 4);
     EXPECT_TRUE(ds.locate(QStringLiteral("CODE"), QStringLiteral("21")));

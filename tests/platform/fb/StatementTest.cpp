@@ -1,13 +1,12 @@
-#include "ScratchDatabase.h"
+#include "platform/fb/Statement.h"
 
+#include "ScratchDatabase.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Script.h"
 #include "platform/fb/ScriptSplitter.h"
-#include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using fb::Value;
@@ -51,8 +50,12 @@ private:
 
 TEST_F(StatementTest, AmountsStayExactAtTheLimitsOfInt64)
 {
-    const std::int64_t cases[] = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
-                                  1, -1, 0, 123456789012345678LL};
+    const std::int64_t cases[] = {std::numeric_limits<std::int64_t>::max(),
+                                  std::numeric_limits<std::int64_t>::min(),
+                                  1,
+                                  -1,
+                                  0,
+                                  123456789012345678LL};
     for (std::int64_t digits : cases) {
         exec(QStringLiteral("delete from T"));
         exec(QStringLiteral("insert into T (ID, AMOUNT) values (1, :A)"), {Value::amount(digits)});
@@ -60,8 +63,10 @@ TEST_F(StatementTest, AmountsStayExactAtTheLimitsOfInt64)
         EXPECT_EQ(v.toAmount(), digits) << digits;
         EXPECT_EQ(v.asScaled().scale, -4);
     }
-    EXPECT_EQ(Value::amount(std::numeric_limits<std::int64_t>::max()).toString(), QStringLiteral("922337203685477.5807"));
-    EXPECT_EQ(Value::amount(std::numeric_limits<std::int64_t>::min()).toString(), QStringLiteral("-922337203685477.5808"));
+    EXPECT_EQ(Value::amount(std::numeric_limits<std::int64_t>::max()).toString(),
+              QStringLiteral("922337203685477.5807"));
+    EXPECT_EQ(Value::amount(std::numeric_limits<std::int64_t>::min()).toString(),
+              QStringLiteral("-922337203685477.5808"));
     EXPECT_EQ(Value::amount(-5).toString(), QStringLiteral("-0.0005"));
 }
 
@@ -156,17 +161,19 @@ TEST_F(StatementTest, ServerErrorsCarryTheEngineCodeAndText)
 
 TEST_F(StatementTest, ScriptsRunPsqlBodiesAndCommits)
 {
-    fb::runScript(tra, fb::splitScript(QStringLiteral("set term ^ ;\n"
-                                                      "create procedure P_SQUARES (N integer) returns (SQ integer) as\n"
-                                                      "declare i integer = 1;\n"
-                                                      "begin while (i <= :N) do begin SQ = i * i; suspend; i = i + 1; end end^\n"
-                                                      "set term ; ^\n"
-                                                      "commit;\n"
-                                                      "insert into T (ID) select SQ from P_SQUARES(4);\n")));
+    fb::runScript(tra, fb::splitScript(QStringLiteral(
+                           "set term ^ ;\n"
+                           "create procedure P_SQUARES (N integer) returns (SQ integer) as\n"
+                           "declare i integer = 1;\n"
+                           "begin while (i <= :N) do begin SQ = i * i; suspend; i = i + 1; end end^\n"
+                           "set term ; ^\n"
+                           "commit;\n"
+                           "insert into T (ID) select SQ from P_SQUARES(4);\n")));
     EXPECT_EQ(select(QStringLiteral("select sum(ID) from T")).value(0).toInt64(), 30);
 
     try {
-        fb::runScript(tra, fb::splitScript(QStringLiteral("insert into T (ID) values (100);\n\nbad statement;")));
+        fb::runScript(tra,
+                      fb::splitScript(QStringLiteral("insert into T (ID) values (100);\n\nbad statement;")));
         FAIL() << "a bad statement passed";
     } catch (const fb::Error& e) {
         EXPECT_EQ(e.operation(), QStringLiteral("script line 3"));
@@ -184,8 +191,12 @@ TEST(DatabaseTest, ConnectionFactsAndHooks)
     EXPECT_FALSE(info.serverVersion.isEmpty());
 
     int connects = 0, disconnects = 0;
-    s.db.afterConnect = [&](fb::Database&) { ++connects; };
-    s.db.afterDisconnect = [&](fb::Database&) { ++disconnects; };
+    s.db.afterConnect = [&](fb::Database&) {
+        ++connects;
+    };
+    s.db.afterDisconnect = [&](fb::Database&) {
+        ++disconnects;
+    };
     {
         fb::Transaction left(s.db);
         left.start(); // an active transaction does not stop the disconnect
@@ -202,7 +213,8 @@ TEST(DatabaseTest, BadConnectionsAreServerErrors)
 {
     fb::Database db;
     try {
-        db.connect({QStringLiteral("/nonexistent/folder/x.fdb"), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        db.connect(
+            {QStringLiteral("/nonexistent/folder/x.fdb"), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
         FAIL();
     } catch (const fb::Error& e) {
         EXPECT_EQ(e.kind(), fb::Error::Kind::Server);

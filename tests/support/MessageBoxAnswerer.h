@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// Answers every message box that opens while it lives with the given button, remembering
+// each box's caption and text. beforeAnswer runs on the GUI thread while a box is shown.
+class MessageBoxAnswerer
+{
+public:
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer);
+
+    QStringList captions;
+    QStringList texts;
+    std::function<void()> beforeAnswer;
+
+private:
+    QTimer m_timer;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/uCreateDatabase.h"
+#include "core/uDbContext.h"
+#include "platform/text/Cp1251.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// A database made from db/ once per suite; each test gets a context whose program folder is a
+// fresh folder holding a copy of query/.
+class VetlanDbFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dbDir = std::make_unique<QTemporaryDir>();
+        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), false);
+    }
+    static void TearDownTestSuite() { s_dbDir.reset(); }
+    static QString databasePath() { return s_dbDir->filePath(QStringLiteral("Vetlan.fdb")); }
+
+    void SetUp() override
+    {
+        ctx.appPath = m_app.path() + QLatin1Char('/');
+        QDir().mkpath(ctx.queryDir());
+        const QDir source(QStringLiteral(VETLAN_SOURCE_DIR "/query"));
+        for (const QString& name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), ctx.queryDir() + name);
+        connect();
+    }
+
+    void connect()
+    {
+        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    }
+
+    // A file of the program folder, written in Windows-1251.
+    void writeFile(const QString& relative, const QString& text)
+    {
+        QFile file(ctx.appPath + relative);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text::toCp1251(text));
+    }
+    void writeQuery(const QString& fileName, const QString& sql)
+    {
+        writeFile(QStringLiteral("query/") + fileName, sql);
+    }
+
+    QTemporaryDir m_app;
+    TDbContext ctx;
+
+private:
+    static inline std::unique_ptr<QTemporaryDir> s_dbDir;
+};
