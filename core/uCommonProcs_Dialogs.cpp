@@ -1,5 +1,7 @@
 #include "core/uCommonProcs_Dialogs.h"
 
+#include "core/ufrmErrorBox.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -35,5 +37,14 @@ bool AskYesNo(const QString& question, const QString& caption)
         QMessageBox box(QMessageBox::Question, caption, question + QLatin1Char('?'),
                         QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
         return box.exec() == QMessageBox::Yes;
+    });
+}
+
+void ShowErrorText(const QString& text)
+{
+    onGuiThread([&] {
+        TfrmErrorBox box(text, QApplication::activeWindow());
+        box.exec();
+        return 0;
     });
 }

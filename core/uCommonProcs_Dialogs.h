@@ -7,3 +7,5 @@
 void ShowMessageBox(const QString& text, const QString& caption);
 // Shows the question followed by "?"; true for Yes.
 bool AskYesNo(const QString& question, const QString& caption);
+// The error box: the text mapped by Constraints.ini and the built-in rules, shown modally.
+void ShowErrorText(const QString& text);

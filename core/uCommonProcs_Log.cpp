@@ -1,5 +1,6 @@
 #include "core/uCommonProcs_Log.h"
 
+#include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Files.h"
 #include "platform/text/Cp1251.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -48,12 +48,20 @@ void WriteLog(const QString& text)
     const QString entry = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                           locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") + text +
                           QStringLiteral("\r\n\r\n");
-    std::lock_guard lock(logMutex());
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(text::toCp1251(entry)) < 0 ||
-        !file.flush()) {
-        // The log must never stop its caller.
-        std::fprintf(stderr, "Log %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+    QString failure;
+    {
+        std::lock_guard lock(logMutex());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(text::toCp1251(entry)) < 0 ||
+            !file.flush())
+            failure = file.errorString();
     }
+    // The log never stops its caller: the entry is lost and the user told.
+    if (!failure.isEmpty())
+        ShowErrorText(
+            QStringLiteral("Произошла ошибка при попытке записи данных в файл.\r\n"
+                           "Убедитесь, что у Вас имеются все необходимые права для выполнения операций "
+                           "записи на диск.\r\nТекущая директория: ") +
+            AppPath() + QStringLiteral("\r\n\r\n") + failure);
 }

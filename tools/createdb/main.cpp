@@ -3,6 +3,7 @@
 #include "core/uCommonProcs_Files.h"
 #include "core/uCreateDatabase.h"
 #include "platform/fb/Error.h"
+#include "platform/text/IniFile.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -26,6 +27,15 @@ int main(int argc, char** argv)
     } catch (const EVetlan& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
+    }
+    // A demo installation starts as on a first run: the region is cleaned up once.
+    if (demo) {
+        text::IniFile ini(AppPath() + QStringLiteral("DB.ini"));
+        if (!ini.valueExists(u"DB", u"Path") &&
+            !(ini.writeString(u"DB", u"Path", QStringLiteral("DB\\Vetlan.fdb")) &&
+              ini.writeString(u"DB", u"Region", QStringLiteral("65 Зареченская область")) &&
+              ini.writeInteger(u"DB", u"Cleared", 0)))
+            std::fprintf(stderr, "Cannot write %s\n", qPrintable(ini.fileName()));
     }
     std::printf("Created %s\n", qPrintable(args.front()));
     return 0;

@@ -1,0 +1,73 @@
+#include "core/uCommonProcs_Text.h"
+
+#include <QRegularExpression>
+
+QString KeyOfLine(const QString& line)
+{
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    return colon < 0 ? QString() : line.left(colon).trimmed();
+}
+
+QString ValueOfLine(const QString& line)
+{
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    return colon < 0 ? line.trimmed() : line.mid(colon + 1).trimmed();
+}
+
+QString MonthName(int month)
+{
+    static const char* const names[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
+                                        "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
+    if (month < 1 || month > 12)
+        return QStringLiteral("неизвестный месяц");
+    return QString::fromUtf8(names[month - 1]);
+}
+
+bool RegexMatch(const QString& pattern, const QString& text)
+{
+    const QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);
+    return re.isValid() && re.match(text).hasMatch();
+}
+
+bool IsInteger(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok, 10);
+    return ok && !text.trimmed().isEmpty();
+}
+
+QString ElapsedTimeText(const QString& separator, const QDateTime& start)
+{
+    const qint64 s = std::abs(start.secsTo(QDateTime::currentDateTime()));
+    auto two = [](qint64 v) {
+        return QString::number(v).rightJustified(2, QLatin1Char('0'));
+    };
+    return two(s / 3600) + separator + two((s / 60) % 60) + separator + two(s % 60);
+}
+
+bool SplitText(const QString& text, QChar delimiter, QStringList& list)
+{
+    list.clear();
+    if (text.isEmpty())
+        return true;
+    QStringList parts = text.split(delimiter);
+    const QString rest = parts.takeLast();
+    list = parts;
+    if (!rest.trimmed().isEmpty())
+        list << rest;
+    return true;
+}
+
+void IncCounter(QStringList* list, const QString& name)
+{
+    if (!list)
+        return;
+    const QString prefix = name + QLatin1Char('=');
+    for (QString& line : *list) {
+        if (line.startsWith(prefix)) {
+            line = prefix + QString::number(line.mid(prefix.size()).toLongLong() + 1);
+            return;
+        }
+    }
+    list->append(prefix + QLatin1Char('1'));
+}

@@ -1,0 +1,71 @@
+#include "core/uVetlanApplication.h"
+
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Log.h"
+#include "platform/fb/Error.h"
+
+#include <QHelpEvent>
+#include <QProxyStyle>
+#include <QToolTip>
+#include <QWidget>
+
+namespace {
+
+// Hints show after 500 ms and stay 8 seconds.
+class HintStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 500;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+QString ErrorMessage(const std::exception& e)
+{
+    if (auto* fbError = dynamic_cast<const fb::Error*>(&e))
+        return fbError->text();
+    if (auto* own = dynamic_cast<const EVetlan*>(&e))
+        return own->message();
+    return QString::fromUtf8(e.what());
+}
+
+TVetlanApplication::TVetlanApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setStyle(new HintStyle);
+}
+
+bool TVetlanApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        if (event->type() == QEvent::ToolTip) {
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            if (widget && !widget->toolTip().isEmpty()) {
+                auto* help = static_cast<QHelpEvent*>(event);
+                QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, 8000);
+                return true;
+            }
+        }
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        reportException(QString::fromLatin1(receiver ? receiver->metaObject()->className() : "QObject"), e);
+    } catch (...) {
+        reportException(QString::fromLatin1(receiver ? receiver->metaObject()->className() : "QObject"),
+                        std::runtime_error("Unknown error"));
+    }
+    return false;
+}
+
+void TVetlanApplication::reportException(const QString& senderClass, const std::exception& e)
+{
+    const QString message = ErrorMessage(e);
+    if (onException)
+        onException(senderClass, message);
+    else
+        WriteLog(QStringLiteral("Sender: ") + senderClass + QStringLiteral("; Error: ") + message);
+}

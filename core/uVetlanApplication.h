@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// The message of an error of any layer, as the user and the log see it.
+QString ErrorMessage(const std::exception& e);
+
+// The application: no exception escapes an event handler; each reaches the handler, with
+// the class of the object that received the event.
+class TVetlanApplication : public QApplication
+{
+public:
+    TVetlanApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    std::function<void(const QString& senderClass, const QString& message)> onException;
+
+    void reportException(const QString& senderClass, const std::exception& e);
+};

@@ -1,0 +1,76 @@
+#include "core/ufrmSplashScreen.h"
+
+#include "core/uCommonProcs_System.h"
+#include "core/uInstallation.h"
+#include "ui_ufrmSplashScreen.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+const QString kLoading = QStringLiteral("Загрузка приложения...");
+
+} // namespace
+
+TfrmSplashScreen::TfrmSplashScreen(QWidget* owner)
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ui(std::make_unique<Ui::TfrmSplashScreen>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    ui->lblVersion->setText(QStringLiteral("(версия: ") + GetAppVersion() + QLatin1Char(')'));
+    const TInstallation& inst = TInstallation::get();
+    ui->lblPhone->setText(inst.phone);
+    if (!inst.email.isEmpty())
+        ui->lblEmail->setText(
+            QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(inst.supportEmail.toHtmlEscaped()));
+    if (!inst.web.isEmpty())
+        ui->lblWeb->setText(
+            QStringLiteral("<a href=\"%1\">%2</a>").arg(inst.web.toHtmlEscaped(), inst.web.toHtmlEscaped()));
+    // The shell opens the links.
+    ui->lblEmail->setOpenExternalLinks(true);
+    ui->lblWeb->setOpenExternalLinks(true);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    m_timer.setInterval(200);
+    connect(&m_timer, &QTimer::timeout, this, &TfrmSplashScreen::tick);
+    m_timer.start();
+}
+
+TfrmSplashScreen::~TfrmSplashScreen() = default;
+
+void TfrmSplashScreen::showFirstLoadNote()
+{
+    ui->lblLoading->hide();
+    ui->lblFirstLoad->show();
+    repaint();
+}
+
+QString TfrmSplashScreen::loadingText() const
+{
+    return ui->lblLoading->text();
+}
+
+void TfrmSplashScreen::tick()
+{
+    if (TerminateRequested()) {
+        close();
+        return;
+    }
+    if (ui->lblLoading->isHidden())
+        return;
+    QString text = ui->lblLoading->text() + QLatin1Char('.');
+    if (text.right(20) == QString(20, QLatin1Char('.')))
+        text = kLoading;
+    ui->lblLoading->setText(text);
+}
+
+void TfrmSplashScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/uDbContext.h"
+#include "platform/fb/DataSet.h"
+#include "platform/fb/Database.h"
+#include "platform/os/SystemFacts.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmVetlanMain;
+}
+namespace text {
+class IniFile;
+}
+class QMdiArea;
+class QMenu;
+class TfrmSplashScreen;
+class TfrmVetlanMain;
+
+// Windows of later subsystems, bound by the main block (the only place that sees them all).
+struct TMainWindowSeams
+{
+    // Connects fibdbVetlan through the login dialog; false when the user cancelled.
+    std::function<bool(TfrmVetlanMain&)> showLogin;
+    // The options dialog; false when cancelled.
+    std::function<bool(TfrmVetlanMain&)> showOptions;
+    std::function<void(TfrmVetlanMain&)> buildAdditionalSvodsMenu;
+    std::function<void(TfrmVetlanMain&)> unpackReports;
+};
+
+// Globals the whole program reads; written on the GUI thread.
+extern bool LoggedInByDialog;
+extern int MunicipalityLevel;
+extern QStringList SavedFormatSettings;
+
+// The territory level of an ОКТМО code: 0 the region, 1 a municipal district, 2 a city
+// district or settlement.
+int TerritoryLevel(const QString& oktmoCode);
+// The size of a file, -1 when it cannot be opened for reading.
+qint64 GetFileSizeSafe(const QString& fileName);
+// A log over 1 MiB is cut to its second half.
+void TrimLogFile(const QString& fileName);
+// The system's number and date formats, five name=value lines.
+QStringList CurrentFormatSettings();
+// Whether an unhandled error is shown to the user (some are only logged).
+bool ExceptionIsShown(const QString& senderClass, const QString& message);
+
+struct TConnectionFacts
+{
+    QString userName, version, databasePath;
+    fb::DatabaseInfo database;
+    QString osName, fileSystem;
+    os::MemoryStatus memory;
+};
+// The five entries the log gets after every connect.
+QStringList ConnectionLogEntries(const TConnectionFacts& facts);
+
+// The first run's clean-up of the territory books by the region of DB.ini. Runs only when
+// [DB] Cleared reads 0 and the region begins with two digits.
+enum class TCleanupResult
+{
+    NotNeeded,
+    Done,
+    BadRegion
+};
+TCleanupResult FirstRunCleanup(TDbContext& ctx, text::IniFile& dbIni);
+
+class TfrmVetlanMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    TfrmVetlanMain();
+    ~TfrmVetlanMain() override;
+
+    static TMainWindowSeams& seams();
+
+    // The start-up; false when the program ends at once (no connection).
+    bool FormCreate();
+    void OpenReferenceDataSets();
+    void RefreshRegion();
+    void actPrmParametersExecute();
+    void aeEventsException(const QString& senderClass, const QString& message);
+
+    QMdiArea* mdiArea() const;
+    QString statusText(int panel) const;
+
+    TDbContext ctx;
+    fb::DataSet fibdsNhiKBK, fibdsNhiOKVED, fibdsNhiOKTMO, fibdsNhiTaxPayerCategories,
+        fibdsNhiTaxBenefitPayerCategories, fibdsNhiTaxPayerStatuses, fibdsNhiPercents, fibdsNhiColumns,
+        fibdsNhiTaxTypes;
+    // Minimum time the splash stays, in ms.
+    int splashMilliseconds = 5000;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::array<fb::DataSet*, 9> referenceDataSets();
+    QString dbIniPath() const;
+    void reconnect();
+    void fibdbVetlanAfterConnect(fb::Database& db);
+    void rebuildWindowMenu();
+    void updateActions();
+
+    std::unique_ptr<Ui::TfrmVetlanMain> ui;
+    QLabel* m_panel0;
+    QLabel* m_panel1;
+    QPointer<TfrmSplashScreen> m_splash;
+    fb::ConnectParams m_connectParams;
+};
+
+extern TfrmVetlanMain* frmVetlanMain;

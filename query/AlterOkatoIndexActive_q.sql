@@ -1,0 +1,1 @@
+alter index IDX_OKATO_OKTMO_OKATO_CODE active

@@ -1,0 +1,1 @@
+delete from OKATO_OKTMO_TBL where OKATO_CODE not like :PATTERN

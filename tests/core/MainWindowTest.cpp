@@ -1,0 +1,287 @@
+#include "MessageBoxAnswerer.h"
+#include "VetlanDbFixture.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_NamedQuery.h"
+#include "core/uCommonProcs_Settings.h"
+#include "core/ufrmSplashScreen.h"
+#include "core/ufrmVetlanMain.h"
+#include "platform/fb/Statement.h"
+#include "platform/text/IniFile.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+std::int64_t scalar(TDbContext& ctx, const QString& sql)
+{
+    fb::Transaction t(ctx.fibdbVetlan);
+    t.start();
+    fb::Statement q(ctx.fibdbVetlan, t);
+    q.prepare(sql);
+    q.execute();
+    return q.value(0).toInt64();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(TerritoryLevelTest, LevelFollowsTheCode)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"65", 0},         {"65 000 000", 0}, {"65 620 000", 1}, {"65 812 000", 1},
+        {"65 916 000", 1}, {"65 701 000", 2}, {"65 550 000", 2}, {"65 846 000", 2},
+        {"65 620 101", 2}, {"65 400 000", 0}, {"", 2},           {"65 937 000", 2},
+    };
+    for (const auto& [code, level] : cases)
+        EXPECT_EQ(TerritoryLevel(QString::fromLatin1(code)), level) << code;
+}
+
+TEST(TrimLogFileTest, OnlyALogOverOneMebibyteIsCutToItsSecondHalf)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("Log.log"));
+    EXPECT_EQ(GetFileSizeSafe(log), -1);
+    TrimLogFile(log); // a missing log is no error
+
+    QByteArray exact(1048576, 'a');
+    writeBytes(log, exact);
+    TrimLogFile(log);
+    EXPECT_EQ(GetFileSizeSafe(log), 1048576);
+
+    QByteArray over = QByteArray(524289, 'a') + QByteArray(524289, 'b'); // 1048578 bytes
+    over.chop(1);
+    writeBytes(log, over);
+    TrimLogFile(log);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray kept = f.readAll();
+    EXPECT_EQ(kept.size(), 1048577 - qRound64(1048577 * 0.5));
+    EXPECT_EQ(kept.count('a'), 0); // the second half, exactly
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("tmp.log"))));
+}
+
+TEST(WriteLogTest, EntriesAreWholeAndFollowTheFormat)
+{
+    QTemporaryDir dir;
+    SetLogFileName(dir.filePath(QStringLiteral("Logs/Log.log"))); // the folder is created
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i)
+                WriteLog(QStringLiteral("Поток %1 запись %2 %3")
+                             .arg(t)
+                             .arg(i)
+                             .arg(QString(200, QLatin1Char('x'))));
+        });
+    for (auto& t : threads)
+        t.join();
+    QFile f(LogFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString all = text::fromCp1251(f.readAll());
+    SetLogFileName({});
+    const QStringList entries = all.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(entries.size(), 400);
+    const QRegularExpression entry(
+        QStringLiteral("^.+ \\d{1,2}:\\d{2}:\\d{2}[^:]*: Поток \\d запись \\d+ x{200}$"));
+    for (const QString& e : entries)
+        ASSERT_TRUE(entry.match(e).hasMatch()) << e.toStdString();
+}
+
+TEST(ExceptionFilterTest, SomeErrorsAreOnlyLogged)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"TDBGridEh", "Canvas does not allow drawing", false},
+        {"TDBGRIDEH", "Grid index out of range", false},
+        {"TfrmGrid", "Grid index out of range", true},
+        {"QWidget", "List index out of bounds (5)", false},
+        {"QWidget", "list INDEX out of BOUNDS", false},
+        {"QWidget", "violation of FOREIGN KEY constraint", true},
+    };
+    for (const auto& [sender, message, shown] : cases)
+        EXPECT_EQ(ExceptionIsShown(QString::fromLatin1(sender), QString::fromLatin1(message)), shown)
+            << message;
+}
+
+TEST(ConnectionLogTest, EntriesNeverDivideByZero)
+{
+    TConnectionFacts facts;
+    facts.userName = QStringLiteral("SYSDBA");
+    facts.version = QStringLiteral("0.1.0.0");
+    facts.databasePath = QStringLiteral("/data/Vetlan.fdb");
+    facts.database = {QStringLiteral("LI-V3.0.11"), 12, 0, 8192, false};
+    facts.osName = QStringLiteral("Debian");
+    facts.fileSystem = QStringLiteral("ext4");
+    facts.memory.totalPhysical = 8ull << 30;
+    facts.memory.availablePhysical = 2ull << 30; // 75 % in use; no swap at all
+    const QStringList entries = ConnectionLogEntries(facts);
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries[0], QStringLiteral("Connection opened. Username: SYSDBA. Version: 0.1.0.0"));
+    EXPECT_EQ(entries[1], QStringLiteral("DB: /data/Vetlan.fdb"));
+    EXPECT_EQ(entries[2],
+              QStringLiteral("Firebird Version: LI-V3.0.11  ODS: 12.0  PageSize: 8192  IsRemoteConnect: NO"));
+    EXPECT_EQ(entries[3], QStringLiteral("Windows version: Debian. File system: ext4."));
+    const QStringList lines = entries[4].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 20);
+    EXPECT_EQ(lines[0], QStringLiteral("\tMemory load: 75%"));
+    EXPECT_EQ(lines[3], QStringLiteral("\t\t\tRAM load: 75%"));
+    EXPECT_EQ(lines[6], QStringLiteral("\t\t\tPaging file load: 0%"));
+    EXPECT_EQ(lines[15], QStringLiteral("\t\t\tAddress space load: 0%"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\t\t\tPhysical memory: ")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" Kbytes")));
+}
+
+class MainWindowTest : public VetlanDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        VetlanDbFixture::SetUp();
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
+    }
+    void TearDown() override { SetLogFileName({}); }
+
+    text::IniFile dbIni() { return text::IniFile(ctx.appPath + QStringLiteral("DB.ini")); }
+};
+
+TEST_F(MainWindowTest, FirstRunCleanupTakesTheRegionFromDbIniOnce)
+{
+    fb::Transaction t(ctx.fibdbVetlan);
+    t.start();
+    fb::Statement q(ctx.fibdbVetlan, t);
+    q.prepare(
+        QStringLiteral("insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME, OKATO_CODE) values (?, ?, ?)"));
+    for (const auto& [oktmo, okato] :
+         {std::pair{"65 000 000", "65 000 000"}, std::pair{"66 000 000", "66 000 000"}}) {
+        q.setParam(0, QString::fromLatin1(oktmo));
+        q.setParam(1, QStringLiteral("Территория"));
+        q.setParam(2, QString::fromLatin1(okato));
+        q.execute();
+    }
+    t.commit();
+    ExecNamedQueryOnce(ctx, QStringLiteral("InsertAbsentOKATO"), {});
+
+    text::IniFile ini = dbIni();
+    EXPECT_EQ(FirstRunCleanup(ctx, ini), TCleanupResult::NotNeeded); // Cleared absent reads 1
+
+    ASSERT_TRUE(ini.writeString(u"DB", u"Region", QStringLiteral("Сахалинская область")));
+    ASSERT_TRUE(ini.writeInteger(u"DB", u"Cleared", 0));
+    EXPECT_EQ(FirstRunCleanup(ctx, ini), TCleanupResult::BadRegion);
+    EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 1), 0);
+    EXPECT_EQ(scalar(ctx, QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL")), 2);
+
+    ASSERT_TRUE(ini.writeString(u"DB", u"Region", QStringLiteral("65 Сахалинская область")));
+    EXPECT_EQ(FirstRunCleanup(ctx, ini), TCleanupResult::Done);
+    EXPECT_EQ(GetParameter(ctx, QStringLiteral("REGION_NAME")).toString(),
+              QStringLiteral("65 Сахалинская область"));
+    EXPECT_EQ(GetParameter(ctx, QStringLiteral("REGION_CODE")).toString(), QStringLiteral("65"));
+    EXPECT_EQ(
+        scalar(ctx, QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE like '66%'")),
+        0);
+    EXPECT_EQ(
+        scalar(ctx, QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE like '65%'")),
+        1);
+    EXPECT_EQ(scalar(ctx, QStringLiteral("select count(*) from OKATO_OKTMO_TBL where OKATO_CODE like '66%'")),
+              0);
+    EXPECT_EQ(ini.readString(u"DB", u"Region"), QStringLiteral("65"));
+    EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
+    EXPECT_EQ(FirstRunCleanup(ctx, ini), TCleanupResult::NotNeeded);
+}
+
+// A program folder of its own with DB.ini and the query files, as an installation has it.
+class StartupTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir app;
+    QString appPath() const { return app.path() + QLatin1Char('/'); }
+
+    void SetUp() override
+    {
+        QDir().mkpath(appPath() + QStringLiteral("query"));
+        const QDir source(QStringLiteral(VETLAN_SOURCE_DIR "/query"));
+        for (const QString& name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), appPath() + QStringLiteral("query/") + name);
+        SetLogFileName(appPath() + QStringLiteral("Logs/Log.log"));
+    }
+    void TearDown() override { SetLogFileName({}); }
+
+    QString log()
+    {
+        QFile f(LogFileName());
+        return f.open(QIODevice::ReadOnly) ? text::fromCp1251(f.readAll()) : QString();
+    }
+};
+
+TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
+{
+    const QString db = appPath() + QStringLiteral("DB/Vetlan.fdb");
+    CreateVetlanDatabase(db, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+    text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
+    ASSERT_TRUE(ini.writeString(u"DB", u"Path", db));
+    ASSERT_TRUE(ini.writeString(u"DB", u"Region", QStringLiteral("65 Зареченская область")));
+    ASSERT_TRUE(ini.writeInteger(u"DB", u"Cleared", 0));
+    {
+        TfrmVetlanMain window;
+        window.ctx.appPath = appPath();
+        window.splashMilliseconds = 0;
+        ASSERT_TRUE(window.FormCreate());
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Ветлан"));
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
+        EXPECT_EQ(MunicipalityLevel, 0);
+        EXPECT_FALSE(LoggedInByDialog);
+        EXPECT_TRUE(window.fibdsNhiKBK.isActive());
+        EXPECT_GT(window.fibdsNhiColumns.recordCount(), 0);
+        EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
+        window.resize(1000, 600);
+        window.grab().save(QStringLiteral("/tmp/vetlan-main.png"));
+        window.close();
+    }
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("Connection opened. Username: SYSDBA. Version: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("IsRemoteConnect: NO")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\tMemory load: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Connection closed")));
+}
+
+TEST_F(StartupTest, WithoutAConnectionTheProgramSaysSoAndEnds)
+{
+    text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
+    ASSERT_TRUE(ini.writeString(u"DB", u"Path", appPath() + QStringLiteral("nowhere/none.fdb")));
+    MessageBoxAnswerer answer(QMessageBox::Ok);
+    TfrmVetlanMain window;
+    window.ctx.appPath = appPath();
+    EXPECT_FALSE(window.FormCreate());
+    ASSERT_EQ(answer.texts.size(), 1);
+    EXPECT_TRUE(answer.texts[0].startsWith(QStringLiteral("Не удалось подключиться к базе данных")))
+        << answer.texts[0].toStdString();
+    EXPECT_EQ(answer.captions, QStringList{QStringLiteral("Ошибка")});
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(SplashScreenTest, DotsGrowAndEscCloses)
+{
+    TfrmSplashScreen splash(nullptr);
+    splash.show();
+    QEventLoop wait;
+    QTimer::singleShot(4500, &wait, &QEventLoop::quit); // about 22 ticks of 200 ms
+    wait.exec();
+    const QString text = splash.loadingText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Загрузка приложения...")));
+    EXPECT_LT(text.size(), QStringLiteral("Загрузка приложения").size() + 20); // set back before 20 dots
+    splash.grab().save(QStringLiteral("/tmp/vetlan-splash.png"));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&splash, &esc);
+    EXPECT_FALSE(splash.isVisible());
+}
