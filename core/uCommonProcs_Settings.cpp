@@ -4,6 +4,7 @@
 #include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
 #include "platform/fb/DataSet.h"
+#include "platform/fb/Transaction.h"
 
 namespace {
 
@@ -42,6 +43,29 @@ fb::Value GetParameterDef(TDbContext& ctx, const QString& code, const fb::Value&
     return v.isNull() ? def : v;
 }
 
+namespace {
+
+// The row of the code in the open Parameters data set: edited, or inserted with its NAME and
+// DATATYPE; then STRING_VALUE is set and posted.
+void postSetting(fb::DataSet& ds, const TSetting& s)
+{
+    const int code = ds.fieldIndex(QStringLiteral("CODE"));
+    ds.setFilter(
+        [code, &s](const fb::DataSet& d, int row) { return d.rowValue(row, code).toString() == s.code; });
+    if (ds.isEmpty()) {
+        ds.append();
+        ds.setValue(QStringLiteral("CODE"), s.code);
+        ds.setValue(QStringLiteral("NAME"), s.name);
+        ds.setValue(QStringLiteral("DATATYPE"), s.dataType);
+    } else {
+        ds.edit();
+    }
+    ds.setValue(QStringLiteral("STRING_VALUE"), s.value);
+    ds.post();
+}
+
+} // namespace
+
 void SetParameter(TDbContext& ctx, const QString& code, const QString& name, const QString& dataType,
                   const QString& value)
 {
@@ -49,19 +73,32 @@ void SetParameter(TDbContext& ctx, const QString& code, const QString& name, con
     ds.events.afterInsert = [](fb::DataSet& d) {
         EnsureRecordId(d);
     };
-    openSetting(ctx, ds, code);
+    OpenNamedDataSet(ctx, ds, kParameters, {});
+    if (ds.isActive())
+        postSetting(ds, {code, name, dataType, value});
+}
+
+void SetParameters(TDbContext& ctx, const std::vector<TSetting>& settings)
+{
+    fb::DataSet ds;
+    ds.events.afterInsert = [](fb::DataSet& d) {
+        EnsureRecordId(d);
+    };
+    OpenNamedDataSet(ctx, ds, kParameters, {});
     if (!ds.isActive())
         return;
-    if (ds.isEmpty()) {
-        ds.append();
-        ds.setValue(QStringLiteral("CODE"), code);
-        ds.setValue(QStringLiteral("NAME"), name);
-        ds.setValue(QStringLiteral("DATATYPE"), dataType);
-    } else {
-        ds.edit();
+    fb::Transaction transaction(ctx.fibdbVetlan);
+    transaction.start();
+    ds.setUpdateTransaction(transaction);
+    ds.setAutoCommit(false);
+    try {
+        for (const TSetting& s : settings)
+            postSetting(ds, s);
+        transaction.commit();
+    } catch (...) {
+        transaction.rollback();
+        throw;
     }
-    ds.setValue(QStringLiteral("STRING_VALUE"), value);
-    ds.post();
 }
 
 QString BoolSettingText(bool on)

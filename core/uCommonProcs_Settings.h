@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class TDbContext;
 
 // A setting of the Parameters table: NUMBER_VALUE when not null, else DATE_VALUE, else
@@ -13,6 +15,14 @@ fb::Value GetParameterDef(TDbContext& ctx, const QString& code, const fb::Value&
 // Writes the value as text into STRING_VALUE; NAME and DATATYPE are set when the row is made.
 void SetParameter(TDbContext& ctx, const QString& code, const QString& name, const QString& dataType,
                   const QString& value);
+
+struct TSetting
+{
+    QString code, name, dataType, value;
+};
+// Writes the settings as SetParameter does, all in one transaction: on an error none is
+// written and the error is raised.
+void SetParameters(TDbContext& ctx, const std::vector<TSetting>& settings);
 
 // Boolean settings are written "True" or "False" and compared in lower case.
 QString BoolSettingText(bool on);

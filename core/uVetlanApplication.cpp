@@ -69,3 +69,12 @@ void TVetlanApplication::reportException(const QString& senderClass, const std::
     else
         WriteLog(QStringLiteral("Sender: ") + senderClass + QStringLiteral("; Error: ") + message);
 }
+
+void HandleException(const QObject* sender, const std::exception& e)
+{
+    const QString senderClass = QString::fromLatin1(sender ? sender->metaObject()->className() : "QObject");
+    if (auto* app = dynamic_cast<TVetlanApplication*>(QCoreApplication::instance()))
+        app->reportException(senderClass, e);
+    else
+        WriteLog(QStringLiteral("Sender: ") + senderClass + QStringLiteral("; Error: ") + ErrorMessage(e));
+}

@@ -21,3 +21,7 @@ public:
 
     void reportException(const QString& senderClass, const std::exception& e);
 };
+
+// For slots and handlers: the error goes to the application's handler instead of leaving
+// through the event loop.
+void HandleException(const QObject* sender, const std::exception& e);

@@ -33,9 +33,10 @@ public:
     const QString& shownMessage() const { return m_shown; }
     const QString& incomingText() const { return m_incoming; }
 
+    void accept() override;
+
 private:
     void sendMail();
-    void accept() override;
 
     std::unique_ptr<Ui::TfrmErrorBox> ui;
     QString m_shown;

@@ -13,6 +13,8 @@
 #include "core/uInstallation.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmErrorBox.h"
+#include "core/ufrmLogin.h"
+#include "core/ufrmOptions.h"
 #include "core/ufrmSplashScreen.h"
 #include "platform/fb/Error.h"
 #include "platform/text/IniFile.h"
@@ -27,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 bool LoggedInByDialog = false;
@@ -73,6 +76,16 @@ QString throwAwayPassword()
 }
 
 } // namespace
+
+QString ResolveDatabasePath(const QString& path)
+{
+    static const QRegularExpression server(QStringLiteral("^[^/\\\\:]{2,}(/\\d+)?:"));
+    if (server.match(path).hasMatch())
+        return path;
+    QString local = path;
+    local.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(local).absoluteFilePath();
+}
 
 int TerritoryLevel(const QString& code)
 {
@@ -298,10 +311,8 @@ bool TfrmVetlanMain::FormCreate()
     text::IniFile ini(dbIniPath());
     // The path is made absolute once: a later change of the current folder must not switch
     // databases.
-    QString path = ini.readString(u"DB", u"Path", QStringLiteral("DB\\Vetlan.fdb"));
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!path.contains(QLatin1Char(':')))
-        path = QFileInfo(path).absoluteFilePath();
+    const QString path =
+        ResolveDatabasePath(ini.readString(u"DB", u"Path", QStringLiteral("DB\\Vetlan.fdb")));
     m_connectParams = {path, kSysdba, throwAwayPassword(), {}};
     try {
         ctx.fibdbVetlan.connect(m_connectParams);
@@ -309,13 +320,8 @@ bool TfrmVetlanMain::FormCreate()
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Automatic connection failed: ") + ErrorMessage(e));
         LoggedInByDialog = true;
-        if (!seams().showLogin) {
-            ShowMessageBox(QStringLiteral("Не удалось подключиться к базе данных ") + path +
-                               QStringLiteral(":\r\n") + ErrorMessage(e),
-                           QStringLiteral("Ошибка"));
-            return false;
-        }
-        if (!seams().showLogin(*this))
+        TfrmLogin login(ctx, path, this);
+        if (login.exec() != QDialog::Accepted)
             return false;
         m_connectParams = {ctx.fibdbVetlan.databaseName(), ctx.fibdbVetlan.userName(),
                            ctx.fibdbVetlan.password(), ctx.fibdbVetlan.role()};
@@ -426,10 +432,8 @@ void TfrmVetlanMain::RefreshRegion()
 
     QString name = GetParameter(ctx, QStringLiteral("OKTMO_NAME")).toString();
     if (name.isEmpty()) {
-        if (seams().showOptions) {
-            actPrmParametersExecute();
-            name = GetParameter(ctx, QStringLiteral("OKTMO_NAME")).toString();
-        }
+        actPrmParametersExecute();
+        name = GetParameter(ctx, QStringLiteral("OKTMO_NAME")).toString();
         if (name.isEmpty()) {
             WriteLog(QStringLiteral("The territory (OKTMO_NAME) is not set: the program ends"));
             RequestTerminate();
@@ -443,7 +447,8 @@ void TfrmVetlanMain::RefreshRegion()
 
 void TfrmVetlanMain::actPrmParametersExecute()
 {
-    if (seams().showOptions && seams().showOptions(*this))
+    TfrmOptions options(ctx, fibdsNhiOKTMO, this);
+    if (options.exec() == QDialog::Accepted)
         RefreshRegion();
 }
 
@@ -525,9 +530,8 @@ void TfrmVetlanMain::rebuildWindowMenu()
 
 void TfrmVetlanMain::updateActions()
 {
-    // Options exist once their dialog is bound; a user of the login dialog other than SYSDBA
-    // does not see them.
-    const bool service = seams().showOptions && !(LoggedInByDialog && ctx.fibdbVetlan.userName() != kSysdba);
+    // A user of the login dialog other than SYSDBA does not see the options.
+    const bool service = !(LoggedInByDialog && ctx.fibdbVetlan.userName() != kSysdba);
     ui->miService->menuAction()->setVisible(service);
 }
 

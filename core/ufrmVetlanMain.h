@@ -28,10 +28,6 @@ class TfrmVetlanMain;
 // Windows of later subsystems, bound by the main block (the only place that sees them all).
 struct TMainWindowSeams
 {
-    // Connects fibdbVetlan through the login dialog; false when the user cancelled.
-    std::function<bool(TfrmVetlanMain&)> showLogin;
-    // The options dialog; false when cancelled.
-    std::function<bool(TfrmVetlanMain&)> showOptions;
     std::function<void(TfrmVetlanMain&)> buildAdditionalSvodsMenu;
     std::function<void(TfrmVetlanMain&)> unpackReports;
 };
@@ -40,6 +36,10 @@ struct TMainWindowSeams
 extern bool LoggedInByDialog;
 extern int MunicipalityLevel;
 extern QStringList SavedFormatSettings;
+
+// The database of [DB] Path: a server's host:path as it stands, else a local path ("\" a
+// separator) made absolute against the current folder.
+QString ResolveDatabasePath(const QString& path);
 
 // The territory level of an ОКТМО code: 0 the region, 1 a municipal district, 2 a city
 // district or settlement.

@@ -3,6 +3,7 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/ufrmLogin.h"
 #include "core/ufrmSplashScreen.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/fb/Statement.h"
@@ -255,19 +256,28 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
     EXPECT_TRUE(text.contains(QStringLiteral("Connection closed")));
 }
 
-TEST_F(StartupTest, WithoutAConnectionTheProgramSaysSoAndEnds)
+TEST_F(StartupTest, WithoutAutomaticConnectionTheLoginDialogOpensAndCancelEnds)
 {
     text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
     ASSERT_TRUE(ini.writeString(u"DB", u"Path", appPath() + QStringLiteral("nowhere/none.fdb")));
-    MessageBoxAnswerer answer(QMessageBox::Ok);
     TfrmVetlanMain window;
     window.ctx.appPath = appPath();
+    bool asked = false;
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* login = qobject_cast<TfrmLogin*>(w); login && login->isVisible()) {
+                asked = true;
+                login->reject();
+            }
+    });
+    cancel.start();
     EXPECT_FALSE(window.FormCreate());
-    ASSERT_EQ(answer.texts.size(), 1);
-    EXPECT_TRUE(answer.texts[0].startsWith(QStringLiteral("Не удалось подключиться к базе данных")))
-        << answer.texts[0].toStdString();
-    EXPECT_EQ(answer.captions, QStringList{QStringLiteral("Ошибка")});
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(LoggedInByDialog);
     EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(log().contains(QStringLiteral("Automatic connection failed: ")));
 }
 
 TEST(SplashScreenTest, DotsGrowAndEscCloses)

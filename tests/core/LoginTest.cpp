@@ -1,0 +1,273 @@
+#include "core/uCommonProcs_Files.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uCreateDatabase.h"
+#include "core/uDbContext.h"
+#include "core/ufrmErrorBox.h"
+#include "core/ufrmLogin.h"
+#include "core/ufrmVetlanMain.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/Statement.h"
+#include "platform/text/IniFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes every error box that opens while it lives, remembering what each showed.
+class ErrorBoxCloser
+{
+public:
+    ErrorBoxCloser()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<TfrmErrorBox*>(w); box && box->isVisible()) {
+                    shown << box->shownMessage();
+                    box->accept();
+                }
+        });
+        m_timer.start();
+    }
+    QStringList shown;
+
+private:
+    QTimer m_timer;
+};
+
+QLineEdit* edit(QWidget& dialog, const char* name)
+{
+    return dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+QPushButton* button(QWidget& dialog, const char* name)
+{
+    return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+TEST(LoginErrorTest, WrongCredentialsAreToldByTheEngineCode)
+{
+    fb::Error wrong(fb::Error::Kind::Server, QStringLiteral("connect"),
+                    QStringLiteral("Your login is refused"));
+    wrong.setEngineDetails({335544472L}, 0, QStringLiteral("28000"));
+    fb::Error byText(
+        fb::Error::Kind::Server, QStringLiteral("connect"),
+        QStringLiteral("Your user name and password are not defined. Ask your database administrator"));
+    fb::Error other(fb::Error::Kind::Server, QStringLiteral("connect"),
+                    QStringLiteral("Unable to complete network request"));
+    other.setEngineDetails({335544721L}, 0, {});
+    EXPECT_EQ(ClassifyLoginError(wrong), TLoginFailure::WrongCredentials);
+    EXPECT_EQ(ClassifyLoginError(byText), TLoginFailure::WrongCredentials);
+    EXPECT_EQ(ClassifyLoginError(other), TLoginFailure::Other);
+}
+
+class LoginDialogTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir app;
+    TDbContext ctx;
+    void SetUp() override { ctx.appPath = app.path() + QLatin1Char('/'); }
+};
+
+TEST_F(LoginDialogTest, ButtonNeedsBothBoxesAndAPendingUpdateFixesSysdba)
+{
+    ASSERT_TRUE(text::IniFile(ctx.appPath + QStringLiteral("DB.ini"))
+                    .writeString(u"User", u"LoginName", QStringLiteral("ivanov")));
+    {
+        TfrmLogin dialog(ctx, QStringLiteral("nowhere.fdb"));
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Регистрация пользователя"));
+        EXPECT_EQ(edit(dialog, "edtUserName")->text(), QStringLiteral("ivanov"));
+        QPushButton* ok = button(dialog, "btnOK");
+        const std::tuple<const char*, const char*, bool> cases[] = {{"ivanov", "", false},
+                                                                    {"ivanov", "   ", false},
+                                                                    {"  ", "secret", false},
+                                                                    {"ivanov", " s ", true}};
+        for (const auto& [user, password, enabled] : cases) {
+            edit(dialog, "edtUserName")->setText(QString::fromLatin1(user));
+            edit(dialog, "edtPassword")->setText(QString::fromLatin1(password));
+            EXPECT_EQ(ok->isEnabled(), enabled) << user << "/" << password;
+        }
+        dialog.grab().save(QStringLiteral("/tmp/vetlan-login.png"));
+    }
+    QFile ddl(ctx.appPath + QStringLiteral("DDLToUpdate.sql"));
+    ASSERT_TRUE(ddl.open(QIODevice::WriteOnly));
+    ddl.close();
+    TfrmLogin dialog(ctx, QStringLiteral("nowhere.fdb"));
+    dialog.show();
+    EXPECT_EQ(edit(dialog, "edtUserName")->text(), QStringLiteral("SYSDBA"));
+    EXPECT_FALSE(edit(dialog, "edtUserName")->isEnabled());
+}
+
+TEST_F(LoginDialogTest, CapsLockWarningFollowsTheTypedLetters)
+{
+    TfrmLogin dialog(ctx, QStringLiteral("nowhere.fdb"));
+    dialog.show();
+    QLineEdit* password = edit(dialog, "edtPassword");
+    QKeyEvent upper(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
+    QApplication::sendEvent(password, &upper);
+    wait(600);
+    EXPECT_TRUE(dialog.capsLockWarningShown());
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("a"));
+    QApplication::sendEvent(password, &shifted); // Shift with Caps Lock gives lower case
+    wait(600);
+    EXPECT_TRUE(dialog.capsLockWarningShown());
+    QKeyEvent lower(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(password, &lower);
+    wait(600);
+    EXPECT_FALSE(dialog.capsLockWarningShown());
+}
+
+// A Firebird server on loopback with a database of db/ and a user in the role OPERATOR.
+class ServerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/sbin/firebird")))
+            return;
+        s_dir = std::make_unique<QTemporaryDir>();
+        // The server runs as its own user, which must reach the folder.
+        QFile::setPermissions(s_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::ExeOther);
+        s_server = s_dir->filePath(QStringLiteral("server"));
+        QProcess start;
+        start.start(QStringLiteral("bash"), {QStringLiteral(VETLAN_SOURCE_DIR "/scripts/fbserver.sh"),
+                                             QStringLiteral("start"), s_server});
+        start.waitForFinished(60000);
+        if (start.exitCode() != 0) {
+            s_failure = QString::fromLocal8Bit(start.readAllStandardError());
+            return;
+        }
+        for (const QByteArray& line : start.readAllStandardOutput().split('\n'))
+            if (line.startsWith("PASSWORD="))
+                s_sysdbaPassword = QString::fromLatin1(line.mid(9));
+        s_database = s_server + QStringLiteral("/Vetlan.fdb");
+        CreateVetlanDatabase(s_database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("firebird:firebird"), s_database});
+        const int rc = QProcess::execute(QStringLiteral("bash"),
+                                         {QStringLiteral(VETLAN_SOURCE_DIR "/scripts/fbserver.sh"),
+                                          QStringLiteral("user"), s_server, s_database,
+                                          QStringLiteral("OPUSER"), QStringLiteral("op-secret")});
+        if (rc != 0)
+            s_failure = QStringLiteral("cannot create the OPERATOR user");
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_dir)
+            QProcess::execute(
+                QStringLiteral("bash"),
+                {QStringLiteral(VETLAN_SOURCE_DIR "/scripts/fbserver.sh"), QStringLiteral("stop"), s_server});
+        s_dir.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!s_dir)
+            GTEST_SKIP() << "the server tests need root and the package firebird3.0-server";
+        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
+        ctx.appPath = app.path() + QLatin1Char('/');
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
+    }
+    void TearDown() override { SetLogFileName({}); }
+
+    static QString remoteName() { return QStringLiteral("localhost:") + s_database; }
+
+    QTemporaryDir app;
+    TDbContext ctx;
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline QString s_server, s_database, s_sysdbaPassword, s_failure;
+};
+
+TEST_F(ServerTest, WrongPasswordKeepsTheDialogOpenAndARightOneConnectsAsOperator)
+{
+    ErrorBoxCloser boxes;
+    TfrmLogin dialog(ctx, remoteName());
+    dialog.show();
+    edit(dialog, "edtUserName")->setText(QStringLiteral("opuser"));
+    edit(dialog, "edtPassword")->setText(QStringLiteral("wrong"));
+    button(dialog, "btnOK")->click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].startsWith(
+        QStringLiteral("Неверное имя или пароль пользователя. \r\n\r\n\r\n\r\n\r\n")))
+        << boxes.shown[0].toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(ctx.fibdbVetlan.isConnected());
+
+    edit(dialog, "edtPassword")->setText(QStringLiteral("op-secret"));
+    button(dialog, "btnOK")->click();
+    ASSERT_TRUE(ctx.fibdbVetlan.isConnected());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ctx.fibdbVetlan.userName(), QStringLiteral("OPUSER"));
+    EXPECT_TRUE(ctx.fibdbVetlan.isRemote());
+    fb::Transaction t(ctx.fibdbVetlan);
+    t.start();
+    fb::Statement q(ctx.fibdbVetlan, t);
+    q.prepare(QStringLiteral("select current_role from rdb$database"));
+    q.execute();
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("OPERATOR"));
+    t.commit();
+    // The name is kept as typed.
+    EXPECT_EQ(text::IniFile(ctx.appPath + QStringLiteral("DB.ini")).readString(u"User", u"LoginName"),
+              QStringLiteral("opuser"));
+    QFile log(LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("Error: "));
+    EXPECT_FALSE(logged.contains("op-secret"));
+    EXPECT_FALSE(logged.contains("wrong"));
+}
+
+TEST_F(ServerTest, StartUpRunsOnTheServerDatabaseThroughTheDialog)
+{
+    QDir().mkpath(ctx.appPath + QStringLiteral("query"));
+    const QDir source(QStringLiteral(VETLAN_SOURCE_DIR "/query"));
+    for (const QString& name : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(name), ctx.appPath + QStringLiteral("query/") + name);
+    ASSERT_TRUE(
+        text::IniFile(ctx.appPath + QStringLiteral("DB.ini")).writeString(u"DB", u"Path", remoteName()));
+
+    TfrmVetlanMain window;
+    window.ctx.appPath = ctx.appPath;
+    window.splashMilliseconds = 0;
+    QTimer typist;
+    typist.setInterval(20);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* login = qobject_cast<TfrmLogin*>(w); login && login->isVisible()) {
+                edit(*login, "edtUserName")->setText(QStringLiteral("OPUSER"));
+                edit(*login, "edtPassword")->setText(QStringLiteral("op-secret"));
+                button(*login, "btnOK")->click();
+            }
+    });
+    typist.start();
+    ASSERT_TRUE(window.FormCreate());
+    EXPECT_TRUE(LoggedInByDialog);
+    EXPECT_EQ(window.ctx.fibdbVetlan.userName(), QStringLiteral("OPUSER"));
+    EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
+    EXPECT_TRUE(window.fibdsNhiOKTMO.isActive());
+    window.close();
+}
