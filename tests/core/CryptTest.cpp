@@ -258,13 +258,8 @@ class CryptDbTest : public VetlanDbFixture
 protected:
     int parameterCount(const QString& code)
     {
-        fb::Transaction t(ctx.fibdbVetlan);
-        t.start();
-        fb::Statement q(ctx.fibdbVetlan, t);
-        q.prepare(QStringLiteral("select count(*) from PARAMETERS where CODE = ?"));
-        q.setParam(0, code);
-        q.execute();
-        return static_cast<int>(q.value(0).toInt64());
+        return static_cast<int>(
+            queryValue(QStringLiteral("select count(*) from PARAMETERS where CODE = ?"), {code}).toInt64());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "MessageBoxAnswerer.h"
+#include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
@@ -18,16 +19,6 @@
 #include <QTimer>
 
 namespace {
-
-std::int64_t scalar(TDbContext& ctx, const QString& sql)
-{
-    fb::Transaction t(ctx.fibdbVetlan);
-    t.start();
-    fb::Statement q(ctx.fibdbVetlan, t);
-    q.prepare(sql);
-    q.execute();
-    return q.value(0).toInt64();
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -180,7 +171,7 @@ TEST_F(MainWindowTest, FirstRunCleanupTakesTheRegionFromDbIniOnce)
     ASSERT_TRUE(ini.writeInteger(u"DB", u"Cleared", 0));
     EXPECT_EQ(FirstRunCleanup(ctx, ini), TCleanupResult::BadRegion);
     EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 1), 0);
-    EXPECT_EQ(scalar(ctx, QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL")), 2);
+    EXPECT_EQ(queryValue(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL")).toInt64(), 2);
 
     ASSERT_TRUE(ini.writeString(u"DB", u"Region", QStringLiteral("65 Сахалинская область")));
     EXPECT_EQ(FirstRunCleanup(ctx, ini), TCleanupResult::Done);
@@ -188,12 +179,15 @@ TEST_F(MainWindowTest, FirstRunCleanupTakesTheRegionFromDbIniOnce)
               QStringLiteral("65 Сахалинская область"));
     EXPECT_EQ(GetParameter(ctx, QStringLiteral("REGION_CODE")).toString(), QStringLiteral("65"));
     EXPECT_EQ(
-        scalar(ctx, QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE like '66%'")),
+        queryValue(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE like '66%'"))
+            .toInt64(),
         0);
     EXPECT_EQ(
-        scalar(ctx, QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE like '65%'")),
+        queryValue(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE like '65%'"))
+            .toInt64(),
         1);
-    EXPECT_EQ(scalar(ctx, QStringLiteral("select count(*) from OKATO_OKTMO_TBL where OKATO_CODE like '66%'")),
+    EXPECT_EQ(queryValue(QStringLiteral("select count(*) from OKATO_OKTMO_TBL where OKATO_CODE like '66%'"))
+                  .toInt64(),
               0);
     EXPECT_EQ(ini.readString(u"DB", u"Region"), QStringLiteral("65"));
     EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
@@ -217,11 +211,7 @@ protected:
     }
     void TearDown() override { SetLogFileName({}); }
 
-    QString log()
-    {
-        QFile f(LogFileName());
-        return f.open(QIODevice::ReadOnly) ? text::fromCp1251(f.readAll()) : QString();
-    }
+    QString log() { return ReadCp1251File(LogFileName()); }
 };
 
 TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)

@@ -30,15 +30,7 @@ protected:
         OpenNamedDataSet(ctx, oktmo, QStringLiteral("NhiOKTMO"), {});
     }
 
-    void exec(const QString& sql)
-    {
-        fb::Transaction t(ctx.fibdbVetlan);
-        t.start();
-        fb::Statement q(ctx.fibdbVetlan, t);
-        q.prepare(sql);
-        q.execute();
-        t.commit();
-    }
+    void exec(const QString& sql) { execSql(sql); }
 
     void set(const QString& code, const QString& value)
     {

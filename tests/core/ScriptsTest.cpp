@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Scripts.h"
@@ -21,30 +22,14 @@ protected:
 
     bool tableExists(const QString& name)
     {
-        fb::Transaction t(ctx.fibdbVetlan);
-        t.start();
-        fb::Statement q(ctx.fibdbVetlan, t);
-        q.prepare(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = ?"));
-        q.setParam(0, name);
-        q.execute();
-        return q.value(0).toInt64() == 1;
+        return queryValue(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = ?"),
+                          {name})
+                   .toInt64() == 1;
     }
 
-    std::int64_t scalar(const QString& sql)
-    {
-        fb::Transaction t(ctx.fibdbVetlan);
-        t.start();
-        fb::Statement q(ctx.fibdbVetlan, t);
-        q.prepare(sql);
-        q.execute();
-        return q.value(0).toInt64();
-    }
+    std::int64_t scalar(const QString& sql) { return queryValue(sql).toInt64(); }
 
-    QString log()
-    {
-        QFile f(LogFileName());
-        return f.open(QIODevice::ReadOnly) ? text::fromCp1251(f.readAll()) : QString();
-    }
+    QString log() { return ReadCp1251File(LogFileName()); }
 };
 
 TEST_F(ScriptsTest, ScriptFileRunsDeletesOrIsKeptWhenItFails)

@@ -12,17 +12,7 @@ using fb::Value;
 class SettingsTest : public VetlanDbFixture
 {
 protected:
-    void exec(const QString& sql, const std::vector<Value>& values = {})
-    {
-        fb::Transaction t(ctx.fibdbVetlan);
-        t.start();
-        fb::Statement q(ctx.fibdbVetlan, t);
-        q.prepare(sql);
-        for (int i = 0; i < static_cast<int>(values.size()); ++i)
-            q.setParam(i, values[i]);
-        q.execute();
-        t.commit();
-    }
+    void exec(const QString& sql) { execSql(sql); }
 
     std::vector<Value> row(const QString& code)
     {

@@ -2,6 +2,8 @@
 
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
 #include "platform/text/Cp1251.h"
 
 #include <QDir>
@@ -39,6 +41,14 @@ protected:
         ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
     }
 
+    // A statement on a transaction of its own, committed; for setting up and checking rows.
+    void execSql(const QString& sql, const std::vector<fb::Value>& values = {}) { run(sql, values, false); }
+    // The first column of the first row (null when there is none), as another user would see it.
+    fb::Value queryValue(const QString& sql, const std::vector<fb::Value>& values = {})
+    {
+        return run(sql, values, true);
+    }
+
     // A file of the program folder, written in Windows-1251.
     void writeFile(const QString& relative, const QString& text)
     {
@@ -55,5 +65,19 @@ protected:
     TDbContext ctx;
 
 private:
+    fb::Value run(const QString& sql, const std::vector<fb::Value>& values, bool select)
+    {
+        fb::Transaction t(ctx.fibdbVetlan);
+        t.start();
+        fb::Statement q(ctx.fibdbVetlan, t);
+        q.prepare(sql);
+        for (int i = 0; i < static_cast<int>(values.size()); ++i)
+            q.setParam(i, values[i]);
+        q.execute();
+        const fb::Value v = select && q.columnCount() > 0 && !q.row().empty() ? q.value(0) : fb::Value();
+        t.commit();
+        return v;
+    }
+
     static inline std::unique_ptr<QTemporaryDir> s_dbDir;
 };
