@@ -5,4 +5,5 @@
 set(VETLAN_ENCIPHERED_QUERIES
   # Proves that the installation's key matches its query files.
   query/CheckSqlKey_s.sql
+  query/GetFilesReports_s.sql
 )

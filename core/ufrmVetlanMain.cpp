@@ -7,6 +7,7 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Records.h"
+#include "core/uCommonProcs_Reports.h"
 #include "core/uCommonProcs_Scripts.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCommonProcs_System.h"
@@ -361,8 +362,7 @@ bool TfrmVetlanMain::FormCreate()
         show();
         if (seams().buildAdditionalSvodsMenu)
             seams().buildAdditionalSvodsMenu(*this);
-        if (seams().unpackReports)
-            seams().unpackReports(*this);
+        UnpackReports(ctx);
     } catch (const std::exception& e) {
         aeEventsException(QString::fromLatin1(metaObject()->className()), ErrorMessage(e));
         if (TerminateRequested())

@@ -29,7 +29,6 @@ class TfrmVetlanMain;
 struct TMainWindowSeams
 {
     std::function<void(TfrmVetlanMain&)> buildAdditionalSvodsMenu;
-    std::function<void(TfrmVetlanMain&)> unpackReports;
 };
 
 // Globals the whole program reads; written on the GUI thread.

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
@@ -243,10 +244,7 @@ TEST_F(ServerTest, WrongPasswordKeepsTheDialogOpenAndARightOneConnectsAsOperator
 
 TEST_F(ServerTest, StartUpRunsOnTheServerDatabaseThroughTheDialog)
 {
-    QDir().mkpath(ctx.appPath + QStringLiteral("query"));
-    const QDir source(QStringLiteral(VETLAN_SOURCE_DIR "/query"));
-    for (const QString& name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), ctx.appPath + QStringLiteral("query/") + name);
+    CopyInstalledQueries(ctx.appPath);
     ASSERT_TRUE(
         text::IniFile(ctx.appPath + QStringLiteral("DB.ini")).writeString(u"DB", u"Path", remoteName()));
 

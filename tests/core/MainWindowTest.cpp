@@ -203,10 +203,7 @@ protected:
 
     void SetUp() override
     {
-        QDir().mkpath(appPath() + QStringLiteral("query"));
-        const QDir source(QStringLiteral(VETLAN_SOURCE_DIR "/query"));
-        for (const QString& name : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(name), appPath() + QStringLiteral("query/") + name);
+        CopyInstalledQueries(appPath());
         SetLogFileName(appPath() + QStringLiteral("Logs/Log.log"));
     }
     void TearDown() override { SetLogFileName({}); }

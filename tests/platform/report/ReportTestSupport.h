@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/report/data/ReportData.h"
+#include "platform/report/data/TableDataSource.h"
+#include "platform/report/export/PdfExporter.h"
+#include "platform/report/render/Renderer.h"
+#include "platform/report/storage/TemplateXml.h"
+
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace report::test {
+
+inline QLocale russian()
+{
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+// Russian digit groups are set apart by a no-break space.
+inline QString groups(QString text)
+{
+    return text.replace(QChar(0x00a0), QLatin1Char(' '));
+}
+
+inline PreparedReport renderXml(const QString& xml, const ReportData& data)
+{
+    RenderOptions options;
+    options.now = QDateTime(QDate(2024, 3, 15), QTime(9, 30));
+    return render(readTemplate(xml.toUtf8()), data, options);
+}
+
+// The pages as pdftotext reads them back from a PDF of the report.
+inline QStringList pdfPages(const PreparedReport& report)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    PdfExporter().write(report, pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    QStringList pages = groups(QString::fromUtf8(p.readAllStandardOutput())).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The texts of a prepared page, in the order they were laid out.
+inline QStringList pageTexts(const PreparedPage& page)
+{
+    QStringList texts;
+    for (const PreparedItem& it : page.items)
+        if (it.kind == PreparedItem::Kind::Text)
+            texts << groups(it.lines.join(QLatin1Char('\n')));
+    return texts;
+}
+
+} // namespace report::test
