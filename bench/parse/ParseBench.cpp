@@ -1,0 +1,233 @@
+// The parse benchmark: reading a month of tax-service files and summing them into content rows, against
+// only scanning the same bytes line by line with memchr, both on one core in the same run.
+//
+//   vetlan-bench-parse [--size-mb N] [--files N] [--repeat N] [--limit R] [--dir FOLDER]
+//
+// Without --dir it generates a demo month of the given size (1024 MB by default) into a temporary folder
+// and checks the sums against the ones the generator meant. Exits 1 when the ratio is below the limit.
+#include "intake/uContentAggregate.h"
+#include "intake/uOktmoRecoding.h"
+#include "intake/uPaymentRecordBuilder.h"
+#include "intake/uTaxFileReader.h"
+#include "tools/taxgen/TaxMonthGenerator.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <sched.h>
+#include <tuple>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double seconds(TClock::time_point from)
+{
+    return std::chrono::duration<double>(TClock::now() - from).count();
+}
+
+// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
+long statusKb(const char* key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+}
+
+void pinToOneCore()
+{
+    const int cpu = sched_getcpu();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu < 0 ? 0 : cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0)
+        std::printf("warning: could not pin to one core\n");
+}
+
+struct TScan
+{
+    double seconds = 0;
+    qint64 lines = 0;
+};
+
+TScan scan(const QStringList& files)
+{
+    TScan result;
+    const TClock::time_point start = TClock::now();
+    for (const QString& path : files)
+        result.lines += TTaxFileReader::countLines(path);
+    result.seconds = seconds(start);
+    return result;
+}
+
+using TIds = std::tuple<QString, QString, QString, QString, QString>;
+using TRows = std::map<TIds, std::pair<qint64, std::array<std::int64_t, 40>>>;
+
+struct TParse
+{
+    double seconds = 0;
+    qint64 documents = 0, records = 0, logLines = 0;
+    qsizetype rows = 0;
+    long peakKb = 0;
+    TRows sums;
+};
+
+TParse parse(const taxgen::TDemoMaps& demo, const QStringList& files)
+{
+    TParse result;
+    TOktmoRecodingTable recoding;
+    TPaymentRecordOptions options;
+    options.GroupingLength = 4;
+    options.OwnOktmoCode = QString::fromLatin1(taxgen::DemoBook().OwnOktmo);
+    const TClock::time_point start = TClock::now();
+    TPaymentRecordBuilder builder(
+        demo.Maps, options, recoding, [&demo](const QString& okato) { return demo.OkatoIds.value(okato); },
+        [&result](const QString&) { ++result.logLines; });
+    TContentAggregate aggregate(builder);
+    for (const QString& path : files) {
+        TTaxFileReader reader(path);
+        (void)reader.readHeader();
+        builder.readDocuments(reader, [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
+            ++result.documents;
+            for (const TPaymentRecord& r : records) {
+                ++result.records;
+                if (r.hasKbk() && r.hasOktmo())
+                    aggregate.add(r);
+            }
+            return true;
+        });
+    }
+    result.seconds = seconds(start);
+    result.rows = aggregate.size();
+    result.peakKb = statusKb("VmHWM:");
+    for (const TContent& c : aggregate.contents()) {
+        auto& row = result.sums[{c.OkvedId, c.KbkId, c.CategoryId, c.OktmoId, c.StatusId}];
+        row.first += c.PayCount;
+        row.second = c.Sums;
+    }
+    return result;
+}
+
+TRows expectedRows(const taxgen::TDemoMaps& demo, const taxgen::TResult& month)
+{
+    TRows rows;
+    for (const taxgen::TExpectedRow& r : month.Rows) {
+        auto& row = rows[{demo.idOf(TBook::Okved, r.Key.Okved), demo.idOf(TBook::Kbk, r.Key.Kbk),
+                          demo.idOf(TBook::Category, r.Key.Category), demo.idOf(TBook::Oktmo, r.Key.Oktmo),
+                          demo.idOf(TBook::Status, r.Key.Status)}];
+        row.first += r.PayCount;
+        for (int i = 0; i < 40; ++i)
+            row.second[i] += r.Sums[i];
+    }
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption sizeOption(QStringLiteral("size-mb"), QStringLiteral("Size of the month."),
+                                        QStringLiteral("MB"), QStringLiteral("1024"));
+    const QCommandLineOption filesOption(QStringLiteral("files"), QStringLiteral("Files of the month."),
+                                         QStringLiteral("N"), QStringLiteral("4"));
+    const QCommandLineOption repeatOption(QStringLiteral("repeat"),
+                                          QStringLiteral("Runs of each; the best counts."),
+                                          QStringLiteral("N"), QStringLiteral("3"));
+    const QCommandLineOption limitOption(QStringLiteral("limit"), QStringLiteral("Lowest ratio that passes."),
+                                         QStringLiteral("R"), QStringLiteral("0.5"));
+    const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder of an existing month."),
+                                       QStringLiteral("FOLDER"));
+    parser.addOptions({sizeOption, filesOption, repeatOption, limitOption, dirOption});
+    parser.process(app);
+    const int repeat = qMax(1, parser.value(repeatOption).toInt());
+    const double limit = parser.value(limitOption).toDouble();
+
+    pinToOneCore();
+    const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
+    QStringList files;
+    std::optional<QTemporaryDir> scratch;
+    std::optional<taxgen::TResult> month;
+    try {
+        if (parser.isSet(dirOption)) {
+            const QDir dir(parser.value(dirOption));
+            for (const QString& name : dir.entryList({QStringLiteral("TAX*.txt")}, QDir::Files, QDir::Name))
+                files << dir.filePath(name);
+        } else {
+            scratch.emplace();
+            taxgen::TOptions options;
+            options.Folder = scratch->path();
+            options.Files = qMax(1, parser.value(filesOption).toInt());
+            options.Bytes = parser.value(sizeOption).toLongLong() * 1024 * 1024;
+            options.Seed = 2024;
+            const TClock::time_point start = TClock::now();
+            month = taxgen::GenerateMonth(options);
+            files = month->Files;
+            std::printf("generated %lld documents in %.1f s\n", (long long)month->Documents, seconds(start));
+        }
+        qint64 bytes = 0;
+        for (const QString& path : files)
+            bytes += QFileInfo(path).size();
+        if (files.isEmpty() || bytes == 0) {
+            std::fprintf(stderr, "no TAX*.txt files\n");
+            return 2;
+        }
+        const long baseKb = statusKb("VmHWM:");
+
+        (void)scan(files); // the page cache holds the files from here on
+        TScan bestScan;
+        TParse bestParse;
+        for (int i = 0; i < repeat; ++i) {
+            const TScan s = scan(files);
+            if (i == 0 || s.seconds < bestScan.seconds)
+                bestScan = s;
+            TParse p = parse(demo, files);
+            if (i == 0 || p.seconds < bestParse.seconds)
+                bestParse = std::move(p);
+        }
+
+        const double mb = double(bytes) / (1024.0 * 1024.0);
+        const double scanRate = mb / bestScan.seconds;
+        const double parseRate = mb / bestParse.seconds;
+        const double ratio = parseRate / scanRate;
+        std::printf(
+            "files: %lld, %.1f MB, %lld lines, %lld documents, %lld payment records, %lld content rows\n",
+            (long long)files.size(), mb, (long long)bestScan.lines, (long long)bestParse.documents,
+            (long long)bestParse.records, (long long)bestParse.rows);
+        std::printf("memchr line scan:      %8.1f MB/s (%.2f s)\n", scanRate, bestScan.seconds);
+        std::printf("read and aggregate:    %8.1f MB/s (%.2f s)\n", parseRate, bestParse.seconds);
+        std::printf("ratio:                 %8.2f (limit %.2f) %s\n", ratio, limit,
+                    ratio >= limit ? "PASS" : "FAIL");
+        std::printf("peak memory: %.1f MB before reading, %.1f MB after (%lld content rows)\n",
+                    baseKb / 1024.0, bestParse.peakKb / 1024.0, (long long)bestParse.rows);
+        if (bestParse.logLines)
+            std::printf("log lines: %lld\n", (long long)bestParse.logLines);
+        if (month) {
+            const bool same = bestParse.sums == expectedRows(demo, *month);
+            std::printf("sums as the generator meant: %s\n", same ? "yes" : "NO");
+            if (!same)
+                return 1;
+        }
+        return ratio >= limit ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}

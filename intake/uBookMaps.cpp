@@ -1,0 +1,26 @@
+#include "intake/uBookMaps.h"
+
+#include "platform/text/Cp1251.h"
+
+QByteArray TBookMaps::keyOf(TBook book, QByteArrayView code)
+{
+    QByteArray key = text::upperCp1251(code.toByteArray());
+    if (book == TBook::Okved)
+        key.replace('.', QByteArrayView());
+    else if (book == TBook::Oktmo)
+        key.replace(' ', QByteArrayView());
+    return key;
+}
+
+void TBookMaps::add(TBook book, QByteArrayView code, const QString& id)
+{
+    QHash<QByteArray, QString>& map = m_maps[static_cast<int>(book)];
+    const QByteArray key = keyOf(book, code);
+    if (!map.contains(key))
+        map.insert(key, id);
+}
+
+void TBookMaps::add(TBook book, QStringView code, const QString& id)
+{
+    add(book, QByteArrayView(text::toCp1251(code)), id);
+}

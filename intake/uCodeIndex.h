@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <vector>
+
+// Codes of a book (Windows-1251 bytes, upper-case) to small integers, looked up several times per
+// document of a month: open addressing over codes packed into three words, so that a lookup neither
+// allocates nor calls out to compare. Longer codes are compared as bytes.
+class TCodeIndex
+{
+public:
+    // The first value of a repeated code stays.
+    void insert(QByteArrayView code, std::int32_t value);
+    // The value of the code, or -1. A code with lower-case letters is looked up upper-cased.
+    std::int32_t find(QByteArrayView code) const;
+
+private:
+    static constexpr qsizetype kPacked = 24;
+
+    struct TKey
+    {
+        std::uint64_t words[3] = {0, 0, 0};
+        std::uint32_t size = 0;
+        bool operator==(const TKey& o) const
+        {
+            return ((words[0] ^ o.words[0]) | (words[1] ^ o.words[1]) | (words[2] ^ o.words[2]) |
+                    (size ^ o.size)) == 0;
+        }
+    };
+    struct TEntry
+    {
+        TKey key;
+        QByteArray longCode; // codes longer than kPacked
+        std::int32_t value;
+    };
+
+    // False when the code has a byte that upper-casing could change.
+    static bool pack(QByteArrayView code, TKey& key);
+    static std::uint64_t hashOf(const TKey& key);
+    std::int32_t findPacked(const TKey& key, QByteArrayView code) const;
+    void rehash(std::size_t size);
+
+    std::vector<TEntry> m_entries;
+    std::vector<std::int32_t> m_slots; // index into m_entries, -1 when free
+    std::uint64_t m_mask = 0;
+};

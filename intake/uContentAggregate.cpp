@@ -1,0 +1,95 @@
+#include "intake/uContentAggregate.h"
+
+#include "intake/ETaxFileError.h"
+
+#include <QLatin1StringView>
+
+namespace {
+
+std::uint64_t mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+} // namespace
+
+std::uint64_t TContentAggregate::hashOf(const TContentKey& key)
+{
+    const std::uint64_t a = (std::uint64_t(std::uint32_t(key.Okved)) << 32) | std::uint32_t(key.Kbk);
+    const std::uint64_t b = (std::uint64_t(std::uint32_t(key.Category)) << 32) | std::uint32_t(key.Oktmo);
+    return mix(a ^ mix(b ^ mix(std::uint32_t(key.Status))));
+}
+
+void TContentAggregate::place(std::uint64_t hash, std::uint32_t row)
+{
+    std::uint64_t i = hash & m_mask;
+    while (m_slots[i] != 0)
+        i = (i + 1) & m_mask;
+    m_slots[i] = (hash & 0xFFFFFFFF00000000ull) | (std::uint64_t(row) + 1);
+}
+
+void TContentAggregate::grow()
+{
+    m_slots.assign(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
+    m_mask = m_slots.size() - 1;
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+        place(hashOf(m_rows[r].key), std::uint32_t(r));
+}
+
+void TContentAggregate::add(const TPaymentRecord& record)
+{
+    if ((m_rows.size() + 1) * 2 > m_slots.size())
+        grow();
+    const std::uint64_t hash = hashOf(record.Key);
+    const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
+    TRow* row = nullptr;
+    for (std::uint64_t i = hash & m_mask; m_slots[i] != 0; i = (i + 1) & m_mask) {
+        const std::uint64_t slot = m_slots[i];
+        if ((slot & 0xFFFFFFFF00000000ull) != tag)
+            continue;
+        TRow& candidate = m_rows[std::size_t((slot & 0xFFFFFFFFull) - 1)];
+        if (candidate.key == record.Key) {
+            row = &candidate;
+            break;
+        }
+    }
+    if (!row) {
+        place(hash, std::uint32_t(m_rows.size()));
+        m_rows.push_back({record.Key, record.PayCount, record.Sums});
+        return;
+    }
+    // Only the slots the record has amounts in; all of them fit before any is added.
+    std::array<std::int64_t, kIndicatorCount> sums;
+    for (std::uint64_t bits = record.Slots; bits; bits &= bits - 1) {
+        const int slot = __builtin_ctzll(bits);
+        if (__builtin_add_overflow(row->sums[slot], record.Sums[slot], &sums[slot]))
+            throw ETaxFileError(ETaxFileError::Kind::SumOverflow, QString(), 0,
+                                QStringLiteral("Сумма показателя %1 превышает допустимое значение.")
+                                    .arg(QLatin1StringView(IndicatorCodes[slot].Code)));
+    }
+    for (std::uint64_t bits = record.Slots; bits; bits &= bits - 1) {
+        const int slot = __builtin_ctzll(bits);
+        row->sums[slot] = sums[slot];
+    }
+    row->payCount += record.PayCount;
+}
+
+std::vector<TContent> TContentAggregate::contents() const
+{
+    std::vector<TContent> result;
+    result.reserve(m_rows.size());
+    for (const TRow& row : m_rows)
+        result.push_back(m_builder.content(row.key, row.payCount, row.sums));
+    return result;
+}
+
+void TContentAggregate::clear()
+{
+    m_rows.clear();
+    m_slots.clear();
+    m_mask = 0;
+}

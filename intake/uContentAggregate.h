@@ -1,0 +1,46 @@
+#pragma once
+
+#include "intake/uPaymentRecordBuilder.h"
+#include "intake/uResource.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The payment records of a load summed per content row: one row per distinct key of five IDs, in the
+// order the keys first came. Its memory grows with the keys, not with the files.
+class TContentAggregate
+{
+public:
+    // The keys are those of the builder's records; it names their IDs.
+    explicit TContentAggregate(const TPaymentRecordBuilder& builder) : m_builder(builder) {}
+
+    // Adds the record's sums and count to its row, opening the row when the key is new. Throws
+    // ETaxFileError (SumOverflow), with nothing added, when a sum would no longer fit in 64 bits.
+    void add(const TPaymentRecord& record);
+
+    qsizetype size() const { return qsizetype(m_rows.size()); }
+    // The rows with their IDs named.
+    std::vector<TContent> contents() const;
+    void clear();
+
+private:
+    struct TRow
+    {
+        TContentKey key;
+        std::int32_t payCount = 0;
+        std::array<std::int64_t, kIndicatorCount> sums{};
+    };
+    static std::uint64_t hashOf(const TContentKey& key);
+
+    void place(std::uint64_t hash, std::uint32_t row);
+    void grow();
+
+    const TPaymentRecordBuilder& m_builder;
+    std::vector<TRow> m_rows;
+    // Open addressing, at most half full: a slot holds 32 bits of the key's hash and the row + 1 (0 when
+    // free), so that the table stays small enough for the processor's cache and a probe rarely needs
+    // the row itself.
+    std::vector<std::uint64_t> m_slots;
+    std::uint64_t m_mask = 0;
+};

@@ -1,0 +1,291 @@
+#include "intake/uPaymentRecordBuilder.h"
+
+#include "intake/uBookMaps.h"
+#include "intake/uOktmoRecoding.h"
+#include "intake/uTaxFileReader.h"
+#include "intake/uTaxRules.h"
+#include "platform/text/Cp1251.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::int8_t kOtherCode = -1;
+constexpr std::int8_t kSkippedCode = -2;
+constexpr int kMaxGroupingLength = 16;
+
+// What a five-digit key ending in 0 is, by the key / 10: an indicator slot, a debtor code or another
+// code. Keys that do not end in 0 are other codes.
+struct TCodeClasses
+{
+    std::array<std::int8_t, 10000> byTens;
+
+    TCodeClasses()
+    {
+        byTens.fill(kOtherCode);
+        char code[6];
+        for (int n = 0; n < 10000; ++n) {
+            std::snprintf(code, sizeof code, "%05d", n * 10);
+            const QByteArrayView view(code, 5);
+            const int slot = IndicatorSlot(view);
+            if (slot >= 0)
+                byTens[n] = static_cast<std::int8_t>(slot);
+            else if (IsSkippedIndicator(view))
+                byTens[n] = kSkippedCode;
+        }
+    }
+};
+
+const TCodeClasses kCodeClasses;
+
+// The number of five ASCII digits, or -1.
+int fiveDigits(const char* p)
+{
+    int n = 0;
+    for (int i = 0; i < 5; ++i) {
+        const unsigned d = static_cast<unsigned char>(p[i]) - unsigned('0');
+        if (d > 9)
+            return -1;
+        n = n * 10 + static_cast<int>(d);
+    }
+    return n;
+}
+
+// Copies into a buffer the builder keeps, whose allocation then serves document after document.
+void assign(std::string& target, QByteArrayView source)
+{
+    target.assign(source.data(), std::size_t(source.size()));
+}
+
+QString fromCp1251(const std::string& bytes)
+{
+    return text::fromCp1251(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+} // namespace
+
+TPaymentRecordBuilder::TPaymentRecordBuilder(const TBookMaps& maps, const TPaymentRecordOptions& options,
+                                             IOktmoRecoding& recoding, TOkatoResolver okato, TLogSink log)
+    : m_options(options), m_recoding(recoding), m_okato(std::move(okato)), m_log(std::move(log))
+{
+    m_options.GroupingLength = qBound(1, m_options.GroupingLength, kMaxGroupingLength);
+    m_okvedIndex = internBook(maps, int(TBook::Okved));
+    m_kbkIndex = internBook(maps, int(TBook::Kbk));
+    m_oktmoIndex = internBook(maps, int(TBook::Oktmo));
+    m_categoryIndex = internBook(maps, int(TBook::Category));
+    m_statusIndex = internBook(maps, int(TBook::Status));
+    m_okvedZero = m_okvedIndex.find("0");
+    m_categoryZero = m_categoryIndex.find("0");
+    m_statusZero = m_statusIndex.find("0");
+    m_ownOktmo = m_oktmoIndex.find(TBookMaps::keyOf(TBook::Oktmo, text::toCp1251(options.OwnOktmoCode)));
+}
+
+TPaymentRecordBuilder::~TPaymentRecordBuilder() = default;
+
+std::int32_t TPaymentRecordBuilder::intern(const QString& id)
+{
+    if (id.isEmpty())
+        return -1;
+    const auto it = m_idIndex.constFind(id);
+    if (it != m_idIndex.constEnd())
+        return *it;
+    const auto index = static_cast<std::int32_t>(m_ids.size());
+    m_ids.push_back(id);
+    m_idIndex.insert(id, index);
+    return index;
+}
+
+TCodeIndex TPaymentRecordBuilder::internBook(const TBookMaps& maps, int book)
+{
+    TCodeIndex index;
+    const QHash<QByteArray, QString>& map = maps.map(static_cast<TBook>(book));
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        index.insert(it.key(), intern(it.value()));
+    return index;
+}
+
+const QString& TPaymentRecordBuilder::idText(std::int32_t index) const
+{
+    static const QString empty;
+    return index >= 0 && std::size_t(index) < m_ids.size() ? m_ids[std::size_t(index)] : empty;
+}
+
+TContent TPaymentRecordBuilder::content(const TContentKey& key, std::int32_t payCount,
+                                        const std::array<std::int64_t, kIndicatorCount>& sums) const
+{
+    TContent c;
+    c.OkvedId = idText(key.Okved);
+    c.KbkId = idText(key.Kbk);
+    c.CategoryId = idText(key.Category);
+    c.OktmoId = idText(key.Oktmo);
+    c.StatusId = idText(key.Status);
+    c.PayCount = payCount;
+    c.Sums = sums;
+    return c;
+}
+
+TContent TPaymentRecordBuilder::content(const TPaymentRecord& record) const
+{
+    return content(record.Key, record.PayCount, record.Sums);
+}
+
+void TPaymentRecordBuilder::beginDocument(const TTaxDocument& document)
+{
+    m_records.clear();
+    assign(m_documentId, document.Id);
+    m_okatoCode.clear();
+    m_kbkCode.clear();
+    m_okved = m_okvedZero;
+    m_category = m_categoryZero;
+    m_status = m_statusZero;
+    m_oktmo = -1;
+}
+
+void TPaymentRecordBuilder::setOkved(QByteArrayView value)
+{
+    char buffer[kMaxGroupingLength];
+    const QByteArrayView code = OkvedGroupCode(value, m_options.GroupingLength, buffer);
+    const std::int32_t index = code.isEmpty() ? -1 : m_okvedIndex.find(code);
+    m_okved = index >= 0 ? index : m_okvedZero;
+}
+
+void TPaymentRecordBuilder::setOkato(QByteArrayView value)
+{
+    assign(m_okatoCode, value);
+    if (value.isEmpty() || !m_okato)
+        return;
+    std::int32_t index;
+    const auto it = m_okatoAnswers.constFind(QByteArray::fromRawData(value.data(), value.size()));
+    if (it != m_okatoAnswers.constEnd()) {
+        index = *it;
+    } else {
+        index = intern(m_okato(text::fromCp1251(value)));
+        m_okatoAnswers.insert(value.toByteArray(), index);
+    }
+    // A code that names no municipality leaves the one found by an earlier line.
+    if (index >= 0)
+        m_oktmo = index;
+}
+
+void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
+{
+    char buffer[kOktmoKeyLength];
+    QByteArrayView code(buffer, OktmoKey(value, buffer));
+    const QByteArray recoded = m_recoding.newCode(code);
+    if (!recoded.isEmpty()) {
+        m_recoding.count(code);
+        code = QByteArrayView(buffer, OktmoKey(recoded, buffer));
+    }
+    std::int32_t index = m_oktmoIndex.find(code);
+    if (index < 0) {
+        m_recoding.count(code);
+        const QByteArray replacement = m_recoding.defaultReplacement();
+        if (!replacement.isEmpty()) {
+            char other[kOktmoKeyLength];
+            index = m_oktmoIndex.find(QByteArrayView(other, OktmoKey(replacement, other)));
+        }
+    }
+    if (index >= 0)
+        m_oktmo = index;
+}
+
+void TPaymentRecordBuilder::openRecord(QByteArrayView value)
+{
+    assign(m_kbkCode, value);
+    char stack[64];
+    QByteArray heap;
+    char* kbk = stack;
+    if (value.size() > qsizetype(sizeof stack)) {
+        heap.resize(value.size());
+        kbk = heap.data();
+    }
+    if (!value.isEmpty())
+        std::memcpy(kbk, value.data(), value.size());
+    ZeroKbkDetailInPlace(kbk, value.size());
+
+    // The own municipality stands in for a document that named none so far.
+    if (m_oktmo < 0)
+        m_oktmo = m_ownOktmo;
+
+    TPaymentRecord& record = m_records.emplace_back();
+    record.Key.Okved = m_options.OkvedDetail ? m_okved : -1;
+    record.Key.Kbk = m_kbkIndex.find(QByteArrayView(kbk, value.size()));
+    record.Key.Category = m_options.CategoryDetail ? m_category : -1;
+    record.Key.Oktmo = m_oktmo;
+    record.Key.Status = m_options.StatusDetail ? m_status : -1;
+}
+
+void TPaymentRecordBuilder::logBadMoney()
+{
+    m_log(QStringLiteral("Пропущена запись: ИДДОК= %1; ОКАТО=%2; КБК=%3 - неверное денежное выражение.")
+              .arg(fromCp1251(m_documentId), fromCp1251(m_okatoCode), fromCp1251(m_kbkCode)));
+}
+
+void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)
+{
+    const std::optional<std::int64_t> amount = ParseTaxAmount(value);
+    if (!amount || m_records.empty()) {
+        logBadMoney();
+        return;
+    }
+    if (slot < 0)
+        return;
+    TPaymentRecord& record = m_records.back();
+    std::int64_t sum;
+    if (__builtin_add_overflow(record.Sums[slot], *amount, &sum)) {
+        logBadMoney();
+        return;
+    }
+    record.Sums[slot] = sum;
+    record.Slots |= std::uint64_t(1) << slot;
+    ++record.PayCount;
+}
+
+void TPaymentRecordBuilder::addLine(const TTaxLine& line)
+{
+    if (line.Key.size() != 5)
+        return;
+    const int code = fiveDigits(line.Key.data());
+    switch (code) {
+    case 10100:
+        setOkved(line.Value);
+        return;
+    case 10300:
+        m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.find(line.Value);
+        return;
+    case 10200:
+        m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.find(line.Value);
+        return;
+    case 20100:
+        setOkato(line.Value);
+        return;
+    case 20200:
+        setOktmo(line.Value);
+        return;
+    case 20300:
+        openRecord(line.Value);
+        return;
+    default:
+        break;
+    }
+    const int slot = code >= 0 && code % 10 == 0 ? kCodeClasses.byTens[code / 10] : kOtherCode;
+    if (slot != kSkippedCode)
+        addMoney(slot, line.Value);
+}
+
+void TPaymentRecordBuilder::readDocuments(TTaxFileReader& reader, const DocumentHandler& handler)
+{
+    TTaxDocument document;
+    while (reader.nextDocument(document)) {
+        beginDocument(document);
+        while (reader.nextAttribute())
+            addLine(reader.line());
+        if (!handler(document, endDocument()))
+            return;
+    }
+    if (reader.end() != TTaxFileEnd::Complete)
+        m_log(reader.endMessage());
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "intake/uCodeIndex.h"
+#include "intake/uResource.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class IOktmoRecoding;
+class TBookMaps;
+class TTaxFileReader;
+struct TTaxDocument;
+struct TTaxLine;
+
+// The detail a load was started with.
+struct TPaymentRecordOptions
+{
+    bool OkvedDetail = true;
+    bool CategoryDetail = true;
+    bool StatusDetail = true;
+    int GroupingLength = 6; // ОКВЭД grouping length, 2 to 6
+    QString OwnOktmoCode;   // the setting OKTMO_CODE: the territory of a document that names none
+};
+
+// The identity of a content row: its five reference-book IDs (the resource being the load's own), each
+// as an index into the IDs of the builder that made it; -1 for an empty ID. Two codes that resolve to
+// the same IDs (an unknown ОКВЭД falls back to "0") give the same key.
+struct TContentKey
+{
+    std::int32_t Okved = -1;
+    std::int32_t Kbk = -1;
+    std::int32_t Category = -1;
+    std::int32_t Oktmo = -1;
+    std::int32_t Status = -1;
+
+    bool operator==(const TContentKey&) const = default;
+};
+
+// A payment record of a document: the amounts of its money lines (ten-thousandths, in indicator slots)
+// under the key of its content row. TPaymentRecordBuilder::content names its IDs.
+struct TPaymentRecord
+{
+    TContentKey Key;
+    std::int32_t PayCount = 0;
+    std::uint64_t Slots = 0; // a bit per indicator slot that received an amount
+    std::array<std::int64_t, kIndicatorCount> Sums{};
+
+    // Records without a КБК ID or an ОКТМО ID are dropped by the loads.
+    bool hasKbk() const { return Key.Kbk >= 0; }
+    bool hasOktmo() const { return Key.Oktmo >= 0; }
+};
+
+// ОКАТО code as the file has it -> budget recipient ID, empty when none.
+using TOkatoResolver = std::function<QString(const QString& okato)>;
+using TLogSink = std::function<void(const QString& text)>;
+
+// Turns the attribute lines of documents into payment records: a 20300 line opens a record from the
+// values met so far in its document, and the money lines after it add to it. One builder serves one
+// load: it resolves each code through the books' maps and keeps what the ОКАТО resolver answered for the
+// rest of the load.
+class TPaymentRecordBuilder
+{
+public:
+    using DocumentHandler =
+        std::function<bool(const TTaxDocument& document, const std::vector<TPaymentRecord>& records)>;
+
+    // The maps are copied; the recoding is used and counted for as long as the builder lives. Bad money
+    // values and a file cut short are written to the log.
+    TPaymentRecordBuilder(const TBookMaps& maps, const TPaymentRecordOptions& options,
+                          IOktmoRecoding& recoding, TOkatoResolver okato, TLogSink log);
+    ~TPaymentRecordBuilder();
+
+    void beginDocument(const TTaxDocument& document);
+    void addLine(const TTaxLine& line);
+    // The document's records, in the order its 20300 lines opened them; valid until the next document.
+    const std::vector<TPaymentRecord>& endDocument() const { return m_records; }
+
+    // Reads every document of the reader, whose header has been read, and hands each one's records to
+    // the handler; stops after a document when the handler gives false.
+    void readDocuments(TTaxFileReader& reader, const DocumentHandler& handler);
+
+    // The ID of an index of a key; empty for -1.
+    const QString& idText(std::int32_t index) const;
+    // The record with its IDs named.
+    TContent content(const TPaymentRecord& record) const;
+    TContent content(const TContentKey& key, std::int32_t payCount,
+                     const std::array<std::int64_t, kIndicatorCount>& sums) const;
+
+private:
+    std::int32_t intern(const QString& id);
+    TCodeIndex internBook(const TBookMaps& maps, int book);
+
+    void setOkved(QByteArrayView value);
+    void setOkato(QByteArrayView value);
+    void setOktmo(QByteArrayView value);
+    void openRecord(QByteArrayView kbk);
+    void addMoney(int slot, QByteArrayView value);
+    void logBadMoney();
+
+    TPaymentRecordOptions m_options;
+    IOktmoRecoding& m_recoding;
+    TOkatoResolver m_okato;
+    TLogSink m_log;
+
+    std::vector<QString> m_ids;
+    QHash<QString, std::int32_t> m_idIndex;
+    TCodeIndex m_okvedIndex, m_kbkIndex, m_oktmoIndex, m_categoryIndex, m_statusIndex;
+    QHash<QByteArray, std::int32_t> m_okatoAnswers;
+    std::int32_t m_okvedZero = -1, m_categoryZero = -1, m_statusZero = -1, m_ownOktmo = -1;
+
+    // The document being read.
+    std::string m_documentId, m_okatoCode, m_kbkCode;
+    std::int32_t m_okved = -1, m_category = -1, m_status = -1, m_oktmo = -1;
+    std::vector<TPaymentRecord> m_records;
+};

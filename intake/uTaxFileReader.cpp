@@ -1,0 +1,280 @@
+#include "intake/uTaxFileReader.h"
+
+#include "intake/ETaxFileError.h"
+#include "platform/text/Cp1251.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The keys as Windows-1251 upper-case bytes.
+struct TKeys
+{
+    QByteArray idDoc = text::toCp1251(u"ИДДОК");
+    QByteArray dateDoc = text::toCp1251(u"ДАТАДОК");
+    QByteArray idFile = text::toCp1251(u"ИДФАЙЛ");
+    QByteArray infoType = text::toCp1251(u"ТИПИНФ");
+    QByteArray recipient = text::toCp1251(u"ИДПОЛ");
+    QByteArray senderName = text::toCp1251(u"НАИМОТПР");
+    QByteArray senderPhone = text::toCp1251(u"ТЕЛОТПР");
+    QByteArray senderJobTitle = text::toCp1251(u"ДОЛЖНОТПР");
+    QByteArray senderFio = text::toCp1251(u"ФИООТПР");
+    QByteArray formatVersion = text::toCp1251(u"ВЕРСФОРМ");
+    QByteArray programVersion = text::toCp1251(u"ВЕРСПРОГ");
+    QByteArray documentCount = text::toCp1251(u"КОЛДОК");
+};
+
+const TKeys& keys()
+{
+    static const TKeys k;
+    return k;
+}
+
+std::unique_ptr<QIODevice> openFile(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw ETaxFileError(ETaxFileError::Kind::CannotOpen, path, 0,
+                            QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file->errorString()));
+    return file;
+}
+
+[[noreturn]] void throwReadFailed(const QString& fileName, const QIODevice& device)
+{
+    throw ETaxFileError(
+        ETaxFileError::Kind::ReadFailed, fileName, 0,
+        QStringLiteral("Не удалось прочитать файл %1: %2").arg(fileName, device.errorString()));
+}
+
+// Keeps the target's buffer when it is large enough: these are filled once per document.
+void copyInto(QByteArray& target, QByteArrayView source)
+{
+    target.resize(source.size());
+    if (!source.isEmpty())
+        std::memcpy(target.data(), source.data(), std::size_t(source.size()));
+}
+
+bool parseInt32(QByteArrayView text, std::int32_t& result)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size())
+        return false;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1)
+            return false;
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return false;
+    result = static_cast<std::int32_t>(value);
+    return true;
+}
+
+} // namespace
+
+TTaxFileReader::TTaxFileReader(const QString& path, qsizetype blockSize)
+    : TTaxFileReader(openFile(path), path, blockSize)
+{
+}
+
+TTaxFileReader::TTaxFileReader(std::unique_ptr<QIODevice> device, const QString& fileName,
+                               qsizetype blockSize)
+    : m_device(std::move(device)), m_fileName(fileName), m_buffer(new char[qMax<qsizetype>(blockSize, 16)]),
+      m_capacity(qMax<qsizetype>(blockSize, 16))
+{
+}
+
+TTaxFileReader::~TTaxFileReader() = default;
+
+void TTaxFileReader::refill()
+{
+    if (m_begin > 0) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_filled - m_begin);
+        m_filled -= m_begin;
+        m_scan -= m_begin;
+        m_discarded += m_begin;
+        m_begin = 0;
+    }
+    if (m_filled == m_capacity) {
+        // A line longer than the buffer: it has to be held whole.
+        const qsizetype capacity = m_capacity * 2;
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        std::memcpy(grown.get(), m_buffer.get(), m_filled);
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
+    }
+    const qint64 n = m_device->read(m_buffer.get() + m_filled, m_capacity - m_filled);
+    if (n < 0)
+        throwReadFailed(m_fileName, *m_device);
+    if (n == 0)
+        m_eof = true;
+    m_filled += n;
+}
+
+bool TTaxFileReader::readLineAtBlockEnd()
+{
+    for (;;) {
+        m_scan = m_filled;
+        if (m_eof) {
+            if (m_begin == m_filled)
+                return false;
+            setLine(m_buffer.get() + m_begin, m_buffer.get() + m_filled);
+            m_begin = m_scan = m_filled;
+            return true;
+        }
+        refill();
+        char* const data = m_buffer.get();
+        if (const void* lf = std::memchr(data + m_scan, '\n', m_filled - m_scan)) {
+            const char* end = static_cast<const char*>(lf);
+            setLine(data + m_begin, end);
+            m_begin = m_scan = end - data + 1;
+            return true;
+        }
+    }
+}
+
+bool TTaxFileReader::keyIs(QByteArrayView key, QByteArrayView upperKey)
+{
+    if (key.size() != upperKey.size())
+        return false;
+    if (key == upperKey)
+        return true;
+    return text::upperCp1251(key.toByteArray()) == upperKey;
+}
+
+bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey, QByteArray& spelling)
+{
+    if (key.size() != upperKey.size())
+        return false;
+    if (key == upperKey || key == QByteArrayView(spelling))
+        return true;
+    copyInto(m_upper, key);
+    m_upper = text::upperCp1251(std::move(m_upper));
+    if (QByteArrayView(m_upper) != upperKey)
+        return false;
+    copyInto(spelling, key);
+    return true;
+}
+
+TVetlanFile TTaxFileReader::readHeader()
+{
+    const TKeys& k = keys();
+    TVetlanFile header;
+    header.FileName = m_fileName;
+    while (readLine()) {
+        if (m_line.isTerminator())
+            return header;
+        if (m_line.Key.isEmpty())
+            continue;
+        const QByteArray key = text::upperCp1251(m_line.Key.toByteArray());
+        QString* field = nullptr;
+        if (key == k.idFile)
+            field = &header.IdFile;
+        else if (key == k.infoType)
+            field = &header.InfoType;
+        else if (key == k.recipient)
+            field = &header.RecipientId;
+        else if (key == k.senderName)
+            field = &header.SenderName;
+        else if (key == k.senderPhone)
+            field = &header.SenderPhone;
+        else if (key == k.senderJobTitle)
+            field = &header.SenderJobTitle;
+        else if (key == k.senderFio)
+            field = &header.SenderFio;
+        else if (key == k.formatVersion)
+            field = &header.FormatVersion;
+        else if (key == k.programVersion)
+            field = &header.ProgramVersion;
+        if (field) {
+            *field = text::fromCp1251(m_line.Value);
+        } else if (key == k.documentCount) {
+            if (!parseInt32(m_line.Value, header.DocumentCount))
+                throw ETaxFileError(ETaxFileError::Kind::BadDocumentCount, m_fileName, m_lineNumber,
+                                    QStringLiteral("Файл %1, строка %2: значение КОЛДОК \"%3\" не является "
+                                                   "целым числом")
+                                        .arg(m_fileName)
+                                        .arg(m_lineNumber)
+                                        .arg(text::fromCp1251(m_line.Value)));
+        }
+    }
+    m_end = TTaxFileEnd::HeaderCutShort;
+    return header;
+}
+
+bool TTaxFileReader::nextDocument(TTaxDocument& document)
+{
+    const TKeys& k = keys();
+    m_inDocument = false;
+    while (readLine()) {
+        if (!keyMatches(m_line.Key, k.idDoc, m_idDocSpelling))
+            continue;
+        copyInto(document.Id, m_line.Value);
+        document.LineNumber = m_lineNumber;
+        copyInto(m_documentId, m_line.Value);
+        m_inDocument = true;
+        if (readLine()) {
+            document.HasDateLine = keyMatches(m_line.Key, k.dateDoc, m_dateDocSpelling);
+            copyInto(document.Date, m_line.Value);
+        } else {
+            document.HasDateLine = false;
+            document.Date.clear();
+        }
+        return true;
+    }
+    return false;
+}
+
+QString TTaxFileReader::endMessage() const
+{
+    const QString name = QFileInfo(m_fileName).fileName();
+    switch (m_end) {
+    case TTaxFileEnd::Complete:
+        break;
+    case TTaxFileEnd::HeaderCutShort:
+        return QStringLiteral("Неожиданный конец файла \"%1\": заголовок не закрыт строкой \"@@@\".")
+            .arg(name);
+    case TTaxFileEnd::DocumentCutShort:
+        return QStringLiteral("Неожиданный конец файла \"%1\": документ ИДДОК=%2 не закрыт строкой \"@@@\".")
+            .arg(name, text::fromCp1251(m_documentId));
+    }
+    return QString();
+}
+
+qint64 TTaxFileReader::countLines(const QString& path, qsizetype blockSize)
+{
+    std::unique_ptr<QIODevice> file = openFile(path);
+    std::unique_ptr<char[]> buffer(new char[blockSize]);
+    qint64 lines = 0;
+    char last = '\n';
+    for (;;) {
+        const qint64 n = file->read(buffer.get(), blockSize);
+        if (n < 0)
+            throwReadFailed(path, *file);
+        if (n == 0)
+            break;
+        const char* p = buffer.get();
+        const char* const end = p + n;
+        while (const void* lf = std::memchr(p, '\n', end - p)) {
+            ++lines;
+            p = static_cast<const char*>(lf) + 1;
+        }
+        last = buffer[n - 1];
+    }
+    return last == '\n' ? lines : lines + 1;
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "intake/uResource.h"
+#include "intake/uTaxRules.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstring>
+#include <memory>
+
+class QIODevice;
+
+// One line of a tax file. The views point into the reader's buffer: they hold until its next read.
+struct TTaxLine
+{
+    QByteArrayView Text;  // without its line end
+    QByteArrayView Key;   // the text before the first ":", trimmed; empty without ":"
+    QByteArrayView Value; // the text after the first ":", trimmed; the whole trimmed line without ":"
+    bool HasColon = false;
+
+    // The line that ends the header and every document.
+    bool isTerminator() const
+    {
+        return !HasColon && Value.size() == 3 && Value[0] == '@' && Value[1] == '@' && Value[2] == '@';
+    }
+};
+
+// The opening of a document: its "ИДДОК" line and the line after it, which should be the date.
+// The loaders take that line as the date without looking at it; the checks report a document whose
+// HasDateLine is false. Either way the line is spent.
+struct TTaxDocument
+{
+    QByteArray Id;            // the ИДДОК value, Windows-1251
+    QByteArray Date;          // the value of the line after it
+    bool HasDateLine = false; // that line's key is ДАТАДОК
+    qint64 LineNumber = 0;    // of the ИДДОК line, from 1
+};
+
+enum class TTaxFileEnd
+{
+    Complete,
+    HeaderCutShort,  // the file ended before the header's "@@@"
+    DocumentCutShort // the file ended inside a document
+};
+
+// Reads a tax-service file forward in large blocks, never holding more of it than its longest line.
+// Lines end with CR LF or a bare LF; a last line without one is still a line. Keys are compared
+// upper-cased with the Cyrillic letters; "@@@" is recognised on the trimmed line.
+//
+// Three levels serve the callers: lines (the debtor load reads nothing else), the header, and
+// documents with their attribute lines. Every loop ends at the end of the file; end() then tells
+// whether the header or a document was cut short.
+class TTaxFileReader
+{
+public:
+    static constexpr qsizetype kDefaultBlockSize = qsizetype(1) << 20;
+
+    // Throws ETaxFileError when the file cannot be opened.
+    explicit TTaxFileReader(const QString& path, qsizetype blockSize = kDefaultBlockSize);
+    // Reads an open device (a test's buffer); fileName names it in messages.
+    TTaxFileReader(std::unique_ptr<QIODevice> device, const QString& fileName,
+                   qsizetype blockSize = kDefaultBlockSize);
+    ~TTaxFileReader();
+    TTaxFileReader(const TTaxFileReader&) = delete;
+    TTaxFileReader& operator=(const TTaxFileReader&) = delete;
+
+    const QString& fileName() const { return m_fileName; }
+
+    // The next line; false at the end of the file. Throws ETaxFileError when reading fails.
+    bool readLine();
+    const TTaxLine& line() const { return m_line; }
+    // The number of the current line, from 1.
+    qint64 lineNumber() const { return m_lineNumber; }
+    // Bytes of the file consumed up to the end of the current line.
+    qint64 position() const { return m_discarded + m_begin; }
+
+    // Reads the lines up to the first "@@@". Throws ETaxFileError when КОЛДОК is no integer.
+    TVetlanFile readHeader();
+    // Passes over lines up to the next "ИДДОК" line and reads the line after it; false at the end of the
+    // file.
+    bool nextDocument(TTaxDocument& document);
+    // The next attribute line of the current document into line(); false at its "@@@" or at the end of
+    // the file.
+    bool nextAttribute();
+
+    TTaxFileEnd end() const { return m_end; }
+    // The user's message for a file that was cut short; empty when it was not.
+    QString endMessage() const;
+
+    // Whether a key equals an upper-case Windows-1251 key once upper-cased.
+    static bool keyIs(QByteArrayView key, QByteArrayView upperKey);
+    // The number of lines of a file, counted as the reader splits them. Throws ETaxFileError.
+    static qint64 countLines(const QString& path, qsizetype blockSize = kDefaultBlockSize);
+
+private:
+    bool readLineAtBlockEnd();
+    void refill();
+    void setLine(const char* begin, const char* end);
+    // keyIs without an allocation per call: the ИДДОК and ДАТАДОК lines come with every document. A file
+    // keeps one spelling of a key, so the last spelling that matched is compared first.
+    bool keyMatches(QByteArrayView key, QByteArrayView upperKey, QByteArray& spelling);
+
+    std::unique_ptr<QIODevice> m_device;
+    QString m_fileName;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_capacity = 0;
+    qsizetype m_begin = 0; // first byte not yet consumed
+    qsizetype m_scan = 0;  // where the search for the next line end resumes
+    qsizetype m_filled = 0;
+    qint64 m_discarded = 0; // bytes moved out of the buffer
+    bool m_eof = false;
+
+    QByteArray m_upper; // reused by keyMatches
+    QByteArray m_idDocSpelling, m_dateDocSpelling;
+    TTaxLine m_line;
+    qint64 m_lineNumber = 0;
+    bool m_inDocument = false;
+    QByteArray m_documentId;
+    TTaxFileEnd m_end = TTaxFileEnd::Complete;
+};
+
+// The line loop runs once per line of a region's month: it stays inline in the callers' loops.
+
+inline void TTaxFileReader::setLine(const char* begin, const char* end)
+{
+    if (end > begin && end[-1] == '\r')
+        --end;
+    m_line.Text = QByteArrayView(begin, end - begin);
+    // Keys are short: a plain loop finds the colon sooner than a call.
+    const char* colon = begin;
+    while (colon < end && *colon != ':')
+        ++colon;
+    m_line.HasColon = colon < end;
+    if (m_line.HasColon) {
+        m_line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
+        m_line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
+    } else {
+        m_line.Key = QByteArrayView();
+        m_line.Value = TrimBlanks(m_line.Text);
+    }
+    ++m_lineNumber;
+}
+
+inline bool TTaxFileReader::readLine()
+{
+    const char* const data = m_buffer.get();
+    const void* lf = std::memchr(data + m_scan, '\n', m_filled - m_scan);
+    if (!lf)
+        return readLineAtBlockEnd();
+    const char* end = static_cast<const char*>(lf);
+    setLine(data + m_begin, end);
+    m_begin = m_scan = end - data + 1;
+    return true;
+}
+
+inline bool TTaxFileReader::nextAttribute()
+{
+    if (!m_inDocument)
+        return false;
+    if (!readLine()) {
+        m_inDocument = false;
+        m_end = TTaxFileEnd::DocumentCutShort;
+        return false;
+    }
+    if (m_line.isTerminator()) {
+        m_inDocument = false;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,77 @@
+#include "intake/uTaxRules.h"
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+QByteArrayView OkvedGroupCode(QByteArrayView value, int groupingLength, char* buffer)
+{
+    static constexpr char kZero[] = "0";
+    if (value.size() >= 2 && value[0] == '0' && value[1] == '0')
+        return QByteArrayView(kZero, 1);
+    const bool twoDigits = value.size() >= 2 && isDigit(value[0]) && isDigit(value[1]);
+    const bool endsWithZero = !value.isEmpty() && value.back() == '0';
+    if (!value.isEmpty() && !twoDigits && !endsWithZero)
+        return QByteArrayView(kZero, 1);
+    qsizetype n = 0;
+    for (char c : value) {
+        if (n == groupingLength)
+            break;
+        if (c != '.')
+            buffer[n++] = c;
+    }
+    return QByteArrayView(buffer, n);
+}
+
+QByteArray OkvedGroupCode(QByteArrayView value, int groupingLength)
+{
+    QByteArray buffer(qMax(groupingLength, 1), Qt::Uninitialized);
+    return OkvedGroupCode(value, groupingLength, buffer.data()).toByteArray();
+}
+
+void ZeroKbkDetailInPlace(char* kbk, qsizetype size)
+{
+    for (qsizetype i = 13; i < 17 && i < size; ++i)
+        kbk[i] = '0';
+}
+
+QByteArray ZeroKbkDetail(QByteArrayView kbk)
+{
+    QByteArray result = kbk.toByteArray();
+    ZeroKbkDetailInPlace(result.data(), result.size());
+    return result;
+}
+
+qsizetype OktmoKey(QByteArrayView code, char* buffer)
+{
+    qsizetype n = 0;
+    for (char c : code) {
+        if (n == kOktmoKeyLength)
+            break;
+        if (c != ' ')
+            buffer[n++] = c;
+    }
+    return n;
+}
+
+QByteArray OktmoKey(QByteArrayView code)
+{
+    char buffer[kOktmoKeyLength];
+    return QByteArray(buffer, OktmoKey(code, buffer));
+}
+
+QString IdFileDateText(const QString& idFile)
+{
+    const qsizetype star = idFile.indexOf(QLatin1Char('*'));
+    if (star < 0)
+        return idFile;
+    qsizetype begin = star + 1;
+    while (begin < idFile.size() && idFile[begin] == QLatin1Char('*'))
+        ++begin;
+    return idFile.mid(begin);
+}

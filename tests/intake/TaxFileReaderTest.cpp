@@ -1,0 +1,200 @@
+#include "TaxFixtures.h"
+#include "intake/ETaxFileError.h"
+#include "intake/uTaxFileReader.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TTaxFileReader> readerOf(const QByteArray& bytes, qsizetype blockSize = 1 << 20)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return std::make_unique<TTaxFileReader>(std::move(buffer), QStringLiteral("TAX.txt"), blockSize);
+}
+
+QByteArray utf8Line(const TTaxLine& line)
+{
+    return text::fromCp1251(line.Text).toUtf8();
+}
+
+TEST(TaxFileReader, SplitsLinesTheSameWhateverTheBlockSize)
+{
+    const QByteArray longLine(100, 'x');
+    const QByteArray bytes = "first\r\nsecond\n\r\nwith\rcr\r\n" + longLine + "\r\n" +
+                             text::toCp1251(u"ИдДок:Я") + "\r\nlast without end";
+    const QList<QByteArray> expected = {"first",   "second",          "", "with\rcr", longLine,
+                                        "ИдДок:Я", "last without end"};
+    for (qsizetype block : {qsizetype(16), qsizetype(17), qsizetype(1) << 20}) {
+        auto reader = readerOf(bytes, block);
+        QList<QByteArray> lines;
+        while (reader->readLine())
+            lines << utf8Line(reader->line());
+        EXPECT_EQ(lines, expected) << "block " << block;
+        EXPECT_EQ(reader->lineNumber(), expected.size());
+        EXPECT_EQ(reader->position(), bytes.size());
+    }
+}
+
+TEST(TaxFileReader, KeysAndValuesAreTrimmedAndTerminatorIsTheTrimmedLine)
+{
+    struct Case
+    {
+        QString line;
+        QString key, value;
+        bool terminator;
+    } const cases[] = {
+        {QStringLiteral("  20300 : 18210102010011000110"), QStringLiteral("20300"),
+         QStringLiteral("18210102010011000110"), false},
+        {QStringLiteral("ИДФАЙЛ:  X:Y "), QStringLiteral("ИДФАЙЛ"), QStringLiteral("X:Y"), false},
+        {QStringLiteral("\t@@@  "), QString(), QStringLiteral("@@@"), true},
+        {QStringLiteral("@@@:"), QStringLiteral("@@@"), QString(), false},
+        {QStringLiteral("==="), QString(), QStringLiteral("==="), false},
+    };
+    for (const Case& c : cases) {
+        auto reader = readerOf(taxBytes(c.line + QLatin1Char('\n')));
+        ASSERT_TRUE(reader->readLine());
+        EXPECT_EQ(text::fromCp1251(reader->line().Key), c.key) << c.line.toStdString();
+        EXPECT_EQ(text::fromCp1251(reader->line().Value), c.value) << c.line.toStdString();
+        EXPECT_EQ(reader->line().isTerminator(), c.terminator) << c.line.toStdString();
+    }
+}
+
+TEST(TaxFileReader, ReadsEveryHeaderKeyWhateverItsCase)
+{
+    auto reader = readerOf(taxBytes(QStringLiteral("ИдФайл:  7701**20240301   \n"
+                                                   "ТипИнф:ПЛАТЕЖИ\n"
+                                                   "ИдПол:46000000\n"
+                                                   "НаимОтпр:УФНС по тестовой области\n"
+                                                   "ТелОтпр:8-000\n"
+                                                   "ДолжнОтпр:Начальник отдела\n"
+                                                   "ФиоОтпр:Иванов И.И.\n"
+                                                   "ВерсФорм:4.01\n"
+                                                   "ВерсПрог:1.0.0\n"
+                                                   "КолДок : 3\n"
+                                                   "Прочее:x\n"
+                                                   "@@@\n"
+                                                   "ИДДОК:1\n"),
+                                    "\n"));
+    const TVetlanFile header = reader->readHeader();
+    EXPECT_EQ(header.FileName, QStringLiteral("TAX.txt"));
+    EXPECT_EQ(header.IdFile, QStringLiteral("7701**20240301"));
+    EXPECT_EQ(header.InfoType, QStringLiteral("ПЛАТЕЖИ"));
+    EXPECT_EQ(header.RecipientId, QStringLiteral("46000000"));
+    EXPECT_EQ(header.SenderName, QStringLiteral("УФНС по тестовой области"));
+    EXPECT_EQ(header.SenderPhone, QStringLiteral("8-000"));
+    EXPECT_EQ(header.SenderJobTitle, QStringLiteral("Начальник отдела"));
+    EXPECT_EQ(header.SenderFio, QStringLiteral("Иванов И.И."));
+    EXPECT_EQ(header.FormatVersion, QStringLiteral("4.01"));
+    EXPECT_EQ(header.ProgramVersion, QStringLiteral("1.0.0"));
+    EXPECT_EQ(header.DocumentCount, 3);
+    EXPECT_EQ(header.ErrorLines, QStringList{QStringLiteral("@@@")});
+    EXPECT_EQ(reader->end(), TTaxFileEnd::Complete);
+}
+
+TEST(TaxFileReader, DocumentCountMustBeAnInteger)
+{
+    struct Case
+    {
+        QString value;
+        bool readable;
+        int count;
+    } const cases[] = {
+        {QStringLiteral(" 12 "), true, 12},       {QStringLiteral("-1"), true, -1},
+        {QStringLiteral("abc"), false, 0},        {QStringLiteral(""), false, 0},
+        {QStringLiteral("2147483648"), false, 0}, {QStringLiteral("1.0"), false, 0},
+    };
+    for (const Case& c : cases) {
+        auto reader =
+            readerOf(taxBytes(QStringLiteral("ИДФАЙЛ:1\nКОЛДОК:") + c.value + QStringLiteral("\n@@@\n")));
+        if (c.readable) {
+            EXPECT_EQ(reader->readHeader().DocumentCount, c.count) << c.value.toStdString();
+            continue;
+        }
+        try {
+            (void)reader->readHeader();
+            ADD_FAILURE() << "no error for " << c.value.toStdString();
+        } catch (const ETaxFileError& e) {
+            EXPECT_EQ(e.kind(), ETaxFileError::Kind::BadDocumentCount);
+            EXPECT_EQ(e.lineNumber(), 2);
+        }
+    }
+}
+
+TEST(TaxFileReader, DocumentsSpendTheirDateLineAndEndAtTheEndOfTheFile)
+{
+    auto reader = readerOf(taxBytes(QStringLiteral("КОЛДОК:3\n"
+                                                   "@@@\n"
+                                                   "\n"
+                                                   "===\n"
+                                                   "ИдДок:A\n"
+                                                   "ДатаДок:01.03.2024\n"
+                                                   "20300:1\n"
+                                                   "ИДДОК:B\n" // no "@@@" before it: a line of A
+                                                   "@@@\n"
+                                                   "ИДДОК:C\n"
+                                                   "10100:01.11\n" // taken as C's date line
+                                                   "20300:2\n"
+                                                   "@@@\n"
+                                                   "ИДДОК:D\n"
+                                                   "ДАТАДОК:02.03.2024\n"
+                                                   "30100:1"),
+                                    "\n"));
+    (void)reader->readHeader();
+
+    struct Seen
+    {
+        QByteArray id;
+        bool hasDate;
+        QList<QByteArray> lines;
+    };
+    QList<Seen> seen;
+    TTaxDocument document;
+    while (reader->nextDocument(document)) {
+        Seen s{document.Id, document.HasDateLine, {}};
+        while (reader->nextAttribute())
+            s.lines << reader->line().Text.toByteArray();
+        seen << s;
+    }
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0].id, "A");
+    EXPECT_TRUE(seen[0].hasDate);
+    EXPECT_EQ(seen[0].lines, (QList<QByteArray>{"20300:1", text::toCp1251(u"ИДДОК:B")}));
+    EXPECT_EQ(seen[1].id, "C");
+    EXPECT_FALSE(seen[1].hasDate);
+    EXPECT_EQ(seen[1].lines, QList<QByteArray>{"20300:2"});
+    EXPECT_EQ(seen[2].id, "D");
+    EXPECT_EQ(seen[2].lines, QList<QByteArray>{"30100:1"});
+    EXPECT_EQ(reader->end(), TTaxFileEnd::DocumentCutShort);
+    EXPECT_FALSE(reader->endMessage().isEmpty());
+}
+
+TEST(TaxFileReader, HeaderWithoutTerminatorIsTheWholeFile)
+{
+    auto reader = readerOf(taxBytes(QStringLiteral("ИДФАЙЛ:1\nКОЛДОК:2\nИДДОК:1\nДАТАДОК:01.03.2024\n")));
+    EXPECT_EQ(reader->readHeader().DocumentCount, 2);
+    TTaxDocument document;
+    EXPECT_FALSE(reader->nextDocument(document));
+    EXPECT_EQ(reader->end(), TTaxFileEnd::HeaderCutShort);
+}
+
+TEST(TaxFileReader, CountsLinesAsItSplitsThemAndReportsAMissingFile)
+{
+    QTemporaryDir dir;
+    const QString path = writeTaxFile(dir.path(), QStringLiteral("TAX.txt"), "a\r\nb\nc");
+    EXPECT_EQ(TTaxFileReader::countLines(path, 2), 3);
+    EXPECT_EQ(TTaxFileReader::countLines(writeTaxFile(dir.path(), QStringLiteral("E.txt"), "a\n\n")), 2);
+    try {
+        TTaxFileReader reader(dir.filePath(QStringLiteral("absent.txt")));
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const ETaxFileError& e) {
+        EXPECT_EQ(e.kind(), ETaxFileError::Kind::CannotOpen);
+    }
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "tools/taxgen/TaxMonthGenerator.h"
+
+#include "intake/uContentAggregate.h"
+#include "intake/uOktmoRecoding.h"
+#include "intake/uPaymentRecordBuilder.h"
+#include "intake/uTaxFileReader.h"
+#include "platform/text/Cp1251.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <map>
+#include <tuple>
+
+namespace {
+
+using TIds = std::tuple<QString, QString, QString, QString, QString>; // ОКВЭД, КБК, category, ОКТМО, status
+
+struct TSums
+{
+    std::int32_t payCount = 0;
+    std::array<std::int64_t, 40> sums{};
+    bool operator==(const TSums&) const = default;
+};
+
+// The rows the generator meant, by the IDs the load gives them (an unknown КБК has none).
+std::map<TIds, TSums> expectedRows(const taxgen::TDemoMaps& demo, const taxgen::TResult& result)
+{
+    std::map<TIds, TSums> rows;
+    for (const taxgen::TExpectedRow& r : result.Rows) {
+        TSums& s = rows[{demo.idOf(TBook::Okved, r.Key.Okved), demo.idOf(TBook::Kbk, r.Key.Kbk),
+                         demo.idOf(TBook::Category, r.Key.Category), demo.idOf(TBook::Oktmo, r.Key.Oktmo),
+                         demo.idOf(TBook::Status, r.Key.Status)}];
+        s.payCount += r.PayCount;
+        for (int i = 0; i < 40; ++i)
+            s.sums[i] += r.Sums[i];
+    }
+    return rows;
+}
+
+struct TReadBack
+{
+    std::map<TIds, TSums> rows;
+    QStringList log;
+    qint64 documents = 0, declared = 0;
+    QList<TTaxFileEnd> ends;
+    int recordsWithoutKbk = 0;
+};
+
+TReadBack readBack(const taxgen::TDemoMaps& demo, const QStringList& files)
+{
+    TReadBack back;
+    TOktmoRecodingTable recoding;
+    TPaymentRecordOptions options;
+    options.GroupingLength = 4;
+    options.OwnOktmoCode = QString::fromLatin1(taxgen::DemoBook().OwnOktmo);
+    TPaymentRecordBuilder builder(
+        demo.Maps, options, recoding, [&demo](const QString& okato) { return demo.OkatoIds.value(okato); },
+        [&back](const QString& text) { back.log << text; });
+    TContentAggregate aggregate(builder);
+    for (const QString& path : files) {
+        TTaxFileReader reader(path);
+        back.declared += reader.readHeader().DocumentCount;
+        builder.readDocuments(reader, [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
+            ++back.documents;
+            for (const TPaymentRecord& r : records) {
+                back.recordsWithoutKbk += r.hasKbk() ? 0 : 1;
+                aggregate.add(r);
+            }
+            return true;
+        });
+        back.ends << reader.end();
+    }
+    for (const TContent& c : aggregate.contents()) {
+        TSums& s = back.rows[{c.OkvedId, c.KbkId, c.CategoryId, c.OktmoId, c.StatusId}];
+        s.payCount += c.PayCount;
+        s.sums = c.Sums;
+    }
+    return back;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(TaxMonthGenerator, ReadsBackToTheSumsItMeant)
+{
+    QTemporaryDir dir;
+    taxgen::TOptions options;
+    options.Folder = dir.path();
+    options.Files = 3;
+    options.Documents = 400;
+    options.Seed = 11;
+    const taxgen::TResult result = taxgen::GenerateMonth(options);
+
+    ASSERT_EQ(result.Files.size(), 3);
+    for (const QString& path : result.Files) {
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_EQ(name.size(), 26);
+        EXPECT_EQ(name.mid(7, 2), QStringLiteral("65")); // the region's prefix
+        EXPECT_EQ(name.mid(15, 4), QStringLiteral("0224"));
+    }
+    const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
+    const TReadBack back = readBack(demo, result.Files);
+    EXPECT_TRUE(back.log.isEmpty()) << back.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(back.documents, 400);
+    EXPECT_EQ(back.declared, 400);
+    EXPECT_EQ(back.ends, (QList<TTaxFileEnd>(3, TTaxFileEnd::Complete)));
+    EXPECT_GT(back.rows.size(), 100u);
+    EXPECT_TRUE(back.rows == expectedRows(demo, result));
+
+    QTemporaryDir again;
+    options.Folder = again.path();
+    const taxgen::TResult repeated = taxgen::GenerateMonth(options);
+    EXPECT_EQ(fileBytes(repeated.Files[0]), fileBytes(result.Files[0]));
+}
+
+TEST(TaxMonthGenerator, FaultsHaveTheirEffectAndNoOther)
+{
+    QTemporaryDir dir;
+    taxgen::TOptions options;
+    options.Folder = dir.path();
+    options.Files = 2;
+    options.Documents = 200;
+    options.Seed = 5;
+    options.Faults = {true, true, true, true};
+    const taxgen::TResult result = taxgen::GenerateMonth(options);
+    ASSERT_EQ(result.Faults.size(), 4u);
+
+    const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
+    const TReadBack back = readBack(demo, result.Files);
+    EXPECT_TRUE(back.rows == expectedRows(demo, result));
+    // The document that lost its "@@@" swallows the next one.
+    EXPECT_EQ(back.documents, 199);
+    EXPECT_EQ(back.recordsWithoutKbk, 1);
+    EXPECT_EQ(back.ends, (QList<TTaxFileEnd>{TTaxFileEnd::Complete, TTaxFileEnd::DocumentCutShort}));
+    for (const taxgen::TInjectedFault& f : result.Faults) {
+        const QString id = text::fromCp1251(f.DocumentId);
+        const auto mentions = [&](const QString& s) {
+            return s.contains(QStringLiteral("ИДДОК= ") + id + u';');
+        };
+        const qsizetype logged = std::count_if(back.log.begin(), back.log.end(), mentions);
+        switch (f.Kind) {
+        case taxgen::TFaultKind::BadAmount:
+        case taxgen::TFaultKind::MissingEnd: // the next document's ИДДОК line is read as a bad amount
+            EXPECT_EQ(logged, 1) << id.toStdString();
+            break;
+        case taxgen::TFaultKind::UnknownCode:
+            EXPECT_EQ(logged, 0);
+            break;
+        case taxgen::TFaultKind::CutOff:
+            EXPECT_TRUE(back.log.last().contains(id));
+            break;
+        }
+    }
+}
+
+TEST(TaxMonthGenerator, UsesTheCodesOfTheDemoBooks)
+{
+    QString demo;
+    for (const char* name : {"020_kbk.sql", "030_okved.sql", "040_oktmo.sql", "050_taxpayer_categories.sql",
+                             "060_taxpayer_statuses.sql"}) {
+        QFile file(QStringLiteral(VETLAN_SOURCE_DIR "/db/demo/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        demo += text::fromCp1251(file.readAll());
+    }
+    const taxgen::TDemoBook& book = taxgen::DemoBook();
+    QList<QByteArray> codes = book.Kbk + book.Okved;
+    for (const taxgen::TTerritory& t : book.Territories)
+        codes += t.Okato + QList<QByteArray>{t.Oktmo};
+    for (const QByteArray& code : codes)
+        EXPECT_TRUE(demo.contains(QLatin1Char('\'') + QString::fromLatin1(code) + QLatin1Char('\'')))
+            << code.data();
+    for (const QByteArray& code : book.Categories + book.Statuses)
+        EXPECT_TRUE(
+            demo.contains(QStringLiteral("VALUES ('") + QString::fromLatin1(code) + QLatin1Char('\'')))
+            << code.data();
+    EXPECT_TRUE(demo.contains(QLatin1Char('\'') + QString::fromLatin1(book.OwnOktmo) + QLatin1Char('\'')));
+}
+
+} // namespace

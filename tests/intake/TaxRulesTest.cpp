@@ -1,0 +1,99 @@
+#include "intake/uTaxRules.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+struct TMoneyCase
+{
+    const char* text;
+    std::optional<std::int64_t> tenThousandths;
+};
+
+TEST(TaxRules, MoneyIsExactDecimalOrUnreadable)
+{
+    const TMoneyCase cases[] = {
+        {"1234,56", 12345600},
+        {"1234.56", 12345600},
+        {"12,3456789", 123457},
+        {"0", 0},
+        {"-5,5", -55000},
+        {"+7", 70000},
+        {"007.10", 71000},
+        {"0.00005", 1},  // half away from zero
+        {"0.000049", 0}, // only the fifth decimal decides
+        {"-0.00005", -1},
+        {"922337203685477.5807", kMax},
+        {"-922337203685477.5808", kMin},
+        {"922337203685477.5808", std::nullopt},
+        {"922337203685477.58075", std::nullopt}, // rounds past the limit
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"12a", std::nullopt},
+        {"1,234.56", std::nullopt},
+        {"1e3", std::nullopt},
+        {"1 000", std::nullopt},
+        {".5", std::nullopt},
+        {"5.", std::nullopt},
+        {"-", std::nullopt},
+        {"--5", std::nullopt},
+    };
+    for (const TMoneyCase& c : cases)
+        EXPECT_EQ(ParseTaxAmount(QByteArrayView(c.text)), c.tenThousandths) << c.text;
+}
+
+TEST(TaxRules, OkvedCodeOfADocument)
+{
+    struct Case
+    {
+        const char* value;
+        int length;
+        const char* code;
+    } const cases[] = {
+        {"00.00", 4, "0"},  {"01.11.1", 4, "0111"}, {"01.11.1", 6, "01111"}, {"01", 4, "01"},
+        {"01.11", 2, "01"}, {"A1", 4, "0"},         {"1.11", 4, "0"},        {"A0", 4, "A0"}, // ends with 0
+        {"", 4, ""},        {"99.99", 4, "9999"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OkvedGroupCode(QByteArrayView(c.value), c.length), QByteArray(c.code))
+            << c.value << " / " << c.length;
+}
+
+TEST(TaxRules, KbkDetailAndOktmoMunicipality)
+{
+    const char* kbk[][2] = {
+        {"18210102010011000110", "18210102010010000110"},
+        {"1821010201001", "1821010201001"},
+        {"182101020100110", "182101020100100"},
+        {"", ""},
+    };
+    for (const auto& c : kbk)
+        EXPECT_EQ(ZeroKbkDetail(QByteArrayView(c[0])), QByteArray(c[1])) << c[0];
+
+    const char* oktmo[][2] = {
+        {"46701000", "46701000"},       {"46 701 000", "46701000"}, {"46701000123", "46701000"},
+        {"46 701 000 123", "46701000"}, {"4670", "4670"},
+    };
+    for (const auto& c : oktmo)
+        EXPECT_EQ(OktmoKey(QByteArrayView(c[0])), QByteArray(c[1])) << c[0];
+}
+
+TEST(TaxRules, FormingDateTextOfIdFile)
+{
+    const char* cases[][2] = {
+        {"7701**20240301123", "20240301123"},
+        {"*20250110", "20250110"},
+        {"20240301", "20240301"}, // no "*": the whole value
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IdFileDateText(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];
+}
+
+} // namespace

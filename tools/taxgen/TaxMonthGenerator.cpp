@@ -1,0 +1,526 @@
+#include "tools/taxgen/TaxMonthGenerator.h"
+
+#include "intake/uResource.h"
+#include "platform/text/Cp1251.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace taxgen {
+
+size_t qHash(const TExpectedKey& key, size_t seed) noexcept
+{
+    return qHashMulti(seed, key.Okved, key.Category, key.Kbk, key.Oktmo, key.Status);
+}
+
+namespace {
+
+// splitmix64: its output is fixed by its definition, so a seed gives the same files everywhere.
+class TRandom
+{
+public:
+    explicit TRandom(std::uint64_t seed) : m_state(seed) {}
+
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t below(std::uint64_t n) { return next() % n; }
+    bool percent(int p) { return below(100) < std::uint64_t(p); }
+    template <typename T> const T& pick(const QList<T>& list) { return list[qsizetype(below(list.size()))]; }
+    // The first entries more often, as a region's payments gather on its capital, its main taxes and
+    // its main trades: the lower of two draws.
+    std::uint64_t skewed(std::uint64_t n) { return qMin(below(n), below(n)); }
+    template <typename T> const T& pickSkewed(const QList<T>& list)
+    {
+        return list[qsizetype(skewed(list.size()))];
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+QByteArray cp(const char16_t* s)
+{
+    return text::toCp1251(QStringView(s));
+}
+
+QByteArray withoutBlanks(QByteArray code)
+{
+    return code.replace(' ', QByteArrayView());
+}
+
+void appendNumber(QByteArray& out, std::uint64_t n, int width = 0)
+{
+    char digits[24];
+    int k = 0;
+    do {
+        digits[k++] = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    for (int i = k; i < width; ++i)
+        out += '0';
+    while (k)
+        out += digits[--k];
+}
+
+// An amount in ten-thousandths with the given number of decimals (the amount has no finer part).
+void appendAmount(QByteArray& out, std::int64_t amount, int decimals, char separator)
+{
+    if (amount < 0)
+        out += '-';
+    const std::uint64_t magnitude = amount < 0 ? 0 - std::uint64_t(amount) : std::uint64_t(amount);
+    appendNumber(out, magnitude / 10000);
+    if (decimals == 0)
+        return;
+    out += separator;
+    std::uint64_t fraction = magnitude % 10000;
+    if (decimals == 2)
+        fraction /= 100;
+    appendNumber(out, fraction, decimals);
+}
+
+struct TKeys
+{
+    QByteArray idFile = cp(u"ИдФайл"), infoType = cp(u"ТипИнф"), formatVersion = cp(u"ВерсФорм"),
+               programVersion = cp(u"ВерсПрог"), recipient = cp(u"ИдПол"), senderName = cp(u"НаимОтпр"),
+               senderPhone = cp(u"ТелОтпр"), senderJob = cp(u"ДолжнОтпр"), senderFio = cp(u"ФИООтпр"),
+               documentCount = cp(u"КолДок"), idDoc = cp(u"ИдДок"), dateDoc = cp(u"ДатаДок");
+    QByteArray infoTypeValue = cp(u"ПЛАТЕЖИ"), senderNameValue = cp(u"УФНС России по Зареченской области"),
+               senderJobValue = cp(u"Начальник отдела"), senderFioValue = cp(u"Соколова А. П."),
+               debtorName = cp(u"ООО \"Заречье\"");
+};
+
+const TKeys& keys()
+{
+    static const TKeys k;
+    return k;
+}
+
+constexpr const char* kSubaccounts[] = {"1000", "2100", "2200", "3000", "4000"};
+constexpr const char* kUnknownKbk = "18210999999991000110";
+
+class TMonthWriter
+{
+public:
+    TMonthWriter(const TOptions& options, TResult& result)
+        : m_options(options), m_result(result), m_rng(options.Seed)
+    {
+    }
+
+    // Where the faults go among all the documents of the month.
+    void placeFaults(std::int64_t documents)
+    {
+        m_badAt = documents / 3;
+        m_unknownAt = documents / 2;
+        m_missingAt = documents / 4;
+    }
+    // Writes one file of the given number of documents; the last file of a cut-off month ends inside
+    // its last document.
+    void writeFile(const QString& path, std::int64_t documents, int number, bool last);
+    // The document body, for an estimate of the size of documents.
+    std::int64_t sampleBytes(int documents);
+
+private:
+    struct TDocumentPlan
+    {
+        bool badAmount = false, unknownKbk = false, missingEnd = false, cutOff = false,
+             fullAttributes = false;
+    };
+
+    void line(const QByteArray& key, QByteArrayView value)
+    {
+        m_out += key;
+        m_out += ':';
+        m_out += value;
+        m_out += "\r\n";
+    }
+    void writeHeader(std::int64_t documents, int number);
+    void writeDocument(const TDocumentPlan& plan);
+    void writeMoney(const TExpectedKey& key, bool badAmount);
+    TExpectedRow& row(const TExpectedKey& key);
+    void flush(bool force);
+
+    const TOptions& m_options;
+    TResult& m_result;
+    TRandom m_rng;
+    QFile m_file;
+    QByteArray m_out;
+    bool m_counting = true; // false while sampling
+    QHash<TExpectedKey, qsizetype> m_rowIndex;
+    std::int64_t m_documentNumber = 0;
+    std::int64_t m_badAt = -1, m_unknownAt = -1, m_missingAt = -1;
+    bool m_afterMissingEnd = false;
+    QString m_path;
+    QByteArray m_documentId, m_lastLine;
+};
+
+TExpectedRow& TMonthWriter::row(const TExpectedKey& key)
+{
+    const auto it = m_rowIndex.constFind(key);
+    if (it != m_rowIndex.constEnd())
+        return m_result.Rows[*it];
+    m_rowIndex.insert(key, qsizetype(m_result.Rows.size()));
+    TExpectedRow& added = m_result.Rows.emplace_back();
+    added.Key = key;
+    return added;
+}
+
+void TMonthWriter::flush(bool force)
+{
+    if (!m_counting) {
+        m_out.clear();
+        return;
+    }
+    if (!force && m_out.size() < (qsizetype(1) << 20))
+        return;
+    if (m_file.write(m_out) != m_out.size())
+        throw std::runtime_error(
+            qPrintable(QStringLiteral("cannot write %1: %2").arg(m_path, m_file.errorString())));
+    m_result.Bytes += m_out.size();
+    m_out.clear();
+}
+
+void TMonthWriter::writeHeader(std::int64_t documents, int number)
+{
+    const TKeys& k = keys();
+    // Formed on the first day of the month after the period.
+    const int formingMonth = m_options.Month == 12 ? 1 : m_options.Month + 1;
+    const int formingYear = m_options.Month == 12 ? m_options.Year + 1 : m_options.Year;
+    QByteArray idFile = "6500**";
+    appendNumber(idFile, std::uint64_t(formingYear), 4);
+    appendNumber(idFile, std::uint64_t(formingMonth), 2);
+    idFile += "01";
+    appendNumber(idFile, std::uint64_t(100000 + number), 6);
+    line(k.idFile, idFile);
+    line(k.infoType, k.infoTypeValue);
+    line(k.formatVersion, "4.01");
+    line(k.programVersion, "2.3.1");
+    line(k.recipient, withoutBlanks(DemoBook().OwnOktmo));
+    line(k.senderName, k.senderNameValue);
+    line(k.senderPhone, "8-800-000-00-65");
+    line(k.senderJob, k.senderJobValue);
+    line(k.senderFio, k.senderFioValue);
+    QByteArray count;
+    appendNumber(count, std::uint64_t(documents));
+    line(k.documentCount, count);
+    m_out += "@@@\r\n";
+}
+
+void TMonthWriter::writeMoney(const TExpectedKey& key, bool badAmount)
+{
+    // A handful of distinct indicator codes in the table's order.
+    bool chosen[kIndicatorCount] = {};
+    const int lines = 2 + int(m_rng.below(6));
+    for (int i = 0; i < lines; ++i)
+        chosen[m_rng.below(kIndicatorCount)] = true;
+    for (int slot = 0; slot < kIndicatorCount; ++slot) {
+        if (!chosen[slot])
+            continue;
+        const QByteArray code(IndicatorCodes[slot].Code);
+        if (badAmount) {
+            badAmount = false;
+            m_lastLine = code + ":12,3a4";
+            m_out += m_lastLine + "\r\n";
+            if (m_counting)
+                m_result.Faults.push_back({TFaultKind::BadAmount, m_path, m_documentId, m_lastLine});
+            continue;
+        }
+        int decimals = 2;
+        const std::uint64_t form = m_rng.below(100);
+        if (form < 5)
+            decimals = 4;
+        else if (form < 10)
+            decimals = 0;
+        std::int64_t amount = std::int64_t(m_rng.below(form < 50 ? 100000 : 10000000)) * 100; // kopecks
+        if (decimals == 4)
+            amount += std::int64_t(m_rng.below(100));
+        else if (decimals == 0)
+            amount = amount / 10000 * 10000;
+        if (m_rng.percent(2))
+            amount = -amount;
+        QByteArray value;
+        appendAmount(value, amount, decimals, m_rng.percent(10) ? ',' : '.');
+        m_lastLine = code + ':' + value;
+        m_out += m_lastLine + "\r\n";
+        if (m_counting) {
+            TExpectedRow& r = row(key);
+            r.Sums[slot] += amount;
+            ++r.PayCount;
+        }
+    }
+}
+
+void TMonthWriter::writeDocument(const TDocumentPlan& plan)
+{
+    const TKeys& k = keys();
+    const TDemoBook& book = DemoBook();
+
+    QByteArray id;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t r = m_rng.next();
+        id += QByteArray::number(qulonglong(r & 0xFFFFFFFFull), 16).rightJustified(8, '0').toUpper();
+        if (i < 3)
+            id += '-';
+    }
+    m_documentId = id;
+    line(k.idDoc, id);
+    QByteArray date;
+    appendNumber(date, 1 + m_rng.below(28), 2);
+    date += '.';
+    appendNumber(date, std::uint64_t(m_options.Month), 2);
+    date += '.';
+    appendNumber(date, std::uint64_t(m_options.Year), 4);
+    line(k.dateDoc, date);
+
+    // A document carrying on in one that lost its "@@@" must set every attribute again, or it would
+    // keep the other one's.
+    const bool full = plan.fullAttributes;
+    TExpectedKey key;
+    key.Okved = "0";
+    if (full || m_rng.percent(95)) {
+        key.Okved = m_rng.pickSkewed(book.Okved);
+        QByteArray value = key.Okved;
+        if (m_rng.percent(30)) {
+            value += '.';
+            value += char('1' + m_rng.below(9));
+        }
+        line("10100", value);
+    }
+    key.Status = m_rng.pick(book.Statuses);
+    line("10200", key.Status);
+    key.Category = m_rng.pick(book.Categories);
+    line("10300", key.Category);
+
+    const TTerritory& territory = book.Territories[m_rng.skewed(book.Territories.size())];
+    key.Oktmo = territory.Oktmo;
+    const std::uint64_t how = m_rng.below(4);
+    if (how == 1) {
+        line("20100", withoutBlanks(m_rng.pick(territory.Okato)));
+    } else {
+        if (how == 2) {
+            // An ОКАТО line that the later ОКТМО line overrides.
+            const TTerritory& other = book.Territories[m_rng.below(book.Territories.size())];
+            line("20100", withoutBlanks(m_rng.pick(other.Okato)));
+        }
+        QByteArray oktmo = withoutBlanks(territory.Oktmo);
+        if (m_rng.percent(30))
+            appendNumber(oktmo, 1 + m_rng.below(999), 3);
+        line("20200", oktmo);
+    }
+    if (m_rng.percent(5)) {
+        const QByteArray& kbk = m_rng.pick(book.Kbk);
+        line("60400", "6501234567");
+        line("60500", k.debtorName);
+        line("60600", "1");
+        line("60700", kbk);
+        line("60800", withoutBlanks(territory.Oktmo));
+        line("60900", key.Okved);
+        line("70000", "1500.00");
+    }
+
+    const int groups = 1 + int(m_rng.below(3));
+    for (int g = 0; g < groups; ++g) {
+        key.Kbk = m_rng.pickSkewed(book.Kbk);
+        QByteArray raw = key.Kbk;
+        if (plan.unknownKbk && g == 0) {
+            raw = kUnknownKbk;
+            key.Kbk = QByteArray(kUnknownKbk).replace(13, 4, "0000");
+            if (m_counting)
+                m_result.Faults.push_back({TFaultKind::UnknownCode, m_path, id, "20300:" + raw});
+        } else {
+            raw.replace(13, 4, kSubaccounts[m_rng.below(std::size(kSubaccounts))]);
+        }
+        line("20300", raw);
+        writeMoney(key, plan.badAmount && g == 0);
+    }
+    if (plan.cutOff) {
+        // The last line loses its line end as well.
+        m_out.chop(2);
+        if (m_counting)
+            m_result.Faults.push_back({TFaultKind::CutOff, m_path, id, m_lastLine});
+        return;
+    }
+    if (plan.missingEnd) {
+        if (m_counting)
+            m_result.Faults.push_back({TFaultKind::MissingEnd, m_path, id, QByteArray()});
+        return;
+    }
+    m_out += "@@@\r\n";
+}
+
+void TMonthWriter::writeFile(const QString& path, std::int64_t documents, int number, bool last)
+{
+    m_path = path;
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(
+            qPrintable(QStringLiteral("cannot create %1: %2").arg(path, m_file.errorString())));
+    writeHeader(documents, number);
+    const TFaults& faults = m_options.Faults;
+    for (std::int64_t i = 0; i < documents; ++i, ++m_documentNumber) {
+        TDocumentPlan plan;
+        plan.fullAttributes = m_afterMissingEnd;
+        plan.badAmount = faults.BadAmount && m_documentNumber == m_badAt;
+        plan.unknownKbk = faults.UnknownCode && m_documentNumber == m_unknownAt;
+        // Never the last document of a file: the next one is what carries on in it.
+        plan.missingEnd =
+            faults.MissingEnd && m_documentNumber >= m_missingAt && i + 1 < documents && m_missingAt >= 0;
+        if (plan.missingEnd)
+            m_missingAt = -1;
+        plan.cutOff = faults.CutOff && last && i + 1 == documents;
+        m_afterMissingEnd = plan.missingEnd;
+        writeDocument(plan);
+        if (m_counting)
+            ++m_result.Documents;
+        flush(false);
+    }
+    if (!(faults.CutOff && last && documents > 0))
+        m_out += "===\r\n";
+    flush(true);
+    m_file.close();
+    m_result.Files << path;
+}
+
+std::int64_t TMonthWriter::sampleBytes(int documents)
+{
+    m_counting = false;
+    std::int64_t bytes = 0;
+    for (int i = 0; i < documents; ++i) {
+        writeDocument(TDocumentPlan());
+        bytes += m_out.size();
+        m_out.clear();
+    }
+    m_counting = true;
+    return bytes;
+}
+
+} // namespace
+
+const TDemoBook& DemoBook()
+{
+    static const TDemoBook book = [] {
+        TDemoBook b;
+        // The main taxes, trades and places first: the generator draws the first entries more often.
+        b.Kbk = {"18210102010010000110", "18210101012020000110", "18210602010020000110",
+                 "18210604012020000110", "18210606042040000110", "18210601020040000110",
+                 "18210102020010000110", "18210102030010000110", "18210604011020000110",
+                 "18210606032040000110", "18210503010010000110", "18210601030100000110",
+                 "18210601030130000110", "18210606033100000110", "18210606043100000110"};
+        b.Okved = {"47.11", "84.11", "85.14", "10.71", "85.11", "01.11", "10.51", "01.41"};
+        b.Territories = {
+            {"65 701 000", {"65 401 000", "65 401 000 000", "65 401 560 000"}},
+            {"65 601 101", {"65 220 501", "65 220 501 000"}},
+            {"65 602 101", {"65 224 551", "65 224 551 000"}},
+            {"65 601 404", {"65 220 804", "65 220 804 001", "65 220 804 002"}},
+            {"65 601 407", {"65 220 807", "65 220 807 001"}},
+            {"65 602 402", {"65 224 802", "65 224 802 001", "65 224 802 002"}},
+            {"65 601 000", {"65 220 000"}},
+            {"65 602 000", {"65 224 000"}},
+            {"65 000 000", {"65 000 000"}},
+        };
+        b.Categories = {"1", "2", "3"};
+        b.Statuses = {"1", "2", "3"};
+        b.OwnOktmo = "65 000 000";
+        return b;
+    }();
+    return book;
+}
+
+namespace {
+
+const char* bookName(TBook book)
+{
+    switch (book) {
+    case TBook::Okved:
+        return "OKVED";
+    case TBook::Kbk:
+        return "KBK";
+    case TBook::Oktmo:
+        return "OKTMO";
+    case TBook::Category:
+        return "CAT";
+    case TBook::Status:
+        return "ST";
+    }
+    return "";
+}
+
+QString demoId(TBook book, const QByteArray& code)
+{
+    return QString::fromLatin1(bookName(book)) + QLatin1Char(':') + QString::fromLatin1(code);
+}
+
+} // namespace
+
+QString TDemoMaps::idOf(TBook book, const QByteArray& code) const
+{
+    return Maps.map(book).contains(TBookMaps::keyOf(book, code)) ? demoId(book, code) : QString();
+}
+
+TDemoMaps DemoBookMaps()
+{
+    const TDemoBook& book = DemoBook();
+    TDemoMaps demo;
+    const auto add = [&demo](TBook b, const QList<QByteArray>& codes) {
+        for (const QByteArray& code : codes + QList<QByteArray>{"0"})
+            demo.Maps.add(b, QByteArrayView(code), demoId(b, code));
+    };
+    add(TBook::Okved, book.Okved);
+    add(TBook::Kbk, book.Kbk);
+    add(TBook::Category, book.Categories);
+    add(TBook::Status, book.Statuses);
+    for (const TTerritory& t : book.Territories) {
+        demo.Maps.add(TBook::Oktmo, QByteArrayView(t.Oktmo), demoId(TBook::Oktmo, t.Oktmo));
+        for (const QByteArray& okato : t.Okato)
+            demo.OkatoIds.insert(QString::fromLatin1(withoutBlanks(okato)), demoId(TBook::Oktmo, t.Oktmo));
+    }
+    return demo;
+}
+
+QString TaxFileName(const QByteArray& territoryDigits, int month, int year, int number)
+{
+    return QStringLiteral("TAX6500%1%2%3%4.txt")
+        .arg(QString::fromLatin1(territoryDigits))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(year % 100, 2, 10, QLatin1Char('0'))
+        .arg(number, 3, 10, QLatin1Char('0'));
+}
+
+TResult GenerateMonth(const TOptions& options)
+{
+    TResult result;
+    TMonthWriter writer(options, result);
+    const int files = qMax(1, options.Files);
+    std::int64_t documents = options.Documents;
+    if (options.Bytes > 0) {
+        constexpr int kSample = 2000;
+        TOptions sampleOptions = options;
+        sampleOptions.Seed = options.Seed ^ 0x5A5A5A5A5A5A5A5Aull;
+        TResult scratch;
+        TMonthWriter sampler(sampleOptions, scratch);
+        const std::int64_t perDocument = qMax<std::int64_t>(1, sampler.sampleBytes(kSample) / kSample);
+        documents = qMax<std::int64_t>(1, options.Bytes / perDocument);
+    }
+    writer.placeFaults(documents);
+    const QByteArray territory = withoutBlanks(DemoBook().OwnOktmo);
+    const QDir folder(options.Folder);
+    std::int64_t left = documents;
+    for (int f = 0; f < files; ++f) {
+        const std::int64_t inFile = left / (files - f);
+        left -= inFile;
+        writer.writeFile(folder.filePath(TaxFileName(territory, options.Month, options.Year, f + 1)), inFile,
+                         f + 1, f + 1 == files);
+    }
+    return result;
+}
+
+} // namespace taxgen

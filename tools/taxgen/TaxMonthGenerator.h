@@ -1,0 +1,116 @@
+#pragma once
+
+#include "intake/uBookMaps.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Synthetic monthly tax-service files of the demo region (db/demo), for the demo, the tests and the
+// benchmarks: realistic documents with the demo books' codes, and the sums they are meant to load to.
+namespace taxgen {
+
+struct TTerritory
+{
+    QByteArray Oktmo;        // as the book keeps it: "65 601 404"
+    QList<QByteArray> Okato; // the ОКАТО codes linked to it, as the book keeps them
+};
+
+// The codes of the demo books that the files use.
+struct TDemoBook
+{
+    QList<QByteArray> Kbk;   // КБК with characters 14 to 17 zeroed, as the book keeps them
+    QList<QByteArray> Okved; // "01.11"; the documents cut to four digits find them
+    std::vector<TTerritory> Territories;
+    QList<QByteArray> Categories; // "1"
+    QList<QByteArray> Statuses;   // "1"
+    QByteArray OwnOktmo;          // the setting OKTMO_CODE of the demo: the whole region
+};
+const TDemoBook& DemoBook();
+
+// The demo books as a load reads them, the schema's "0" rows included, for reading the files back without
+// a database. An ID names its book and code ("KBK:18210102010010000110").
+struct TDemoMaps
+{
+    TBookMaps Maps;
+    QHash<QString, QString> OkatoIds; // ОКАТО code without blanks = budget recipient ID
+
+    // The ID of a code, empty when the book lacks it.
+    QString idOf(TBook book, const QByteArray& code) const;
+};
+TDemoMaps DemoBookMaps();
+
+struct TFaults
+{
+    bool BadAmount = false;   // one money value that is no number
+    bool UnknownCode = false; // one document with a КБК the book lacks
+    bool MissingEnd = false;  // one document without its "@@@" (the next one then carries on in it)
+    bool CutOff = false;      // the last file ends inside its last document, without a final line end
+};
+
+struct TOptions
+{
+    QString Folder;
+    int Files = 1;
+    std::int64_t Documents = 1000; // in all files
+    std::int64_t Bytes = 0;        // when above 0, replaces Documents: files of about this many bytes in all
+    std::uint64_t Seed = 1;
+    int Month = 2; // the reporting period
+    int Year = 2024;
+    TFaults Faults;
+};
+
+// A content row as the books' codes name it. The ОКВЭД is the book's code (grouping length 4) or "0";
+// the КБК is zeroed as the load keys it; an unknown КБК is kept as such.
+struct TExpectedKey
+{
+    QByteArray Okved, Category, Kbk, Oktmo, Status;
+    bool operator==(const TExpectedKey&) const = default;
+};
+size_t qHash(const TExpectedKey& key, size_t seed = 0) noexcept;
+
+struct TExpectedRow
+{
+    TExpectedKey Key;
+    std::int32_t PayCount = 0;
+    std::array<std::int64_t, 40> Sums{}; // ten-thousandths, in the order of the indicator codes
+};
+
+enum class TFaultKind
+{
+    BadAmount,
+    UnknownCode,
+    MissingEnd,
+    CutOff
+};
+
+struct TInjectedFault
+{
+    TFaultKind Kind;
+    QString File;
+    QByteArray DocumentId; // Windows-1251
+    QByteArray Line;       // the line written, for a bad amount or an unknown code
+};
+
+struct TResult
+{
+    QStringList Files;
+    std::vector<TExpectedRow> Rows; // in the order the keys first came
+    std::vector<TInjectedFault> Faults;
+    std::int64_t Documents = 0;
+    std::int64_t Bytes = 0;
+};
+
+// Writes the files into the folder (which must exist). The same options give the same bytes.
+TResult GenerateMonth(const TOptions& options);
+
+// "TAX" + office + the territory's 8 digits + MM + YY + the file's number of three digits + ".txt".
+QString TaxFileName(const QByteArray& territoryDigits, int month, int year, int number);
+
+} // namespace taxgen
