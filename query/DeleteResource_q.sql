@@ -1,0 +1,1 @@
+delete from RESOURCE_TBL where ID = :RESOURCE_ID

@@ -1,0 +1,3 @@
+select ID, RESOURCE_ID
+from VETLAN_FILE_TBL
+where NAME = :FILE_NAME and CRC32 = :CRC

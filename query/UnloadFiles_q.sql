@@ -1,0 +1,1 @@
+update VETLAN_FILE_TBL set RESOURCE_ID = null where RESOURCE_ID = :RESOURCE_ID
