@@ -103,6 +103,7 @@ void extractEntry(zip_t* z, zip_uint64_t index, const QString& archive, const QS
     bool ok = out.open(QIODevice::WriteOnly);
     QString why = out.errorString();
     char buffer[65536];
+    qint64 written = 0;
     while (ok) {
         const zip_int64_t n = zip_fread(entry, buffer, sizeof buffer);
         if (n < 0) {
@@ -114,9 +115,11 @@ void extractEntry(zip_t* z, zip_uint64_t index, const QString& archive, const QS
             ok = false;
             why = out.errorString();
         }
+        written += n > 0 ? n : 0;
     }
     zip_fclose(entry);
-    if (ok && !out.commit()) {
+    // commit() alone would take a short write for success: the bytes on disk are counted first.
+    if (ok && (!out.flush() || out.size() != written || !out.commit())) {
         ok = false;
         why = out.errorString();
     }

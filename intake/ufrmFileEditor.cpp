@@ -5,13 +5,13 @@
 #include "core/uCommonProcs_Log.h"
 #include "intake/uTaxFileReader.h"
 #include "platform/text/Cp1251.h"
+#include "platform/text/SaveFile.h"
 #include "ui_ufrmFileEditor.h"
 
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -71,15 +71,9 @@ void TfrmFileEditor::Save()
             bytes += "\r\n";
         }
     }
-    QSaveFile file(m_filePath);
-    // commit() alone takes a short write (a full disk, a size limit) for success and would put a cut file
-    // in place of the whole one: the flush and the size are checked first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        file.size() != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!text::saveWholeFile(m_filePath, bytes, &reason))
         throw EVetlan(QStringLiteral("Не удалось сохранить файл %1: %2").arg(m_filePath, reason));
-    }
     m_modified = false;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/text/IniFile.h"
 
 #include "platform/text/Cp1251.h"
+#include "platform/text/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <utility>
@@ -406,14 +406,7 @@ bool IniFile::save(Lines lines)
     QByteArray data;
     for (const Line& line : lines)
         data += line.bytes + line.eol;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    if (!saveWholeFile(m_path, data))
         return false;
     m_lines = std::move(lines);
     m_stamp = stampOf(m_path);

@@ -6,6 +6,7 @@
 #include "platform/report/preview/PageView.h"
 #include "platform/report/render/Renderer.h"
 #include "platform/report/storage/TemplateXml.h"
+#include "platform/text/SaveFile.h"
 
 #include <QAction>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -430,11 +430,10 @@ bool DesignerWindow::save()
                               QStringLiteral("%1\n\nСохранить шаблон с ошибкой?").arg(m_message),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return false;
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encode(text())) < 0 || !file.commit()) {
-        QMessageBox::warning(
-            this, QStringLiteral("Ошибка"),
-            QStringLiteral("Не удалось записать шаблон %1: %2").arg(m_fileName, file.errorString()));
+    QString reason;
+    if (!text::saveWholeFile(m_fileName, encode(text()), &reason)) {
+        QMessageBox::warning(this, QStringLiteral("Ошибка"),
+                             QStringLiteral("Не удалось записать шаблон %1: %2").arg(m_fileName, reason));
         return false;
     }
     m_editor->document()->setModified(false);

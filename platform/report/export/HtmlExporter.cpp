@@ -1,10 +1,10 @@
 #include "platform/report/export/HtmlExporter.h"
 
 #include "platform/report/Error.h"
+#include "platform/text/SaveFile.h"
 
 #include <QBuffer>
 #include <QColor>
-#include <QSaveFile>
 
 namespace report {
 
@@ -91,10 +91,9 @@ void HtmlExporter::write(const PreparedReport& report, const QString& path) cons
         html += QStringLiteral("</div>\n");
     }
     html += QStringLiteral("</body></html>\n");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit())
-        throw Error(Error::Kind::File,
-                    QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!text::saveWholeFile(path, html.toUtf8(), &reason))
+        throw Error(Error::Kind::File, QStringLiteral("Не удалось записать файл %1: %2").arg(path, reason));
 }
 
 } // namespace report

@@ -1,10 +1,10 @@
 #include "platform/report/storage/PreparedFile.h"
 
 #include "platform/report/Error.h"
+#include "platform/text/SaveFile.h"
 
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace report {
 
@@ -89,18 +89,16 @@ void savePrepared(const PreparedReport& report, const QString& path)
         s.setVersion(kStreamVersion);
         write(s, report);
     }
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        QDataStream s(&file);
+    QByteArray bytes = kSignature;
+    {
+        QDataStream s(&bytes, QIODevice::Append);
         s.setVersion(kStreamVersion);
-        file.write(kSignature);
         s << kVersion << qCompress(payload);
-        ok = s.status() == QDataStream::Ok && file.commit();
     }
-    if (!ok)
+    QString reason;
+    if (!text::saveWholeFile(path, bytes, &reason))
         throw Error(Error::Kind::File,
-                    QStringLiteral("Не удалось сохранить отчёт в файл %1: %2").arg(path, file.errorString()));
+                    QStringLiteral("Не удалось сохранить отчёт в файл %1: %2").arg(path, reason));
 }
 
 PreparedReport loadPrepared(const QString& path)

@@ -1,11 +1,11 @@
 #include "platform/report/storage/TemplateXml.h"
 
 #include "platform/report/Error.h"
+#include "platform/text/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -740,10 +740,10 @@ QByteArray writeTemplate(const Template& t)
 
 void writeTemplateFile(const Template& t, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeTemplate(t)) < 0 || !file.commit())
+    QString reason;
+    if (!text::saveWholeFile(path, writeTemplate(t), &reason))
         throw Error(Error::Kind::File,
-                    QStringLiteral("Не удалось записать шаблон отчёта %1: %2").arg(path, file.errorString()));
+                    QStringLiteral("Не удалось записать шаблон отчёта %1: %2").arg(path, reason));
 }
 
 } // namespace report
