@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace fb {
 
 namespace {
@@ -32,6 +34,36 @@ DataSet::~DataSet()
     try {
         close();
     } catch (...) {
+    }
+    notify(RowChange::Destroyed, -1);
+}
+
+int DataSet::addRowObserver(RowObserver observer)
+{
+    const int id = m_nextObserverId++;
+    m_observers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void DataSet::removeRowObserver(int id)
+{
+    std::erase_if(m_observers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void DataSet::notify(RowChange change, int row)
+{
+    // By id, so that an observer removed while another is told is not called after it went.
+    std::vector<int> ids;
+    ids.reserve(m_observers.size());
+    for (const auto& entry : m_observers)
+        ids.push_back(entry.first);
+    for (int id : ids) {
+        auto it = std::find_if(m_observers.begin(), m_observers.end(),
+                               [id](const auto& entry) { return entry.first == id; });
+        if (it == m_observers.end())
+            continue;
+        RowObserver observer = it->second; // a copy: the observer may remove itself
+        observer(change, row);
     }
 }
 
@@ -138,6 +170,7 @@ void DataSet::open()
     m_rows = std::move(rows);
     m_state = State::Browse;
     applyFilter(0);
+    notify(RowChange::Opened, -1);
     if (events.afterOpen)
         events.afterOpen(*this);
 }
@@ -148,6 +181,7 @@ void DataSet::close()
         return;
     if (events.beforeClose)
         events.beforeClose(*this);
+    notify(RowChange::Closing, -1);
     m_state = State::Inactive;
     m_rows.clear();
     m_visible.clear();
@@ -334,8 +368,17 @@ void DataSet::post()
     m_state = State::Browse;
     m_buffer.clear();
     m_oldRow.clear();
-    refreshRow(row);
+    const RowChange change = kind == State::Insert ? RowChange::Inserted : RowChange::Updated;
+    try {
+        refreshRow(row);
+    } catch (...) {
+        // The row is in the buffer whether or not its refresh failed: the views must hear of it.
+        applyFilter(row);
+        notify(change, row);
+        throw;
+    }
     applyFilter(row);
+    notify(change, row);
     if (events.afterPost)
         events.afterPost(*this);
 }
@@ -361,6 +404,7 @@ void DataSet::remove()
     m_oldRow.clear();
     m_rows.erase(m_rows.begin() + row);
     applyFilter(row);
+    notify(RowChange::Removed, row);
     if (events.afterDelete)
         events.afterDelete(*this);
 }
@@ -541,6 +585,16 @@ void DataSet::refreshRow(int row)
         }
     }
     q.close();
+}
+
+bool DataSet::moveToRow(int row)
+{
+    requireBrowse(QStringLiteral("move"));
+    const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), row);
+    if (it == m_visible.end() || *it != row)
+        return false;
+    moveTo(static_cast<int>(it - m_visible.begin()));
+    return true;
 }
 
 bool DataSet::locate(const QString& field, const Value& value, LocateOptions options)

@@ -45,6 +45,19 @@ public:
             beforeDelete, afterDelete, afterScroll;
     };
 
+    // What happened to the rows, told to every observer: several views (each window its own) may show
+    // one shared data set. row is an index among all rows; -1 where none applies.
+    enum class RowChange
+    {
+        Opened,   // the rows were fetched anew
+        Closing,  // the rows are about to go
+        Inserted, // a posted insert, now at row
+        Updated,  // a posted edit of row
+        Removed,  // row was deleted; the rows after it moved up by one
+        Destroyed // the data set is going away
+    };
+    using RowObserver = std::function<void(RowChange change, int row)>;
+
     DataSet();
     ~DataSet();
     DataSet(const DataSet&) = delete;
@@ -123,6 +136,8 @@ public:
     void remove();
 
     bool locate(const QString& field, const Value& value, LocateOptions options = {});
+    // Makes a row current by its index among all rows; false when the data set's own filter hides it.
+    bool moveToRow(int row);
 
     void setFilter(Filter filter);
     void clearFilter() { setFilter({}); }
@@ -130,7 +145,14 @@ public:
 
     Events events;
 
+    // Observers are told after the rows changed and before the events of the same step run. An observer
+    // may remove itself (or another) while being told.
+    int addRowObserver(RowObserver observer); // an id for removeRowObserver
+    void removeRowObserver(int id);
+
 private:
+    void notify(RowChange change, int row);
+
     void requireBrowse(const QString& operation) const;
     void startInsert(int position);
     void applyFilter(int keepRow);
@@ -165,6 +187,9 @@ private:
 
     std::optional<QSet<QString>> m_writable;
     bool m_refreshUnavailable = false;
+
+    std::vector<std::pair<int, RowObserver>> m_observers;
+    int m_nextObserverId = 1;
 };
 
 } // namespace fb

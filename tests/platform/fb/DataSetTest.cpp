@@ -163,3 +163,61 @@ TEST_F(DataSetTest, FilterAndLocate)
     EXPECT_EQ(ds.recordCount(), 4);
     EXPECT_TRUE(ds.locate(QStringLiteral("CODE"), QStringLiteral("21")));
 }
+
+TEST_F(DataSetTest, EveryRowObserverHearsEachChange)
+{
+    using Change = DataSet::RowChange;
+    std::vector<std::pair<Change, int>> first, second;
+    const int a = ds.addRowObserver([&](Change c, int row) { first.emplace_back(c, row); });
+    const int b = ds.addRowObserver([&](Change c, int row) { second.emplace_back(c, row); });
+
+    ds.append(); // after B1 ("10")
+    ds.setValue(QStringLiteral("ID"), QStringLiteral("B2"));
+    ds.setValue(QStringLiteral("CODE"), QStringLiteral("20"));
+    ds.post();
+    ASSERT_TRUE(ds.moveToRow(0));
+    ds.edit();
+    ds.setValue(QStringLiteral("NAME"), QStringLiteral("Изменена"));
+    ds.post();
+    ds.remove();
+    ds.removeRowObserver(a);
+    ds.close();
+    ds.open();
+
+    const std::vector<std::pair<Change, int>> heard{
+        {Change::Inserted, 1}, {Change::Updated, 0}, {Change::Removed, 0}};
+    EXPECT_EQ(first, heard);
+    auto all = heard;
+    all.insert(all.end(), {{Change::Closing, -1}, {Change::Opened, -1}});
+    EXPECT_EQ(second, all);
+
+    // A refused post changes no rows and tells nobody.
+    second.clear();
+    ds.append();
+    ds.setValue(QStringLiteral("ID"), QStringLiteral("B3"));
+    ds.setValue(QStringLiteral("CODE"), QStringLiteral("20"));
+    EXPECT_THROW(ds.post(), fb::Error);
+    ds.cancel();
+    EXPECT_TRUE(second.empty());
+    ds.removeRowObserver(b);
+
+    bool destroyed = false;
+    {
+        DataSet local;
+        local.addRowObserver([&](Change c, int) { destroyed = destroyed || c == Change::Destroyed; });
+    }
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(DataSetTest, MoveToRowHonoursTheOwnFilter)
+{
+    ds.append();
+    ds.setValue(QStringLiteral("ID"), QStringLiteral("B2"));
+    ds.setValue(QStringLiteral("CODE"), QStringLiteral("20"));
+    ds.post();
+    const int code = ds.fieldIndex(QStringLiteral("CODE"));
+    ds.setFilter([code](const DataSet& d, int row) { return d.rowValue(row, code).toString() == "20"; });
+    EXPECT_FALSE(ds.moveToRow(0));
+    ASSERT_TRUE(ds.moveToRow(1));
+    EXPECT_EQ(ds.value(QStringLiteral("ID")).toString(), QStringLiteral("B2"));
+}

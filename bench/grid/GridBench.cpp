@@ -1,0 +1,176 @@
+// The grid benchmark: filters, sorts and footer totals of a list window over a data set of many rows,
+// each beside copying the same values of every row once, in the same run.
+//
+//   vetlan-bench-grid [--rows N] [--repeat N] [--limit R]
+//
+// The rows come from an embedded scratch database (fetched once). Each line prints the operation's time,
+// the copy's time and their ratio; with --limit, exits 1 when a ratio is above it.
+#include "platform/fb/DataSet.h"
+#include "platform/fb/Database.h"
+#include "platform/fb/Transaction.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DataView.h"
+
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// The median of the runs, in milliseconds; prepare runs before each, untimed.
+double timed(int repeat, const std::function<void()>& run, const std::function<void()>& prepare = {})
+{
+    std::vector<double> ms;
+    for (int i = 0; i < repeat; ++i) {
+        if (prepare)
+            prepare();
+        const TClock::time_point start = TClock::now();
+        run();
+        ms.push_back(std::chrono::duration<double, std::milli>(TClock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// What every operation is held against: each row's values of the fields it reads, copied once.
+double copyTime(const fb::DataSet& ds, const std::vector<int>& fields, int repeat)
+{
+    std::vector<fb::Value> out;
+    return timed(repeat, [&] {
+        out.clear();
+        out.reserve(static_cast<size_t>(ds.totalRowCount()) * fields.size());
+        for (int r = 0; r < ds.totalRowCount(); ++r)
+            for (int f : fields)
+                out.push_back(ds.rowValue(r, f));
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Grid filter, sort and totals against copying the values"));
+    parser.addHelpOption();
+    const QCommandLineOption rowsOption(QStringLiteral("rows"), QStringLiteral("Rows (100000)."),
+                                        QStringLiteral("N"), QStringLiteral("100000"));
+    const QCommandLineOption repeatOption(QStringLiteral("repeat"),
+                                          QStringLiteral("Runs of each, the median kept (5)."),
+                                          QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption limitOption(QStringLiteral("limit"), QStringLiteral("Highest ratio accepted."),
+                                         QStringLiteral("R"));
+    parser.addOptions({rowsOption, repeatOption, limitOption});
+    parser.process(app);
+    const int rows = std::max(1000, parser.value(rowsOption).toInt());
+    const int repeat = std::max(1, parser.value(repeatOption).toInt());
+    const double limit = parser.isSet(limitOption) ? parser.value(limitOption).toDouble() : 0;
+
+    QTemporaryDir dir;
+    fb::Database db;
+    db.create(
+        {dir.filePath(QStringLiteral("bench.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("bench"), {}});
+    fb::Transaction read(db);
+    fb::DataSet ds;
+    ds.setDatabase(db);
+    ds.setTransaction(read);
+    // A thousand by as many hundreds as needed: the engine's recursion stops at 1024 levels.
+    ds.setSelectSql(
+        QStringLiteral(
+            "with recursive n as (select 0 i from rdb$database union all select i + 1 from n where i < 999) "
+            "select k as ID, cast(lpad(mod(k * 7919, 100000), 5, '0') || '10' || lpad(mod(k, 97), 3, '0') as "
+            "varchar(20)) as CODE, "
+            "cast('Поселение ' || mod(k * 104729, 99991) || ' район ' || mod(k, 53) as varchar(100)) as "
+            "NAME, "
+            "cast(mod(k * 7919, 1000003) / 100.0 as numeric(18,4)) as AMOUNT, "
+            "dateadd(mod(k, 3650) day to date '2015-01-01') as D "
+            "from (select a.i * 1000 + b.i as k from n a cross join n b where a.i < %1) where k < %2")
+            .arg((rows + 999) / 1000)
+            .arg(rows));
+    const TClock::time_point fetchStart = TClock::now();
+    ds.open();
+    std::printf("%d rows fetched in %.0f ms\n\n", ds.totalRowCount(),
+                std::chrono::duration<double, std::milli>(TClock::now() - fetchStart).count());
+    const int code = ds.fieldIndex(QStringLiteral("CODE")), name = ds.fieldIndex(QStringLiteral("NAME")),
+              amount = ds.fieldIndex(QStringLiteral("AMOUNT"));
+
+    grid::DataView view(ds);
+    grid::DataGrid g;
+    g.setView(&view);
+    g.setColumnsFromFields();
+    g.setFooterRowCount(1);
+    g.resize(900, 600);
+    g.show();
+    app.processEvents();
+
+    double worst = 0;
+    const auto report = [&](const char* what, double ms, double copy, const QString& note = {}) {
+        const double ratio = copy > 0 ? ms / copy : 0;
+        worst = std::max(worst, ratio);
+        std::printf("%-50.50s %8.1f ms   copy %6.1f ms   ratio %5.1f   %s\n", what, ms, copy, ratio,
+                    qPrintable(note));
+    };
+
+    const auto filter = [&](const char* text, const std::vector<int>& fields) {
+        const double ms = timed(
+            repeat, [&] { view.setFilterText(QString::fromUtf8(text)); }, [&] { view.clearFilter(); });
+        report(text, ms, copyTime(ds, fields, repeat), QStringLiteral("%1 rows pass").arg(view.rowCount()));
+        view.clearFilter();
+    };
+    filter("[AMOUNT] > '5000' AND [NAME] LIKE '%7%'", {amount, name});
+    filter("[CODE]  = '01234' OR [CODE] = NULL", {code});
+    filter("(CODE like '__1__%') and (not (CODE like '%00'))", {code});
+    filter("([CODE] LIKE '__________' OR [CODE] LIKE '_________' OR [CODE] LIKE '________' OR [CODE]='')",
+           {code});
+    filter("Substring([NAME],1,11)='Поселение 1'", {name});
+
+    const auto sort = [&](const char* what, std::vector<grid::ColumnSort> markers,
+                          const std::vector<int>& fields) {
+        const double ms = timed(
+            repeat, [&] { g.setSortMarkers(markers); }, [&] { g.setSortMarkers({}); });
+        report(what, ms, copyTime(ds, fields, repeat));
+    };
+    sort("sort by NAME (texts, collated)", {{name, true}}, {name});
+    sort("sort by AMOUNT desc, then CODE", {{amount, false}, {code, true}}, {amount, code});
+    g.setSortMarkers({});
+
+    g.setSumListActive(true);
+    const auto total = [&](const char* what, grid::FooterKind kind) {
+        g.setColumnFooter(amount, kind);
+        QString text;
+        const double ms = timed(repeat, [&] {
+            g.recalcFooter();
+            text = g.footerText(amount);
+        });
+        report(what, ms, copyTime(ds, {amount}, repeat), text);
+    };
+    total("footer sum of AMOUNT (exact)", grid::FooterKind::Sum);
+    total("footer average of AMOUNT", grid::FooterKind::Average);
+
+    const double shown = timed(
+        repeat,
+        [&] {
+            g.setView(&view);
+            app.processEvents();
+        },
+        [&] { g.setView(nullptr); });
+    report("all rows into the grid again (rebinding the view)", shown, copyTime(ds, {0}, repeat));
+
+    if (limit > 0 && worst > limit) {
+        std::printf("\nworst ratio %.1f is above the limit %.1f\n", worst, limit);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/fb/Statement.h"
+#include "platform/fb/Value.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <QTime>
+
+#include <optional>
+
+class QCollator;
+class QLocale;
+
+namespace grid {
+
+// The kind of a data-set field as the grid treats it.
+enum class FieldKind
+{
+    Text,  // CHAR, VARCHAR, text blobs
+    Exact, // SMALLINT, INTEGER, BIGINT, NUMERIC, DECIMAL
+    Float,
+    Date,
+    Time,
+    Timestamp,
+    Bool,
+    Bytes
+};
+FieldKind fieldKind(const fb::Column& column);
+// A field of the plain string kind (CHAR or VARCHAR, not a blob).
+bool isStringField(const fb::Column& column);
+// The characters a string field holds at most; 0 when not a string field.
+int fieldCharLength(const fb::Column& column);
+
+// Text typed by a user or written in a filter. Numbers may hold blanks and "," or "." as the decimal
+// separator; dates are dd.MM.yyyy (also d.M.yyyy and yyyy-MM-dd); times hh:mm[:ss].
+std::optional<fb::Value::Scaled> parseDecimal(QStringView text);
+std::optional<double> parseDouble(QStringView text);
+std::optional<QDate> parseDate(QStringView text);
+std::optional<QTime> parseTime(QStringView text);
+std::optional<QDateTime> parseTimestamp(QStringView text); // a date, then optionally a blank and a time
+std::optional<bool> parseBool(QStringView text);           // 1/0, true/false, да/нет
+
+// A value's text as a filter literal that reads back to the same value: its plain text, and the
+// milliseconds of a time when it has any.
+QString literalText(const fb::Value& value);
+
+// Exact order of decimals whatever their scales.
+int compareScaled(fb::Value::Scaled a, fb::Value::Scaled b);
+// Row order: nulls first, numbers by value, dates and times in time, booleans false first, texts by
+// textCollator; values of different kinds by their text.
+int compareValues(const fb::Value& a, const fb::Value& b);
+// Locale-aware, case-sensitive order of texts: lower case first, Latin before Cyrillic.
+const QCollator& textCollator();
+
+// A display format of a number ("#,##0.00", "0.0000 р."): the decimals, grouping when the integer part
+// has ",", and literal text around the pattern.
+struct NumberFormat
+{
+    int decimals = -1; // -1: as many as the value's scale
+    bool grouping = false;
+    QString prefix, suffix;
+};
+NumberFormat numberFormat(const QString& displayFormat);
+// digits * 10^scale, rounded half away from zero to the format's decimals, in the locale's separators.
+QString formatDecimal(__int128 digits, int scale, const NumberFormat& format, const QLocale& locale);
+// A cell's text: numbers in the locale with the column's format, dates dd.MM.yyyy (or the format's
+// date pattern), other values as their plain text.
+QString displayText(const fb::Value& value, const QString& displayFormat, const QLocale& locale);
+
+} // namespace grid

@@ -1,0 +1,321 @@
+#include "platform/grid/DataGrid.h"
+
+#include "GridFixture.h"
+#include "platform/grid/DataView.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/TitleHeader.h"
+#include "platform/text/IniFile.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+using grid::ColumnSort;
+using grid::DataGrid;
+using grid::DataView;
+using grid::FooterKind;
+using grid::GridColumn;
+
+namespace {
+
+GridColumn col(const char* field, const char* caption, FooterKind footer = FooterKind::None,
+               const char* format = "")
+{
+    GridColumn c;
+    c.fieldName = QString::fromUtf8(field);
+    c.caption = QString::fromUtf8(caption);
+    c.footerKind = footer;
+    c.displayFormat = QString::fromUtf8(format);
+    return c;
+}
+
+// "1234.5" with the system's separators, as the grid shows numbers.
+QString num(const char* plain)
+{
+    QString s = QString::fromLatin1(plain);
+    s.replace(u'.', QLocale::system().decimalPoint());
+    s.replace(u' ', QLocale::system().groupSeparator());
+    return s;
+}
+
+void click(QWidget* target, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF global = target->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, k, modifiers);
+    QApplication::sendEvent(target, &press);
+}
+
+} // namespace
+
+class DataGridTest : public GridFixture
+{
+protected:
+    void SetUp() override
+    {
+        makeTable({
+            QStringLiteral("'1', '101', 'O''Brien', 1234.5, 10, 0.5, '01.02.2024', '12 345 000', 1"),
+            QStringLiteral("'2', '102', 'Анна', -0.0001, 0, null, '15.03.2024', '12 300 000', 0"),
+            QStringLiteral("'3', '', null, null, null, null, null, '12 345 101', 1"),
+            QStringLiteral("'4', null, '  ', 100, 5, 2.25, '31.12.2023', null, 1"),
+            QStringLiteral("'5', '7', 'анна', 100.0001, 5, null, null, '12 000 000', null"),
+        });
+        view.setDataSet(&ds);
+        grid.setView(&view);
+        grid.setColumns({col("ID", "Код"), col("NAME", "Наименование", FooterKind::Count),
+                         col("AMOUNT", "Суммы|Сумма", FooterKind::Sum),
+                         col("AMOUNT", "Суммы|Средняя", FooterKind::Average),
+                         col("QTY", "Количество", FooterKind::Sum, "#,##0.00"),
+                         col("D", "Дата", FooterKind::FieldValue)});
+        grid.setFooterRowCount(1);
+        grid.resize(700, 260);
+        grid.show();
+        QApplication::processEvents();
+    }
+
+    int positionOf(const char* id)
+    {
+        return view.positionOfRow(view.dataSet()->fieldIndex("ID") >= 0 ? rowOf(id) : -1);
+    }
+    int rowOf(const char* id)
+    {
+        for (int r = 0; r < ds.totalRowCount(); ++r)
+            if (ds.rowValue(r, 0).toString() == QLatin1String(id))
+                return r;
+        return -1;
+    }
+    QPoint cellCenter(int position, int column)
+    {
+        return grid.visualRect(grid.model()->index(position, column)).center();
+    }
+
+    DataView view;
+    DataGrid grid;
+};
+
+TEST_F(DataGridTest, FooterTotalsAreExactAndFollowTheView)
+{
+    EXPECT_EQ(grid.footerText(1), QString()); // the sum list is off
+    grid.setSumListActive(true);
+    EXPECT_EQ(grid.footerText(0), QString());
+    EXPECT_EQ(grid.footerText(1), QStringLiteral("5"));
+    EXPECT_EQ(grid.footerText(2), num("1434.5000"));
+    EXPECT_EQ(grid.footerText(3), num("358.6250")); // over the four that are not null
+    EXPECT_EQ(grid.footerText(4), num("20.00"));
+    EXPECT_EQ(grid.footerText(5), QStringLiteral("01.02.2024"));
+
+    view.setFilterText(QStringLiteral("[AMOUNT] >= 100"));
+    view.setCurrentPosition(2);
+    EXPECT_EQ(grid.footerText(1), QStringLiteral("3"));
+    EXPECT_EQ(grid.footerText(2), num("1434.5001"));
+    EXPECT_EQ(grid.footerText(5), QString()); // row 5 has no date
+
+    // A posted change is in the totals at once.
+    ASSERT_TRUE(ds.locate(QStringLiteral("ID"), QStringLiteral("4")));
+    ds.edit();
+    ds.setValue(QStringLiteral("AMOUNT"), fb::Value::amount(1'000'000'000'000'0001LL));
+    ds.post();
+    EXPECT_EQ(grid.footerText(2), num("1000000001334.5002"));
+}
+
+TEST_F(DataGridTest, FooterSitsUnderTheRowsAndTheLastRowCanBeReached)
+{
+    for (int i = 0; i < 40; ++i)
+        insertRow(QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0')), {});
+    QApplication::processEvents();
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QRect last = grid.visualRect(grid.model()->index(view.rowCount() - 1, 0));
+    EXPECT_LE(last.bottom(), grid.viewport()->height());
+    EXPECT_GE(last.top(), 0);
+    const QWidget* footer = nullptr;
+    for (QObject* child : grid.children())
+        if (child->inherits("grid::FooterBar"))
+            footer = static_cast<QWidget*>(child);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->geometry().top(), grid.viewport()->geometry().bottom() + 1);
+}
+
+TEST_F(DataGridTest, OnlyAClickOnTheLastTitleLevelIsATitleClick)
+{
+    std::vector<int> clicked;
+    QObject::connect(&grid, &DataGrid::titleClicked, [&](int c) { clicked.push_back(c); });
+    grid::TitleHeader* header = grid.titleHeader();
+    ASSERT_EQ(header->depth(), 2);
+    const int x = header->sectionViewportPosition(3) + header->sectionSize(3) / 2;
+    click(header->viewport(), QPoint(x, 3));                               // "Суммы", over two columns
+    click(header->viewport(), QPoint(x, header->height() - 4));            // "Средняя"
+    click(header->viewport(), QPoint(header->sectionPosition(0) + 10, 3)); // "Код", stretched down
+    EXPECT_EQ(clicked, (std::vector<int>{3, 0}));
+
+    // A double click on a divider makes the column as wide as its widest shown text.
+    grid.setColumnWidth(2, 10);
+    emit header->sectionHandleDoubleClicked(2);
+    EXPECT_GE(grid.columnWidth(2), grid.fontMetrics().horizontalAdvance(num("1234.5000")));
+}
+
+TEST_F(DataGridTest, SelectionListIsKeptApartFromTheCurrentRow)
+{
+    grid.setMultiSelect(true);
+    click(grid.viewport(), cellCenter(2, 1));
+    EXPECT_EQ(view.currentPosition(), 2);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    EXPECT_EQ(view.selectionCount(), 0);
+
+    click(grid.viewport(), cellCenter(0, 1), Qt::ControlModifier);
+    click(grid.viewport(), cellCenter(4, 1), Qt::ControlModifier);
+    EXPECT_EQ(view.selectionCount(), 2);
+    click(grid.viewport(), cellCenter(4, 1), Qt::ControlModifier);
+    EXPECT_EQ(view.selectionCount(), 1);
+    click(grid.viewport(), cellCenter(3, 2), Qt::ShiftModifier);
+    EXPECT_EQ(view.selectionCount(), 3); // 0, and 3 to 4 from the last Ctrl+click
+    EXPECT_EQ(view.currentPosition(), 3);
+    EXPECT_EQ(grid.selectedField(), QStringLiteral("AMOUNT"));
+
+    key(&grid, Qt::Key_Down);
+    EXPECT_EQ(view.currentPosition(), 4);
+    EXPECT_EQ(view.selectionCount(), 0);
+    key(&grid, Qt::Key_Up, Qt::ShiftModifier);
+    key(&grid, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectionCount(), 3);
+
+    // Without multi-select a Ctrl+click only moves.
+    grid.setMultiSelect(false);
+    click(grid.viewport(), cellCenter(1, 1), Qt::ControlModifier);
+    EXPECT_EQ(view.selectionCount(), 0);
+    EXPECT_EQ(view.currentPosition(), 1);
+}
+
+TEST_F(DataGridTest, FrozenColumnsFollowTheHeaderAndStayWhileTheRestScrolls)
+{
+    grid.resize(300, 260);
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setColumnWidth(c, 120);
+    grid.setFrozenColumnCount(2);
+    QApplication::processEvents();
+    const auto frozenShown = [&] {
+        QTableView* frozen = nullptr;
+        for (QObject* child : grid.children())
+            if (child->inherits("grid::FrozenView"))
+                frozen = static_cast<QTableView*>(child);
+        std::vector<int> shown;
+        for (int v = 0; v < frozen->horizontalHeader()->count(); ++v) {
+            const int logical = frozen->horizontalHeader()->logicalIndex(v);
+            if (!frozen->isColumnHidden(logical))
+                shown.push_back(logical);
+        }
+        return std::make_pair(frozen, shown);
+    };
+    auto [frozen, shown] = frozenShown();
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(shown, (std::vector<int>{0, 1}));
+    EXPECT_EQ(frozen->width(), 240);
+
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(frozen->geometry().left(), grid.viewport()->geometry().left());
+
+    // Moving and hiding columns moves the frozen edge with them.
+    grid.moveColumn(4, 0);
+    EXPECT_EQ(frozenShown().second, (std::vector<int>{4, 0}));
+    grid.setColumnVisible(4, false);
+    EXPECT_EQ(frozenShown().second, (std::vector<int>{0, 1}));
+    // The current cell never hides under them: moving left scrolls the grid back.
+    view.setCurrentPosition(0);
+    grid.setCurrentColumn(2);
+    grid.setFocus();
+    key(&grid, Qt::Key_Left);
+    key(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.currentColumn(), 2);
+    EXPECT_GE(grid.visualRect(grid.model()->index(0, 2)).left(), grid.frozenWidth());
+    grid.setFrozenColumnCount(0);
+    EXPECT_FALSE(frozen->isVisible());
+}
+
+TEST_F(DataGridTest, FindMovesTheCurrentCellToTheNextMatch)
+{
+    using Options = grid::FindOptions;
+    view.setCurrentPosition(0);
+    grid.setCurrentColumn(1);
+    const struct
+    {
+        const char* text;
+        bool all;
+        Options::Match match;
+        bool caseSensitive;
+        Options::Direction direction;
+        int position, column; // -1: not found, nothing moves
+    } cases[] = {
+        {"анна", false, Options::Match::Whole, false, Options::Direction::Down, 1, 1},
+        {"анна", false, Options::Match::Whole, true, Options::Direction::Down, 4, 1},
+        {"нн", false, Options::Match::AnyPart, false, Options::Direction::Down, -1, -1},
+        {"нн", false, Options::Match::AnyPart, false, Options::Direction::Up, 1, 1},
+        {"o'b", false, Options::Match::Start, false, Options::Direction::Down, -1,
+         -1}, // below the last match
+        {"o'b", false, Options::Match::Start, false, Options::Direction::All, 0, 1},
+        {"01.02", true, Options::Match::Start, false, Options::Direction::Down, 0, 5},
+        {"Анна", false, Options::Match::Whole, true, Options::Direction::Up, -1, -1},
+        {"5", true, Options::Match::Whole, false, Options::Direction::Down, 4, 0}, // QTY shows "5.00"
+    };
+    for (const auto& c : cases) {
+        const int position = view.currentPosition(), column = grid.currentColumn();
+        Options o;
+        o.text = QString::fromUtf8(c.text);
+        o.allColumns = c.all;
+        o.match = c.match;
+        o.caseSensitive = c.caseSensitive;
+        o.direction = c.direction;
+        const bool found = grid.find(o);
+        EXPECT_EQ(found, c.position >= 0) << c.text;
+        EXPECT_EQ(view.currentPosition(), found ? c.position : position) << c.text;
+        EXPECT_EQ(grid.currentColumn(), found ? c.column : column) << c.text;
+    }
+}
+
+TEST_F(DataGridTest, LayoutComesBackAndADamagedEntryIsPassedOver)
+{
+    QTemporaryDir dir;
+    text::IniFile ini(dir.filePath(QStringLiteral("layout.ini")));
+    grid.moveColumn(2, 0);
+    grid.setColumnWidth(1, 211);
+    grid.setColumnVisible(4, false);
+    grid.setSortMarkers({{5, false}, {1, true}});
+    grid.setDefaultRowHeight(23);
+    ASSERT_TRUE(grid::GridLayout::save(grid, ini, QStringLiteral("S")));
+    EXPECT_EQ(ini.readString(u"S", u"AMOUNT#2"), QStringLiteral("3,%1,1,0,-1").arg(grid.columnWidth(3)));
+
+    DataGrid other;
+    DataView otherView(ds);
+    other.setView(&otherView);
+    other.setColumns({col("ID", "Код"), col("NAME", "Наименование"), col("AMOUNT", "Сумма"),
+                      col("AMOUNT", "Средняя"), col("QTY", "Количество"), col("D", "Дата"),
+                      col("OKTMO", "ОКТМО")});
+    ASSERT_TRUE(ini.writeString(u"S", u"NAME", u"x,211,1,1,1")); // damaged: NAME stays as designed
+    ASSERT_TRUE(grid::GridLayout::restore(other, ini, QStringLiteral("S")));
+    EXPECT_EQ(other.columnPosition(2), 0);
+    EXPECT_EQ(other.columnPosition(0), 1);
+    EXPECT_NE(other.columnWidth(1), 211);
+    EXPECT_FALSE(other.isColumnVisible(4));
+    EXPECT_EQ(other.sortMarkers(), (std::vector<ColumnSort>{{5, false}}));
+    EXPECT_EQ(otherView.sortKeys().front().field, QStringLiteral("D"));
+    EXPECT_EQ(other.defaultRowHeight(), 23);
+    EXPECT_EQ(other.columnPosition(6), 6); // not in the section: stays last
+
+    other.setColumnVisible(4, true);
+    EXPECT_EQ(other.columnWidth(4), grid.shownColumnWidth(4)); // the width it had before it was hidden
+    EXPECT_FALSE(grid::GridLayout::restore(other, ini, QStringLiteral("absent")));
+}
