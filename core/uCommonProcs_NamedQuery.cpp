@@ -1,6 +1,7 @@
 #include "core/uCommonProcs_NamedQuery.h"
 
 #include "core/EVetlan.h"
+#include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uDbContext.h"
@@ -18,15 +19,6 @@ QString queryFile(const TDbContext& ctx, const QString& name, const QString& suf
     return ResolvePathNoCase(ctx.queryDir() + name + suffix);
 }
 
-QString decipher(const TDbContext& ctx, const QString& text)
-{
-    if (text.isEmpty())
-        return text;
-    if (!ctx.sqlDecryptor)
-        throw EVetlan(QStringLiteral("Не задан ключ расшифровки запросов."));
-    return ctx.sqlDecryptor(text);
-}
-
 void bindAll(fb::Statement& statement, const TParamValues& values)
 {
     for (int i = 0; i < static_cast<int>(values.size()); ++i)
@@ -39,7 +31,7 @@ void prepareAndRun(TDbContext& ctx, fb::Statement& statement, const QString& nam
 {
     QString sql = ReadTextFile(queryFile(ctx, name, QStringLiteral("_q.sql")));
     if (decipherFlag)
-        sql = decipher(ctx, sql);
+        sql = DecryptSqlText(ctx, sql);
     statement.prepare(sql);
     bindAll(statement, BindByOccurrence(statement.paramNames(), values));
     statement.execute();
@@ -123,11 +115,11 @@ void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name
     QString insertSql = companion(QStringLiteral("_i.sql"));
     QString refreshSql = companion(QStringLiteral("_r.sql"));
     if (decipherFlag) {
-        selectSql = decipher(ctx, selectSql);
-        deleteSql = decipher(ctx, deleteSql);
-        updateSql = decipher(ctx, updateSql);
-        insertSql = decipher(ctx, insertSql);
-        refreshSql = decipher(ctx, refreshSql);
+        selectSql = DecryptSqlText(ctx, selectSql);
+        deleteSql = DecryptSqlText(ctx, deleteSql);
+        updateSql = DecryptSqlText(ctx, updateSql);
+        insertSql = DecryptSqlText(ctx, insertSql);
+        refreshSql = DecryptSqlText(ctx, refreshSql);
     }
     dataSet.setSelectSql(selectSql);
     dataSet.setDeleteSql(deleteSql);

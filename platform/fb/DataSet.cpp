@@ -597,26 +597,32 @@ bool DataSet::moveToRow(int row)
     return true;
 }
 
+LocateMatcher::LocateMatcher(const Value& wanted, LocateOptions options)
+    : m_wanted(wanted), m_text(wanted.toString()), m_textual(options.caseInsensitive || options.partialKey),
+      m_options(options)
+{
+}
+
+bool LocateMatcher::operator()(const Value& v) const
+{
+    if (m_wanted.isNull())
+        return v.isNull();
+    if (!m_textual)
+        return v == m_wanted;
+    const Qt::CaseSensitivity cs = m_options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return !v.isNull() && (m_options.partialKey ? v.toString().startsWith(m_text, cs)
+                                                : v.toString().compare(m_text, cs) == 0);
+}
+
 bool DataSet::locate(const QString& field, const Value& value, LocateOptions options)
 {
     requireBrowse(QStringLiteral("locate"));
     const int index = fieldIndex(field);
     if (index < 0)
         detail::misuse(QStringLiteral("locate"), QStringLiteral("No field %1").arg(field));
-    const bool textual = options.caseInsensitive || options.partialKey;
-    const QString wanted = value.toString();
-    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const LocateMatcher matches(value, options);
     for (int i = 0; i < recordCount(); ++i) {
-        const Value& v = m_rows[m_visible[i]][index];
-        bool match;
-        if (value.isNull())
-            match = v.isNull();
-        else if (textual)
-            match = !v.isNull() && (options.partialKey ? v.toString().startsWith(wanted, cs)
-                                                       : v.toString().compare(wanted, cs) == 0);
-        else
-            match = v == value;
-        if (match) {
+        if (matches(m_rows[m_visible[i]][index])) {
             moveTo(i);
             return true;
         }

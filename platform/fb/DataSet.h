@@ -21,6 +21,20 @@ struct LocateOptions
     bool partialKey = false; // the field's text starts with the value
 };
 
+// Whether a field's value is the one a locate looks for.
+class LocateMatcher
+{
+public:
+    LocateMatcher(const Value& wanted, LocateOptions options);
+    bool operator()(const Value& v) const;
+
+private:
+    Value m_wanted;
+    QString m_text;
+    bool m_textual;
+    LocateOptions m_options;
+};
+
 // The rows of a select, fetched whole, with editing through insert, update and delete
 // statements that are either given or generated from the update table and its key.
 // Reading goes through the read transaction; changes through the update transaction,

@@ -570,20 +570,9 @@ bool DataView::locate(const QString& field, const fb::Value& value, fb::LocateOp
     const int index = fieldIndex(field);
     if (index < 0)
         return false;
-    const bool textual = options.caseInsensitive || options.partialKey;
-    const QString wanted = value.toString();
-    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const fb::LocateMatcher matches(value, options);
     for (int i = 0; i < rowCount(); ++i) {
-        const fb::Value& v = m_dataSet->rowValue(m_rows[i], index);
-        bool match;
-        if (value.isNull())
-            match = v.isNull();
-        else if (textual)
-            match = !v.isNull() && (options.partialKey ? v.toString().startsWith(wanted, cs)
-                                                       : v.toString().compare(wanted, cs) == 0);
-        else
-            match = v == value;
-        if (match) {
+        if (matches(m_dataSet->rowValue(m_rows[i], index))) {
             setCurrent(i);
             return true;
         }
