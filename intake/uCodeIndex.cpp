@@ -2,22 +2,35 @@
 
 #include "platform/text/Cp1251.h"
 
+#include <bit>
 #include <cstring>
+
+// The packed words are the bytes in memory order read as little-endian numbers.
+static_assert(std::endian::native == std::endian::little);
 
 bool TCodeIndex::pack(QByteArrayView code, TKey& key)
 {
     key = TKey();
     key.size = std::uint32_t(code.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(code.data());
-    // Lower-case Latin letters and every byte above 0x7F may change when upper-cased.
-    bool plain = true;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const unsigned char b = bytes[i];
-        plain &= !((b >= 'a' && b <= 'z') || b >= 0x80);
-        if (i < kPacked)
-            key.words[i / 8] |= std::uint64_t(b) << (8 * (i % 8));
+    const qsizetype packed = code.size() < kPacked ? code.size() : kPacked;
+    // Little-endian words of the first bytes, zero-padded: what a byte-by-byte shift would give.
+    std::memcpy(key.words, code.data(), std::size_t(packed));
+    // Lower-case Latin letters and every byte above 0x7F may change when upper-cased. A word at a time:
+    // with the high bits cleared, adding 0x1F sets a byte's high bit from 'a' up and adding 0x05 from
+    // past 'z', and neither carries into the next byte.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    std::uint64_t changing = 0;
+    for (std::uint64_t w : key.words) {
+        const std::uint64_t low = w & ~kHigh;
+        changing |= (w | ((low + kOnes * 0x1F) & ~(low + kOnes * 0x05))) & kHigh;
     }
-    return plain;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(code.data());
+    for (qsizetype i = packed; i < code.size(); ++i) {
+        const unsigned char b = bytes[i];
+        changing |= (b >= 'a' && b <= 'z') || b >= 0x80;
+    }
+    return changing == 0;
 }
 
 std::uint64_t TCodeIndex::hashOf(const TKey& key)

@@ -18,6 +18,13 @@ public:
     // Adds the record's sums and count to its row, opening the row when the key is new. Throws
     // ETaxFileError (SumOverflow), with nothing added, when a sum would no longer fit in 64 bits.
     void add(const TPaymentRecord& record);
+    // Starts loading the table slot of the record's key: a caller that names a document's records here
+    // before adding them lets their waits for memory overlap. Changes nothing.
+    void prefetch(const TPaymentRecord& record) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[std::size_t(hashOf(record.Key) & m_mask)]);
+    }
 
     qsizetype size() const { return qsizetype(m_rows.size()); }
     // The rows with their IDs named.

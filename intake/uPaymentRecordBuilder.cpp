@@ -41,17 +41,15 @@ struct TCodeClasses
 
 const TCodeClasses kCodeClasses;
 
-// The number of five ASCII digits, or -1.
+// The number of five ASCII digits, or -1. Without a branch per byte: every line of a month passes here.
 int fiveDigits(const char* p)
 {
-    int n = 0;
-    for (int i = 0; i < 5; ++i) {
-        const unsigned d = static_cast<unsigned char>(p[i]) - unsigned('0');
-        if (d > 9)
-            return -1;
-        n = n * 10 + static_cast<int>(d);
-    }
-    return n;
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    const unsigned d0 = b[0] - unsigned('0'), d1 = b[1] - unsigned('0'), d2 = b[2] - unsigned('0'),
+                   d3 = b[3] - unsigned('0'), d4 = b[4] - unsigned('0');
+    if ((d0 > 9) | (d1 > 9) | (d2 > 9) | (d3 > 9) | (d4 > 9))
+        return -1;
+    return static_cast<int>(d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4);
 }
 
 // Copies into a buffer the builder keeps, whose allocation then serves document after document.

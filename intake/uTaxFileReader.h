@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -128,10 +130,25 @@ inline void TTaxFileReader::setLine(const char* begin, const char* end)
     if (end > begin && end[-1] == '\r')
         --end;
     m_line.Text = QByteArrayView(begin, end - begin);
-    // Keys are short: a plain loop finds the colon sooner than a call.
+    // Keys are short: the colon is mostly within the first eight bytes, found there without a loop. The
+    // lowest marked byte of the zero-byte test is always a true colon.
     const char* colon = begin;
-    while (colon < end && *colon != ':')
-        ++colon;
+    if (end - begin >= 8) {
+        static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        std::uint64_t word;
+        std::memcpy(&word, begin, sizeof word);
+        const std::uint64_t x = word ^ (kOnes * ':');
+        const std::uint64_t hit = (x - kOnes) & ~x & (kOnes * 0x80);
+        colon = hit ? begin + (std::countr_zero(hit) >> 3) : begin + 8;
+        if (!hit) {
+            while (colon < end && *colon != ':')
+                ++colon;
+        }
+    } else {
+        while (colon < end && *colon != ':')
+            ++colon;
+    }
     m_line.HasColon = colon < end;
     if (m_line.HasColon) {
         m_line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));

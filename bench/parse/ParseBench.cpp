@@ -104,6 +104,8 @@ TParse parse(const taxgen::TDemoMaps& demo, const QStringList& files)
         (void)reader.readHeader();
         builder.readDocuments(reader, [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
             ++result.documents;
+            for (const TPaymentRecord& r : records)
+                aggregate.prefetch(r);
             for (const TPaymentRecord& r : records) {
                 ++result.records;
                 if (r.hasKbk() && r.hasOktmo())

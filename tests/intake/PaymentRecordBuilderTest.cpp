@@ -1,5 +1,6 @@
 #include "TaxFixtures.h"
 #include "intake/ETaxFileError.h"
+#include "intake/uCodeIndex.h"
 #include "intake/uContentAggregate.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/uPaymentRecordBuilder.h"
@@ -315,6 +316,39 @@ TEST(PaymentRecordBuilder, UnknownCodesGiveEmptyIds)
     EXPECT_EQ(run.hasKbk, std::vector<bool>{false});
     expectContent(run.documents[0][0],
                   {kOkved0, QString(), QString(), k701, QString(), {{"30100", 10000}}, 1});
+}
+
+TEST(CodeIndex, FindsCodesWhateverTheirCaseAndOnlyThem)
+{
+    const QByteArray longCode = QByteArray(24, '1') + "ABC";
+    TCodeIndex index;
+    index.insert(QByteArrayView("AZ09"), 1);
+    index.insert(text::toCp1251(u"ЯБ"), 2);
+    index.insert(longCode, 3);
+    index.insert(QByteArrayView("@[`{"), 4);
+    struct Case
+    {
+        QByteArray code;
+        std::int32_t value;
+    } const cases[] = {
+        {"AZ09", 1},
+        {"az09", 1},
+        {"aZ09", 1},
+        {"Az09", 1},
+        {text::toCp1251(u"яб"), 2},
+        {text::toCp1251(u"ЯБ"), 2},
+        {longCode, 3},
+        {QByteArray(24, '1') + "abc", 3},
+        {QByteArray(24, '1') + "AB", -1},
+        // The bytes next to the Latin letters are no letters: they match only themselves.
+        {"@[`{", 4},
+        {"`{@[", -1},
+        {"AZ0", -1},
+        {"AZ09 ", -1},
+        {"", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(index.find(c.code), c.value) << c.code.toHex().toStdString();
 }
 
 TEST(PaymentRecordBuilder, AggregateRefusesASumThatWouldOverflow)

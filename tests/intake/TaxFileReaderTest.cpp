@@ -55,6 +55,15 @@ TEST(TaxFileReader, KeysAndValuesAreTrimmedAndTerminatorIsTheTrimmedLine)
         {QStringLiteral("\t@@@  "), QString(), QStringLiteral("@@@"), true},
         {QStringLiteral("@@@:"), QStringLiteral("@@@"), QString(), false},
         {QStringLiteral("==="), QString(), QStringLiteral("==="), false},
+        // The colon at each side of the first eight bytes, in short lines and with later colons.
+        {QStringLiteral(":value long"), QString(), QStringLiteral("value long"), false},
+        {QStringLiteral("a:b:c:d:e"), QStringLiteral("a"), QStringLiteral("b:c:d:e"), false},
+        {QStringLiteral("ДАТАДОК:01.03.2024"), QStringLiteral("ДАТАДОК"), QStringLiteral("01.03.2024"),
+         false},
+        {QStringLiteral("НАИМОТПР:x:y"), QStringLiteral("НАИМОТПР"), QStringLiteral("x:y"), false},
+        {QStringLiteral("12:3"), QStringLiteral("12"), QStringLiteral("3"), false},
+        {QStringLiteral("1234567:"), QStringLiteral("1234567"), QString(), false},
+        {QStringLiteral("no colon in this line"), QString(), QStringLiteral("no colon in this line"), false},
     };
     for (const Case& c : cases) {
         auto reader = readerOf(taxBytes(c.line + QLatin1Char('\n')));
