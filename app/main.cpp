@@ -1,9 +1,10 @@
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
+#include "platform/fb/Database.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/os/TerminationSignals.h"
 
-#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -23,12 +24,7 @@ int main(int argc, char** argv)
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    // The embedded engine needs a lock folder the user can write.
-    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
-        const QString lock = AppPath() + QStringLiteral("fblock");
-        QDir().mkpath(lock);
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
-    }
+    fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
 
     TfrmVetlanMain window;
     app.onException = [&window](const QString& sender, const QString& message) {
@@ -41,5 +37,6 @@ int main(int argc, char** argv)
     });
     if (!window.FormCreate())
         return 0;
+    os::TerminationSignals termination([&window] { window.close(); });
     return app.exec();
 }

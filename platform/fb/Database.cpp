@@ -4,11 +4,22 @@
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <ibase.h>
 
 namespace fb {
 
 using detail::Status;
+
+void useLockFolderIfUnset(const QString& folder)
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    QDir().mkpath(folder);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
 
 Database::Database() : m_core(std::make_shared<detail::ConnectionCore>()) {}
 

@@ -11,6 +11,10 @@ namespace detail {
 struct ConnectionCore;
 }
 
+// The embedded engine needs a lock folder the user can write: this one, unless FIREBIRD_LOCK
+// already names another. Call before the first connection.
+void useLockFolderIfUnset(const QString& folder);
+
 // Facts of the server and the database, read after a connect for the connection log.
 struct DatabaseInfo
 {

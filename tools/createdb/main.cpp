@@ -2,6 +2,7 @@
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCreateDatabase.h"
+#include "platform/fb/Database.h"
 #include "platform/fb/Error.h"
 #include "platform/text/IniFile.h"
 
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
     QStringList args = app.arguments().mid(1);
     const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
     if (args.size() != 1) {
