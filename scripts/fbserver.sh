@@ -9,6 +9,8 @@
 #
 # The SYSDBA password is FB_SYSDBA_PASSWORD when set, else a new random one.
 set -euo pipefail
+# The server keeps its locks where its own user can write them, whatever a caller's engine uses.
+unset FIREBIRD_LOCK
 
 SECURITY_DB=/var/lib/firebird/3.0/system/security3.fdb
 SERVER=/usr/sbin/firebird
