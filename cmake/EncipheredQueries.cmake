@@ -6,4 +6,8 @@ set(VETLAN_ENCIPHERED_QUERIES
   # Proves that the installation's key matches its query files.
   query/CheckSqlKey_s.sql
   query/GetFilesReports_s.sql
+  # The finishing steps of a load.
+  query/UpdateContentSumList_q.sql
+  query/UpdateContentTmpSumList_q.sql
+  query/InsertContentsFromTmp_q.sql
 )

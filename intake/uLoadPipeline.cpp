@@ -1,0 +1,493 @@
+#include "intake/uLoadPipeline.h"
+
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Crc.h"
+#include "core/uCommonProcs_Files.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_NamedQuery.h"
+#include "core/uCommonProcs_Records.h"
+#include "core/uCommonProcs_Scripts.h"
+#include "core/uDbContext.h"
+#include "intake/uBookMaps.h"
+#include "intake/uCommonProcs_Okato.h"
+#include "intake/uCommonProcs_Resources.h"
+#include "intake/uCommonProcs_TaxFiles.h"
+#include "intake/uContentAggregate.h"
+#include "intake/uTaxFileReader.h"
+#include "platform/fb/DataSet.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+#include "platform/text/Cp1251.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <memory>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kCancelHint = QStringLiteral("Для отмены процесса загрузки файлов нажмите \"Отмена\".");
+const QString kLoadRunning =
+    QStringLiteral("В базе данных уже выполняется загрузка данных. Дождитесь её завершения.");
+constexpr int kFixedParams = 8; // ID, RESOURCE_ID, five book IDs, PAY_COUNT
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* v = dynamic_cast<const EVetlan*>(&e))
+        return v->message();
+    if (const auto* f = dynamic_cast<const fb::Error*>(&e); f && !f->text().isEmpty())
+        return f->text();
+    return QString::fromLocal8Bit(e.what());
+}
+
+fb::Value idOrNull(const QString& id)
+{
+    return id.isEmpty() ? fb::Value() : fb::Value(id);
+}
+
+QString withoutTrailingSeparator(QString folder)
+{
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace
+
+QString TLoadProgress::stageText() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stageText;
+}
+
+void TLoadProgress::setStageText(const QString& text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_stageText = text;
+}
+
+// One file being loaded: its header values, its records summed, what it dropped.
+struct TLoadPipeline::TFileState
+{
+    QString name, path, crcText, registeredId;
+    TVetlanFile header;
+    std::int64_t documentsRead = 0;
+    std::int64_t bytesBefore = 0;
+    QString skippedText;
+    std::unique_ptr<TContentAggregate> aggregate;
+};
+
+TLoadPipeline::TLoadPipeline(TDbContext& ctx, ILoadHost& host, const TLoadOrder& order,
+                             IOktmoRecoding& recoding)
+    : m_ctx(ctx), m_host(host), m_order(order), m_recoding(recoding)
+{
+}
+
+TLoadPipeline::~TLoadPipeline() = default;
+
+void TLoadPipeline::hold()
+{
+    QMutexLocker lock(&m_holdMutex);
+    m_held = true;
+}
+
+void TLoadPipeline::release()
+{
+    QMutexLocker lock(&m_holdMutex);
+    m_held = false;
+    m_released.wakeAll();
+}
+
+void TLoadPipeline::terminate()
+{
+    m_terminate = true;
+    QMutexLocker lock(&m_holdMutex);
+    m_released.wakeAll();
+}
+
+bool TLoadPipeline::checkPoint()
+{
+    m_host.idle();
+    QMutexLocker lock(&m_holdMutex);
+    while (m_held && !m_terminate.load())
+        m_released.wait(&m_holdMutex);
+    return !m_terminate.load();
+}
+
+void TLoadPipeline::stage(const QString& text, bool log)
+{
+    if (log)
+        WriteLog(text);
+    m_progress.setStageText(text);
+}
+
+void TLoadPipeline::run()
+{
+    if (m_ran)
+        throw EVetlan(QStringLiteral("Загрузка уже выполнена.")); // a fault of the caller, not of the data
+    m_ran = true;
+    TLoadEnd end;
+    try {
+        end.Outcome = execute();
+    } catch (const std::exception& e) {
+        end.Outcome = TLoadOutcome::Failed;
+        end.ErrorText = errorText(e);
+    } catch (...) {
+        end.Outcome = TLoadOutcome::Failed;
+        end.ErrorText = QStringLiteral("Неизвестная ошибка");
+    }
+    if (end.Outcome == TLoadOutcome::Failed) {
+        WriteLog(end.ErrorText);
+        try {
+            removeResource();
+        } catch (const std::exception& e) {
+            const QString text = errorText(e);
+            WriteLog(text);
+            end.ErrorText += kCrLf + text;
+        }
+    }
+    if (m_lock && m_lock->isActive()) {
+        try {
+            m_lock->rollback();
+        } catch (const std::exception& e) {
+            WriteLog(errorText(e));
+        }
+    }
+    end.ResourceId = m_resourceId;
+    m_host.loadEnded(end);
+}
+
+TLoadOutcome TLoadPipeline::execute()
+{
+    m_stop = false;
+    lockLoad();
+    stage(QStringLiteral("Обновление статистики индексов для ОКАТО..."));
+    updateStatistics(QStringLiteral("UpdateOkatoIndexStatistics"));
+    stage(QStringLiteral("Загрузка справочников..."));
+    TBookMaps maps;
+    loadBooks(maps);
+
+    WriteLog(QStringLiteral("Создание ресурса в БД..."));
+    createResource();
+
+    TOkatoCache okatoCache;
+    TPaymentRecordBuilder builder(
+        maps, m_order.Options, m_recoding,
+        [this, &okatoCache](const QString& code) {
+            return GetBudgetRecipientByOkato(m_ctx, okatoCache, code);
+        },
+        [](const QString& text) { WriteLog(text); });
+
+    stage(QStringLiteral("Загрузка данных..."));
+    loadFiles(builder);
+    stage(QStringLiteral("Сохранение данных в базу..."));
+
+    if (m_terminate.load() || m_stop) {
+        // Nothing of a stopped load may stay: not its resource, not its work rows.
+        removeResource();
+        return m_terminate.load() ? TLoadOutcome::Terminated : TLoadOutcome::Stopped;
+    }
+    finish();
+    stage(QStringLiteral("Завершено!"));
+    return TLoadOutcome::Loaded;
+}
+
+void TLoadPipeline::lockLoad()
+{
+    m_lock = std::make_unique<fb::Transaction>(m_ctx.fibdbVetlan);
+    m_lock->setParams({QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
+                       QStringLiteral("rec_version")});
+    m_lock->start();
+    try {
+        TNamedQuery query(m_ctx, *m_lock);
+        ExecNamedQuery(m_ctx, query, QStringLiteral("LockLoad"), {});
+        query.statement().close();
+    } catch (const fb::Error& e) {
+        constexpr long kDeadlock = 335544336, kLockConflict = 335544345, kUpdateConflict = 335544451;
+        if (e.hasEngineCode(kDeadlock) || e.hasEngineCode(kLockConflict) || e.hasEngineCode(kUpdateConflict))
+            throw EVetlan(kLoadRunning);
+        throw;
+    }
+}
+
+void TLoadPipeline::loadBooks(TBookMaps& maps)
+{
+    struct TSource
+    {
+        const char16_t* log;
+        const char* query;
+        const char* codeField;
+        TBook book;
+    };
+    static const TSource sources[] = {
+        {u"Загрузка справочника ОКВЭД...", "NhiOKVED", "CODE", TBook::Okved},
+        {u"Загрузка справочника КБК...", "NhiKBK", "CODE", TBook::Kbk},
+        {u"Загрузка справочника ОКТМО...", "NhiOKTMO", "OKTMO_CODE", TBook::Oktmo},
+        {u"Загрузка справочника категорий налогоплательщиков...", "NhiTaxPayerCategories", "CODE",
+         TBook::Category},
+        {u"Загрузка справочника статусов налогоплательщиков...", "NhiTaxPayerStatuses", "CODE",
+         TBook::Status},
+    };
+    for (const TSource& source : sources) {
+        if (source.book == TBook::Oktmo)
+            WriteLog(QStringLiteral("Загрузка справочника ОКАТО...")); // the cache fills on demand
+        WriteLog(QString::fromUtf16(source.log));
+        fb::DataSet data;
+        const QString name = QString::fromLatin1(source.query);
+        OpenNamedDataSet(m_ctx, data, name, {});
+        if (!data.isActive())
+            throw EVetlan(QStringLiteral("Не найден файл ") + name + QStringLiteral("_s.sql"));
+        const int code = data.fieldIndex(QString::fromLatin1(source.codeField));
+        const int id = data.fieldIndex(QStringLiteral("ID"));
+        if (code < 0 || id < 0)
+            throw EVetlan(QStringLiteral("Нет поля ") + QString::fromLatin1(source.codeField) +
+                          QStringLiteral(" или ID в ") + name);
+        for (int row = 0; row < data.totalRowCount(); ++row)
+            maps.add(source.book, data.rowValue(row, code).toString(), data.rowValue(row, id).toString());
+        data.close();
+    }
+}
+
+void TLoadPipeline::createResource()
+{
+    TResourceRow row;
+    row.id = NewRecordId();
+    row.stateDate = m_order.StateDate;
+    row.formingDate = QDate::currentDate();
+    row.year = m_order.Year;
+    row.month = m_order.Month;
+    row.receiverName = m_order.ReceiverFio;
+    row.receiverJobTitle = m_order.ReceiverJobTitle;
+    row.receiverPhone = m_order.ReceiverPhone;
+    row.receiverEmail = m_order.ReceiverEmail;
+    // A failed insert ends the load: nothing may be written for a resource that does not exist.
+    InsertResource(m_ctx, row);
+    m_resourceId = row.id;
+}
+
+void TLoadPipeline::loadFiles(TPaymentRecordBuilder& builder)
+{
+    WriteLog(QStringLiteral("Начало загрузки файлов..."));
+    const QDir dir(m_order.Folder);
+    const QStringList names = TaxFileNames(m_order.Folder, m_order.Prefix);
+    std::int64_t total = 0;
+    for (const QString& name : names)
+        total += QFileInfo(dir.filePath(name)).size();
+    m_progress.DocumentsRead = 0;
+    m_progress.DeclaredDocuments = 100;
+    m_progress.TotalBytes = total;
+    m_progress.BytesRead = 0;
+
+    const QString insertPath = ResolvePathNoCase(m_ctx.queryDir() + QStringLiteral("InsertContentTmp_q.sql"));
+    m_insertSql = ReadTextFile(insertPath);
+    if (m_insertSql.trimmed().isEmpty())
+        throw EVetlan(QStringLiteral("Не найден файл InsertContentTmp_q.sql"));
+
+    for (const QString& name : names) {
+        if (!loadFile(builder, name) || m_terminate.load())
+            break;
+    }
+}
+
+bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name)
+{
+    TFileState file;
+    file.name = name;
+    file.path = QDir(m_order.Folder).filePath(name);
+    file.bytesBefore = m_progress.BytesRead.load();
+    try {
+        m_progress.FileLineCount = TTaxFileReader::countLines(file.path);
+        m_progress.FileLinesRead = 0;
+        WriteLog(QStringLiteral("Загрузка файла \"") + name + QStringLiteral("\"..."));
+        m_progress.setStageText(QStringLiteral("Файл \"") + name + QStringLiteral("\"..."));
+
+        file.crcText = CRC32Text(FileCRC32(file.path));
+        TTaxFileReader reader(file.path);
+        file.header = reader.readHeader();
+        m_progress.DeclaredDocuments = file.header.DocumentCount;
+        m_progress.DocumentsRead = 0;
+
+        file.registeredId = FindLoadedFileId(m_ctx, file.path, file.crcText);
+        QString skip;
+        if (file.registeredId.isEmpty())
+            skip = QStringLiteral("Файл \"") + name +
+                   QStringLiteral("\" не был отконтролирован на корректность формата и будет пропущен.");
+        else if (!FindLoadedFileResource(m_ctx, file.path, file.crcText).isEmpty())
+            skip = QStringLiteral("Файл \"") + name + QStringLiteral("\" уже был загружен и будет пропущен.");
+        if (!skip.isEmpty()) {
+            m_progress.DocumentsDone += file.header.DocumentCount;
+            m_progress.BytesRead = file.bytesBefore + QFileInfo(file.path).size();
+            if (m_host.askSkipFile(skip + kCrLf + kCancelHint))
+                return true;
+            m_stop = true;
+            return false;
+        }
+
+        file.aggregate = std::make_unique<TContentAggregate>(builder);
+        readDocuments(builder, reader, file);
+        if (m_terminate.load())
+            return false; // the window's cancel: the file is left unwritten
+        saveFile(builder, file);
+        m_progress.DocumentsDone += file.header.DocumentCount;
+        m_progress.DocumentsRead = 0;
+        m_progress.AggregateKeys = 0;
+        return true;
+    } catch (const std::exception& e) {
+        const QString message = errorText(e);
+        WriteLog(message);
+        m_progress.AggregateKeys = 0;
+        m_progress.BytesRead = file.bytesBefore + QFileInfo(file.path).size();
+        const QString question = QStringLiteral("Во время загрузки файла произошла ошибка:") + kCrLf +
+                                 message + kCrLf + kCrLf +
+                                 QStringLiteral("Продолжить загрузку ресурса, пропустив указанный файл?");
+        if (m_host.askFileError(question))
+            return true;
+        m_stop = true;
+        return false;
+    }
+}
+
+void TLoadPipeline::readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader& reader, TFileState& file)
+{
+    builder.readDocuments(
+        reader, [&](const TTaxDocument& document, const std::vector<TPaymentRecord>& records) {
+            ++m_progress.DocumentsRead;
+            for (const TPaymentRecord& record : records) {
+                if (record.hasKbk() && record.hasOktmo()) {
+                    file.aggregate->add(record);
+                    continue;
+                }
+                ++m_progress.RecordsSkipped;
+                const QString oktmo =
+                    record.hasOktmo()
+                        ? GetFieldById(m_ctx, QStringLiteral("BUDGET_RECIPIENT_TBL"),
+                                       QStringLiteral("OKTMO_CODE"), builder.idText(record.Key.Oktmo))
+                              .toString()
+                        : QString();
+                const QString kbk = record.hasKbk()
+                                        ? GetFieldById(m_ctx, QStringLiteral("KBK_TBL"),
+                                                       QStringLiteral("CODE"), builder.idText(record.Key.Kbk))
+                                              .toString()
+                                        : QString();
+                const QString id = text::fromCp1251(document.Id);
+                WriteLog(QStringLiteral("Пропущена запись: ИДДОК= ") + id + QStringLiteral("; ОКТМО=") +
+                         oktmo + QStringLiteral("; КБК=") + kbk);
+                if (file.skippedText.isEmpty())
+                    file.skippedText = QStringLiteral("Пропущены записи: ") + kCrLf;
+                file.skippedText += QStringLiteral("ИДДОК=") + id + QStringLiteral("; ОКТМО=") + oktmo +
+                                    QStringLiteral("; КБК=") + kbk + QLatin1Char(';') + kCrLf;
+            }
+            ++file.documentsRead;
+            m_progress.AggregateKeys = file.aggregate->size();
+            m_progress.FileLinesRead = reader.lineNumber();
+            m_progress.BytesRead = file.bytesBefore + reader.position();
+            return checkPoint();
+        });
+}
+
+void TLoadPipeline::saveFile(TPaymentRecordBuilder& builder, TFileState& file)
+{
+    updateStatistics(QStringLiteral("UpdateContentsTmpIndexStatistics"));
+    const QString savedStage = m_progress.stageText();
+    m_progress.setStageText(QStringLiteral("Сохранение данных в базу..."));
+    const std::vector<TContent> rows = file.aggregate->contents();
+    file.aggregate->clear();
+    m_progress.DeclaredDocuments = std::int64_t(rows.size());
+    m_progress.DocumentsRead = 0;
+
+    // The file's rows and its link to the resource commit together or not at all.
+    fb::Transaction transaction(m_ctx.fibdbVetlan);
+    transaction.setParams({QStringLiteral("write"), QStringLiteral("wait"), QStringLiteral("read_committed"),
+                           QStringLiteral("rec_version")});
+    transaction.start();
+    fb::Statement insert(m_ctx.fibdbVetlan, transaction);
+    insert.prepare(m_insertSql);
+    if (insert.paramCount() != kFixedParams + kIndicatorCount)
+        throw EVetlan(QStringLiteral("Неверное число параметров в InsertContentTmp_q.sql"));
+    for (int slot = 0; slot < kIndicatorCount; ++slot) {
+        if (insert.paramNames()[kFixedParams + slot].compare(IndicatorColumnName(slot),
+                                                             Qt::CaseInsensitive) != 0)
+            throw EVetlan(QStringLiteral("Неверный порядок параметров в InsertContentTmp_q.sql"));
+    }
+    const fb::Value resource(m_resourceId);
+    std::int64_t index = 0;
+    for (const TContent& row : rows) {
+        insert.setParam(0, NewRecordId());
+        insert.setParam(1, resource);
+        insert.setParam(2, idOrNull(row.OkvedId));
+        insert.setParam(3, idOrNull(row.KbkId));
+        insert.setParam(4, idOrNull(row.CategoryId));
+        insert.setParam(5, idOrNull(row.OktmoId));
+        insert.setParam(6, idOrNull(row.StatusId));
+        bool anyAmount = false;
+        for (int slot = 0; slot < kIndicatorCount; ++slot) {
+            const std::int64_t sum = row.Sums[std::size_t(slot)];
+            // A column that no amount reached stays null; its count is kept only with an amount.
+            anyAmount = anyAmount || sum != 0;
+            insert.setParam(kFixedParams + slot, sum != 0 ? fb::Value::amount(sum) : fb::Value());
+        }
+        insert.setParam(7, anyAmount ? row.PayCount : 0);
+        insert.execute();
+        m_progress.DocumentsRead = ++index;
+    }
+    TNamedQuery update(m_ctx, transaction);
+    ExecNamedQuery(m_ctx, update, QStringLiteral("UpdateFile"),
+                   {resource, file.name, withoutTrailingSeparator(QDir::toNativeSeparators(m_order.Folder)),
+                    file.crcText, file.header.IdFile, file.header.SenderName, file.header.DocumentCount,
+                    file.documentsRead,
+                    file.skippedText.isEmpty() ? fb::Value() : fb::Value(file.skippedText),
+                    file.registeredId});
+    if (update.statement().affectedRows() != 1)
+        throw EVetlan(QStringLiteral("Файл \"") + file.name + QStringLiteral("\" не зарегистрирован."));
+    transaction.commit();
+    m_progress.RecordsAdded += index;
+    m_progress.setStageText(savedStage);
+}
+
+void TLoadPipeline::finish()
+{
+    stage(QStringLiteral("Завершение загрузки данных..."));
+    ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentSumList"), {m_resourceId}, true);
+    ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentTmpSumList"), {m_resourceId}, true);
+    for (const QString& script : {QStringLiteral("UPDATE_KBK.sql"), QStringLiteral("UPDATE_OKVED.sql")}) {
+        const QString path = ResolvePathNoCase(m_ctx.queryDir() + script);
+        if (QFileInfo::exists(path) && !RunScriptFile(m_ctx, path, false))
+            throw EVetlan(QStringLiteral("Ошибка выполнения скрипта ") + script);
+    }
+    m_progress.DocumentsRead = 0;
+    m_progress.DeclaredDocuments = 0;
+    WriteLog(QStringLiteral("Перенос данных..."));
+    updateStatistics(QStringLiteral("UpdateContentsIndexStatistics"));
+
+    // The move, the clean-up of this load's work rows and the loaded flag: all or nothing.
+    fb::Transaction transaction(m_ctx.fibdbVetlan);
+    transaction.start();
+    TNamedQuery query(m_ctx, transaction);
+    ExecNamedQuery(m_ctx, query, QStringLiteral("InsertContentsFromTmp"), {m_resourceId}, true);
+    ExecNamedQuery(m_ctx, query, QStringLiteral("DeleteContentsTmp"), {m_resourceId});
+    ExecNamedQuery(m_ctx, query, QStringLiteral("SetResourceLoaded"), {1, m_resourceId});
+    transaction.commit();
+}
+
+void TLoadPipeline::updateStatistics(const QString& query)
+{
+    if (m_ctx.fibdbVetlan.userName().toUpper() != QStringLiteral("SYSDBA"))
+        return;
+    // Only the plans gain from it: a failure is logged and the load goes on.
+    try {
+        ExecNamedQueryOnce(m_ctx, query, {});
+    } catch (const std::exception& e) {
+        WriteLog(errorText(e));
+    }
+}
+
+void TLoadPipeline::removeResource()
+{
+    if (m_resourceId.isEmpty())
+        return;
+    ExecNamedQueryOnce(m_ctx, QStringLiteral("DeleteContentsTmp"), {m_resourceId});
+    DeleteLoadedResource(m_ctx, m_resourceId);
+}

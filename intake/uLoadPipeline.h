@@ -1,0 +1,138 @@
+#pragma once
+
+#include "intake/uPaymentRecordBuilder.h"
+
+#include <QDate>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class TDbContext;
+class IOktmoRecoding;
+class TTaxFileReader;
+namespace fb {
+class Transaction;
+}
+
+// What the load dialog hands to a load, copied at its start.
+struct TLoadOrder
+{
+    QString Folder;                // the files' folder
+    QString Prefix;                // the territory prefix of the files' names
+    TPaymentRecordOptions Options; // the detail of the key and the own ОКТМО
+    QDate StateDate;
+    int Year = 0, Month = 0;
+    QString ReceiverFio, ReceiverJobTitle, ReceiverPhone, ReceiverEmail;
+};
+
+// The counters a progress window reads at its own pace, written by the load alone. 64 bits: a
+// region's month passes 2 GiB.
+struct TLoadProgress
+{
+    std::atomic<std::int64_t> FileLineCount{0}, FileLinesRead{0};
+    std::atomic<std::int64_t> DocumentsRead{0}, DeclaredDocuments{100}, DocumentsDone{0};
+    std::atomic<std::int64_t> RecordsAdded{0}, RecordsSkipped{0};
+    std::atomic<std::int64_t> BytesRead{0}, TotalBytes{0};
+    std::atomic<std::int64_t> AggregateKeys{0};
+
+    QString stageText() const;
+    void setStageText(const QString& text);
+
+private:
+    mutable QMutex m_mutex;
+    QString m_stageText;
+};
+
+enum class TLoadOutcome
+{
+    Loaded,     // the resource is loaded and marked so
+    Stopped,    // stopped by an answer: the resource and its work rows are gone
+    Terminated, // ended at the window's request: the resource and its work rows are gone
+    Failed      // an error outside the per-file handling: the resource and its work rows are gone
+};
+
+struct TLoadEnd
+{
+    TLoadOutcome Outcome = TLoadOutcome::Failed;
+    QString ResourceId;
+    QString ErrorText; // empty unless Failed
+};
+
+// What runs a load must offer: the questions and error boxes (each blocks until answered) and the end
+// notice, which the load sends exactly once, whatever way it ends. A host whose load was asked to
+// terminate should answer at once (Cancel, No) instead of showing anything.
+class ILoadHost
+{
+public:
+    virtual ~ILoadHost() = default;
+    // "... будет пропущен." with OK (true: go on with the next file) or Cancel (false: stop).
+    virtual bool askSkipFile(const QString& text) = 0;
+    // "Продолжить загрузку ресурса, пропустив указанный файл?": Yes (true) or No (false: stop).
+    virtual bool askFileError(const QString& text) = 0;
+    virtual void showError(const QString& text) = 0;
+    // At each check point; a host on the GUI thread serves its events here.
+    virtual void idle() {}
+    virtual void loadEnded(const TLoadEnd& end) = 0;
+};
+
+// The load of one folder into a new resource, with no knowledge of windows. run() is called once, on
+// any thread; hold, release and terminate may be called from any other thread while it runs.
+class TLoadPipeline
+{
+public:
+    TLoadPipeline(TDbContext& ctx, ILoadHost& host, const TLoadOrder& order, IOktmoRecoding& recoding);
+    ~TLoadPipeline();
+    TLoadPipeline(const TLoadPipeline&) = delete;
+    TLoadPipeline& operator=(const TLoadPipeline&) = delete;
+
+    void run();
+
+    // Takes effect at the next check point: after each document, and after the file loop.
+    void hold();
+    void release();
+    void terminate();
+    bool terminationRequested() const { return m_terminate.load(); }
+
+    const TLoadProgress& progress() const { return m_progress; }
+    const QString& resourceId() const { return m_resourceId; }
+
+private:
+    struct TFileState;
+
+    TLoadOutcome execute();
+    void lockLoad();
+    void loadBooks(TBookMaps& maps);
+    void createResource();
+    void loadFiles(TPaymentRecordBuilder& builder);
+    // False when the load is to stop.
+    bool loadFile(TPaymentRecordBuilder& builder, const QString& name);
+    void readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader& reader, TFileState& file);
+    void saveFile(TPaymentRecordBuilder& builder, TFileState& file);
+    void finish();
+    void removeResource();
+    // Index statistics, for the user SYSDBA only.
+    void updateStatistics(const QString& query);
+    // False when termination was asked; waits while held.
+    bool checkPoint();
+    void stage(const QString& text, bool log = true);
+
+    TDbContext& m_ctx;
+    ILoadHost& m_host;
+    TLoadOrder m_order;
+    IOktmoRecoding& m_recoding;
+    TLoadProgress m_progress;
+    QString m_resourceId;
+    bool m_stop = false;
+    bool m_ran = false;
+    QString m_insertSql;
+    std::unique_ptr<fb::Transaction> m_lock; // held while the load runs
+
+    std::atomic<bool> m_terminate{false};
+    QMutex m_holdMutex;
+    QWaitCondition m_released;
+    bool m_held = false;
+};

@@ -1,0 +1,1 @@
+delete from CONTENTS_TMP_TBL where RESOURCE_ID = :RESOURCE_ID

@@ -1,0 +1,1 @@
+select ID from LOAD_LOCK_TBL where ID = 1 with lock

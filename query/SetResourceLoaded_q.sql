@@ -1,0 +1,1 @@
+update RESOURCE_TBL set IS_LOADED = :IS_LOADED where ID = :RESOURCE_ID

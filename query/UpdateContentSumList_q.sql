@@ -1,0 +1,1 @@
+update CONTENTS_TBL set PAY_COUNT = 0 where RESOURCE_ID = :RESOURCE_ID and PAY_COUNT is null

@@ -1,0 +1,144 @@
+// Loads the tax-service files of a folder into a new resource of a database, through the same pipeline as
+// the load window, and prints how the load ended:
+//
+//   vetlan-load --database PATH [--user NAME --password TEXT] [--app FOLDER] [--oktmo CODE] [--grouping N]
+//               [--no-okved] [--no-category] [--no-status] [--register] --period MM.YYYY --state-date
+//               DD.MM.YYYY <folder>
+//
+// The files must have been registered by the format check. Questions are answered "go on" for a file to
+// pass over and "stop" after a file error. Exits 0 only when the resource was loaded.
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Crc.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uDbContext.h"
+#include "intake/uCommonProcs_TaxFiles.h"
+#include "intake/uLoadPipeline.h"
+#include "intake/uOktmoRecoding.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+class TConsoleHost : public ILoadHost
+{
+public:
+    bool askSkipFile(const QString& text) override
+    {
+        std::printf("%s\n", qPrintable(text));
+        return true;
+    }
+    bool askFileError(const QString& text) override
+    {
+        std::printf("%s\n", qPrintable(text));
+        return false;
+    }
+    void showError(const QString& text) override { std::printf("%s\n", qPrintable(text)); }
+    void loadEnded(const TLoadEnd& end) override { this->end = end; }
+    TLoadEnd end;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Loads a folder of tax-service files"));
+    parser.addHelpOption();
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database."),
+                                      QStringLiteral("PATH"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User."), QStringLiteral("NAME"),
+                                  QStringLiteral("SYSDBA"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."),
+                                      QStringLiteral("TEXT"), QStringLiteral("x"));
+    const QCommandLineOption appDir(QStringLiteral("app"),
+                                    QStringLiteral("Program folder (query files, key)."),
+                                    QStringLiteral("FOLDER"), QStringLiteral(VETLAN_APP_DIR));
+    const QCommandLineOption oktmo(QStringLiteral("oktmo"),
+                                   QStringLiteral("Own ОКТМО code (setting OKTMO_CODE)."),
+                                   QStringLiteral("CODE"), QStringLiteral("65 000 000"));
+    const QCommandLineOption grouping(QStringLiteral("grouping"),
+                                      QStringLiteral("ОКВЭД grouping length, 2 to 6."), QStringLiteral("N"),
+                                      QStringLiteral("6"));
+    const QCommandLineOption noOkved(QStringLiteral("no-okved"), QStringLiteral("ОКВЭД out of the key."));
+    const QCommandLineOption noCategory(QStringLiteral("no-category"),
+                                        QStringLiteral("Category out of the key."));
+    const QCommandLineOption noStatus(QStringLiteral("no-status"), QStringLiteral("Status out of the key."));
+    const QCommandLineOption registerFiles(
+        QStringLiteral("register"),
+        QStringLiteral("Register the files first, as the format check would (synthetic months)."));
+    const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("Reporting period."),
+                                    QStringLiteral("MM.YYYY"));
+    const QCommandLineOption stateDate(QStringLiteral("state-date"), QStringLiteral("State date."),
+                                       QStringLiteral("DD.MM.YYYY"));
+    parser.addOptions({database, user, password, appDir, oktmo, grouping, noOkved, noCategory, noStatus,
+                       registerFiles, period, stateDate});
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1 || !parser.isSet(database) || !parser.isSet(period) ||
+        !parser.isSet(stateDate))
+        parser.showHelp(2);
+
+    try {
+        TDbContext ctx;
+        ctx.appPath = QDir(parser.value(appDir)).absolutePath() + QLatin1Char('/');
+        if (!InstallSqlDecryptor(ctx))
+            throw EVetlan(QStringLiteral("Нет файла SqlKey.ini в ") + ctx.appPath);
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
+        ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
+
+        if (parser.isSet(registerFiles)) {
+            const QDir dir(parser.positionalArguments().front());
+            for (const QString& name : TaxFileNames(dir.path(), TerritoryPrefix(parser.value(oktmo), 0))) {
+                fb::Transaction t(ctx.fibdbVetlan);
+                t.start();
+                fb::Statement q(ctx.fibdbVetlan, t);
+                q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
+                q.setParam(0, name);
+                q.setParam(1, CRC32Text(FileCRC32(dir.filePath(name))));
+                q.execute();
+                t.commit();
+            }
+        }
+
+        TLoadOrder order;
+        order.Folder = QDir(parser.positionalArguments().front()).absolutePath() + QLatin1Char('/');
+        order.Options.OwnOktmoCode = parser.value(oktmo);
+        order.Prefix = TerritoryPrefix(order.Options.OwnOktmoCode, 0);
+        order.Options.GroupingLength = parser.value(grouping).toInt();
+        order.Options.OkvedDetail = !parser.isSet(noOkved);
+        order.Options.CategoryDetail = !parser.isSet(noCategory);
+        order.Options.StatusDetail = !parser.isSet(noStatus);
+        const QStringList mmYyyy = parser.value(period).split(QLatin1Char('.'));
+        order.Month = mmYyyy.value(0).toInt();
+        order.Year = mmYyyy.value(1).toInt();
+        order.StateDate = QDate::fromString(parser.value(stateDate), QStringLiteral("dd.MM.yyyy"));
+
+        TConsoleHost host;
+        TOktmoRecodingTable recoding;
+        TLoadPipeline pipeline(ctx, host, order, recoding);
+        pipeline.run();
+        const TLoadProgress& p = pipeline.progress();
+        std::printf("resource %s: %s\ndocuments %lld, rows written %lld, records skipped %lld\n",
+                    qPrintable(host.end.ResourceId),
+                    host.end.Outcome == TLoadOutcome::Loaded    ? "loaded"
+                    : host.end.Outcome == TLoadOutcome::Stopped ? "stopped"
+                                                                : qPrintable(host.end.ErrorText),
+                    qlonglong(p.DocumentsDone.load()), qlonglong(p.RecordsAdded.load()),
+                    qlonglong(p.RecordsSkipped.load()));
+        return host.end.Outcome == TLoadOutcome::Loaded ? 0 : 1;
+    } catch (const EVetlan& e) {
+        std::printf("%s\n", qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        std::printf("%s\n", e.what());
+    }
+    return 1;
+}
