@@ -4,6 +4,7 @@
 //   vetlan-bench-load [--size-mb N] [--files N] [--documents N] [--limit R]
 //
 // Exits 1 when the load fails, its sums differ from the generator's, or the ratio is below the limit.
+#include "BenchSupport.h"
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
@@ -31,24 +32,9 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double seconds(TClock::time_point from)
-{
-    return std::chrono::duration<double>(TClock::now() - from).count();
-}
-
-long statusKb(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').front().toLong();
-    }
-    return -1;
-}
+using bench::seconds;
+using bench::statusKb;
+using bench::TClock;
 
 // Answers every question "go on" and prints it: a benchmark month has none.
 class TConsoleHost : public ILoadHost

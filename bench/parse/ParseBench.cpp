@@ -5,6 +5,7 @@
 //
 // Without --dir it generates a demo month of the given size (1024 MB by default) into a temporary folder
 // and checks the sums against the ones the generator meant. Exits 1 when the ratio is below the limit.
+#include "BenchSupport.h"
 #include "intake/uContentAggregate.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/uPaymentRecordBuilder.h"
@@ -29,25 +30,9 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double seconds(TClock::time_point from)
-{
-    return std::chrono::duration<double>(TClock::now() - from).count();
-}
-
-// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
-long statusKb(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').front().toLong();
-    }
-    return -1;
-}
+using bench::seconds;
+using bench::statusKb;
+using bench::TClock;
 
 void pinToOneCore()
 {
