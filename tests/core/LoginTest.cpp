@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,11 +60,14 @@ QPushButton* button(QWidget& dialog, const char* name)
     return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-void wait(int ms)
+// Serves events until the condition holds or the time is up; a busy machine may delay a timer.
+bool waitFor(const std::function<bool()>& condition, int ms = 3000)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
 }
 
 } // namespace
@@ -128,16 +133,13 @@ TEST_F(LoginDialogTest, CapsLockWarningFollowsTheTypedLetters)
     QLineEdit* password = edit(dialog, "edtPassword");
     QKeyEvent upper(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
     QApplication::sendEvent(password, &upper);
-    wait(600);
-    EXPECT_TRUE(dialog.capsLockWarningShown());
+    EXPECT_TRUE(waitFor([&] { return dialog.capsLockWarningShown(); }));
     QKeyEvent shifted(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("a"));
     QApplication::sendEvent(password, &shifted); // Shift with Caps Lock gives lower case
-    wait(600);
-    EXPECT_TRUE(dialog.capsLockWarningShown());
+    EXPECT_FALSE(waitFor([&] { return !dialog.capsLockWarningShown(); }, 700));
     QKeyEvent lower(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(password, &lower);
-    wait(600);
-    EXPECT_FALSE(dialog.capsLockWarningShown());
+    EXPECT_TRUE(waitFor([&] { return !dialog.capsLockWarningShown(); }));
 }
 
 // A Firebird server on loopback with a database of db/ and a user in the role OPERATOR.

@@ -1,7 +1,7 @@
 #include "platform/os/TerminationSignals.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -13,9 +13,10 @@ TEST(TerminationSignalsTest, ASignalBecomesACallOnTheEventLoop)
         os::TerminationSignals termination([&calls] { ++calls; });
         std::raise(signal);
         EXPECT_EQ(calls, 0); // never inside the handler
-        QEventLoop loop;
-        QTimer::singleShot(200, &loop, &QEventLoop::quit);
-        loop.exec();
+        QElapsedTimer clock;
+        clock.start();
+        while (calls == 0 && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(calls, 1) << signal;
     }
 }
