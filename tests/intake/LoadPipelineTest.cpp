@@ -405,19 +405,23 @@ TEST_F(LoadPipelineTest, HeldLoadWaitsForItsRelease)
     TLoadPipeline pipeline(ctx, host, order, recoding);
     std::atomic<bool> released{false};
     int checkPoints = 0;
+    std::thread releaser;
     host.onIdle = [&] {
         if (++checkPoints == 5) {
             pipeline.hold();
-            std::thread([&] {
+            releaser = std::thread([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 released = true;
                 pipeline.release();
-            }).detach();
+            });
         } else if (checkPoints == 6) {
             EXPECT_TRUE(released.load()); // the check point after the hold waited
         }
     };
     pipeline.run();
+    // The releaser may still be inside release() when the load goes on.
+    if (releaser.joinable())
+        releaser.join();
     ASSERT_EQ(host.ends.size(), 1u);
     EXPECT_EQ(host.ends[0].Outcome, TLoadOutcome::Loaded);
 }
