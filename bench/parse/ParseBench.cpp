@@ -60,16 +60,13 @@ TScan scan(const QStringList& files)
     return result;
 }
 
-using TIds = std::tuple<QString, QString, QString, QString, QString>;
-using TRows = std::map<TIds, std::pair<qint64, std::array<std::int64_t, 40>>>;
-
 struct TParse
 {
     double seconds = 0;
     qint64 documents = 0, records = 0, logLines = 0;
     qsizetype rows = 0;
     long peakKb = 0;
-    TRows sums;
+    taxgen::TIdRows sums;
 };
 
 TParse parse(const taxgen::TDemoMaps& demo, const QStringList& files)
@@ -102,26 +99,8 @@ TParse parse(const taxgen::TDemoMaps& demo, const QStringList& files)
     result.seconds = seconds(start);
     result.rows = aggregate.size();
     result.peakKb = statusKb("VmHWM:");
-    for (const TContent& c : aggregate.contents()) {
-        auto& row = result.sums[{c.OkvedId, c.KbkId, c.CategoryId, c.OktmoId, c.StatusId}];
-        row.first += c.PayCount;
-        row.second = c.Sums;
-    }
+    result.sums = taxgen::RowsByIds(aggregate.contents());
     return result;
-}
-
-TRows expectedRows(const taxgen::TDemoMaps& demo, const taxgen::TResult& month)
-{
-    TRows rows;
-    for (const taxgen::TExpectedRow& r : month.Rows) {
-        auto& row = rows[{demo.idOf(TBook::Okved, r.Key.Okved), demo.idOf(TBook::Kbk, r.Key.Kbk),
-                          demo.idOf(TBook::Category, r.Key.Category), demo.idOf(TBook::Oktmo, r.Key.Oktmo),
-                          demo.idOf(TBook::Status, r.Key.Status)}];
-        row.first += r.PayCount;
-        for (int i = 0; i < 40; ++i)
-            row.second[i] += r.Sums[i];
-    }
-    return rows;
 }
 
 } // namespace
@@ -207,7 +186,7 @@ int main(int argc, char** argv)
         if (bestParse.logLines)
             std::printf("log lines: %lld\n", (long long)bestParse.logLines);
         if (month) {
-            const bool same = bestParse.sums == expectedRows(demo, *month);
+            const bool same = bestParse.sums == taxgen::ExpectedRowsByIds(demo, *month);
             std::printf("sums as the generator meant: %s\n", same ? "yes" : "NO");
             if (!same)
                 return 1;

@@ -16,33 +16,9 @@
 
 namespace {
 
-using TIds = std::tuple<QString, QString, QString, QString, QString>; // ОКВЭД, КБК, category, ОКТМО, status
-
-struct TSums
-{
-    std::int32_t payCount = 0;
-    std::array<std::int64_t, 40> sums{};
-    bool operator==(const TSums&) const = default;
-};
-
-// The rows the generator meant, by the IDs the load gives them (an unknown КБК has none).
-std::map<TIds, TSums> expectedRows(const taxgen::TDemoMaps& demo, const taxgen::TResult& result)
-{
-    std::map<TIds, TSums> rows;
-    for (const taxgen::TExpectedRow& r : result.Rows) {
-        TSums& s = rows[{demo.idOf(TBook::Okved, r.Key.Okved), demo.idOf(TBook::Kbk, r.Key.Kbk),
-                         demo.idOf(TBook::Category, r.Key.Category), demo.idOf(TBook::Oktmo, r.Key.Oktmo),
-                         demo.idOf(TBook::Status, r.Key.Status)}];
-        s.payCount += r.PayCount;
-        for (int i = 0; i < 40; ++i)
-            s.sums[i] += r.Sums[i];
-    }
-    return rows;
-}
-
 struct TReadBack
 {
-    std::map<TIds, TSums> rows;
+    taxgen::TIdRows rows;
     QStringList log;
     qint64 documents = 0, declared = 0;
     QList<TTaxFileEnd> ends;
@@ -73,11 +49,7 @@ TReadBack readBack(const taxgen::TDemoMaps& demo, const QStringList& files)
         });
         back.ends << reader.end();
     }
-    for (const TContent& c : aggregate.contents()) {
-        TSums& s = back.rows[{c.OkvedId, c.KbkId, c.CategoryId, c.OktmoId, c.StatusId}];
-        s.payCount += c.PayCount;
-        s.sums = c.Sums;
-    }
+    back.rows = taxgen::RowsByIds(aggregate.contents());
     return back;
 }
 
@@ -111,7 +83,7 @@ TEST(TaxMonthGenerator, ReadsBackToTheSumsItMeant)
     EXPECT_EQ(back.declared, 400);
     EXPECT_EQ(back.ends, (QList<TTaxFileEnd>(3, TTaxFileEnd::Complete)));
     EXPECT_GT(back.rows.size(), 100u);
-    EXPECT_TRUE(back.rows == expectedRows(demo, result));
+    EXPECT_TRUE(back.rows == taxgen::ExpectedRowsByIds(demo, result));
 
     QTemporaryDir again;
     options.Folder = again.path();
@@ -133,7 +105,7 @@ TEST(TaxMonthGenerator, FaultsHaveTheirEffectAndNoOther)
 
     const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
     const TReadBack back = readBack(demo, result.Files);
-    EXPECT_TRUE(back.rows == expectedRows(demo, result));
+    EXPECT_TRUE(back.rows == taxgen::ExpectedRowsByIds(demo, result));
     // The document that lost its "@@@" swallows the next one.
     EXPECT_EQ(back.documents, 199);
     EXPECT_EQ(back.recordsWithoutKbk, 1);

@@ -523,4 +523,29 @@ TResult GenerateMonth(const TOptions& options)
     return result;
 }
 
+TIdRows ExpectedRowsByIds(const TDemoMaps& demo, const TResult& month)
+{
+    TIdRows rows;
+    for (const TExpectedRow& r : month.Rows) {
+        TIdSums& s = rows[{demo.idOf(TBook::Okved, r.Key.Okved), demo.idOf(TBook::Kbk, r.Key.Kbk),
+                           demo.idOf(TBook::Category, r.Key.Category), demo.idOf(TBook::Oktmo, r.Key.Oktmo),
+                           demo.idOf(TBook::Status, r.Key.Status)}];
+        s.PayCount += r.PayCount;
+        for (int i = 0; i < 40; ++i)
+            s.Sums[i] += r.Sums[i];
+    }
+    return rows;
+}
+
+TIdRows RowsByIds(const std::vector<TContent>& contents)
+{
+    TIdRows rows;
+    for (const TContent& c : contents) {
+        TIdSums& s = rows[{c.OkvedId, c.KbkId, c.CategoryId, c.OktmoId, c.StatusId}];
+        s.PayCount += c.PayCount;
+        s.Sums = c.Sums;
+    }
+    return rows;
+}
+
 } // namespace taxgen

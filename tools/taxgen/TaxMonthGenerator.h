@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/uBookMaps.h"
+#include "intake/uResource.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 // Synthetic monthly tax-service files of the demo region (db/demo), for the demo, the tests and the
@@ -106,6 +109,21 @@ struct TResult
     std::int64_t Documents = 0;
     std::int64_t Bytes = 0;
 };
+
+// Content rows by the IDs a load gives them (ОКВЭД, КБК, category, ОКТМО, status), for comparing
+// what a month was meant to load to with what was read.
+using TIdKey = std::tuple<QString, QString, QString, QString, QString>;
+struct TIdSums
+{
+    std::int64_t PayCount = 0;
+    std::array<std::int64_t, 40> Sums{};
+    bool operator==(const TIdSums&) const = default;
+};
+using TIdRows = std::map<TIdKey, TIdSums>;
+// What the month was meant to load to (a record without a known КБК has an empty ID).
+TIdRows ExpectedRowsByIds(const TDemoMaps& demo, const TResult& month);
+// What an aggregate of read records holds.
+TIdRows RowsByIds(const std::vector<TContent>& contents);
 
 // Writes the files into the folder (which must exist). The same options give the same bytes.
 TResult GenerateMonth(const TOptions& options);
