@@ -66,13 +66,7 @@ class DataGridTest : public GridFixture
 protected:
     void SetUp() override
     {
-        makeTable({
-            QStringLiteral("'1', '101', 'O''Brien', 1234.5, 10, 0.5, '01.02.2024', '12 345 000', 1"),
-            QStringLiteral("'2', '102', 'Анна', -0.0001, 0, null, '15.03.2024', '12 300 000', 0"),
-            QStringLiteral("'3', '', null, null, null, null, null, '12 345 101', 1"),
-            QStringLiteral("'4', null, '  ', 100, 5, 2.25, '31.12.2023', null, 1"),
-            QStringLiteral("'5', '7', 'анна', 100.0001, 5, null, null, '12 000 000', null"),
-        });
+        makeSampleTable();
         view.setDataSet(&ds);
         grid.setView(&view);
         grid.setColumns({col("ID", "Код"), col("NAME", "Наименование", FooterKind::Count),

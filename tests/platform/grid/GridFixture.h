@@ -24,6 +24,19 @@ protected:
     fb::Transaction read{s.db}, write{s.db};
     fb::DataSet ds;
 
+    // Five rows with the cases that matter: a doubled quote, Cyrillic of both cases, empty and blank
+    // texts, nulls in every column, amounts at the fourth decimal.
+    void makeSampleTable()
+    {
+        makeTable({
+            QStringLiteral("'1', '101', 'O''Brien', 1234.5, 10, 0.5, '01.02.2024', '12 345 000', 1"),
+            QStringLiteral("'2', '102', 'Анна', -0.0001, 0, null, '15.03.2024', '12 300 000', 0"),
+            QStringLiteral("'3', '', null, null, null, null, null, '12 345 101', 1"),
+            QStringLiteral("'4', null, '  ', 100, 5, 2.25, '31.12.2023', null, 1"),
+            QStringLiteral("'5', '7', 'анна', 100.0001, 5, null, null, '12 000 000', null"),
+        });
+    }
+
     // rows: the values part of "insert into T (...) values (...)", one per row.
     void makeTable(const QStringList& rows)
     {
