@@ -156,14 +156,7 @@ int main(int argc, char** argv)
             t.commit();
         }
 
-        TLoadOrder order;
-        order.Folder = folder + QLatin1Char('/');
-        order.Prefix = TerritoryPrefix(QString::fromLatin1(taxgen::DemoBook().OwnOktmo), 0);
-        order.Options.GroupingLength = 4;
-        order.Options.OwnOktmoCode = QString::fromLatin1(taxgen::DemoBook().OwnOktmo);
-        order.StateDate = QDate(2024, 3, 10);
-        order.Year = 2024;
-        order.Month = 2;
+        const TLoadOrder order = taxgen::DemoLoadOrder(folder);
         TConsoleHost host;
         TOktmoRecodingTable recoding;
         TLoadPipeline pipeline(ctx, host, order, recoding);

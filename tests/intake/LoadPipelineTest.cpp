@@ -100,13 +100,7 @@ protected:
         m_month = taxgen::GenerateMonth(options);
         ASSERT_EQ(m_month.Files.size(), 2);
 
-        order.Folder = m_folder.path() + QLatin1Char('/');
-        order.Prefix = TerritoryPrefix(QString::fromLatin1(taxgen::DemoBook().OwnOktmo), 0);
-        order.Options.GroupingLength = 4;
-        order.Options.OwnOktmoCode = QString::fromLatin1(taxgen::DemoBook().OwnOktmo);
-        order.StateDate = QDate(2024, 3, 10);
-        order.Year = 2024;
-        order.Month = 2;
+        order = taxgen::DemoLoadOrder(m_folder.path());
         order.ReceiverFio = QStringLiteral("Иванов И. И.");
     }
     void TearDown() override { SetLogFileName({}); }

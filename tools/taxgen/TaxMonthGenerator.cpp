@@ -1,5 +1,6 @@
 #include "tools/taxgen/TaxMonthGenerator.h"
 
+#include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uResource.h"
 #include "platform/text/Cp1251.h"
 
@@ -546,6 +547,19 @@ TIdRows RowsByIds(const std::vector<TContent>& contents)
         s.Sums = c.Sums;
     }
     return rows;
+}
+
+TLoadOrder DemoLoadOrder(const QString& folder)
+{
+    TLoadOrder order;
+    order.Folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    order.Options.GroupingLength = 4;
+    order.Options.OwnOktmoCode = QString::fromLatin1(DemoBook().OwnOktmo);
+    order.Prefix = TerritoryPrefix(order.Options.OwnOktmoCode, 0);
+    order.StateDate = QDate(2024, 3, 10);
+    order.Year = 2024;
+    order.Month = 2;
+    return order;
 }
 
 } // namespace taxgen

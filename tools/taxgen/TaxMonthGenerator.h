@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/uBookMaps.h"
+#include "intake/uLoadPipeline.h"
 #include "intake/uResource.h"
 
 #include <QByteArray>
@@ -124,6 +125,10 @@ using TIdRows = std::map<TIdKey, TIdSums>;
 TIdRows ExpectedRowsByIds(const TDemoMaps& demo, const TResult& month);
 // What an aggregate of read records holds.
 TIdRows RowsByIds(const std::vector<TContent>& contents);
+
+// The load order of a month the generator wrote into the folder with the default period
+// (02.2024): the whole demo region, grouping length 4, every detail, state date 10.03.2024.
+TLoadOrder DemoLoadOrder(const QString& folder);
 
 // Writes the files into the folder (which must exist). The same options give the same bytes.
 TResult GenerateMonth(const TOptions& options);
