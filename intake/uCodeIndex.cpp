@@ -8,13 +8,65 @@
 // The packed words are the bytes in memory order read as little-endian numbers.
 static_assert(std::endian::native == std::endian::little);
 
+namespace {
+
+std::uint64_t load8(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+std::uint64_t load4(const char* p)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The first n bytes (n <= 8) as a zero-padded little-endian word, read within them: overlapping loads
+// instead of a copy of variable length, which would cost a call per lookup.
+std::uint64_t packWord(const char* p, qsizetype n)
+{
+    if (n >= 8)
+        return load8(p);
+    if (n >= 4)
+        return load4(p) | ((load4(p + n - 4) >> (8 * (8 - n))) << 32);
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    std::uint64_t w = 0;
+    if (n > 0)
+        w = b[0];
+    if (n > 1)
+        w |= std::uint64_t(b[1]) << 8;
+    if (n > 2)
+        w |= std::uint64_t(b[2]) << 16;
+    return w;
+}
+
+// Within 24 bytes, a word whose bytes run past n is read ending at byte n and shifted down.
+std::uint64_t packTail(const char* p, qsizetype begin, qsizetype n)
+{
+    if (n - begin >= 8)
+        return load8(p + begin);
+    if (n - begin <= 0)
+        return 0;
+    return load8(p + n - 8) >> (8 * (8 - (n - begin)));
+}
+
+void packWords(const char* p, qsizetype n, std::uint64_t* words)
+{
+    words[0] = packWord(p, n);
+    words[1] = packTail(p, 8, n);
+    words[2] = packTail(p, 16, n);
+}
+
+} // namespace
+
 bool TCodeIndex::pack(QByteArrayView code, TKey& key)
 {
-    key = TKey();
     key.size = std::uint32_t(code.size());
     const qsizetype packed = code.size() < kPacked ? code.size() : kPacked;
-    // Little-endian words of the first bytes, zero-padded: what a byte-by-byte shift would give.
-    std::memcpy(key.words, code.data(), std::size_t(packed));
+    packWords(code.data(), packed, key.words);
     // Lower-case Latin letters and every byte above 0x7F may change when upper-cased. A word at a time:
     // with the high bits cleared, adding 0x1F sets a byte's high bit from 'a' up and adding 0x05 from
     // past 'z', and neither carries into the next byte.

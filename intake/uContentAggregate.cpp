@@ -4,6 +4,8 @@
 
 #include <QLatin1StringView>
 
+#include <bit>
+
 namespace {
 
 std::uint64_t mix(std::uint64_t h)
@@ -36,8 +38,8 @@ void TContentAggregate::grow()
 {
     m_slots.assign(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
     m_mask = m_slots.size() - 1;
-    for (std::size_t r = 0; r < m_rows.size(); ++r)
-        place(hashOf(m_rows[r].key), std::uint32_t(r));
+    for (std::size_t r = 0; r < m_keys.size(); ++r)
+        place(hashOf(m_keys[r]), std::uint32_t(r));
 }
 
 void TContentAggregate::add(const TPaymentRecord& record)
@@ -51,29 +53,31 @@ void TContentAggregate::add(const TPaymentRecord& record)
         const std::uint64_t slot = m_slots[i];
         if ((slot & 0xFFFFFFFF00000000ull) != tag)
             continue;
-        TRow& candidate = m_rows[std::size_t((slot & 0xFFFFFFFFull) - 1)];
-        if (candidate.key == record.Key) {
-            row = &candidate;
+        const std::size_t r = std::size_t((slot & 0xFFFFFFFFull) - 1);
+        if (m_keys[r] == record.Key) {
+            row = &m_rows[r];
             break;
         }
     }
     if (!row) {
         place(hash, std::uint32_t(m_rows.size()));
-        m_rows.push_back({record.Key, record.PayCount, record.Sums});
+        m_keys.push_back(record.Key);
+        m_rows.push_back({record.PayCount, record.Sums});
         return;
     }
-    // Only the slots the record has amounts in; all of them fit before any is added.
-    std::array<std::int64_t, kIndicatorCount> sums;
+    // Only the slots the record has amounts in. A sum that would not fit takes back what the record
+    // added before it.
     for (std::uint64_t bits = record.Slots; bits; bits &= bits - 1) {
-        const int slot = __builtin_ctzll(bits);
-        if (__builtin_add_overflow(row->sums[slot], record.Sums[slot], &sums[slot]))
+        const int slot = std::countr_zero(bits);
+        std::int64_t sum;
+        if (__builtin_add_overflow(row->sums[slot], record.Sums[slot], &sum)) {
+            for (std::uint64_t done = record.Slots & ((std::uint64_t(1) << slot) - 1); done; done &= done - 1)
+                row->sums[std::countr_zero(done)] -= record.Sums[std::countr_zero(done)];
             throw ETaxFileError(ETaxFileError::Kind::SumOverflow, QString(), 0,
                                 QStringLiteral("Сумма показателя %1 превышает допустимое значение.")
                                     .arg(QLatin1StringView(IndicatorCodes[slot].Code)));
-    }
-    for (std::uint64_t bits = record.Slots; bits; bits &= bits - 1) {
-        const int slot = __builtin_ctzll(bits);
-        row->sums[slot] = sums[slot];
+        }
+        row->sums[slot] = sum;
     }
     row->payCount += record.PayCount;
 }
@@ -82,13 +86,14 @@ std::vector<TContent> TContentAggregate::contents() const
 {
     std::vector<TContent> result;
     result.reserve(m_rows.size());
-    for (const TRow& row : m_rows)
-        result.push_back(m_builder.content(row.key, row.payCount, row.sums));
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+        result.push_back(m_builder.content(m_keys[r], m_rows[r].payCount, m_rows[r].sums));
     return result;
 }
 
 void TContentAggregate::clear()
 {
+    m_keys.clear();
     m_rows.clear();
     m_slots.clear();
     m_mask = 0;

@@ -34,7 +34,6 @@ public:
 private:
     struct TRow
     {
-        TContentKey key;
         std::int32_t payCount = 0;
         std::array<std::int64_t, kIndicatorCount> sums{};
     };
@@ -44,6 +43,9 @@ private:
     void grow();
 
     const TPaymentRecordBuilder& m_builder;
+    // The keys apart from the sums: a probe compares keys, which then stay in the processor's cache,
+    // and touches only the sums it adds to.
+    std::vector<TContentKey> m_keys;
     std::vector<TRow> m_rows;
     // Open addressing, at most half full: a slot holds 32 bits of the key's hash and the row + 1 (0 when
     // free), so that the table stays small enough for the processor's cache and a probe rarely needs

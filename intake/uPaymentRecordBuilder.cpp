@@ -13,12 +13,21 @@
 
 namespace {
 
-constexpr std::int8_t kOtherCode = -1;
-constexpr std::int8_t kSkippedCode = -2;
+// What a five-digit key ending in 0 is, by the key / 10: an indicator slot (0 and up), a code of the
+// document or a record, a debtor code or another code. Keys that do not end in 0 are other codes.
+enum TCodeClass : std::int8_t
+{
+    kOtherCode = -1,
+    kSkippedCode = -2,
+    kOkvedCode = -3,    // 10100
+    kStatusCode = -4,   // 10200
+    kCategoryCode = -5, // 10300
+    kOkatoCode = -6,    // 20100
+    kOktmoCode = -7,    // 20200
+    kKbkCode = -8       // 20300
+};
 constexpr int kMaxGroupingLength = 16;
 
-// What a five-digit key ending in 0 is, by the key / 10: an indicator slot, a debtor code or another
-// code. Keys that do not end in 0 are other codes.
 struct TCodeClasses
 {
     std::array<std::int8_t, 10000> byTens;
@@ -36,6 +45,12 @@ struct TCodeClasses
             else if (IsSkippedIndicator(view))
                 byTens[n] = kSkippedCode;
         }
+        byTens[1010] = kOkvedCode;
+        byTens[1020] = kStatusCode;
+        byTens[1030] = kCategoryCode;
+        byTens[2010] = kOkatoCode;
+        byTens[2020] = kOktmoCode;
+        byTens[2030] = kKbkCode;
     }
 };
 
@@ -224,7 +239,7 @@ void TPaymentRecordBuilder::logBadMoney()
 
 void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)
 {
-    const std::optional<std::int64_t> amount = ParseTaxAmount(value);
+    const std::optional<std::int64_t> amount = ParseTaxAmountPadded(value);
     if (!amount || m_records.empty()) {
         logBadMoney();
         return;
@@ -247,31 +262,37 @@ void TPaymentRecordBuilder::addLine(const TTaxLine& line)
     if (line.Key.size() != 5)
         return;
     const int code = fiveDigits(line.Key.data());
-    switch (code) {
-    case 10100:
+    const int codeClass = code >= 0 && code % 10 == 0 ? kCodeClasses.byTens[code / 10] : kOtherCode;
+    // Money lines are most of a file: they are tested first.
+    if (codeClass >= 0) {
+        addMoney(codeClass, line.Value);
+        return;
+    }
+    switch (codeClass) {
+    case kOkvedCode:
         setOkved(line.Value);
         return;
-    case 10300:
+    case kCategoryCode:
         m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.find(line.Value);
         return;
-    case 10200:
+    case kStatusCode:
         m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.find(line.Value);
         return;
-    case 20100:
+    case kOkatoCode:
         setOkato(line.Value);
         return;
-    case 20200:
+    case kOktmoCode:
         setOktmo(line.Value);
         return;
-    case 20300:
+    case kKbkCode:
         openRecord(line.Value);
         return;
-    default:
-        break;
+    case kOtherCode:
+        addMoney(-1, line.Value);
+        return;
+    default: // a debtor code
+        return;
     }
-    const int slot = code >= 0 && code % 10 == 0 ? kCodeClasses.byTens[code / 10] : kOtherCode;
-    if (slot != kSkippedCode)
-        addMoney(slot, line.Value);
 }
 
 void TPaymentRecordBuilder::readDocuments(TTaxFileReader& reader, const DocumentHandler& handler)
@@ -281,7 +302,7 @@ void TPaymentRecordBuilder::readDocuments(TTaxFileReader& reader, const Document
         beginDocument(document);
         while (reader.nextAttribute())
             addLine(reader.line());
-        if (!handler(document, endDocument()))
+        if (!handler(document, m_records))
             return;
     }
     if (reader.end() != TTaxFileEnd::Complete)

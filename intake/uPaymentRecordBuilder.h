@@ -76,11 +76,6 @@ public:
                           IOktmoRecoding& recoding, TOkatoResolver okato, TLogSink log);
     ~TPaymentRecordBuilder();
 
-    void beginDocument(const TTaxDocument& document);
-    void addLine(const TTaxLine& line);
-    // The document's records, in the order its 20300 lines opened them; valid until the next document.
-    const std::vector<TPaymentRecord>& endDocument() const { return m_records; }
-
     // Reads every document of the reader, whose header has been read, and hands each one's records to
     // the handler; stops after a document when the handler gives false.
     void readDocuments(TTaxFileReader& reader, const DocumentHandler& handler);
@@ -93,6 +88,10 @@ public:
                      const std::array<std::int64_t, kIndicatorCount>& sums) const;
 
 private:
+    void beginDocument(const TTaxDocument& document);
+    // A line of the reader: its bytes are followed by the reader's padding.
+    void addLine(const TTaxLine& line);
+
     std::int32_t intern(const QString& id);
     TCodeIndex internBook(const TBookMaps& maps, int book);
 

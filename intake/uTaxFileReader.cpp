@@ -94,9 +94,9 @@ TTaxFileReader::TTaxFileReader(const QString& path, qsizetype blockSize)
 
 TTaxFileReader::TTaxFileReader(std::unique_ptr<QIODevice> device, const QString& fileName,
                                qsizetype blockSize)
-    : m_device(std::move(device)), m_fileName(fileName), m_buffer(new char[qMax<qsizetype>(blockSize, 16)]),
-      m_capacity(qMax<qsizetype>(blockSize, 16))
+    : m_device(std::move(device)), m_fileName(fileName), m_capacity(qMax<qsizetype>(blockSize, 16))
 {
+    m_buffer.reset(new char[std::size_t(m_capacity + kPadding)]());
 }
 
 TTaxFileReader::~TTaxFileReader() = default;
@@ -104,17 +104,16 @@ TTaxFileReader::~TTaxFileReader() = default;
 void TTaxFileReader::refill()
 {
     if (m_begin > 0) {
-        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_filled - m_begin);
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, std::size_t(m_filled - m_begin));
         m_filled -= m_begin;
-        m_scan -= m_begin;
         m_discarded += m_begin;
         m_begin = 0;
     }
     if (m_filled == m_capacity) {
         // A line longer than the buffer: it has to be held whole.
         const qsizetype capacity = m_capacity * 2;
-        std::unique_ptr<char[]> grown(new char[capacity]);
-        std::memcpy(grown.get(), m_buffer.get(), m_filled);
+        std::unique_ptr<char[]> grown(new char[std::size_t(capacity + kPadding)]);
+        std::memcpy(grown.get(), m_buffer.get(), std::size_t(m_filled));
         m_buffer = std::move(grown);
         m_capacity = capacity;
     }
@@ -124,27 +123,31 @@ void TTaxFileReader::refill()
     if (n == 0)
         m_eof = true;
     m_filled += n;
+    std::memset(m_buffer.get() + m_filled, 0, kPadding);
 }
 
-bool TTaxFileReader::readLineAtBlockEnd()
+bool TTaxFileReader::readLongLine()
 {
+    // The first 32 bytes from m_begin (or all up to m_filled) hold no line end.
+    qsizetype scanned = qMin<qsizetype>(32, m_filled - m_begin);
     for (;;) {
-        m_scan = m_filled;
+        char* const data = m_buffer.get();
+        const qsizetype from = m_begin + scanned;
+        if (const void* lf = std::memchr(data + from, '\n', std::size_t(m_filled - from))) {
+            const char* end = static_cast<const char*>(lf);
+            setLine(data + m_begin, end);
+            m_begin = end - data + 1;
+            return true;
+        }
+        scanned = m_filled - m_begin;
         if (m_eof) {
-            if (m_begin == m_filled)
+            if (scanned == 0)
                 return false;
-            setLine(m_buffer.get() + m_begin, m_buffer.get() + m_filled);
-            m_begin = m_scan = m_filled;
+            setLine(data + m_begin, data + m_filled);
+            m_begin = m_filled;
             return true;
         }
         refill();
-        char* const data = m_buffer.get();
-        if (const void* lf = std::memchr(data + m_scan, '\n', m_filled - m_scan)) {
-            const char* end = static_cast<const char*>(lf);
-            setLine(data + m_begin, end);
-            m_begin = m_scan = end - data + 1;
-            return true;
-        }
     }
 }
 
@@ -259,7 +262,8 @@ QString TTaxFileReader::endMessage() const
 qint64 TTaxFileReader::countLines(const QString& path, qsizetype blockSize)
 {
     std::unique_ptr<QIODevice> file = openFile(path);
-    std::unique_ptr<char[]> buffer(new char[blockSize]);
+    blockSize = qMax<qsizetype>(blockSize, 32) & ~qsizetype(31);
+    std::unique_ptr<char[]> buffer(new char[std::size_t(blockSize + 32)]);
     qint64 lines = 0;
     char last = '\n';
     for (;;) {
@@ -268,12 +272,9 @@ qint64 TTaxFileReader::countLines(const QString& path, qsizetype blockSize)
             throwReadFailed(path, *file);
         if (n == 0)
             break;
-        const char* p = buffer.get();
-        const char* const end = p + n;
-        while (const void* lf = std::memchr(p, '\n', end - p)) {
-            ++lines;
-            p = static_cast<const char*>(lf) + 1;
-        }
+        std::memset(buffer.get() + n, 0, 32);
+        for (qint64 chunk = 0; chunk < n; chunk += 32)
+            lines += std::popcount(newlines32(buffer.get() + chunk));
         last = buffer[n - 1];
     }
     return last == '\n' ? lines : lines + 1;

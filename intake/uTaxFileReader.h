@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+#include <emmintrin.h>
+
 class QIODevice;
 
 // One line of a tax file. The views point into the reader's buffer: they hold until its next read.
@@ -58,6 +60,9 @@ class TTaxFileReader
 {
 public:
     static constexpr qsizetype kDefaultBlockSize = qsizetype(1) << 20;
+    // Bytes readable in memory past the end of every line the reader gives (its buffer's padding):
+    // short values are parsed a word at a time.
+    static constexpr qsizetype kPadding = 64;
 
     // Throws ETaxFileError when the file cannot be opened.
     explicit TTaxFileReader(const QString& path, qsizetype blockSize = kDefaultBlockSize);
@@ -97,7 +102,10 @@ public:
     static qint64 countLines(const QString& path, qsizetype blockSize = kDefaultBlockSize);
 
 private:
-    bool readLineAtBlockEnd();
+    // A bit per "\n" among the 32 bytes at p, the first byte lowest.
+    static std::uint32_t newlines32(const char* p);
+    // The line end past the first 32 bytes of a line, reading on when the buffer holds none.
+    bool readLongLine();
     void refill();
     void setLine(const char* begin, const char* end);
     // keyIs without an allocation per call: the ИДДОК and ДАТАДОК lines come with every document. A file
@@ -109,7 +117,6 @@ private:
     std::unique_ptr<char[]> m_buffer;
     qsizetype m_capacity = 0;
     qsizetype m_begin = 0; // first byte not yet consumed
-    qsizetype m_scan = 0;  // where the search for the next line end resumes
     qsizetype m_filled = 0;
     qint64 m_discarded = 0; // bytes moved out of the buffer
     bool m_eof = false;
@@ -160,15 +167,26 @@ inline void TTaxFileReader::setLine(const char* begin, const char* end)
     ++m_lineNumber;
 }
 
+inline std::uint32_t TTaxFileReader::newlines32(const char* p)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    return std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
+           (std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16);
+}
+
+// Most lines are shorter than 32 bytes: their end is found without a loop. The padding past m_filled is
+// zeros, so no line end is found beyond the bytes read.
 inline bool TTaxFileReader::readLine()
 {
     const char* const data = m_buffer.get();
-    const void* lf = std::memchr(data + m_scan, '\n', m_filled - m_scan);
-    if (!lf)
-        return readLineAtBlockEnd();
-    const char* end = static_cast<const char*>(lf);
+    const std::uint32_t mask = newlines32(data + m_begin);
+    if (mask == 0)
+        return readLongLine();
+    const char* const end = data + m_begin + std::countr_zero(mask);
     setLine(data + m_begin, end);
-    m_begin = m_scan = end - data + 1;
+    m_begin = end - data + 1;
     return true;
 }
 

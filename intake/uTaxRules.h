@@ -4,9 +4,13 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
+
+#include <emmintrin.h>
 
 // The value rules of the tax-service files, on the Windows-1251 bytes of a value. Pure functions:
 // the reader, the record builder, the checks and the debtor load share them.
@@ -77,6 +81,76 @@ inline QByteArrayView TrimBlanks(QByteArrayView bytes)
     if (magnitude > limit)
         return std::nullopt;
     return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+namespace tax_detail {
+
+inline std::uint64_t load8(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Eight ASCII digits, the first in the lowest byte, as a number: three multiplications instead of a
+// loop whose exit the processor cannot foresee.
+inline std::uint64_t parseEightDigits(std::uint64_t w)
+{
+    w -= 0x3030303030303030ull;
+    w = w * 10 + (w >> 8);
+    return (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+// The first n (1 to 8) bytes at p as the last bytes of an eight-digit number led by zeros.
+inline std::uint64_t parseLeadingDigits(const char* p, int n)
+{
+    const std::uint64_t w = load8(p);
+    const int shift = 8 * (8 - n);
+    const std::uint64_t zeros = shift ? 0x3030303030303030ull >> (64 - shift) : 0;
+    return parseEightDigits((w << shift) | zeros);
+}
+
+} // namespace tax_detail
+
+// ParseTaxAmount for a value followed in memory by at least 16 readable bytes (a reader's line): the
+// common shape, up to 12 digits, a point and up to 4 decimals, a word at a time; anything else through
+// ParseTaxAmount.
+[[gnu::always_inline]] inline std::optional<std::int64_t> ParseTaxAmountPadded(QByteArrayView value)
+{
+    const qsizetype n = value.size();
+    const char* const p = value.data();
+    if (n < 1 || n > 16)
+        return ParseTaxAmount(value);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Digits: (byte - '0') below 10 unsigned, as a signed comparison shifted by 0x80.
+    const __m128i shifted = _mm_xor_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(char(0x80)));
+    const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(0x80 + 10)))));
+    const unsigned points = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))));
+    const unsigned within = (1u << n) - 1;
+    const unsigned point = points & within;
+    // All digits but at most one point, which is neither first nor last, with at most 4 decimals.
+    const int whole = point ? std::countr_zero(point) : int(n);
+    const int decimals = point ? int(n) - whole - 1 : 0;
+    if (((digits | point) & within) != within || (point & (point - 1)) != 0 || whole == 0 || whole > 12 ||
+        (point && decimals == 0) || decimals > 4)
+        return ParseTaxAmount(value);
+    std::uint64_t integer;
+    if (whole <= 8)
+        integer = tax_detail::parseLeadingDigits(p, whole);
+    else
+        integer = tax_detail::parseLeadingDigits(p, whole - 8) * 100000000ull +
+                  tax_detail::parseEightDigits(tax_detail::load8(p + whole - 8));
+    std::uint64_t fraction = 0;
+    if (decimals) {
+        // The decimals and zeros after them, as the first four of eight digits.
+        const std::uint64_t w = tax_detail::load8(p + whole + 1);
+        const std::uint64_t keep = ~std::uint64_t(0) >> (64 - 8 * decimals);
+        fraction = tax_detail::parseEightDigits((w & keep) | (0x3030303030303030ull & ~keep)) / 10000;
+    }
+    return std::int64_t(integer * 10000 + fraction);
 }
 
 // The ОКВЭД of a document from a 10100 value: "0" for a value that begins with "00" or matches neither

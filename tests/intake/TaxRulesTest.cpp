@@ -1,11 +1,23 @@
 #include "intake/uTaxRules.h"
 
+#include <QByteArray>
+
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 
 namespace {
+
+// The text followed by the padding a reader's line has: digits, which a parser must not take in.
+QByteArrayView padded(const char* text)
+{
+    static QByteArray buffer;
+    buffer = QByteArray(text) + QByteArray(32, '7');
+    return QByteArrayView(buffer.constData(), qsizetype(std::strlen(text)));
+}
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -44,8 +56,30 @@ TEST(TaxRules, MoneyIsExactDecimalOrUnreadable)
         {"-", std::nullopt},
         {"--5", std::nullopt},
     };
-    for (const TMoneyCase& c : cases)
+    for (const TMoneyCase& c : cases) {
         EXPECT_EQ(ParseTaxAmount(QByteArrayView(c.text)), c.tenThousandths) << c.text;
+        EXPECT_EQ(ParseTaxAmountPadded(padded(c.text)), c.tenThousandths) << c.text;
+    }
+}
+
+// The word-at-a-time parser agrees with the plain one on any text, whatever bytes follow it.
+TEST(TaxRules, PaddedMoneyParserAgreesWithThePlainOne)
+{
+    std::mt19937 random(17);
+    const char alphabet[] = "0123456789012345678901234567890123456789.,+- a";
+    for (int i = 0; i < 200000; ++i) {
+        const int length = int(random() % 22);
+        QByteArray text;
+        for (int k = 0; k < length; ++k)
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        if (i % 2) // the usual shape: digits, a point, two or four decimals
+            text = QByteArray::number(qint64(random() % 100000000000ll)) + (i % 4 == 1 ? ".75" : ",1250");
+        QByteArray buffer = text;
+        for (int k = 0; k < 32; ++k)
+            buffer += alphabet[random() % 12];
+        const QByteArrayView value(buffer.constData(), text.size());
+        ASSERT_EQ(ParseTaxAmountPadded(value), ParseTaxAmount(value)) << text.toStdString();
+    }
 }
 
 TEST(TaxRules, OkvedCodeOfADocument)
