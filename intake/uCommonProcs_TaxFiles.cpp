@@ -34,11 +34,6 @@ QDate dayOfMonth(int year, int month, int day)
     return QDate(year, month, std::clamp(day, 1, first.daysInMonth()));
 }
 
-QString two(int n)
-{
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
-
 } // namespace
 
 QString TerritoryPrefix(const QString& oktmoCode, int level)
