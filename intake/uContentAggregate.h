@@ -26,6 +26,11 @@ public:
             __builtin_prefetch(&m_slots[std::size_t(hashOf(record.Key) & m_mask)]);
     }
 
+    // Adds every row of another aggregate of the same builder: all of them, or, when a sum would no
+    // longer fit, none (ETaxFileError SumOverflow). checkMerge throws the same without adding.
+    void merge(const TContentAggregate& other);
+    void checkMerge(const TContentAggregate& other) const;
+
     qsizetype size() const { return qsizetype(m_rows.size()); }
     // The rows with their IDs named.
     std::vector<TContent> contents() const;
@@ -39,6 +44,14 @@ private:
     };
     static std::uint64_t hashOf(const TContentKey& key);
 
+    // The row of the key, or -1.
+    std::int64_t find(const TContentKey& key, std::uint64_t hash) const;
+    // Adds the sums of the used slots and the count to a row; a sum that would not fit takes back
+    // what was added before it and throws.
+    void addTo(std::size_t row, std::uint64_t used, const std::array<std::int64_t, kIndicatorCount>& sums,
+               std::int32_t payCount);
+    void append(const TContentKey& key, std::uint64_t hash, std::int32_t payCount,
+                const std::array<std::int64_t, kIndicatorCount>& sums);
     void place(std::uint64_t hash, std::uint32_t row);
     void grow();
 

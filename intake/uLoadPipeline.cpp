@@ -48,6 +48,19 @@ fb::Value idOrNull(const QString& id)
     return id.isEmpty() ? fb::Value() : fb::Value(id);
 }
 
+// The work table's insert, whose parameters must be the fixed ones and the indicators in their order.
+void prepareInsert(fb::Statement& insert, const QString& sql)
+{
+    insert.prepare(sql);
+    if (insert.paramCount() != kFixedParams + kIndicatorCount)
+        throw EVetlan(QStringLiteral("Неверное число параметров в InsertContentTmp_q.sql"));
+    for (int slot = 0; slot < kIndicatorCount; ++slot) {
+        if (insert.paramNames()[kFixedParams + slot].compare(IndicatorColumnName(slot), Qt::CaseInsensitive) !=
+            0)
+            throw EVetlan(QStringLiteral("Неверный порядок параметров в InsertContentTmp_q.sql"));
+    }
+}
+
 QString withoutTrailingSeparator(QString folder)
 {
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
@@ -139,6 +152,7 @@ void TLoadPipeline::run()
         end.Outcome = TLoadOutcome::Failed;
         end.ErrorText = QStringLiteral("Неизвестная ошибка");
     }
+    m_contents.reset();
     if (end.Outcome == TLoadOutcome::Failed) {
         WriteLog(end.ErrorText);
         try {
@@ -181,15 +195,17 @@ TLoadOutcome TLoadPipeline::execute()
         },
         [](const QString& text) { WriteLog(text); });
 
+    m_contents = std::make_unique<TContentAggregate>(builder);
     stage(QStringLiteral("Загрузка данных..."));
     loadFiles(builder);
-    stage(QStringLiteral("Сохранение данных в базу..."));
 
     if (m_terminate.load() || m_stop) {
         // Nothing of a stopped load may stay: not its resource, not its work rows.
+        m_contents.reset();
         removeResource();
         return m_terminate.load() ? TLoadOutcome::Terminated : TLoadOutcome::Stopped;
     }
+    saveContents();
     finish();
     stage(QStringLiteral("Завершено!"));
     return TLoadOutcome::Loaded;
@@ -285,6 +301,11 @@ void TLoadPipeline::loadFiles(TPaymentRecordBuilder& builder)
     m_insertSql = ReadTextFile(insertPath);
     if (m_insertSql.trimmed().isEmpty())
         throw EVetlan(QStringLiteral("Не найден файл InsertContentTmp_q.sql"));
+    {
+        // A work table that cannot be written ends the load before its files are read, not after.
+        fb::Statement insert(m_ctx.fibdbVetlan, *m_lock);
+        prepareInsert(insert, m_insertSql);
+    }
 
     for (const QString& name : names) {
         if (!loadFile(builder, name) || m_terminate.load())
@@ -330,15 +351,15 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         readDocuments(builder, reader, file);
         if (m_terminate.load())
             return false; // the window's cancel: the file is left unwritten
-        saveFile(builder, file);
+        saveFile(file);
         m_progress.DocumentsDone += file.header.DocumentCount;
         m_progress.DocumentsRead = 0;
-        m_progress.AggregateKeys = 0;
+        m_progress.AggregateKeys = m_contents->size();
         return true;
     } catch (const std::exception& e) {
         const QString message = errorText(e);
         WriteLog(message);
-        m_progress.AggregateKeys = 0;
+        m_progress.AggregateKeys = m_contents->size();
         m_progress.BytesRead = file.bytesBefore + QFileInfo(file.path).size();
         const QString question = QStringLiteral("Во время загрузки файла произошла ошибка:") + kCrLf +
                                  message + kCrLf + kCrLf +
@@ -381,37 +402,50 @@ void TLoadPipeline::readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader
                                     QStringLiteral("; КБК=") + kbk + QLatin1Char(';') + kCrLf;
             }
             ++file.documentsRead;
-            m_progress.AggregateKeys = file.aggregate->size();
+            m_progress.AggregateKeys = m_contents->size() + file.aggregate->size();
             m_progress.FileLinesRead = reader.lineNumber();
             m_progress.BytesRead = file.bytesBefore + reader.position();
             return checkPoint();
         });
 }
 
-void TLoadPipeline::saveFile(TPaymentRecordBuilder& builder, TFileState& file)
+void TLoadPipeline::saveFile(TFileState& file)
+{
+    // The link commits only when the file's rows can join the load's; they join once it has.
+    m_contents->checkMerge(*file.aggregate);
+    fb::Transaction transaction(m_ctx.fibdbVetlan);
+    transaction.setParams({QStringLiteral("write"), QStringLiteral("wait"), QStringLiteral("read_committed"),
+                           QStringLiteral("rec_version")});
+    transaction.start();
+    TNamedQuery update(m_ctx, transaction);
+    ExecNamedQuery(m_ctx, update, QStringLiteral("UpdateFile"),
+                   {fb::Value(m_resourceId), file.name,
+                    withoutTrailingSeparator(QDir::toNativeSeparators(m_order.Folder)), file.crcText,
+                    file.header.IdFile, file.header.SenderName, file.header.DocumentCount, file.documentsRead,
+                    file.skippedText.isEmpty() ? fb::Value() : fb::Value(file.skippedText),
+                    file.registeredId});
+    if (update.statement().affectedRows() != 1)
+        throw EVetlan(QStringLiteral("Файл \"") + file.name + QStringLiteral("\" не зарегистрирован."));
+    transaction.commit();
+    m_contents->merge(*file.aggregate);
+    file.aggregate.reset();
+}
+
+void TLoadPipeline::saveContents()
 {
     updateStatistics(QStringLiteral("UpdateContentsTmpIndexStatistics"));
-    const QString savedStage = m_progress.stageText();
-    m_progress.setStageText(QStringLiteral("Сохранение данных в базу..."));
-    const std::vector<TContent> rows = file.aggregate->contents();
-    file.aggregate->clear();
+    stage(QStringLiteral("Сохранение данных в базу..."));
+    const std::vector<TContent> rows = m_contents->contents();
+    m_contents.reset();
     m_progress.DeclaredDocuments = std::int64_t(rows.size());
     m_progress.DocumentsRead = 0;
 
-    // The file's rows and its link to the resource commit together or not at all.
     fb::Transaction transaction(m_ctx.fibdbVetlan);
     transaction.setParams({QStringLiteral("write"), QStringLiteral("wait"), QStringLiteral("read_committed"),
                            QStringLiteral("rec_version")});
     transaction.start();
     fb::Statement insert(m_ctx.fibdbVetlan, transaction);
-    insert.prepare(m_insertSql);
-    if (insert.paramCount() != kFixedParams + kIndicatorCount)
-        throw EVetlan(QStringLiteral("Неверное число параметров в InsertContentTmp_q.sql"));
-    for (int slot = 0; slot < kIndicatorCount; ++slot) {
-        if (insert.paramNames()[kFixedParams + slot].compare(IndicatorColumnName(slot),
-                                                             Qt::CaseInsensitive) != 0)
-            throw EVetlan(QStringLiteral("Неверный порядок параметров в InsertContentTmp_q.sql"));
-    }
+    prepareInsert(insert, m_insertSql);
     const fb::Value resource(m_resourceId);
     std::int64_t index = 0;
     for (const TContent& row : rows) {
@@ -433,18 +467,8 @@ void TLoadPipeline::saveFile(TPaymentRecordBuilder& builder, TFileState& file)
         insert.execute();
         m_progress.DocumentsRead = ++index;
     }
-    TNamedQuery update(m_ctx, transaction);
-    ExecNamedQuery(m_ctx, update, QStringLiteral("UpdateFile"),
-                   {resource, file.name, withoutTrailingSeparator(QDir::toNativeSeparators(m_order.Folder)),
-                    file.crcText, file.header.IdFile, file.header.SenderName, file.header.DocumentCount,
-                    file.documentsRead,
-                    file.skippedText.isEmpty() ? fb::Value() : fb::Value(file.skippedText),
-                    file.registeredId});
-    if (update.statement().affectedRows() != 1)
-        throw EVetlan(QStringLiteral("Файл \"") + file.name + QStringLiteral("\" не зарегистрирован."));
     transaction.commit();
     m_progress.RecordsAdded += index;
-    m_progress.setStageText(savedStage);
 }
 
 void TLoadPipeline::finish()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class TContentAggregate;
 class TDbContext;
 class IOktmoRecoding;
 class TTaxFileReader;
@@ -111,7 +112,10 @@ private:
     // False when the load is to stop.
     bool loadFile(TPaymentRecordBuilder& builder, const QString& name);
     void readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader& reader, TFileState& file);
-    void saveFile(TPaymentRecordBuilder& builder, TFileState& file);
+    // Links the file to the resource and adds its rows to the load's.
+    void saveFile(TFileState& file);
+    // Writes the load's rows into the work table, once per key.
+    void saveContents();
     void finish();
     void removeResource();
     // Index statistics, for the user SYSDBA only.
@@ -129,6 +133,8 @@ private:
     bool m_stop = false;
     bool m_ran = false;
     QString m_insertSql;
+    // The rows of the files loaded so far; a file's rows join them when its link is committed.
+    std::unique_ptr<TContentAggregate> m_contents;
     std::unique_ptr<fb::Transaction> m_lock; // held while the load runs
 
     std::atomic<bool> m_terminate{false};

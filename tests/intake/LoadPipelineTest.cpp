@@ -324,7 +324,7 @@ TEST_F(LoadPipelineTest, EndsEachWayOnceAndLeavesNoTraceOfWhatItDropped)
         int month;
         TLoadOutcome outcome;
         int questions;
-        bool brokenInsert = false; // the work table's insert cannot be prepared
+        bool brokenInsert = false; // the work table's insert cannot be prepared: known before any file
         bool lockHeld = false;     // another load runs
     };
     const TCase cases[] = {
@@ -335,7 +335,7 @@ TEST_F(LoadPipelineTest, EndsEachWayOnceAndLeavesNoTraceOfWhatItDropped)
         {"terminated in the first file", TForeign::None, true, 20, 2, TLoadOutcome::Terminated, 0},
         {"terminated in the second file", TForeign::None, true, 200, 2, TLoadOutcome::Terminated, 0},
         {"resource cannot be made", TForeign::None, true, 0, 13, TLoadOutcome::Failed, 0},
-        {"save fails, stopped", TForeign::None, false, 0, 2, TLoadOutcome::Stopped, 1, true},
+        {"work table cannot be written", TForeign::None, true, 0, 2, TLoadOutcome::Failed, 0, true},
         {"another load runs", TForeign::None, true, 0, 2, TLoadOutcome::Failed, 0, false, true},
     };
     const QString insertPath = ctx.queryDir() + QStringLiteral("InsertContentTmp_q.sql");
