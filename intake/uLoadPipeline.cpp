@@ -124,8 +124,10 @@ void TLoadPipeline::terminate()
 bool TLoadPipeline::checkPoint()
 {
     m_host.idle();
+    if (!m_held.load())
+        return !m_terminate.load();
     QMutexLocker lock(&m_holdMutex);
-    while (m_held && !m_terminate.load())
+    while (m_held.load() && !m_terminate.load())
         m_released.wait(&m_holdMutex);
     return !m_terminate.load();
 }
@@ -476,10 +478,11 @@ void TLoadPipeline::finish()
     stage(QStringLiteral("Завершение загрузки данных..."));
     ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentSumList"), {m_resourceId}, true);
     ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentTmpSumList"), {m_resourceId}, true);
+    // The books' own update scripts: one that fails is logged there, and the load's data stand.
     for (const QString& script : {QStringLiteral("UPDATE_KBK.sql"), QStringLiteral("UPDATE_OKVED.sql")}) {
         const QString path = ResolvePathNoCase(m_ctx.queryDir() + script);
-        if (QFileInfo::exists(path) && !RunScriptFile(m_ctx, path, false))
-            throw EVetlan(QStringLiteral("Ошибка выполнения скрипта ") + script);
+        if (QFileInfo::exists(path))
+            (void)RunScriptFile(m_ctx, path, false);
     }
     m_progress.DocumentsRead = 0;
     m_progress.DeclaredDocuments = 0;

@@ -140,5 +140,5 @@ private:
     std::atomic<bool> m_terminate{false};
     QMutex m_holdMutex;
     QWaitCondition m_released;
-    bool m_held = false;
+    std::atomic<bool> m_held{false}; // read without the mutex at every check point
 };

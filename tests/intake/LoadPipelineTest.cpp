@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -218,10 +219,19 @@ protected:
             const QString text = QString::fromLatin1(code);
             return on && book.contains(text) ? text : QString();
         };
+        // A document's ОКВЭД cut to the grouping length finds the book's code of those digits.
+        QHash<QString, QString> okvedByDigits;
+        for (const QString& code : okved)
+            okvedByDigits.insert(QString(code).remove(QLatin1Char('.')), code);
+        auto grouped = [&](const QByteArray& code) {
+            const QString digits = QString::fromLatin1(code).remove(QLatin1Char('.'));
+            return order.Options.OkvedDetail ? okvedByDigits.value(digits.left(order.Options.GroupingLength))
+                                             : QString();
+        };
         std::map<TCodes, std::pair<std::int64_t, std::array<std::int64_t, 40>>> sums;
         for (const taxgen::TExpectedRow& r : m_month.Rows) {
             auto& s = sums[{
-                known(okved, r.Key.Okved, order.Options.OkvedDetail), QString::fromLatin1(r.Key.Kbk),
+                grouped(r.Key.Okved), QString::fromLatin1(r.Key.Kbk),
                 known(category, r.Key.Category, order.Options.CategoryDetail),
                 QString::fromLatin1(r.Key.Oktmo), known(status, r.Key.Status, order.Options.StatusDetail)}];
             bool any = false;
@@ -266,21 +276,21 @@ TEST_F(LoadPipelineTest, LoadsTheGeneratorsSumsUnderEachDetail)
     struct TCase
     {
         bool okved, category, status;
+        int grouping = 4; // the generator's ОКВЭД codes have four digits, some a fifth after a point
     };
-    const TCase cases[] = {{true, true, true},
-                           {false, true, true},
-                           {true, false, true},
-                           {true, true, false},
-                           {false, false, false}};
+    const TCase cases[] = {{true, true, true},     {false, true, true},    {true, false, true},
+                           {true, true, false},    {false, false, false},  {true, true, true, 2},
+                           {true, true, true, 3}};
     registerMonth();
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.okved << c.category << c.status);
+        SCOPED_TRACE(testing::Message() << c.okved << c.category << c.status << c.grouping);
         execSql(QStringLiteral("delete from CONTENTS_TBL"));
         execSql(QStringLiteral("update VETLAN_FILE_TBL set RESOURCE_ID = null"));
         execSql(QStringLiteral("delete from RESOURCE_TBL"));
         order.Options.OkvedDetail = c.okved;
         order.Options.CategoryDetail = c.category;
         order.Options.StatusDetail = c.status;
+        order.Options.GroupingLength = c.grouping;
         TRecordingHost host;
         const TLoadEnd end = load(host);
         ASSERT_EQ(end.Outcome, TLoadOutcome::Loaded) << end.ErrorText.toStdString();
@@ -388,6 +398,45 @@ TEST_F(LoadPipelineTest, EndsEachWayOnceAndLeavesNoTraceOfWhatItDropped)
         } else {
             expectNoTrace();
         }
+    }
+}
+
+// The index statistics run for SYSDBA alone; the books' update scripts run for anyone, and one that
+// fails leaves the load standing.
+TEST_F(LoadPipelineTest, RunsTheStatisticsForSysdbaAloneAndTheBookScriptsForAnyone)
+{
+    for (const char* query : {"UpdateOkatoIndexStatistics_q.sql", "UpdateContentsTmpIndexStatistics_q.sql",
+                              "UpdateContentsIndexStatistics_q.sql"})
+        writeQuery(QString::fromLatin1(query), QStringLiteral("SET STATISTICS INDEX NO_SUCH_STATISTICS"));
+    writeQuery(QStringLiteral("UPDATE_KBK.sql"), QStringLiteral("update NO_SUCH_KBK_TABLE set X = 1;"));
+    writeQuery(QStringLiteral("UPDATE_OKVED.sql"),
+               QStringLiteral("update OKVED_TBL set NAME = 'по скрипту' where CODE = '85';"));
+    execSql(QStringLiteral("grant OPERATOR to LOADER"));
+    registerMonth();
+    struct TCase
+    {
+        const char* user;
+        const char* role;
+        int statisticsRun;
+    };
+    for (const TCase& c : {TCase{"LOADER", "OPERATOR", 0}, TCase{"SYSDBA", "", 3}}) {
+        SCOPED_TRACE(c.user);
+        execSql(QStringLiteral("update VETLAN_FILE_TBL set RESOURCE_ID = null"));
+        execSql(QStringLiteral("delete from CONTENTS_TBL"));
+        execSql(QStringLiteral("delete from RESOURCE_TBL"));
+        execSql(QStringLiteral("update OKVED_TBL set NAME = 'прежнее' where CODE = '85'"));
+        QFile::remove(LogFileName());
+        ctx.fibdbVetlan.disconnect();
+        ctx.fibdbVetlan.connect({databasePath(), QString::fromLatin1(c.user), QStringLiteral("x"),
+                                 QString::fromLatin1(c.role)});
+        TRecordingHost host;
+        const TLoadEnd end = load(host);
+        EXPECT_EQ(end.Outcome, TLoadOutcome::Loaded) << end.ErrorText.toStdString();
+        const QString log = ReadCp1251File(LogFileName());
+        EXPECT_EQ(log.count(QStringLiteral("NO_SUCH_STATISTICS")), c.statisticsRun) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("NO_SUCH_KBK_TABLE"))) << log.toStdString();
+        EXPECT_EQ(queryValue(QStringLiteral("select NAME from OKVED_TBL where CODE = '85'")).toString(),
+                  QStringLiteral("по скрипту"));
     }
 }
 
