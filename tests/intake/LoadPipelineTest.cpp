@@ -336,6 +336,7 @@ TEST_F(LoadPipelineTest, EndsEachWayOnceAndLeavesNoTraceOfWhatItDropped)
         int questions;
         bool brokenInsert = false; // the work table's insert cannot be prepared: known before any file
         bool lockHeld = false;     // another load runs
+        bool insertFails = false;  // the work table refuses a row once the files are read
     };
     const TCase cases[] = {
         {"unregistered, skipped", TForeign::Unregistered, true, 0, 2, TLoadOutcome::Loaded, 1},
@@ -347,7 +348,9 @@ TEST_F(LoadPipelineTest, EndsEachWayOnceAndLeavesNoTraceOfWhatItDropped)
         {"resource cannot be made", TForeign::None, true, 0, 13, TLoadOutcome::Failed, 0},
         {"work table cannot be written", TForeign::None, true, 0, 2, TLoadOutcome::Failed, 0, true},
         {"another load runs", TForeign::None, true, 0, 2, TLoadOutcome::Failed, 0, false, true},
+        {"a row cannot be written", TForeign::None, true, 0, 2, TLoadOutcome::Failed, 0, false, false, true},
     };
+    execSql(QStringLiteral("create exception REFUSED_ROW 'Строка отклонена'"));
     const QString insertPath = ctx.queryDir() + QStringLiteral("InsertContentTmp_q.sql");
     const QString insertSql = ReadCp1251File(insertPath);
     ASSERT_FALSE(insertSql.isEmpty());
@@ -377,6 +380,11 @@ TEST_F(LoadPipelineTest, EndsEachWayOnceAndLeavesNoTraceOfWhatItDropped)
             lock.execute();
         }
 
+        if (c.insertFails)
+            execSql(QStringLiteral("create or alter trigger CONTENTS_TMP_REFUSES for CONTENTS_TMP_TBL active "
+                                   "before insert position 99 as begin "
+                                   "if (exists(select 1 from CONTENTS_TMP_TBL)) then "
+                                   "exception REFUSED_ROW; end"));
         TRecordingHost host;
         host.skipAnswer = host.errorAnswer = c.answer;
         int checkPoints = 0;
@@ -386,6 +394,8 @@ TEST_F(LoadPipelineTest, EndsEachWayOnceAndLeavesNoTraceOfWhatItDropped)
                     pipeline.terminate();
             };
         });
+        if (c.insertFails)
+            execSql(QStringLiteral("drop trigger CONTENTS_TMP_REFUSES"));
         EXPECT_EQ(end.Outcome, c.outcome) << end.ErrorText.toStdString();
         EXPECT_EQ(host.questions.size(), c.questions) << host.questions.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(end.ErrorText.isEmpty(), c.outcome != TLoadOutcome::Failed);
