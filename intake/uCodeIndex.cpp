@@ -87,12 +87,12 @@ bool TCodeIndex::pack(QByteArrayView code, TKey& key)
 
 std::uint64_t TCodeIndex::hashOf(const TKey& key)
 {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size;
-    for (std::uint64_t w : key.words) {
-        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
-    return h;
+    // The products are independent of each other; the shifts bring the high bits down to the mask.
+    std::uint64_t h = key.words[0] * 0x9E3779B97F4A7C15ull + key.words[1] * 0xBF58476D1CE4E5B9ull +
+                      (key.words[2] + key.size) * 0x94D049BB133111EBull;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 29);
 }
 
 void TCodeIndex::rehash(std::size_t size)
@@ -122,6 +122,12 @@ void TCodeIndex::insert(QByteArrayView code, std::int32_t value)
     while (m_slots[i] >= 0)
         i = (i + 1) & m_mask;
     m_slots[i] = std::int32_t(m_entries.size() - 1);
+    if (upper.size() == 1) {
+        for (int b = 0; b < 256; ++b) {
+            if (text::upperCp1251(QByteArray(1, char(b))) == upper)
+                m_single[std::size_t(b)] = value;
+        }
+    }
 }
 
 std::int32_t TCodeIndex::findPacked(const TKey& key, QByteArrayView code) const
@@ -140,6 +146,8 @@ std::int32_t TCodeIndex::findPacked(const TKey& key, QByteArrayView code) const
 
 std::int32_t TCodeIndex::find(QByteArrayView code) const
 {
+    if (code.size() == 1)
+        return m_single[static_cast<unsigned char>(code[0])];
     TKey key;
     if (pack(code, key))
         return findPacked(key, code);

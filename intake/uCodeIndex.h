@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 // Codes of a book (Windows-1251 bytes, upper-case) to small integers, looked up several times per
 // document of a month: open addressing over codes packed into three words, so that a lookup neither
-// allocates nor calls out to compare. Longer codes are compared as bytes.
+// allocates nor calls out to compare. Longer codes are compared as bytes; one-byte codes (the category
+// and status codes) are a table by the byte.
 class TCodeIndex
 {
 public:
@@ -42,7 +44,15 @@ private:
     static std::uint64_t hashOf(const TKey& key);
     std::int32_t findPacked(const TKey& key, QByteArrayView code) const;
     void rehash(std::size_t size);
+    static std::array<std::int32_t, 256> filledSingle()
+    {
+        std::array<std::int32_t, 256> single;
+        single.fill(-1);
+        return single;
+    }
 
+    // The value of every byte as a one-byte code, its upper-casing done in advance; -1 for none.
+    std::array<std::int32_t, 256> m_single = filledSingle();
     std::vector<TEntry> m_entries;
     std::vector<std::int32_t> m_slots; // index into m_entries, -1 when free
     std::uint64_t m_mask = 0;

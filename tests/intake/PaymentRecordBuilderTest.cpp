@@ -326,6 +326,9 @@ TEST(CodeIndex, FindsCodesWhateverTheirCaseAndOnlyThem)
     index.insert(text::toCp1251(u"ЯБ"), 2);
     index.insert(longCode, 3);
     index.insert(QByteArrayView("@[`{"), 4);
+    index.insert(QByteArrayView("7"), 5);
+    index.insert(text::toCp1251(u"я"), 6);
+    index.insert(text::toCp1251(u"Я"), 7); // a repeated code keeps its first value
     struct Case
     {
         QByteArray code;
@@ -346,6 +349,12 @@ TEST(CodeIndex, FindsCodesWhateverTheirCaseAndOnlyThem)
         {"AZ0", -1},
         {"AZ09 ", -1},
         {"", -1},
+        {"7", 5},
+        {text::toCp1251(u"я"), 6},
+        {text::toCp1251(u"Я"), 6},
+        {"8", -1},
+        {QByteArray(1, '\0'), -1},
+        {"77", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(index.find(c.code), c.value) << c.code.toHex().toStdString();
