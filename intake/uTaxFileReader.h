@@ -10,9 +10,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-
 #include <emmintrin.h>
+#include <memory>
 
 class QIODevice;
 
@@ -132,37 +131,46 @@ private:
 
 // The line loop runs once per line of a region's month: it stays inline in the callers' loops.
 
-inline void TTaxFileReader::setLine(const char* begin, const char* end)
+[[gnu::always_inline]] inline void TTaxFileReader::setLine(const char* begin, const char* end)
 {
     if (end > begin && end[-1] == '\r')
         --end;
     m_line.Text = QByteArrayView(begin, end - begin);
-    // Keys are short: the colon is mostly within the first eight bytes, found there without a loop. The
-    // lowest marked byte of the zero-byte test is always a true colon.
-    const char* colon = begin;
-    if (end - begin >= 8) {
-        static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        std::uint64_t word;
-        std::memcpy(&word, begin, sizeof word);
-        const std::uint64_t x = word ^ (kOnes * ':');
-        const std::uint64_t hit = (x - kOnes) & ~x & (kOnes * 0x80);
-        colon = hit ? begin + (std::countr_zero(hit) >> 3) : begin + 8;
-        if (!hit) {
-            while (colon < end && *colon != ':')
-                ++colon;
-        }
+    // Keys are short: the colon is mostly within the first eight bytes, which the padding lets be read
+    // whatever the line's length. The lowest marked byte of the zero-byte test is always a true colon.
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const qsizetype size = end - begin;
+    std::uint64_t word;
+    std::memcpy(&word, begin, sizeof word);
+    const std::uint64_t x = word ^ (kOnes * ':');
+    const int inWord = size < 8 ? int(size) : 8;
+    const std::uint64_t within = ~((~std::uint64_t(0) << (4 * inWord)) << (4 * inWord)); // no shift by 64
+    const std::uint64_t hit = (x - kOnes) & ~x & (kOnes * 0x80) & within;
+    const char* colon;
+    if (hit) {
+        colon = begin + (std::countr_zero(hit) >> 3);
     } else {
+        colon = begin + inWord;
         while (colon < end && *colon != ':')
             ++colon;
     }
+    // Mostly no blank is next to the colon or at the line's ends: then there is nothing to trim. An
+    // empty key tests the colon, an empty value the line end after it, and an empty line its end.
     m_line.HasColon = colon < end;
     if (m_line.HasColon) {
-        m_line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
-        m_line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
+        if (!(IsBlankByte(*begin) | IsBlankByte(colon[colon > begin ? -1 : 0]) | IsBlankByte(colon[1]) |
+              IsBlankByte(end[-1]))) {
+            m_line.Key = QByteArrayView(begin, colon - begin);
+            m_line.Value = QByteArrayView(colon + 1, end - colon - 1);
+        } else {
+            m_line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
+            m_line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
+        }
     } else {
         m_line.Key = QByteArrayView();
-        m_line.Value = TrimBlanks(m_line.Text);
+        m_line.Value =
+            IsBlankByte(*begin) | IsBlankByte(end[size > 0 ? -1 : 0]) ? TrimBlanks(m_line.Text) : m_line.Text;
     }
     ++m_lineNumber;
 }
@@ -178,7 +186,7 @@ inline std::uint32_t TTaxFileReader::newlines32(const char* p)
 
 // Most lines are shorter than 32 bytes: their end is found without a loop. The padding past m_filled is
 // zeros, so no line end is found beyond the bytes read.
-inline bool TTaxFileReader::readLine()
+[[gnu::always_inline]] inline bool TTaxFileReader::readLine()
 {
     const char* const data = m_buffer.get();
     const std::uint32_t mask = newlines32(data + m_begin);
@@ -190,7 +198,7 @@ inline bool TTaxFileReader::readLine()
     return true;
 }
 
-inline bool TTaxFileReader::nextAttribute()
+[[gnu::always_inline]] inline bool TTaxFileReader::nextAttribute()
 {
     if (!m_inDocument)
         return false;

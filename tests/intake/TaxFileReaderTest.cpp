@@ -74,6 +74,48 @@ TEST(TaxFileReader, KeysAndValuesAreTrimmedAndTerminatorIsTheTrimmedLine)
     }
 }
 
+// The reader finds the colon a word at a time and skips trimming when the bytes that could be blanks are
+// none: random short lines of the bytes that matter split as the plain rule splits them.
+TEST(TaxFileReader, SplitsRandomLinesAsThePlainRule)
+{
+    const char alphabet[] = {':', ' ', '\t', '\r', '\x01', 'a', '0', '@', '\xC0', '\xFF'};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    QByteArray bytes;
+    QList<QByteArray> texts;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray text;
+        const std::uint32_t size = next(20);
+        for (std::uint32_t j = 0; j < size; ++j)
+            text += alphabet[next(sizeof alphabet)];
+        while (text.endsWith('\r'))
+            text.chop(1); // the reader takes it for the line end's
+        texts << text;
+        bytes += text + (next(2) ? "\r\n" : "\n");
+    }
+    bytes.chop(bytes.endsWith("\r\n") ? 2 : 1); // the last line without an end
+    for (qsizetype block : {qsizetype(16), qsizetype(1) << 20}) {
+        auto reader = readerOf(bytes, block);
+        for (const QByteArray& text : texts) {
+            ASSERT_TRUE(reader->readLine());
+            const TTaxLine& line = reader->line();
+            const qsizetype colon = text.indexOf(':');
+            const QByteArrayView key =
+                colon < 0 ? QByteArrayView() : TrimBlanks(QByteArrayView(text).first(colon));
+            const QByteArrayView value =
+                TrimBlanks(colon < 0 ? QByteArrayView(text) : QByteArrayView(text).sliced(colon + 1));
+            ASSERT_EQ(line.Text, text) << text.toHex().toStdString();
+            EXPECT_EQ(line.HasColon, colon >= 0) << text.toHex().toStdString();
+            EXPECT_EQ(line.Key, key) << text.toHex().toStdString();
+            EXPECT_EQ(line.Value, value) << text.toHex().toStdString();
+        }
+        EXPECT_FALSE(reader->readLine());
+    }
+}
+
 TEST(TaxFileReader, ReadsEveryHeaderKeyWhateverItsCase)
 {
     auto reader = readerOf(taxBytes(QStringLiteral("ИдФайл:  7701**20240301   \n"
