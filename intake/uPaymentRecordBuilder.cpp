@@ -56,15 +56,18 @@ struct TCodeClasses
 
 const TCodeClasses kCodeClasses;
 
-// The number of five ASCII digits, or -1. Without a branch per byte: every line of a month passes here.
-int fiveDigits(const char* p)
+// The class of a five-byte key followed in memory by the reader's padding: a word at a time, as every line
+// of a month passes here. A key that is no five digits ending in 0 is another code.
+int codeClassOf(const char* key)
 {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    const unsigned d0 = b[0] - unsigned('0'), d1 = b[1] - unsigned('0'), d2 = b[2] - unsigned('0'),
-                   d3 = b[3] - unsigned('0'), d4 = b[4] - unsigned('0');
-    if ((d0 > 9) | (d1 > 9) | (d2 > 9) | (d3 > 9) | (d4 > 9))
-        return -1;
-    return static_cast<int>(d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4);
+    std::uint32_t first4;
+    std::memcpy(&first4, key, sizeof first4);
+    // A byte is no digit when its high bit is set, when adding 0x46 sets it (above '9') or when subtracting
+    // '0' does (below '0'); the lowest such byte is always found, and none ever spills into its neighbour.
+    const std::uint32_t notDigits = (first4 | (first4 + 0x46464646u) | (first4 - 0x30303030u)) & 0x80808080u;
+    if (notDigits != 0 || key[4] != '0')
+        return kOtherCode;
+    return kCodeClasses.byTens[tax_detail::parseEightDigits((std::uint64_t(first4) << 32) | 0x30303030u)];
 }
 
 // Copies into a buffer the builder keeps, whose allocation then serves document after document.
@@ -261,38 +264,26 @@ void TPaymentRecordBuilder::addLine(const TTaxLine& line)
 {
     if (line.Key.size() != 5)
         return;
-    const int code = fiveDigits(line.Key.data());
-    const int codeClass = code >= 0 && code % 10 == 0 ? kCodeClasses.byTens[code / 10] : kOtherCode;
-    // Money lines are most of a file: they are tested first.
-    if (codeClass >= 0) {
+    const int codeClass = codeClassOf(line.Key.data());
+    // Money lines are most of a file: they are tested first. The rest in the order of their number in a
+    // document: tests that follow each other foresee better than a jump table.
+    if (codeClass >= 0)
         addMoney(codeClass, line.Value);
-        return;
-    }
-    switch (codeClass) {
-    case kOkvedCode:
-        setOkved(line.Value);
-        return;
-    case kCategoryCode:
-        m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.find(line.Value);
-        return;
-    case kStatusCode:
-        m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.find(line.Value);
-        return;
-    case kOkatoCode:
-        setOkato(line.Value);
-        return;
-    case kOktmoCode:
-        setOktmo(line.Value);
-        return;
-    case kKbkCode:
+    else if (codeClass == kKbkCode)
         openRecord(line.Value);
-        return;
-    case kOtherCode:
+    else if (codeClass == kOtherCode)
         addMoney(-1, line.Value);
-        return;
-    default: // a debtor code
-        return;
-    }
+    else if (codeClass == kOkvedCode)
+        setOkved(line.Value);
+    else if (codeClass == kStatusCode)
+        m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.find(line.Value);
+    else if (codeClass == kCategoryCode)
+        m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.find(line.Value);
+    else if (codeClass == kOkatoCode)
+        setOkato(line.Value);
+    else if (codeClass == kOktmoCode)
+        setOktmo(line.Value);
+    // else a debtor code
 }
 
 void TPaymentRecordBuilder::readDocuments(TTaxFileReader& reader, const DocumentHandler& handler)
