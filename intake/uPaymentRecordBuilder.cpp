@@ -151,7 +151,7 @@ TContent TPaymentRecordBuilder::content(const TPaymentRecord& record) const
 void TPaymentRecordBuilder::beginDocument(const TTaxDocument& document)
 {
     m_records.clear();
-    assign(m_documentId, document.Id);
+    m_document = &document;
     m_okatoCode.clear();
     m_kbkCode.clear();
     m_okved = m_okvedZero;
@@ -237,7 +237,7 @@ void TPaymentRecordBuilder::openRecord(QByteArrayView value)
 void TPaymentRecordBuilder::logBadMoney()
 {
     m_log(QStringLiteral("Пропущена запись: ИДДОК= %1; ОКАТО=%2; КБК=%3 - неверное денежное выражение.")
-              .arg(fromCp1251(m_documentId), fromCp1251(m_okatoCode), fromCp1251(m_kbkCode)));
+              .arg(text::fromCp1251(m_document->Id), fromCp1251(m_okatoCode), fromCp1251(m_kbkCode)));
 }
 
 void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)

@@ -113,8 +113,10 @@ private:
     QHash<QByteArray, std::int32_t> m_okatoAnswers;
     std::int32_t m_okvedZero = -1, m_categoryZero = -1, m_statusZero = -1, m_ownOktmo = -1;
 
-    // The document being read.
-    std::string m_documentId, m_okatoCode, m_kbkCode;
+    // The document being read, while readDocuments runs; its values the log names are kept apart, as the
+    // reader's buffer moves on.
+    const TTaxDocument* m_document = nullptr;
+    std::string m_okatoCode, m_kbkCode;
     std::int32_t m_okved = -1, m_category = -1, m_status = -1, m_oktmo = -1;
     std::vector<TPaymentRecord> m_records;
 };

@@ -54,7 +54,8 @@ std::unique_ptr<QIODevice> openFile(const QString& path)
 // Keeps the target's buffer when it is large enough: these are filled once per document.
 void copyInto(QByteArray& target, QByteArrayView source)
 {
-    target.resize(source.size());
+    if (target.size() != source.size())
+        target.resize(source.size());
     if (!source.isEmpty())
         std::memcpy(target.data(), source.data(), std::size_t(source.size()));
 }
@@ -160,17 +161,22 @@ bool TTaxFileReader::keyIs(QByteArrayView key, QByteArrayView upperKey)
     return text::upperCp1251(key.toByteArray()) == upperKey;
 }
 
-bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey, QByteArray& spelling)
+bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t& spelling)
 {
-    if (key.size() != upperKey.size())
+    Q_ASSERT(upperKey.size() <= 8);
+    if (key.size() != upperKey.size() || key.isEmpty())
         return false;
-    if (key == upperKey || key == QByteArrayView(spelling))
+    // The line's padding lets the key be read as a word.
+    std::uint64_t word;
+    std::memcpy(&word, key.data(), sizeof word);
+    word &= ~std::uint64_t(0) >> (64 - 8 * key.size());
+    if (word == spelling)
         return true;
     copyInto(m_upper, key);
     m_upper = text::upperCp1251(std::move(m_upper));
     if (QByteArrayView(m_upper) != upperKey)
         return false;
-    copyInto(spelling, key);
+    spelling = word;
     return true;
 }
 

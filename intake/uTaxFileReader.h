@@ -107,9 +107,10 @@ private:
     bool readLongLine();
     void refill();
     void setLine(const char* begin, const char* end);
-    // keyIs without an allocation per call: the ИДДОК and ДАТАДОК lines come with every document. A file
-    // keeps one spelling of a key, so the last spelling that matched is compared first.
-    bool keyMatches(QByteArrayView key, QByteArrayView upperKey, QByteArray& spelling);
+    // keyIs without an allocation per call, for the keys that come with every document (ИДДОК, ДАТАДОК;
+    // eight bytes at most). A file keeps one spelling of a key, so the last spelling that matched, kept as
+    // a word, is compared first.
+    bool keyMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t& spelling);
 
     std::unique_ptr<QIODevice> m_device;
     QString m_fileName;
@@ -121,7 +122,7 @@ private:
     bool m_eof = false;
 
     QByteArray m_upper; // reused by keyMatches
-    QByteArray m_idDocSpelling, m_dateDocSpelling;
+    std::uint64_t m_idDocSpelling = 0, m_dateDocSpelling = 0; // none matched yet: no key is zeros
     TTaxLine m_line;
     qint64 m_lineNumber = 0;
     bool m_inDocument = false;
