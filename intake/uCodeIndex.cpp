@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp1251.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -60,32 +61,43 @@ void packWords(const char* p, qsizetype n, std::uint64_t* words)
     words[2] = packTail(p, 16, n);
 }
 
+// A mask of the first n bytes of a word, n clamped to 0 to 8; two shifts, as one by 64 is undefined.
+std::uint64_t lowBytes(qsizetype n)
+{
+    const int bytes = int(std::clamp<qsizetype>(n, 0, 8));
+    return ~((~std::uint64_t(0) << (4 * bytes)) << (4 * bytes));
+}
+
 } // namespace
 
-bool TCodeIndex::pack(QByteArrayView code, TKey& key)
+[[gnu::always_inline]] inline bool TCodeIndex::unchanging(const TKey& key, QByteArrayView code)
 {
-    key.size = std::uint32_t(code.size());
-    const qsizetype packed = code.size() < kPacked ? code.size() : kPacked;
-    packWords(code.data(), packed, key.words);
     // Lower-case Latin letters and every byte above 0x7F may change when upper-cased. A word at a time:
     // with the high bits cleared, adding 0x1F sets a byte's high bit from 'a' up and adding 0x05 from
     // past 'z', and neither carries into the next byte.
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = kOnes * 0x80;
-    std::uint64_t changing = 0;
-    for (std::uint64_t w : key.words) {
+    const auto changes = [](std::uint64_t w) {
         const std::uint64_t low = w & ~kHigh;
-        changing |= (w | ((low + kOnes * 0x1F) & ~(low + kOnes * 0x05))) & kHigh;
-    }
+        return (w | ((low + kOnes * 0x1F) & ~(low + kOnes * 0x05))) & kHigh;
+    };
+    std::uint64_t changing = changes(key.words[0]) | changes(key.words[1]) | changes(key.words[2]);
     const auto* bytes = reinterpret_cast<const unsigned char*>(code.data());
-    for (qsizetype i = packed; i < code.size(); ++i) {
+    for (qsizetype i = kPacked; i < code.size(); ++i) {
         const unsigned char b = bytes[i];
         changing |= (b >= 'a' && b <= 'z') || b >= 0x80;
     }
     return changing == 0;
 }
 
-std::uint64_t TCodeIndex::hashOf(const TKey& key)
+bool TCodeIndex::pack(QByteArrayView code, TKey& key)
+{
+    key.size = std::uint32_t(code.size());
+    packWords(code.data(), code.size() < kPacked ? code.size() : kPacked, key.words);
+    return unchanging(key, code);
+}
+
+inline std::uint64_t TCodeIndex::hashOf(const TKey& key)
 {
     // The products are independent of each other; the shifts bring the high bits down to the mask.
     std::uint64_t h = key.words[0] * 0x9E3779B97F4A7C15ull + key.words[1] * 0xBF58476D1CE4E5B9ull +
@@ -95,16 +107,20 @@ std::uint64_t TCodeIndex::hashOf(const TKey& key)
     return h ^ (h >> 29);
 }
 
+void TCodeIndex::place(std::uint64_t hash, std::size_t entry)
+{
+    std::uint64_t i = hash & m_mask;
+    while (m_slots[i] != 0)
+        i = (i + 1) & m_mask;
+    m_slots[i] = (hash & kTagMask) | (entry + 1);
+}
+
 void TCodeIndex::rehash(std::size_t size)
 {
-    m_slots.assign(size, -1);
+    m_slots.assign(size, 0);
     m_mask = size - 1;
-    for (std::size_t e = 0; e < m_entries.size(); ++e) {
-        std::uint64_t i = hashOf(m_entries[e].key) & m_mask;
-        while (m_slots[i] >= 0)
-            i = (i + 1) & m_mask;
-        m_slots[i] = std::int32_t(e);
-    }
+    for (std::size_t e = 0; e < m_entries.size(); ++e)
+        place(hashOf(m_entries[e].key), e);
 }
 
 void TCodeIndex::insert(QByteArrayView code, std::int32_t value)
@@ -118,10 +134,7 @@ void TCodeIndex::insert(QByteArrayView code, std::int32_t value)
     if ((m_entries.size() + 1) * 2 > m_slots.size())
         rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
     m_entries.push_back({key, upper.size() > kPacked ? upper : QByteArray(), value});
-    std::uint64_t i = hashOf(key) & m_mask;
-    while (m_slots[i] >= 0)
-        i = (i + 1) & m_mask;
-    m_slots[i] = std::int32_t(m_entries.size() - 1);
+    place(hashOf(key), m_entries.size() - 1);
     if (upper.size() == 1) {
         for (int b = 0; b < 256; ++b) {
             if (text::upperCp1251(QByteArray(1, char(b))) == upper)
@@ -134,14 +147,16 @@ std::int32_t TCodeIndex::findPacked(const TKey& key, QByteArrayView code) const
 {
     if (m_slots.empty())
         return -1;
-    for (std::uint64_t i = hashOf(key) & m_mask;; i = (i + 1) & m_mask) {
-        const std::int32_t e = m_slots[i];
-        if (e < 0)
-            return -1;
-        const TEntry& entry = m_entries[std::size_t(e)];
+    const std::uint64_t hash = hashOf(key);
+    for (std::uint64_t i = hash & m_mask; m_slots[i] != 0; i = (i + 1) & m_mask) {
+        const std::uint64_t slot = m_slots[i];
+        if ((slot & kTagMask) != (hash & kTagMask))
+            continue;
+        const TEntry& entry = m_entries[std::size_t((slot & ~kTagMask) - 1)];
         if (entry.key == key && (code.size() <= kPacked || QByteArrayView(entry.longCode) == code))
             return entry.value;
     }
+    return -1;
 }
 
 std::int32_t TCodeIndex::find(QByteArrayView code) const
@@ -154,4 +169,21 @@ std::int32_t TCodeIndex::find(QByteArrayView code) const
     const QByteArray upper = text::upperCp1251(code.toByteArray());
     pack(upper, key);
     return findPacked(key, upper);
+}
+
+std::int32_t TCodeIndex::findPadded(QByteArrayView code) const
+{
+    const qsizetype size = code.size();
+    if (size == 1)
+        return m_single[static_cast<unsigned char>(code[0])];
+    if (size == 0)
+        return find(code);
+    TKey key;
+    key.size = std::uint32_t(size);
+    const qsizetype packed = size < kPacked ? size : kPacked;
+    const char* const p = code.data();
+    key.words[0] = load8(p) & lowBytes(packed);
+    key.words[1] = load8(p + 8) & lowBytes(packed - 8);
+    key.words[2] = load8(p + 16) & lowBytes(packed - 16);
+    return unchanging(key, code) ? findPacked(key, code) : find(code);
 }

@@ -18,9 +18,14 @@ public:
     void insert(QByteArrayView code, std::int32_t value);
     // The value of the code, or -1. A code with lower-case letters is looked up upper-cased.
     std::int32_t find(QByteArrayView code) const;
+    // find for a code with at least kPaddedBytes readable from its first byte (a reader's line, a buffer
+    // that large): its words are read whole instead of byte by byte at its end.
+    static constexpr qsizetype kPaddedBytes = 24;
+    std::int32_t findPadded(QByteArrayView code) const;
 
 private:
-    static constexpr qsizetype kPacked = 24;
+    static constexpr qsizetype kPacked = kPaddedBytes;
+    static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
 
     struct TKey
     {
@@ -41,8 +46,10 @@ private:
 
     // False when the code has a byte that upper-casing could change.
     static bool pack(QByteArrayView code, TKey& key);
+    static bool unchanging(const TKey& key, QByteArrayView code);
     static std::uint64_t hashOf(const TKey& key);
     std::int32_t findPacked(const TKey& key, QByteArrayView code) const;
+    void place(std::uint64_t hash, std::size_t entry);
     void rehash(std::size_t size);
     static std::array<std::int32_t, 256> filledSingle()
     {
@@ -54,6 +61,8 @@ private:
     // The value of every byte as a one-byte code, its upper-casing done in advance; -1 for none.
     std::array<std::int32_t, 256> m_single = filledSingle();
     std::vector<TEntry> m_entries;
-    std::vector<std::int32_t> m_slots; // index into m_entries, -1 when free
+    // Open addressing, at most half full: a slot holds the high 32 bits of the code's hash and the index
+    // into m_entries + 1 (0 when free), so that a probe rarely reads an entry that is not the code's.
+    std::vector<std::uint64_t> m_slots;
     std::uint64_t m_mask = 0;
 };

@@ -162,9 +162,9 @@ void TPaymentRecordBuilder::beginDocument(const TTaxDocument& document)
 
 void TPaymentRecordBuilder::setOkved(QByteArrayView value)
 {
-    char buffer[kMaxGroupingLength];
+    char buffer[std::max<qsizetype>(kMaxGroupingLength, TCodeIndex::kPaddedBytes)] = {};
     const QByteArrayView code = OkvedGroupCode(value, m_options.GroupingLength, buffer);
-    const std::int32_t index = code.isEmpty() ? -1 : m_okvedIndex.find(code);
+    const std::int32_t index = code.isEmpty() ? -1 : m_okvedIndex.findPadded(code);
     m_okved = index >= 0 ? index : m_okvedZero;
 }
 
@@ -188,20 +188,20 @@ void TPaymentRecordBuilder::setOkato(QByteArrayView value)
 
 void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
 {
-    char buffer[kOktmoKeyLength];
+    char buffer[TCodeIndex::kPaddedBytes] = {};
     QByteArrayView code(buffer, OktmoKey(value, buffer));
     const QByteArray recoded = m_recoding.newCode(code);
     if (!recoded.isEmpty()) {
         m_recoding.count(code);
         code = QByteArrayView(buffer, OktmoKey(recoded, buffer));
     }
-    std::int32_t index = m_oktmoIndex.find(code);
+    std::int32_t index = m_oktmoIndex.findPadded(code);
     if (index < 0) {
         m_recoding.count(code);
         const QByteArray replacement = m_recoding.defaultReplacement();
         if (!replacement.isEmpty()) {
-            char other[kOktmoKeyLength];
-            index = m_oktmoIndex.find(QByteArrayView(other, OktmoKey(replacement, other)));
+            char other[TCodeIndex::kPaddedBytes] = {};
+            index = m_oktmoIndex.findPadded(QByteArrayView(other, OktmoKey(replacement, other)));
         }
     }
     if (index >= 0)
@@ -211,15 +211,18 @@ void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
 void TPaymentRecordBuilder::openRecord(QByteArrayView value)
 {
     assign(m_kbkCode, value);
-    char stack[64];
+    // A line's value is followed by the reader's padding: a short one is copied with it, the lookup
+    // reading whole words.
+    char stack[TTaxFileReader::kPadding];
+    static_assert(sizeof stack >= TCodeIndex::kPaddedBytes);
     QByteArray heap;
     char* kbk = stack;
     if (value.size() > qsizetype(sizeof stack)) {
-        heap.resize(value.size());
+        heap = value.toByteArray();
         kbk = heap.data();
+    } else {
+        std::memcpy(stack, value.data(), sizeof stack);
     }
-    if (!value.isEmpty())
-        std::memcpy(kbk, value.data(), value.size());
     ZeroKbkDetailInPlace(kbk, value.size());
 
     // The own municipality stands in for a document that named none so far.
@@ -228,7 +231,7 @@ void TPaymentRecordBuilder::openRecord(QByteArrayView value)
 
     TPaymentRecord& record = m_records.emplace_back();
     record.Key.Okved = m_options.OkvedDetail ? m_okved : -1;
-    record.Key.Kbk = m_kbkIndex.find(QByteArrayView(kbk, value.size()));
+    record.Key.Kbk = m_kbkIndex.findPadded(QByteArrayView(kbk, value.size()));
     record.Key.Category = m_options.CategoryDetail ? m_category : -1;
     record.Key.Oktmo = m_oktmo;
     record.Key.Status = m_options.StatusDetail ? m_status : -1;
@@ -276,9 +279,9 @@ void TPaymentRecordBuilder::addLine(const TTaxLine& line)
     else if (codeClass == kOkvedCode)
         setOkved(line.Value);
     else if (codeClass == kStatusCode)
-        m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.find(line.Value);
+        m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.findPadded(line.Value);
     else if (codeClass == kCategoryCode)
-        m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.find(line.Value);
+        m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.findPadded(line.Value);
     else if (codeClass == kOkatoCode)
         setOkato(line.Value);
     else if (codeClass == kOktmoCode)

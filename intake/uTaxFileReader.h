@@ -121,7 +121,7 @@ private:
     qint64 m_discarded = 0; // bytes moved out of the buffer
     bool m_eof = false;
 
-    QByteArray m_upper; // reused by keyMatches
+    QByteArray m_upper;                                       // reused by keyMatches
     std::uint64_t m_idDocSpelling = 0, m_dateDocSpelling = 0; // none matched yet: no key is zeros
     TTaxLine m_line;
     qint64 m_lineNumber = 0;

@@ -360,6 +360,44 @@ TEST(CodeIndex, FindsCodesWhateverTheirCaseAndOnlyThem)
         EXPECT_EQ(index.find(c.code), c.value) << c.code.toHex().toStdString();
 }
 
+// findPadded reads whole words past a code's end: over random codes of the bytes that matter, whatever
+// follows them, it agrees with find.
+TEST(CodeIndex, PaddedLookupAgreesWithThePlainOne)
+{
+    // Mostly bytes that upper-casing keeps, as most codes are: a code with one other goes the plain way.
+    const char alphabet[] = {'1', '0', 'A', 'Z', '{', '@', '\0',   '9',
+                             '1', '0', '1', '0', 'a', 'z', '\xC0', '\xE0'};
+    std::uint32_t seed = 777;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const auto randomByte = [&] {
+        return alphabet[next(next(8) ? sizeof alphabet - 4 : sizeof alphabet)];
+    };
+    const auto randomCode = [&] {
+        QByteArray code;
+        for (std::uint32_t i = 0, size = next(30); i < size; ++i)
+            code += randomByte();
+        return code;
+    };
+    TCodeIndex index;
+    std::vector<QByteArray> inserted;
+    for (int i = 0; i < 300; ++i) {
+        inserted.push_back(next(3) ? randomCode() : QByteArray(1, randomByte()));
+        index.insert(inserted.back(), i);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        // Half the lookups are codes of the index in another case or with bytes changed.
+        QByteArray code = next(2) ? randomCode() : inserted[next(std::uint32_t(inserted.size()))];
+        if (!code.isEmpty() && next(2))
+            code[next(std::uint32_t(code.size()))] = randomByte();
+        const QByteArray padded = code + QByteArray(TCodeIndex::kPaddedBytes, randomByte());
+        ASSERT_EQ(index.findPadded(QByteArrayView(padded).first(code.size())), index.find(code))
+            << code.toHex().toStdString();
+    }
+}
+
 TEST(PaymentRecordBuilder, AggregateRefusesASumThatWouldOverflow)
 {
     TOktmoRecodingTable recoding;
