@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -72,8 +72,16 @@ TEST(TaxRules, PaddedMoneyParserAgreesWithThePlainOne)
         QByteArray text;
         for (int k = 0; k < length; ++k)
             text += alphabet[random() % (sizeof alphabet - 1)];
-        if (i % 2) // the usual shape: digits, a point, two or four decimals
-            text = QByteArray::number(qint64(random() % 100000000000ll)) + (i % 4 == 1 ? ".75" : ",1250");
+        if (i % 2) { // the usual shape, at and past its limits: 1 to 14 digits, a point, 0 to 5 decimals
+            text.clear();
+            for (int k = 0, whole = 1 + int(random() % 14); k < whole; ++k)
+                text += char('0' + random() % 10);
+            const int decimals = int(random() % 7) - 1; // -1: no point
+            if (decimals >= 0)
+                text += random() % 2 ? '.' : ',';
+            for (int k = 0; k < decimals; ++k)
+                text += char('0' + random() % 10);
+        }
         QByteArray buffer = text;
         for (int k = 0; k < 32; ++k)
             buffer += alphabet[random() % 12];
