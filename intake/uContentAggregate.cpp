@@ -8,15 +8,6 @@
 
 namespace {
 
-std::uint64_t mix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
-}
-
 [[noreturn]] void throwOverflow(int slot)
 {
     throw ETaxFileError(ETaxFileError::Kind::SumOverflow, QString(), 0,
@@ -25,13 +16,6 @@ std::uint64_t mix(std::uint64_t h)
 }
 
 } // namespace
-
-std::uint64_t TContentAggregate::hashOf(const TContentKey& key)
-{
-    const std::uint64_t a = (std::uint64_t(std::uint32_t(key.Okved)) << 32) | std::uint32_t(key.Kbk);
-    const std::uint64_t b = (std::uint64_t(std::uint32_t(key.Category)) << 32) | std::uint32_t(key.Oktmo);
-    return mix(a ^ mix(b ^ mix(std::uint32_t(key.Status))));
-}
 
 void TContentAggregate::place(std::uint64_t hash, std::uint32_t row)
 {
