@@ -137,13 +137,28 @@ private:
     if (end > begin && end[-1] == '\r')
         --end;
     m_line.Text = QByteArrayView(begin, end - begin);
-    // Keys are short: the colon is mostly within the first eight bytes, which the padding lets be read
-    // whatever the line's length. The lowest marked byte of the zero-byte test is always a true colon.
+    ++m_lineNumber;
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     const qsizetype size = end - begin;
+    // The padding lets the first eight bytes be read whatever the line's length.
     std::uint64_t word;
     std::memcpy(&word, begin, sizeof word);
+    // Most lines are five digits, a colon and a value with no blank at its ends: nothing to search for or
+    // trim. A byte is no digit when its high bit is set, when adding 0x46 sets it (above '9') or when
+    // subtracting '0' does (below '0'); the lowest such byte is always found. A line of six bytes has its
+    // end or the padding at byte 6: a blank.
+    constexpr std::uint64_t kFive = 0xFFFFFFFFFFull;
+    const std::uint64_t key = word & kFive;
+    const bool digitKey = ((key | (key + 0x46 * kOnes) | (key - 0x30 * kOnes)) & 0x80 * kOnes & kFive) == 0;
+    if (digitKey & (((word >> 40) & 0xFF) == ':') & !IsBlankByte(begin[6]) & !IsBlankByte(end[-1])) {
+        m_line.HasColon = true;
+        m_line.Key = QByteArrayView(begin, 5);
+        m_line.Value = QByteArrayView(begin + 6, size - 6);
+        return;
+    }
+    // Keys are short: the colon is mostly within the first eight bytes. The lowest marked byte of the
+    // zero-byte test is always a true colon.
     const std::uint64_t x = word ^ (kOnes * ':');
     const int inWord = size < 8 ? int(size) : 8;
     const std::uint64_t within = ~((~std::uint64_t(0) << (4 * inWord)) << (4 * inWord)); // no shift by 64
@@ -173,7 +188,6 @@ private:
         m_line.Value =
             IsBlankByte(*begin) | IsBlankByte(end[size > 0 ? -1 : 0]) ? TrimBlanks(m_line.Text) : m_line.Text;
     }
-    ++m_lineNumber;
 }
 
 inline std::uint32_t TTaxFileReader::newlines32(const char* p)

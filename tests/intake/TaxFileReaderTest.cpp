@@ -74,8 +74,9 @@ TEST(TaxFileReader, KeysAndValuesAreTrimmedAndTerminatorIsTheTrimmedLine)
     }
 }
 
-// The reader finds the colon a word at a time and skips trimming when the bytes that could be blanks are
-// none: random short lines of the bytes that matter split as the plain rule splits them.
+// The reader tests a code line's key and finds other lines' colon a word at a time, and skips trimming
+// when the bytes that could be blanks are none: random short lines of the bytes that matter split as the
+// plain rule splits them.
 TEST(TaxFileReader, SplitsRandomLinesAsThePlainRule)
 {
     const char alphabet[] = {':', ' ', '\t', '\r', '\x01', 'a', '0', '@', '\xC0', '\xFF'};
@@ -88,6 +89,11 @@ TEST(TaxFileReader, SplitsRandomLinesAsThePlainRule)
     QList<QByteArray> texts;
     for (int i = 0; i < 20000; ++i) {
         QByteArray text;
+        if (next(2)) { // mostly a code line: five digits and a colon
+            for (int j = 0; j < 5; ++j)
+                text += next(8) ? char('0' + next(10)) : alphabet[next(sizeof alphabet)];
+            text += next(8) ? ':' : alphabet[next(sizeof alphabet)];
+        }
         const std::uint32_t size = next(20);
         for (std::uint32_t j = 0; j < size; ++j)
             text += alphabet[next(sizeof alphabet)];
