@@ -67,7 +67,7 @@ int codeClassOf(const char* key)
     const std::uint32_t notDigits = (first4 | (first4 + 0x46464646u) | (first4 - 0x30303030u)) & 0x80808080u;
     if (notDigits != 0 || key[4] != '0')
         return kOtherCode;
-    return kCodeClasses.byTens[tax_detail::parseEightDigits((std::uint64_t(first4) << 32) | 0x30303030u)];
+    return kCodeClasses.byTens[tax_detail::parseFourDigits(first4)];
 }
 
 // Copies into a buffer the builder keeps, whose allocation then serves document after document.

@@ -110,15 +110,21 @@ inline std::uint64_t parseLeadingDigits(const char* p, int n)
     return parseEightDigits((load8(p) << (8 * (8 - n))) | zeros);
 }
 
+// Four ASCII digits, the first in the lowest byte, as a number.
+inline std::uint32_t parseFourDigits(std::uint32_t w)
+{
+    w -= 0x30303030u;
+    w = w * 10 + (w >> 8); // the first two digits in the lowest byte, the last two in the third
+    return (w & 0xFF) * 100 + ((w >> 16) & 0xFF);
+}
+
 // The first n (0 to 4) bytes at p, digits, as the first of four digits followed by zeros.
-inline std::uint64_t parseDecimals(const char* p, int n)
+inline std::uint32_t parseDecimals(const char* p, int n)
 {
     std::uint32_t w;
     std::memcpy(&w, p, sizeof w);
     const std::uint32_t keep = std::uint32_t((std::uint64_t(1) << (8 * n)) - 1);
-    w = ((w & keep) | (0x30303030u & ~keep)) - 0x30303030u;
-    w = w * 10 + (w >> 8); // the first two digits in the lowest byte, the last two in the third
-    return (w & 0xFF) * 100 + ((w >> 16) & 0xFF);
+    return parseFourDigits((w & keep) | (0x30303030u & ~keep));
 }
 
 } // namespace tax_detail
