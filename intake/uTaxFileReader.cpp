@@ -129,8 +129,16 @@ void TTaxFileReader::refill()
 
 bool TTaxFileReader::readLongLine()
 {
-    // The first 32 bytes from m_begin (or all up to m_filled) hold no line end.
-    qsizetype scanned = qMin<qsizetype>(32, m_filled - m_begin);
+    // The first 32 bytes from m_begin (or all up to m_filled) hold no line end. The next 32 are read
+    // without a call, as the ИДДОК lines are that long; the padding past m_filled holds no line end.
+    if (const std::uint32_t mask = newlines32(m_buffer.get() + m_begin + 32)) {
+        const char* const begin = m_buffer.get() + m_begin;
+        const char* const end = begin + 32 + std::countr_zero(mask);
+        setLine(begin, end);
+        m_begin = end - m_buffer.get() + 1;
+        return true;
+    }
+    qsizetype scanned = qMin<qsizetype>(64, m_filled - m_begin);
     for (;;) {
         char* const data = m_buffer.get();
         const qsizetype from = m_begin + scanned;
