@@ -243,7 +243,7 @@ void TPaymentRecordBuilder::logBadMoney()
               .arg(text::fromCp1251(m_document->Id), fromCp1251(m_okatoCode), fromCp1251(m_kbkCode)));
 }
 
-void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)
+[[gnu::always_inline]] inline void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)
 {
     const std::optional<std::int64_t> amount = ParseTaxAmountPadded(value);
     if (!amount || m_records.empty()) {
@@ -263,7 +263,7 @@ void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)
     ++record.PayCount;
 }
 
-void TPaymentRecordBuilder::addLine(const TTaxLine& line)
+[[gnu::always_inline]] inline void TPaymentRecordBuilder::addLine(const TTaxLine& line)
 {
     if (line.Key.size() != 5)
         return;

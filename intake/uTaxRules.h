@@ -136,33 +136,36 @@ inline std::uint32_t parseDecimals(const char* p, int n)
 {
     const qsizetype n = value.size();
     const char* const p = value.data();
-    if (n < 1 || n > 16)
-        return ParseTaxAmount(value);
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Digits: (byte - '0') below 10 unsigned, as a signed comparison shifted by 0x80.
-    const __m128i shifted = _mm_xor_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(char(0x80)));
-    const unsigned digits =
-        unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(0x80 + 10)))));
-    const unsigned points = unsigned(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))));
-    const unsigned within = (1u << n) - 1;
-    const unsigned point = points & within;
-    // All digits but at most one point, with 1 to 12 digits before it and, when there is one, 1 to 4 after
-    // it: tested together, so that a value costs one branch.
-    const int whole = std::countr_zero(point | (1u << n));
-    const int decimals = int(n) - whole - (point != 0);
-    const bool plain = ((digits | point) & within) == within && (point & (point - 1)) == 0 &&
-                       unsigned(whole - 1) < 12 && unsigned(decimals - (point != 0)) < 4;
-    if (!plain)
-        return ParseTaxAmount(value);
-    std::uint64_t integer;
-    if (whole <= 8)
-        integer = tax_detail::parseLeadingDigits(p, whole);
-    else
-        integer = tax_detail::parseLeadingDigits(p, whole - 8) * 100000000ull +
-                  tax_detail::parseEightDigits(tax_detail::load8(p + whole - 8));
-    // Without a point no decimal is read: the bytes past the value are only loaded.
-    return std::int64_t(integer * 10000 + tax_detail::parseDecimals(p + whole + 1, decimals));
+    // One call of the plain parser for every other value keeps the common path short.
+    if (n >= 1 && n <= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Digits: (byte - '0') below 10 unsigned, as a signed comparison shifted by 0x80.
+        const __m128i shifted =
+            _mm_xor_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(char(0x80)));
+        const unsigned digits =
+            unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(0x80 + 10)))));
+        const unsigned points = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))));
+        const unsigned within = (1u << n) - 1;
+        const unsigned point = points & within;
+        // All digits but at most one point, with 1 to 12 digits before it and, when there is one, 1 to 4
+        // after it: tested together, so that a value costs one branch.
+        const int whole = std::countr_zero(point | (1u << n));
+        const int decimals = int(n) - whole - (point != 0);
+        const bool plain = (((digits | point) & within) == within) & ((point & (point - 1)) == 0) &
+                           (unsigned(whole - 1) < 12) & (unsigned(decimals - (point != 0)) < 4);
+        if (plain) {
+            std::uint64_t integer;
+            if (whole <= 8)
+                integer = tax_detail::parseLeadingDigits(p, whole);
+            else
+                integer = tax_detail::parseLeadingDigits(p, whole - 8) * 100000000ull +
+                          tax_detail::parseEightDigits(tax_detail::load8(p + whole - 8));
+            // Without a point no decimal is read: the bytes past the value are only loaded.
+            return std::int64_t(integer * 10000 + tax_detail::parseDecimals(p + whole + 1, decimals));
+        }
+    }
+    return ParseTaxAmount(value);
 }
 
 // The ОКВЭД of a document from a 10100 value: "0" for a value that begins with "00" or matches neither
