@@ -143,7 +143,7 @@ void TCodeIndex::insert(QByteArrayView code, std::int32_t value)
     }
 }
 
-std::int32_t TCodeIndex::findPacked(const TKey& key, QByteArrayView code) const
+[[gnu::always_inline]] inline std::int32_t TCodeIndex::findPacked(const TKey& key, QByteArrayView code) const
 {
     if (m_slots.empty())
         return -1;
@@ -171,12 +171,10 @@ std::int32_t TCodeIndex::find(QByteArrayView code) const
     return findPacked(key, upper);
 }
 
-std::int32_t TCodeIndex::findPadded(QByteArrayView code) const
+std::int32_t TCodeIndex::findPaddedWords(QByteArrayView code) const
 {
     const qsizetype size = code.size();
-    if (size == 1)
-        return m_single[static_cast<unsigned char>(code[0])];
-    if (size == 0)
+    if (size <= 1)
         return find(code);
     TKey key;
     key.size = std::uint32_t(size);

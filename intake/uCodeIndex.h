@@ -21,7 +21,11 @@ public:
     // find for a code with at least kPaddedBytes readable from its first byte (a reader's line, a buffer
     // that large): its words are read whole instead of byte by byte at its end.
     static constexpr qsizetype kPaddedBytes = 24;
-    std::int32_t findPadded(QByteArrayView code) const;
+    std::int32_t findPadded(QByteArrayView code) const
+    {
+        // The one-byte codes come with every document: looked up without a call.
+        return code.size() == 1 ? m_single[static_cast<unsigned char>(code[0])] : findPaddedWords(code);
+    }
 
 private:
     static constexpr qsizetype kPacked = kPaddedBytes;
@@ -47,6 +51,7 @@ private:
     // False when the code has a byte that upper-casing could change.
     static bool pack(QByteArrayView code, TKey& key);
     static bool unchanging(const TKey& key, QByteArrayView code);
+    std::int32_t findPaddedWords(QByteArrayView code) const;
     static std::uint64_t hashOf(const TKey& key);
     std::int32_t findPacked(const TKey& key, QByteArrayView code) const;
     void place(std::uint64_t hash, std::size_t entry);
