@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -68,17 +67,6 @@ int codeClassOf(const char* key)
     if (notDigits != 0 || key[4] != '0')
         return kOtherCode;
     return kCodeClasses.byTens[tax_detail::parseFourDigits(first4)];
-}
-
-// Copies into a buffer the builder keeps, whose allocation then serves document after document.
-void assign(std::string& target, QByteArrayView source)
-{
-    target.assign(source.data(), std::size_t(source.size()));
-}
-
-QString fromCp1251(const std::string& bytes)
-{
-    return text::fromCp1251(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 } // namespace
@@ -148,12 +136,22 @@ TContent TPaymentRecordBuilder::content(const TPaymentRecord& record) const
     return content(record.Key, record.PayCount, record.Sums);
 }
 
+void TPaymentRecordBuilder::TKeptValue::keep(QByteArrayView value)
+{
+    static_assert(kShort <= TTaxFileReader::kPadding);
+    Size = value.size();
+    if (Size <= kShort)
+        std::memcpy(Short.data(), value.data(), kShort);
+    else
+        Long = value.toByteArray();
+}
+
 void TPaymentRecordBuilder::beginDocument(const TTaxDocument& document)
 {
     m_records.clear();
     m_document = &document;
-    m_okatoCode.clear();
-    m_kbkCode.clear();
+    m_okatoCode.Size = 0;
+    m_kbkCode.Size = 0;
     m_okved = m_okvedZero;
     m_category = m_categoryZero;
     m_status = m_statusZero;
@@ -170,7 +168,7 @@ void TPaymentRecordBuilder::setOkved(QByteArrayView value)
 
 void TPaymentRecordBuilder::setOkato(QByteArrayView value)
 {
-    assign(m_okatoCode, value);
+    m_okatoCode.keep(value);
     if (value.isEmpty() || !m_okato)
         return;
     std::int32_t index;
@@ -210,7 +208,7 @@ void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
 
 void TPaymentRecordBuilder::openRecord(QByteArrayView value)
 {
-    assign(m_kbkCode, value);
+    m_kbkCode.keep(value);
     // A line's value is followed by the reader's padding: a short one is copied with it, the lookup
     // reading whole words.
     char stack[TTaxFileReader::kPadding];
@@ -240,7 +238,8 @@ void TPaymentRecordBuilder::openRecord(QByteArrayView value)
 void TPaymentRecordBuilder::logBadMoney()
 {
     m_log(QStringLiteral("Пропущена запись: ИДДОК= %1; ОКАТО=%2; КБК=%3 - неверное денежное выражение.")
-              .arg(text::fromCp1251(m_document->Id), fromCp1251(m_okatoCode), fromCp1251(m_kbkCode)));
+              .arg(text::fromCp1251(m_document->Id), text::fromCp1251(m_okatoCode.view()),
+                   text::fromCp1251(m_kbkCode.view())));
 }
 
 [[gnu::always_inline]] inline void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)

@@ -234,6 +234,20 @@ TEST(PaymentRecordBuilder, LogsBadAndEarlyAmountsAndAddsNothingForThem)
                    2});
 }
 
+// The log names the document's values as they were, whatever their length.
+TEST(PaymentRecordBuilder, LogNamesLongValuesWhole)
+{
+    for (const qsizetype length : {qsizetype(63), qsizetype(64), qsizetype(65), qsizetype(200)}) {
+        const QString okato(length, QLatin1Char('4'));
+        const QString kbk = QStringLiteral("1821010201001") + QString(length - 13, QLatin1Char('7'));
+        TRun run;
+        read(run, taxBytes(kHeader + QStringLiteral("ИДДОК:L\nДАТАДОК:01.03.2024\n20100:%1\n20300:%2\n"
+                                                    "30100:bad\n@@@\n")
+                                         .arg(okato, kbk)));
+        EXPECT_EQ(run.log, QStringList{badMoney(QStringLiteral("L"), okato, kbk)}) << length;
+    }
+}
+
 TEST(PaymentRecordBuilder, TerritoryRule)
 {
     struct Case
