@@ -68,6 +68,15 @@ std::uint64_t lowBytes(qsizetype n)
     return ~((~std::uint64_t(0) << (4 * bytes)) << (4 * bytes));
 }
 
+// The first 24 bytes of a padded code (all of a shorter one) as three zero-padded words.
+void loadPadded(QByteArrayView code, std::uint64_t* words)
+{
+    const qsizetype packed = code.size() < TCodeIndex::kPaddedBytes ? code.size() : TCodeIndex::kPaddedBytes;
+    words[0] = load8(code.data()) & lowBytes(packed);
+    words[1] = load8(code.data() + 8) & lowBytes(packed - 8);
+    words[2] = load8(code.data() + 16) & lowBytes(packed - 16);
+}
+
 } // namespace
 
 [[gnu::always_inline]] inline bool TCodeIndex::unchanging(const TKey& key, QByteArrayView code)
@@ -178,10 +187,39 @@ std::int32_t TCodeIndex::findPaddedWords(QByteArrayView code) const
         return find(code);
     TKey key;
     key.size = std::uint32_t(size);
-    const qsizetype packed = size < kPacked ? size : kPacked;
-    const char* const p = code.data();
-    key.words[0] = load8(p) & lowBytes(packed);
-    key.words[1] = load8(p + 8) & lowBytes(packed - 8);
-    key.words[2] = load8(p + 16) & lowBytes(packed - 16);
+    loadPadded(code, key.words);
     return unchanging(key, code) ? findPacked(key, code) : find(code);
+}
+
+bool TValueMemo::find(QByteArrayView value, std::int32_t& index) const
+{
+    if (value.size() > TCodeIndex::kPaddedBytes)
+        return false;
+    std::uint64_t words[3];
+    loadPadded(value, words);
+    const TSlot& slot = m_slots[slotOf(words)];
+    if (((slot.Words[0] ^ words[0]) | (slot.Words[1] ^ words[1]) | (slot.Words[2] ^ words[2]) |
+         std::uint64_t(slot.Size ^ std::int32_t(value.size()))) != 0)
+        return false;
+    index = slot.Index;
+    return true;
+}
+
+void TValueMemo::remember(QByteArrayView value, std::int32_t index)
+{
+    if (value.size() > TCodeIndex::kPaddedBytes)
+        return;
+    std::uint64_t words[3];
+    loadPadded(value, words);
+    TSlot& slot = m_slots[slotOf(words)];
+    std::copy(words, words + 3, slot.Words);
+    slot.Size = std::int32_t(value.size());
+    slot.Index = index;
+}
+
+std::size_t TValueMemo::slotOf(const std::uint64_t* words)
+{
+    const std::uint64_t h = words[0] * 0x9E3779B97F4A7C15ull + words[1] * 0xBF58476D1CE4E5B9ull +
+                            words[2] * 0x94D049BB133111EBull;
+    return std::size_t(h >> (64 - kSlotBits));
 }

@@ -71,3 +71,27 @@ private:
     std::vector<std::uint64_t> m_slots;
     std::uint64_t m_mask = 0;
 };
+
+// What values of up to TCodeIndex::kPaddedBytes resolved to, for values that go through a rule before
+// their lookup (a КБК, an ОКВЭД): the documents of a month repeat a few dozen of them. Direct-mapped, a
+// value taking the slot of the one before it; values are padded and read as words, as findPadded reads
+// codes.
+class TValueMemo
+{
+public:
+    // Whether the value is held; index is then what it resolved to.
+    bool find(QByteArrayView value, std::int32_t& index) const;
+    void remember(QByteArrayView value, std::int32_t index);
+
+private:
+    static constexpr int kSlotBits = 8;
+    struct TSlot
+    {
+        std::uint64_t Words[3] = {0, 0, 0};
+        std::int32_t Size = -1; // none held
+        std::int32_t Index = -1;
+    };
+    static std::size_t slotOf(const std::uint64_t* words);
+
+    std::array<TSlot, std::size_t(1) << kSlotBits> m_slots;
+};

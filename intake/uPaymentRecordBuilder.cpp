@@ -160,10 +160,13 @@ void TPaymentRecordBuilder::beginDocument(const TTaxDocument& document)
 
 void TPaymentRecordBuilder::setOkved(QByteArrayView value)
 {
+    if (m_okvedMemo.find(value, m_okved))
+        return;
     char buffer[std::max<qsizetype>(kMaxGroupingLength, TCodeIndex::kPaddedBytes)] = {};
     const QByteArrayView code = OkvedGroupCode(value, m_options.GroupingLength, buffer);
     const std::int32_t index = code.isEmpty() ? -1 : m_okvedIndex.findPadded(code);
     m_okved = index >= 0 ? index : m_okvedZero;
+    m_okvedMemo.remember(value, m_okved);
 }
 
 void TPaymentRecordBuilder::setOkato(QByteArrayView value)
@@ -206,9 +209,11 @@ void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
         m_oktmo = index;
 }
 
-void TPaymentRecordBuilder::openRecord(QByteArrayView value)
+std::int32_t TPaymentRecordBuilder::kbkIndex(QByteArrayView value)
 {
-    m_kbkCode.keep(value);
+    std::int32_t index;
+    if (m_kbkMemo.find(value, index))
+        return index;
     // A line's value is followed by the reader's padding: a short one is copied with it, the lookup
     // reading whole words.
     char stack[TTaxFileReader::kPadding];
@@ -222,14 +227,21 @@ void TPaymentRecordBuilder::openRecord(QByteArrayView value)
         std::memcpy(stack, value.data(), sizeof stack);
     }
     ZeroKbkDetailInPlace(kbk, value.size());
+    index = m_kbkIndex.findPadded(QByteArrayView(kbk, value.size()));
+    m_kbkMemo.remember(value, index);
+    return index;
+}
 
+void TPaymentRecordBuilder::openRecord(QByteArrayView value)
+{
+    m_kbkCode.keep(value);
     // The own municipality stands in for a document that named none so far.
     if (m_oktmo < 0)
         m_oktmo = m_ownOktmo;
 
     TPaymentRecord& record = m_records.emplace_back();
     record.Key.Okved = m_options.OkvedDetail ? m_okved : -1;
-    record.Key.Kbk = m_kbkIndex.findPadded(QByteArrayView(kbk, value.size()));
+    record.Key.Kbk = kbkIndex(value);
     record.Key.Category = m_options.CategoryDetail ? m_category : -1;
     record.Key.Oktmo = m_oktmo;
     record.Key.Status = m_options.StatusDetail ? m_status : -1;

@@ -99,6 +99,7 @@ private:
     void setOkato(QByteArrayView value);
     void setOktmo(QByteArrayView value);
     void openRecord(QByteArrayView kbk);
+    std::int32_t kbkIndex(QByteArrayView kbk);
     void addMoney(int slot, QByteArrayView value);
     void logBadMoney();
 
@@ -110,6 +111,7 @@ private:
     std::vector<QString> m_ids;
     QHash<QString, std::int32_t> m_idIndex;
     TCodeIndex m_okvedIndex, m_kbkIndex, m_oktmoIndex, m_categoryIndex, m_statusIndex;
+    TValueMemo m_okvedMemo, m_kbkMemo;
     QHash<QByteArray, std::int32_t> m_okatoAnswers;
     std::int32_t m_okvedZero = -1, m_categoryZero = -1, m_statusZero = -1, m_ownOktmo = -1;
 

@@ -412,6 +412,39 @@ TEST(CodeIndex, PaddedLookupAgreesWithThePlainOne)
     }
 }
 
+// The memo answers only for the very value remembered, whatever follows it in memory, and holds every
+// value of up to kPaddedBytes until another takes its slot.
+TEST(CodeIndex, MemoAnswersOnlyForTheValueRemembered)
+{
+    std::uint32_t seed = 4242;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const auto padded = [&](const QByteArray& value) {
+        return value + QByteArray(TCodeIndex::kPaddedBytes, char(next(3)));
+    };
+    TValueMemo memo;
+    std::map<QByteArray, std::int32_t> remembered;
+    std::vector<QByteArray> values;
+    for (std::int32_t i = 0; i < 5000; ++i) {
+        QByteArray value;
+        for (std::uint32_t k = 0, size = next(28); k < size; ++k)
+            value += char(next(3)); // few bytes, so that values share prefixes and differ by their size
+        values.push_back(value);
+        const QByteArray bytes = padded(value);
+        memo.remember(QByteArrayView(bytes).first(value.size()), i);
+        remembered[value] = i;
+        std::int32_t index = -1;
+        EXPECT_EQ(memo.find(QByteArrayView(bytes).first(value.size()), index),
+                  value.size() <= TCodeIndex::kPaddedBytes);
+        const QByteArray& other = values[next(std::uint32_t(values.size()))];
+        const QByteArray otherBytes = padded(other);
+        if (memo.find(QByteArrayView(otherBytes).first(other.size()), index))
+            EXPECT_EQ(index, remembered[other]) << other.toHex().toStdString();
+    }
+}
+
 TEST(PaymentRecordBuilder, AggregateRefusesASumThatWouldOverflow)
 {
     TOktmoRecodingTable recoding;
