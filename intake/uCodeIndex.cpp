@@ -61,20 +61,27 @@ void packWords(const char* p, qsizetype n, std::uint64_t* words)
     words[2] = packTail(p, 16, n);
 }
 
-// A mask of the first n bytes of a word, n clamped to 0 to 8; two shifts, as one by 64 is undefined.
-std::uint64_t lowBytes(qsizetype n)
-{
-    const int bytes = int(std::clamp<qsizetype>(n, 0, 8));
-    return ~((~std::uint64_t(0) << (4 * bytes)) << (4 * bytes));
-}
+// The masks of the three words of a code of n bytes, n up to 24: the bytes of each word within the code.
+constexpr auto kWordMasks = [] {
+    std::array<std::array<std::uint64_t, 3>, TCodeIndex::kPaddedBytes + 1> masks{};
+    for (int n = 0; n <= TCodeIndex::kPaddedBytes; ++n) {
+        for (int w = 0; w < 3; ++w) {
+            const int bytes = std::clamp(n - 8 * w, 0, 8);
+            masks[std::size_t(n)][std::size_t(w)] =
+                bytes == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * bytes)) - 1;
+        }
+    }
+    return masks;
+}();
 
 // The first 24 bytes of a padded code (all of a shorter one) as three zero-padded words.
-void loadPadded(QByteArrayView code, std::uint64_t* words)
+[[gnu::always_inline]] inline void loadPadded(QByteArrayView code, std::uint64_t* words)
 {
-    const qsizetype packed = code.size() < TCodeIndex::kPaddedBytes ? code.size() : TCodeIndex::kPaddedBytes;
-    words[0] = load8(code.data()) & lowBytes(packed);
-    words[1] = load8(code.data() + 8) & lowBytes(packed - 8);
-    words[2] = load8(code.data() + 16) & lowBytes(packed - 16);
+    const auto& masks = kWordMasks[std::size_t(
+        code.size() < TCodeIndex::kPaddedBytes ? code.size() : TCodeIndex::kPaddedBytes)];
+    words[0] = load8(code.data()) & masks[0];
+    words[1] = load8(code.data() + 8) & masks[1];
+    words[2] = load8(code.data() + 16) & masks[2];
 }
 
 } // namespace
