@@ -279,25 +279,36 @@ void TPaymentRecordBuilder::logBadMoney()
     if (line.Key.size() != 5)
         return;
     const int codeClass = codeClassOf(line.Key.data());
-    // Money lines are most of a file: they are tested first. The rest in the order of their number in a
-    // document: tests that follow each other foresee better than a jump table.
-    if (codeClass >= 0)
+    // Money lines are most of a file: they are tested first.
+    if (codeClass >= 0) {
         addMoney(codeClass, line.Value);
-    else if (codeClass == kKbkCode)
-        openRecord(line.Value);
-    else if (codeClass == kOtherCode)
-        addMoney(-1, line.Value);
-    else if (codeClass == kOkvedCode)
+        return;
+    }
+    switch (codeClass) {
+    case kOkvedCode:
         setOkved(line.Value);
-    else if (codeClass == kStatusCode)
-        m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.findPadded(line.Value);
-    else if (codeClass == kCategoryCode)
+        return;
+    case kCategoryCode:
         m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.findPadded(line.Value);
-    else if (codeClass == kOkatoCode)
+        return;
+    case kStatusCode:
+        m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.findPadded(line.Value);
+        return;
+    case kOkatoCode:
         setOkato(line.Value);
-    else if (codeClass == kOktmoCode)
+        return;
+    case kOktmoCode:
         setOktmo(line.Value);
-    // else a debtor code
+        return;
+    case kKbkCode:
+        openRecord(line.Value);
+        return;
+    case kOtherCode:
+        addMoney(-1, line.Value);
+        return;
+    default: // a debtor code
+        return;
+    }
 }
 
 void TPaymentRecordBuilder::readDocuments(TTaxFileReader& reader, const DocumentHandler& handler)
