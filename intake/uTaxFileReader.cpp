@@ -104,6 +104,10 @@ TTaxFileReader::~TTaxFileReader() = default;
 
 void TTaxFileReader::refill()
 {
+    if (m_inDocument && !m_documentIdCopied) {
+        copyInto(m_documentId, m_documentIdView);
+        m_documentIdCopied = true;
+    }
     if (m_begin > 0) {
         std::memmove(m_buffer.get(), m_buffer.get() + m_begin, std::size_t(m_filled - m_begin));
         m_filled -= m_begin;
@@ -243,7 +247,8 @@ bool TTaxFileReader::nextDocument(TTaxDocument& document)
             continue;
         copyInto(document.Id, m_line.Value);
         document.LineNumber = m_lineNumber;
-        copyInto(m_documentId, m_line.Value);
+        m_documentIdView = m_line.Value;
+        m_documentIdCopied = false;
         m_inDocument = true;
         if (readLine()) {
             document.HasDateLine = keyMatches(m_line.Key, k.dateDoc, m_dateDocSpelling);
@@ -268,7 +273,8 @@ QString TTaxFileReader::endMessage() const
             .arg(name);
     case TTaxFileEnd::DocumentCutShort:
         return QStringLiteral("Неожиданный конец файла \"%1\": документ ИДДОК=%2 не закрыт строкой \"@@@\".")
-            .arg(name, text::fromCp1251(m_documentId));
+            .arg(name,
+                 text::fromCp1251(m_documentIdCopied ? QByteArrayView(m_documentId) : m_documentIdView));
     }
     return QString();
 }

@@ -126,7 +126,11 @@ private:
     TTaxLine m_line;
     qint64 m_lineNumber = 0;
     bool m_inDocument = false;
+    // The ИДДОК value of the current document, for endMessage: a view into the buffer until a refill
+    // is about to move the buffer, which copies it.
+    QByteArrayView m_documentIdView;
     QByteArray m_documentId;
+    bool m_documentIdCopied = false;
     TTaxFileEnd m_end = TTaxFileEnd::Complete;
 };
 

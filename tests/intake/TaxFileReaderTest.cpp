@@ -231,6 +231,31 @@ TEST(TaxFileReader, DocumentsSpendTheirDateLineAndEndAtTheEndOfTheFile)
     EXPECT_FALSE(reader->endMessage().isEmpty());
 }
 
+// The message names the cut document by its ИДДОК however often the buffer moved on after that line.
+TEST(TaxFileReader, TheMessageOfACutDocumentNamesItsId)
+{
+    QString lines;
+    for (int i = 0; i < 50; ++i)
+        lines += QStringLiteral("30100:%1\n").arg(i);
+    const QByteArray bytes = taxBytes(QStringLiteral("КОЛДОК:2\n@@@\nИДДОК:FIRST\nДАТАДОК:01.03.2024\n@@@\n"
+                                                     "ИДДОК:CUT-0042\n"
+                                                     "ДАТАДОК:02.03.2024\n") +
+                                      lines);
+    for (qsizetype block : {qsizetype(16), qsizetype(17), qsizetype(64), qsizetype(1) << 20}) {
+        auto reader = readerOf(bytes, block);
+        (void)reader->readHeader();
+        TTaxDocument document;
+        while (reader->nextDocument(document)) {
+            while (reader->nextAttribute()) {
+            }
+        }
+        EXPECT_EQ(reader->endMessage(),
+                  QStringLiteral("Неожиданный конец файла \"TAX.txt\": документ ИДДОК=CUT-0042 не закрыт "
+                                 "строкой \"@@@\"."))
+            << block;
+    }
+}
+
 TEST(TaxFileReader, HeaderWithoutTerminatorIsTheWholeFile)
 {
     auto reader = readerOf(taxBytes(QStringLiteral("ИДФАЙЛ:1\nКОЛДОК:2\nИДДОК:1\nДАТАДОК:01.03.2024\n")));
