@@ -33,7 +33,7 @@ void TContentAggregate::grow()
         place(hashOf(m_keys[r]), std::uint32_t(r));
 }
 
-std::int64_t TContentAggregate::find(const TContentKey& key, std::uint64_t hash) const
+[[gnu::always_inline]] inline std::int64_t TContentAggregate::find(const TContentKey& key, std::uint64_t hash) const
 {
     if (m_slots.empty())
         return -1;
@@ -59,7 +59,7 @@ void TContentAggregate::append(const TContentKey& key, std::uint64_t hash, std::
     m_rows.push_back({payCount, sums});
 }
 
-void TContentAggregate::addTo(std::size_t r, std::uint64_t used,
+[[gnu::always_inline]] inline void TContentAggregate::addTo(std::size_t r, std::uint64_t used,
                               const std::array<std::int64_t, kIndicatorCount>& sums, std::int32_t payCount)
 {
     TRow& row = m_rows[r];
