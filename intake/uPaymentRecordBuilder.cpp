@@ -55,8 +55,8 @@ struct TCodeClasses
 
 const TCodeClasses kCodeClasses;
 
-// The class of a five-byte key followed in memory by the reader's padding: a word at a time, as every line
-// of a month passes here. A key that is no five digits ending in 0 is another code.
+// The class of a five-byte key, read a word at a time, as every line of a month passes here. A key that
+// is no five digits ending in 0 is another code.
 int codeClassOf(const char* key)
 {
     std::uint32_t first4;
