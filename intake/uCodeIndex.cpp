@@ -198,6 +198,13 @@ std::int32_t TCodeIndex::findPaddedWords(QByteArrayView code) const
     return unchanging(key, code) ? findPacked(key, code) : find(code);
 }
 
+inline std::size_t TValueMemo::slotOf(const std::uint64_t* words)
+{
+    const std::uint64_t h = words[0] * 0x9E3779B97F4A7C15ull + words[1] * 0xBF58476D1CE4E5B9ull +
+                            words[2] * 0x94D049BB133111EBull;
+    return std::size_t(h >> (64 - kSlotBits));
+}
+
 bool TValueMemo::find(QByteArrayView value, std::int32_t& index) const
 {
     if (value.size() > TCodeIndex::kPaddedBytes)
@@ -222,11 +229,4 @@ void TValueMemo::remember(QByteArrayView value, std::int32_t index)
     std::copy(words, words + 3, slot.Words);
     slot.Size = std::int32_t(value.size());
     slot.Index = index;
-}
-
-std::size_t TValueMemo::slotOf(const std::uint64_t* words)
-{
-    const std::uint64_t h = words[0] * 0x9E3779B97F4A7C15ull + words[1] * 0xBF58476D1CE4E5B9ull +
-                            words[2] * 0x94D049BB133111EBull;
-    return std::size_t(h >> (64 - kSlotBits));
 }
