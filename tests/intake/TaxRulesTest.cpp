@@ -119,7 +119,7 @@ TEST(TaxRules, KbkDetailAndOktmoMunicipality)
 
     const char* oktmo[][2] = {
         {"46701000", "46701000"},       {"46 701 000", "46701000"}, {"46701000123", "46701000"},
-        {"46 701 000 123", "46701000"}, {"4670", "4670"},
+        {"46 701 000 123", "46701000"}, {"4670", "4670"},           {"4670100 5", "46701005"},
     };
     for (const auto& c : oktmo)
         EXPECT_EQ(OktmoKey(QByteArrayView(c[0])), QByteArray(c[1])) << c[0];
