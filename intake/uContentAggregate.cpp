@@ -8,15 +8,6 @@
 
 namespace {
 
-std::uint64_t mix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
-}
-
 [[noreturn]] void throwOverflow(int slot)
 {
     throw ETaxFileError(ETaxFileError::Kind::SumOverflow, QString(), 0,
@@ -25,13 +16,6 @@ std::uint64_t mix(std::uint64_t h)
 }
 
 } // namespace
-
-std::uint64_t TContentAggregate::hashOf(const TContentKey& key)
-{
-    const std::uint64_t a = (std::uint64_t(std::uint32_t(key.Okved)) << 32) | std::uint32_t(key.Kbk);
-    const std::uint64_t b = (std::uint64_t(std::uint32_t(key.Category)) << 32) | std::uint32_t(key.Oktmo);
-    return mix(a ^ mix(b ^ mix(std::uint32_t(key.Status))));
-}
 
 void TContentAggregate::place(std::uint64_t hash, std::uint32_t row)
 {
@@ -49,7 +33,7 @@ void TContentAggregate::grow()
         place(hashOf(m_keys[r]), std::uint32_t(r));
 }
 
-std::int64_t TContentAggregate::find(const TContentKey& key, std::uint64_t hash) const
+[[gnu::always_inline]] inline std::int64_t TContentAggregate::find(const TContentKey& key, std::uint64_t hash) const
 {
     if (m_slots.empty())
         return -1;
@@ -75,7 +59,7 @@ void TContentAggregate::append(const TContentKey& key, std::uint64_t hash, std::
     m_rows.push_back({payCount, sums});
 }
 
-void TContentAggregate::addTo(std::size_t r, std::uint64_t used,
+[[gnu::always_inline]] inline void TContentAggregate::addTo(std::size_t r, std::uint64_t used,
                               const std::array<std::int64_t, kIndicatorCount>& sums, std::int32_t payCount)
 {
     TRow& row = m_rows[r];

@@ -42,7 +42,19 @@ private:
         std::int32_t payCount = 0;
         std::array<std::int64_t, kIndicatorCount> sums{};
     };
-    static std::uint64_t hashOf(const TContentKey& key);
+    // Inline, as prefetch and add both hash every record.
+    static std::uint64_t hashOf(const TContentKey& key)
+    {
+        // Independent products, then one round that brings the high bits down to the mask; the tag is
+        // the high half.
+        const std::uint64_t a = (std::uint64_t(std::uint32_t(key.Okved)) << 32) | std::uint32_t(key.Kbk);
+        const std::uint64_t b = (std::uint64_t(std::uint32_t(key.Category)) << 32) | std::uint32_t(key.Oktmo);
+        std::uint64_t h = a * 0x9E3779B97F4A7C15ull + b * 0xC2B2AE3D27D4EB4Full +
+                          std::uint64_t(std::uint32_t(key.Status)) * 0x165667B19E3779F9ull;
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 32);
+    }
 
     // The row of the key, or -1.
     std::int64_t find(const TContentKey& key, std::uint64_t hash) const;

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -56,26 +55,18 @@ struct TCodeClasses
 
 const TCodeClasses kCodeClasses;
 
-// The number of five ASCII digits, or -1. Without a branch per byte: every line of a month passes here.
-int fiveDigits(const char* p)
+// The class of a five-byte key, read a word at a time, as every line of a month passes here. A key that
+// is no five digits ending in 0 is another code.
+int codeClassOf(const char* key)
 {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    const unsigned d0 = b[0] - unsigned('0'), d1 = b[1] - unsigned('0'), d2 = b[2] - unsigned('0'),
-                   d3 = b[3] - unsigned('0'), d4 = b[4] - unsigned('0');
-    if ((d0 > 9) | (d1 > 9) | (d2 > 9) | (d3 > 9) | (d4 > 9))
-        return -1;
-    return static_cast<int>(d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4);
-}
-
-// Copies into a buffer the builder keeps, whose allocation then serves document after document.
-void assign(std::string& target, QByteArrayView source)
-{
-    target.assign(source.data(), std::size_t(source.size()));
-}
-
-QString fromCp1251(const std::string& bytes)
-{
-    return text::fromCp1251(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    std::uint32_t first4;
+    std::memcpy(&first4, key, sizeof first4);
+    // A byte is no digit when its high bit is set, when adding 0x46 sets it (above '9') or when subtracting
+    // '0' does (below '0'); the lowest such byte is always found, and none ever spills into its neighbour.
+    const std::uint32_t notDigits = (first4 | (first4 + 0x46464646u) | (first4 - 0x30303030u)) & 0x80808080u;
+    if (notDigits != 0 || key[4] != '0')
+        return kOtherCode;
+    return kCodeClasses.byTens[tax_detail::parseFourDigits(first4)];
 }
 
 } // namespace
@@ -145,12 +136,22 @@ TContent TPaymentRecordBuilder::content(const TPaymentRecord& record) const
     return content(record.Key, record.PayCount, record.Sums);
 }
 
+void TPaymentRecordBuilder::TKeptValue::keep(QByteArrayView value)
+{
+    static_assert(kShort <= TTaxFileReader::kPadding);
+    Size = value.size();
+    if (Size <= kShort)
+        std::memcpy(Short.data(), value.data(), kShort);
+    else
+        Long = value.toByteArray();
+}
+
 void TPaymentRecordBuilder::beginDocument(const TTaxDocument& document)
 {
     m_records.clear();
-    assign(m_documentId, document.Id);
-    m_okatoCode.clear();
-    m_kbkCode.clear();
+    m_document = &document;
+    m_okatoCode.Size = 0;
+    m_kbkCode.Size = 0;
     m_okved = m_okvedZero;
     m_category = m_categoryZero;
     m_status = m_statusZero;
@@ -159,15 +160,18 @@ void TPaymentRecordBuilder::beginDocument(const TTaxDocument& document)
 
 void TPaymentRecordBuilder::setOkved(QByteArrayView value)
 {
-    char buffer[kMaxGroupingLength];
+    if (m_okvedMemo.find(value, m_okved))
+        return;
+    char buffer[std::max<qsizetype>(kMaxGroupingLength, TCodeIndex::kPaddedBytes)] = {};
     const QByteArrayView code = OkvedGroupCode(value, m_options.GroupingLength, buffer);
-    const std::int32_t index = code.isEmpty() ? -1 : m_okvedIndex.find(code);
+    const std::int32_t index = code.isEmpty() ? -1 : m_okvedIndex.findPadded(code);
     m_okved = index >= 0 ? index : m_okvedZero;
+    m_okvedMemo.remember(value, m_okved);
 }
 
 void TPaymentRecordBuilder::setOkato(QByteArrayView value)
 {
-    assign(m_okatoCode, value);
+    m_okatoCode.keep(value);
     if (value.isEmpty() || !m_okato)
         return;
     std::int32_t index;
@@ -185,47 +189,59 @@ void TPaymentRecordBuilder::setOkato(QByteArrayView value)
 
 void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
 {
-    char buffer[kOktmoKeyLength];
+    char buffer[TCodeIndex::kPaddedBytes] = {};
     QByteArrayView code(buffer, OktmoKey(value, buffer));
     const QByteArray recoded = m_recoding.newCode(code);
     if (!recoded.isEmpty()) {
         m_recoding.count(code);
         code = QByteArrayView(buffer, OktmoKey(recoded, buffer));
     }
-    std::int32_t index = m_oktmoIndex.find(code);
+    std::int32_t index = m_oktmoIndex.findPadded(code);
     if (index < 0) {
         m_recoding.count(code);
         const QByteArray replacement = m_recoding.defaultReplacement();
         if (!replacement.isEmpty()) {
-            char other[kOktmoKeyLength];
-            index = m_oktmoIndex.find(QByteArrayView(other, OktmoKey(replacement, other)));
+            char other[TCodeIndex::kPaddedBytes] = {};
+            index = m_oktmoIndex.findPadded(QByteArrayView(other, OktmoKey(replacement, other)));
         }
     }
     if (index >= 0)
         m_oktmo = index;
 }
 
-void TPaymentRecordBuilder::openRecord(QByteArrayView value)
+std::int32_t TPaymentRecordBuilder::kbkIndex(QByteArrayView value)
 {
-    assign(m_kbkCode, value);
-    char stack[64];
+    std::int32_t index;
+    if (m_kbkMemo.find(value, index))
+        return index;
+    // A line's value is followed by the reader's padding: a short one is copied with it, the lookup
+    // reading whole words.
+    char stack[TTaxFileReader::kPadding];
+    static_assert(sizeof stack >= TCodeIndex::kPaddedBytes);
     QByteArray heap;
     char* kbk = stack;
     if (value.size() > qsizetype(sizeof stack)) {
-        heap.resize(value.size());
+        heap = value.toByteArray();
         kbk = heap.data();
+    } else {
+        std::memcpy(stack, value.data(), sizeof stack);
     }
-    if (!value.isEmpty())
-        std::memcpy(kbk, value.data(), value.size());
     ZeroKbkDetailInPlace(kbk, value.size());
+    index = m_kbkIndex.findPadded(QByteArrayView(kbk, value.size()));
+    m_kbkMemo.remember(value, index);
+    return index;
+}
 
+void TPaymentRecordBuilder::openRecord(QByteArrayView value)
+{
+    m_kbkCode.keep(value);
     // The own municipality stands in for a document that named none so far.
     if (m_oktmo < 0)
         m_oktmo = m_ownOktmo;
 
     TPaymentRecord& record = m_records.emplace_back();
     record.Key.Okved = m_options.OkvedDetail ? m_okved : -1;
-    record.Key.Kbk = m_kbkIndex.find(QByteArrayView(kbk, value.size()));
+    record.Key.Kbk = kbkIndex(value);
     record.Key.Category = m_options.CategoryDetail ? m_category : -1;
     record.Key.Oktmo = m_oktmo;
     record.Key.Status = m_options.StatusDetail ? m_status : -1;
@@ -234,10 +250,11 @@ void TPaymentRecordBuilder::openRecord(QByteArrayView value)
 void TPaymentRecordBuilder::logBadMoney()
 {
     m_log(QStringLiteral("Пропущена запись: ИДДОК= %1; ОКАТО=%2; КБК=%3 - неверное денежное выражение.")
-              .arg(fromCp1251(m_documentId), fromCp1251(m_okatoCode), fromCp1251(m_kbkCode)));
+              .arg(text::fromCp1251(m_document->Id), text::fromCp1251(m_okatoCode.view()),
+                   text::fromCp1251(m_kbkCode.view())));
 }
 
-void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)
+[[gnu::always_inline]] inline void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)
 {
     const std::optional<std::int64_t> amount = ParseTaxAmountPadded(value);
     if (!amount || m_records.empty()) {
@@ -257,12 +274,11 @@ void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)
     ++record.PayCount;
 }
 
-void TPaymentRecordBuilder::addLine(const TTaxLine& line)
+[[gnu::always_inline]] inline void TPaymentRecordBuilder::addLine(const TTaxLine& line)
 {
     if (line.Key.size() != 5)
         return;
-    const int code = fiveDigits(line.Key.data());
-    const int codeClass = code >= 0 && code % 10 == 0 ? kCodeClasses.byTens[code / 10] : kOtherCode;
+    const int codeClass = codeClassOf(line.Key.data());
     // Money lines are most of a file: they are tested first.
     if (codeClass >= 0) {
         addMoney(codeClass, line.Value);
@@ -273,10 +289,10 @@ void TPaymentRecordBuilder::addLine(const TTaxLine& line)
         setOkved(line.Value);
         return;
     case kCategoryCode:
-        m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.find(line.Value);
+        m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.findPadded(line.Value);
         return;
     case kStatusCode:
-        m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.find(line.Value);
+        m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.findPadded(line.Value);
         return;
     case kOkatoCode:
         setOkato(line.Value);

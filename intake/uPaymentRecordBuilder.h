@@ -7,9 +7,9 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 class IOktmoRecoding;
@@ -99,6 +99,7 @@ private:
     void setOkato(QByteArrayView value);
     void setOktmo(QByteArrayView value);
     void openRecord(QByteArrayView kbk);
+    std::int32_t kbkIndex(QByteArrayView kbk);
     void addMoney(int slot, QByteArrayView value);
     void logBadMoney();
 
@@ -110,11 +111,26 @@ private:
     std::vector<QString> m_ids;
     QHash<QString, std::int32_t> m_idIndex;
     TCodeIndex m_okvedIndex, m_kbkIndex, m_oktmoIndex, m_categoryIndex, m_statusIndex;
+    TValueMemo m_okvedMemo, m_kbkMemo;
     QHash<QByteArray, std::int32_t> m_okatoAnswers;
     std::int32_t m_okvedZero = -1, m_categoryZero = -1, m_statusZero = -1, m_ownOktmo = -1;
 
-    // The document being read.
-    std::string m_documentId, m_okatoCode, m_kbkCode;
+    // A value the log may name once the reader's buffer has moved on. A short one is copied with the
+    // padding that follows a reader's line, a fixed size and so no call; a longer one into Long.
+    struct TKeptValue
+    {
+        static constexpr qsizetype kShort = 64;
+        std::array<char, kShort> Short;
+        QByteArray Long;
+        qsizetype Size = 0;
+
+        void keep(QByteArrayView value);
+        QByteArrayView view() const { return Size <= kShort ? QByteArrayView(Short.data(), Size) : Long; }
+    };
+
+    // The document being read, while readDocuments runs, and its values that the log names.
+    const TTaxDocument* m_document = nullptr;
+    TKeptValue m_okatoCode, m_kbkCode;
     std::int32_t m_okved = -1, m_category = -1, m_status = -1, m_oktmo = -1;
     std::vector<TPaymentRecord> m_records;
 };

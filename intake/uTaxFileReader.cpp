@@ -54,7 +54,8 @@ std::unique_ptr<QIODevice> openFile(const QString& path)
 // Keeps the target's buffer when it is large enough: these are filled once per document.
 void copyInto(QByteArray& target, QByteArrayView source)
 {
-    target.resize(source.size());
+    if (target.size() != source.size())
+        target.resize(source.size());
     if (!source.isEmpty())
         std::memcpy(target.data(), source.data(), std::size_t(source.size()));
 }
@@ -103,6 +104,10 @@ TTaxFileReader::~TTaxFileReader() = default;
 
 void TTaxFileReader::refill()
 {
+    if (m_inDocument && !m_documentIdCopied) {
+        copyInto(m_documentId, m_documentIdView);
+        m_documentIdCopied = true;
+    }
     if (m_begin > 0) {
         std::memmove(m_buffer.get(), m_buffer.get() + m_begin, std::size_t(m_filled - m_begin));
         m_filled -= m_begin;
@@ -128,8 +133,16 @@ void TTaxFileReader::refill()
 
 bool TTaxFileReader::readLongLine()
 {
-    // The first 32 bytes from m_begin (or all up to m_filled) hold no line end.
-    qsizetype scanned = qMin<qsizetype>(32, m_filled - m_begin);
+    // The first 32 bytes from m_begin (or all up to m_filled) hold no line end. The next 32 are read
+    // without a call, as the ИДДОК lines are that long; the padding past m_filled holds no line end.
+    if (const std::uint32_t mask = newlines32(m_buffer.get() + m_begin + 32)) {
+        const char* const begin = m_buffer.get() + m_begin;
+        const char* const end = begin + 32 + std::countr_zero(mask);
+        setLine(begin, end);
+        m_begin = end - m_buffer.get() + 1;
+        return true;
+    }
+    qsizetype scanned = qMin<qsizetype>(64, m_filled - m_begin);
     for (;;) {
         char* const data = m_buffer.get();
         const qsizetype from = m_begin + scanned;
@@ -160,17 +173,22 @@ bool TTaxFileReader::keyIs(QByteArrayView key, QByteArrayView upperKey)
     return text::upperCp1251(key.toByteArray()) == upperKey;
 }
 
-bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey, QByteArray& spelling)
+bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t& spelling)
 {
-    if (key.size() != upperKey.size())
+    Q_ASSERT(upperKey.size() <= 8);
+    if (key.size() != upperKey.size() || key.isEmpty())
         return false;
-    if (key == upperKey || key == QByteArrayView(spelling))
+    // The line's padding lets the key be read as a word.
+    std::uint64_t word;
+    std::memcpy(&word, key.data(), sizeof word);
+    word &= ~std::uint64_t(0) >> (64 - 8 * key.size());
+    if (word == spelling)
         return true;
     copyInto(m_upper, key);
     m_upper = text::upperCp1251(std::move(m_upper));
     if (QByteArrayView(m_upper) != upperKey)
         return false;
-    copyInto(spelling, key);
+    spelling = word;
     return true;
 }
 
@@ -229,7 +247,8 @@ bool TTaxFileReader::nextDocument(TTaxDocument& document)
             continue;
         copyInto(document.Id, m_line.Value);
         document.LineNumber = m_lineNumber;
-        copyInto(m_documentId, m_line.Value);
+        m_documentIdView = m_line.Value;
+        m_documentIdCopied = false;
         m_inDocument = true;
         if (readLine()) {
             document.HasDateLine = keyMatches(m_line.Key, k.dateDoc, m_dateDocSpelling);
@@ -254,7 +273,8 @@ QString TTaxFileReader::endMessage() const
             .arg(name);
     case TTaxFileEnd::DocumentCutShort:
         return QStringLiteral("Неожиданный конец файла \"%1\": документ ИДДОК=%2 не закрыт строкой \"@@@\".")
-            .arg(name, text::fromCp1251(m_documentId));
+            .arg(name,
+                 text::fromCp1251(m_documentIdCopied ? QByteArrayView(m_documentId) : m_documentIdView));
     }
     return QString();
 }

@@ -10,9 +10,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-
 #include <emmintrin.h>
+#include <memory>
 
 class QIODevice;
 
@@ -108,9 +107,10 @@ private:
     bool readLongLine();
     void refill();
     void setLine(const char* begin, const char* end);
-    // keyIs without an allocation per call: the ИДДОК and ДАТАДОК lines come with every document. A file
-    // keeps one spelling of a key, so the last spelling that matched is compared first.
-    bool keyMatches(QByteArrayView key, QByteArrayView upperKey, QByteArray& spelling);
+    // keyIs without an allocation per call, for the keys that come with every document (ИДДОК, ДАТАДОК;
+    // eight bytes at most). A file keeps one spelling of a key, so the last spelling that matched, kept as
+    // a word, is compared first.
+    bool keyMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t& spelling);
 
     std::unique_ptr<QIODevice> m_device;
     QString m_fileName;
@@ -121,50 +121,77 @@ private:
     qint64 m_discarded = 0; // bytes moved out of the buffer
     bool m_eof = false;
 
-    QByteArray m_upper; // reused by keyMatches
-    QByteArray m_idDocSpelling, m_dateDocSpelling;
+    QByteArray m_upper;                                       // reused by keyMatches
+    std::uint64_t m_idDocSpelling = 0, m_dateDocSpelling = 0; // none matched yet: no key is zeros
     TTaxLine m_line;
     qint64 m_lineNumber = 0;
     bool m_inDocument = false;
+    // The ИДДОК value of the current document, for endMessage: a view into the buffer until a refill
+    // is about to move the buffer, which copies it.
+    QByteArrayView m_documentIdView;
     QByteArray m_documentId;
+    bool m_documentIdCopied = false;
     TTaxFileEnd m_end = TTaxFileEnd::Complete;
 };
 
 // The line loop runs once per line of a region's month: it stays inline in the callers' loops.
 
-inline void TTaxFileReader::setLine(const char* begin, const char* end)
+[[gnu::always_inline]] inline void TTaxFileReader::setLine(const char* begin, const char* end)
 {
     if (end > begin && end[-1] == '\r')
         --end;
     m_line.Text = QByteArrayView(begin, end - begin);
-    // Keys are short: the colon is mostly within the first eight bytes, found there without a loop. The
-    // lowest marked byte of the zero-byte test is always a true colon.
-    const char* colon = begin;
-    if (end - begin >= 8) {
-        static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        std::uint64_t word;
-        std::memcpy(&word, begin, sizeof word);
-        const std::uint64_t x = word ^ (kOnes * ':');
-        const std::uint64_t hit = (x - kOnes) & ~x & (kOnes * 0x80);
-        colon = hit ? begin + (std::countr_zero(hit) >> 3) : begin + 8;
-        if (!hit) {
-            while (colon < end && *colon != ':')
-                ++colon;
-        }
+    ++m_lineNumber;
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const qsizetype size = end - begin;
+    // The padding lets the first eight bytes be read whatever the line's length.
+    std::uint64_t word;
+    std::memcpy(&word, begin, sizeof word);
+    // Most lines are five digits, a colon and a value with no blank at its ends: nothing to search for or
+    // trim. A byte is no digit when its high bit is set, when adding 0x46 sets it (above '9') or when
+    // subtracting '0' does (below '0'); the lowest such byte is always found. A line of six bytes has its
+    // end or the padding at byte 6: a blank.
+    constexpr std::uint64_t kFive = 0xFFFFFFFFFFull;
+    const std::uint64_t key = word & kFive;
+    const bool digitKey = ((key | (key + 0x46 * kOnes) | (key - 0x30 * kOnes)) & 0x80 * kOnes & kFive) == 0;
+    if (digitKey & (((word >> 40) & 0xFF) == ':') & !IsBlankByte(begin[6]) & !IsBlankByte(end[-1])) {
+        m_line.HasColon = true;
+        m_line.Key = QByteArrayView(begin, 5);
+        m_line.Value = QByteArrayView(begin + 6, size - 6);
+        return;
+    }
+    // Keys are short: the colon is mostly within the first eight bytes. The lowest marked byte of the
+    // zero-byte test is always a true colon.
+    const std::uint64_t x = word ^ (kOnes * ':');
+    const int inWord = size < 8 ? int(size) : 8;
+    const std::uint64_t within = ~((~std::uint64_t(0) << (4 * inWord)) << (4 * inWord)); // no shift by 64
+    const std::uint64_t hit = (x - kOnes) & ~x & (kOnes * 0x80) & within;
+    const char* colon;
+    if (hit) {
+        colon = begin + (std::countr_zero(hit) >> 3);
     } else {
+        colon = begin + inWord;
         while (colon < end && *colon != ':')
             ++colon;
     }
+    // Mostly no blank is next to the colon or at the line's ends: then there is nothing to trim. An
+    // empty key tests the colon, an empty value the line end after it, and an empty line its end.
     m_line.HasColon = colon < end;
     if (m_line.HasColon) {
-        m_line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
-        m_line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
+        if (!(IsBlankByte(*begin) | IsBlankByte(colon[colon > begin ? -1 : 0]) | IsBlankByte(colon[1]) |
+              IsBlankByte(end[-1]))) {
+            m_line.Key = QByteArrayView(begin, colon - begin);
+            m_line.Value = QByteArrayView(colon + 1, end - colon - 1);
+        } else {
+            m_line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
+            m_line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
+        }
     } else {
         m_line.Key = QByteArrayView();
-        m_line.Value = TrimBlanks(m_line.Text);
+        m_line.Value =
+            IsBlankByte(*begin) | IsBlankByte(end[size > 0 ? -1 : 0]) ? TrimBlanks(m_line.Text) : m_line.Text;
     }
-    ++m_lineNumber;
 }
 
 inline std::uint32_t TTaxFileReader::newlines32(const char* p)
@@ -178,7 +205,7 @@ inline std::uint32_t TTaxFileReader::newlines32(const char* p)
 
 // Most lines are shorter than 32 bytes: their end is found without a loop. The padding past m_filled is
 // zeros, so no line end is found beyond the bytes read.
-inline bool TTaxFileReader::readLine()
+[[gnu::always_inline]] inline bool TTaxFileReader::readLine()
 {
     const char* const data = m_buffer.get();
     const std::uint32_t mask = newlines32(data + m_begin);
@@ -190,7 +217,7 @@ inline bool TTaxFileReader::readLine()
     return true;
 }
 
-inline bool TTaxFileReader::nextAttribute()
+[[gnu::always_inline]] inline bool TTaxFileReader::nextAttribute()
 {
     if (!m_inDocument)
         return false;

@@ -1,5 +1,7 @@
 #include "intake/uTaxRules.h"
 
+#include <cstring>
+
 namespace {
 
 bool isDigit(char c)
@@ -36,7 +38,11 @@ QByteArray OkvedGroupCode(QByteArrayView value, int groupingLength)
 
 void ZeroKbkDetailInPlace(char* kbk, qsizetype size)
 {
-    for (qsizetype i = 13; i < 17 && i < size; ++i)
+    if (size >= 17) { // a whole КБК: one store
+        std::memcpy(kbk + 13, "0000", 4);
+        return;
+    }
+    for (qsizetype i = 13; i < size; ++i)
         kbk[i] = '0';
 }
 
@@ -49,6 +55,17 @@ QByteArray ZeroKbkDetail(QByteArrayView kbk)
 
 qsizetype OktmoKey(QByteArrayView code, char* buffer)
 {
+    // Codes mostly have no blank among their first eight characters: one word then.
+    if (code.size() >= kOktmoKeyLength) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        std::uint64_t word;
+        std::memcpy(&word, code.data(), sizeof word);
+        const std::uint64_t x = word ^ (kOnes * ' ');
+        if (((x - kOnes) & ~x & (kOnes * 0x80)) == 0) {
+            std::memcpy(buffer, &word, sizeof word);
+            return kOktmoKeyLength;
+        }
+    }
     qsizetype n = 0;
     for (char c : code) {
         if (n == kOktmoKeyLength)

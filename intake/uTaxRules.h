@@ -7,10 +7,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <optional>
-
-#include <emmintrin.h>
 
 // The value rules of the tax-service files, on the Windows-1251 bytes of a value. Pure functions:
 // the reader, the record builder, the checks and the debtor load share them.
@@ -103,13 +102,29 @@ inline std::uint64_t parseEightDigits(std::uint64_t w)
            32;
 }
 
-// The first n (1 to 8) bytes at p as the last bytes of an eight-digit number led by zeros.
+// The first n (1 to 8) bytes at p as the last bytes of an eight-digit number led by zeros. The shifts are
+// split in two, as one by 64 is undefined.
 inline std::uint64_t parseLeadingDigits(const char* p, int n)
 {
-    const std::uint64_t w = load8(p);
-    const int shift = 8 * (8 - n);
-    const std::uint64_t zeros = shift ? 0x3030303030303030ull >> (64 - shift) : 0;
-    return parseEightDigits((w << shift) | zeros);
+    const std::uint64_t zeros = (0x3030303030303030ull >> (4 * n)) >> (4 * n);
+    return parseEightDigits((load8(p) << (8 * (8 - n))) | zeros);
+}
+
+// Four ASCII digits, the first in the lowest byte, as a number.
+inline std::uint32_t parseFourDigits(std::uint32_t w)
+{
+    w -= 0x30303030u;
+    w = w * 10 + (w >> 8); // the first two digits in the lowest byte, the last two in the third
+    return (w & 0xFF) * 100 + ((w >> 16) & 0xFF);
+}
+
+// The first n (0 to 4) bytes at p, digits, as the first of four digits followed by zeros.
+inline std::uint32_t parseDecimals(const char* p, int n)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    const std::uint32_t keep = std::uint32_t((std::uint64_t(1) << (8 * n)) - 1);
+    return parseFourDigits((w & keep) | (0x30303030u & ~keep));
 }
 
 } // namespace tax_detail
@@ -121,36 +136,36 @@ inline std::uint64_t parseLeadingDigits(const char* p, int n)
 {
     const qsizetype n = value.size();
     const char* const p = value.data();
-    if (n < 1 || n > 16)
-        return ParseTaxAmount(value);
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Digits: (byte - '0') below 10 unsigned, as a signed comparison shifted by 0x80.
-    const __m128i shifted = _mm_xor_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(char(0x80)));
-    const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(0x80 + 10)))));
-    const unsigned points = unsigned(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))));
-    const unsigned within = (1u << n) - 1;
-    const unsigned point = points & within;
-    // All digits but at most one point, which is neither first nor last, with at most 4 decimals.
-    const int whole = point ? std::countr_zero(point) : int(n);
-    const int decimals = point ? int(n) - whole - 1 : 0;
-    if (((digits | point) & within) != within || (point & (point - 1)) != 0 || whole == 0 || whole > 12 ||
-        (point && decimals == 0) || decimals > 4)
-        return ParseTaxAmount(value);
-    std::uint64_t integer;
-    if (whole <= 8)
-        integer = tax_detail::parseLeadingDigits(p, whole);
-    else
-        integer = tax_detail::parseLeadingDigits(p, whole - 8) * 100000000ull +
-                  tax_detail::parseEightDigits(tax_detail::load8(p + whole - 8));
-    std::uint64_t fraction = 0;
-    if (decimals) {
-        // The decimals and zeros after them, as the first four of eight digits.
-        const std::uint64_t w = tax_detail::load8(p + whole + 1);
-        const std::uint64_t keep = ~std::uint64_t(0) >> (64 - 8 * decimals);
-        fraction = tax_detail::parseEightDigits((w & keep) | (0x3030303030303030ull & ~keep)) / 10000;
+    // One call of the plain parser for every other value keeps the common path short.
+    if (n >= 1 && n <= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Digits: (byte - '0') below 10 unsigned, as a signed comparison shifted by 0x80.
+        const __m128i shifted =
+            _mm_xor_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(char(0x80)));
+        const unsigned digits =
+            unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(0x80 + 10)))));
+        const unsigned points = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))));
+        const unsigned within = (1u << n) - 1;
+        const unsigned point = points & within;
+        // All digits but at most one point, with 1 to 12 digits before it and, when there is one, 1 to 4
+        // after it: tested together, so that a value costs one branch.
+        const int whole = std::countr_zero(point | (1u << n));
+        const int decimals = int(n) - whole - (point != 0);
+        const bool plain = (((digits | point) & within) == within) & ((point & (point - 1)) == 0) &
+                           (unsigned(whole - 1) < 12) & (unsigned(decimals - (point != 0)) < 4);
+        if (plain) {
+            std::uint64_t integer;
+            if (whole <= 8)
+                integer = tax_detail::parseLeadingDigits(p, whole);
+            else
+                integer = tax_detail::parseLeadingDigits(p, whole - 8) * 100000000ull +
+                          tax_detail::parseEightDigits(tax_detail::load8(p + whole - 8));
+            // Without a point no decimal is read: the bytes past the value are only loaded.
+            return std::int64_t(integer * 10000 + tax_detail::parseDecimals(p + whole + 1, decimals));
+        }
     }
-    return std::int64_t(integer * 10000 + fraction);
+    return ParseTaxAmount(value);
 }
 
 // The ОКВЭД of a document from a 10100 value: "0" for a value that begins with "00" or matches neither

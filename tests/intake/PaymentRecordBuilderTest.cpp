@@ -234,6 +234,20 @@ TEST(PaymentRecordBuilder, LogsBadAndEarlyAmountsAndAddsNothingForThem)
                    2});
 }
 
+// The log names the document's values as they were, whatever their length.
+TEST(PaymentRecordBuilder, LogNamesLongValuesWhole)
+{
+    for (const qsizetype length : {qsizetype(63), qsizetype(64), qsizetype(65), qsizetype(200)}) {
+        const QString okato(length, QLatin1Char('4'));
+        const QString kbk = QStringLiteral("1821010201001") + QString(length - 13, QLatin1Char('7'));
+        TRun run;
+        read(run, taxBytes(kHeader + QStringLiteral("ИДДОК:L\nДАТАДОК:01.03.2024\n20100:%1\n20300:%2\n"
+                                                    "30100:bad\n@@@\n")
+                                         .arg(okato, kbk)));
+        EXPECT_EQ(run.log, QStringList{badMoney(QStringLiteral("L"), okato, kbk)}) << length;
+    }
+}
+
 TEST(PaymentRecordBuilder, TerritoryRule)
 {
     struct Case
@@ -326,6 +340,9 @@ TEST(CodeIndex, FindsCodesWhateverTheirCaseAndOnlyThem)
     index.insert(text::toCp1251(u"ЯБ"), 2);
     index.insert(longCode, 3);
     index.insert(QByteArrayView("@[`{"), 4);
+    index.insert(QByteArrayView("7"), 5);
+    index.insert(text::toCp1251(u"я"), 6);
+    index.insert(text::toCp1251(u"Я"), 7); // a repeated code keeps its first value
     struct Case
     {
         QByteArray code;
@@ -346,9 +363,86 @@ TEST(CodeIndex, FindsCodesWhateverTheirCaseAndOnlyThem)
         {"AZ0", -1},
         {"AZ09 ", -1},
         {"", -1},
+        {"7", 5},
+        {text::toCp1251(u"я"), 6},
+        {text::toCp1251(u"Я"), 6},
+        {"8", -1},
+        {QByteArray(1, '\0'), -1},
+        {"77", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(index.find(c.code), c.value) << c.code.toHex().toStdString();
+}
+
+// findPadded reads whole words past a code's end: over random codes of the bytes that matter, whatever
+// follows them, it agrees with find.
+TEST(CodeIndex, PaddedLookupAgreesWithThePlainOne)
+{
+    // Mostly bytes that upper-casing keeps, as most codes are: a code with one other goes the plain way.
+    const char alphabet[] = {'1', '0', 'A', 'Z', '{', '@', '\0',   '9',
+                             '1', '0', '1', '0', 'a', 'z', '\xC0', '\xE0'};
+    std::uint32_t seed = 777;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const auto randomByte = [&] {
+        return alphabet[next(next(8) ? sizeof alphabet - 4 : sizeof alphabet)];
+    };
+    const auto randomCode = [&] {
+        QByteArray code;
+        for (std::uint32_t i = 0, size = next(30); i < size; ++i)
+            code += randomByte();
+        return code;
+    };
+    TCodeIndex index;
+    std::vector<QByteArray> inserted;
+    for (int i = 0; i < 300; ++i) {
+        inserted.push_back(next(3) ? randomCode() : QByteArray(1, randomByte()));
+        index.insert(inserted.back(), i);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        // Half the lookups are codes of the index in another case or with bytes changed.
+        QByteArray code = next(2) ? randomCode() : inserted[next(std::uint32_t(inserted.size()))];
+        if (!code.isEmpty() && next(2))
+            code[next(std::uint32_t(code.size()))] = randomByte();
+        const QByteArray padded = code + QByteArray(TCodeIndex::kPaddedBytes, randomByte());
+        ASSERT_EQ(index.findPadded(QByteArrayView(padded).first(code.size())), index.find(code))
+            << code.toHex().toStdString();
+    }
+}
+
+// The memo answers only for the very value remembered, whatever follows it in memory, and holds every
+// value of up to kPaddedBytes until another takes its slot.
+TEST(CodeIndex, MemoAnswersOnlyForTheValueRemembered)
+{
+    std::uint32_t seed = 4242;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const auto padded = [&](const QByteArray& value) {
+        return value + QByteArray(TCodeIndex::kPaddedBytes, char(next(3)));
+    };
+    TValueMemo memo;
+    std::map<QByteArray, std::int32_t> remembered;
+    std::vector<QByteArray> values;
+    for (std::int32_t i = 0; i < 5000; ++i) {
+        QByteArray value;
+        for (std::uint32_t k = 0, size = next(28); k < size; ++k)
+            value += char(next(3)); // few bytes, so that values share prefixes and differ by their size
+        values.push_back(value);
+        const QByteArray bytes = padded(value);
+        memo.remember(QByteArrayView(bytes).first(value.size()), i);
+        remembered[value] = i;
+        std::int32_t index = -1;
+        EXPECT_EQ(memo.find(QByteArrayView(bytes).first(value.size()), index),
+                  value.size() <= TCodeIndex::kPaddedBytes);
+        const QByteArray& other = values[next(std::uint32_t(values.size()))];
+        const QByteArray otherBytes = padded(other);
+        if (memo.find(QByteArrayView(otherBytes).first(other.size()), index))
+            EXPECT_EQ(index, remembered[other]) << other.toHex().toStdString();
+    }
 }
 
 TEST(PaymentRecordBuilder, AggregateRefusesASumThatWouldOverflow)

@@ -74,6 +74,54 @@ TEST(TaxFileReader, KeysAndValuesAreTrimmedAndTerminatorIsTheTrimmedLine)
     }
 }
 
+// The reader tests a code line's key and finds other lines' colon a word at a time, and skips trimming
+// when the bytes that could be blanks are none: random short lines of the bytes that matter split as the
+// plain rule splits them.
+TEST(TaxFileReader, SplitsRandomLinesAsThePlainRule)
+{
+    const char alphabet[] = {':', ' ', '\t', '\r', '\x01', 'a', '0', '@', '\xC0', '\xFF'};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    QByteArray bytes;
+    QList<QByteArray> texts;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray text;
+        if (next(2)) { // mostly a code line: five digits and a colon
+            for (int j = 0; j < 5; ++j)
+                text += next(8) ? char('0' + next(10)) : alphabet[next(sizeof alphabet)];
+            text += next(8) ? ':' : alphabet[next(sizeof alphabet)];
+        }
+        const std::uint32_t size = next(20);
+        for (std::uint32_t j = 0; j < size; ++j)
+            text += alphabet[next(sizeof alphabet)];
+        while (text.endsWith('\r'))
+            text.chop(1); // the reader takes it for the line end's
+        texts << text;
+        bytes += text + (next(2) ? "\r\n" : "\n");
+    }
+    bytes.chop(bytes.endsWith("\r\n") ? 2 : 1); // the last line without an end
+    for (qsizetype block : {qsizetype(16), qsizetype(1) << 20}) {
+        auto reader = readerOf(bytes, block);
+        for (const QByteArray& text : texts) {
+            ASSERT_TRUE(reader->readLine());
+            const TTaxLine& line = reader->line();
+            const qsizetype colon = text.indexOf(':');
+            const QByteArrayView key =
+                colon < 0 ? QByteArrayView() : TrimBlanks(QByteArrayView(text).first(colon));
+            const QByteArrayView value =
+                TrimBlanks(colon < 0 ? QByteArrayView(text) : QByteArrayView(text).sliced(colon + 1));
+            ASSERT_EQ(line.Text, text) << text.toHex().toStdString();
+            EXPECT_EQ(line.HasColon, colon >= 0) << text.toHex().toStdString();
+            EXPECT_EQ(line.Key, key) << text.toHex().toStdString();
+            EXPECT_EQ(line.Value, value) << text.toHex().toStdString();
+        }
+        EXPECT_FALSE(reader->readLine());
+    }
+}
+
 TEST(TaxFileReader, ReadsEveryHeaderKeyWhateverItsCase)
 {
     auto reader = readerOf(taxBytes(QStringLiteral("ИдФайл:  7701**20240301   \n"
@@ -181,6 +229,31 @@ TEST(TaxFileReader, DocumentsSpendTheirDateLineAndEndAtTheEndOfTheFile)
     EXPECT_EQ(seen[2].lines, QList<QByteArray>{"30100:1"});
     EXPECT_EQ(reader->end(), TTaxFileEnd::DocumentCutShort);
     EXPECT_FALSE(reader->endMessage().isEmpty());
+}
+
+// The message names the cut document by its ИДДОК however often the buffer moved on after that line.
+TEST(TaxFileReader, TheMessageOfACutDocumentNamesItsId)
+{
+    QString lines;
+    for (int i = 0; i < 50; ++i)
+        lines += QStringLiteral("30100:%1\n").arg(i);
+    const QByteArray bytes = taxBytes(QStringLiteral("КОЛДОК:2\n@@@\nИДДОК:FIRST\nДАТАДОК:01.03.2024\n@@@\n"
+                                                     "ИДДОК:CUT-0042\n"
+                                                     "ДАТАДОК:02.03.2024\n") +
+                                      lines);
+    for (qsizetype block : {qsizetype(16), qsizetype(17), qsizetype(64), qsizetype(1) << 20}) {
+        auto reader = readerOf(bytes, block);
+        (void)reader->readHeader();
+        TTaxDocument document;
+        while (reader->nextDocument(document)) {
+            while (reader->nextAttribute()) {
+            }
+        }
+        EXPECT_EQ(reader->endMessage(),
+                  QStringLiteral("Неожиданный конец файла \"TAX.txt\": документ ИДДОК=CUT-0042 не закрыт "
+                                 "строкой \"@@@\"."))
+            << block;
+    }
 }
 
 TEST(TaxFileReader, HeaderWithoutTerminatorIsTheWholeFile)

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -72,8 +72,16 @@ TEST(TaxRules, PaddedMoneyParserAgreesWithThePlainOne)
         QByteArray text;
         for (int k = 0; k < length; ++k)
             text += alphabet[random() % (sizeof alphabet - 1)];
-        if (i % 2) // the usual shape: digits, a point, two or four decimals
-            text = QByteArray::number(qint64(random() % 100000000000ll)) + (i % 4 == 1 ? ".75" : ",1250");
+        if (i % 2) { // the usual shape, at and past its limits: 1 to 14 digits, a point, 0 to 5 decimals
+            text.clear();
+            for (int k = 0, whole = 1 + int(random() % 14); k < whole; ++k)
+                text += char('0' + random() % 10);
+            const int decimals = int(random() % 7) - 1; // -1: no point
+            if (decimals >= 0)
+                text += random() % 2 ? '.' : ',';
+            for (int k = 0; k < decimals; ++k)
+                text += char('0' + random() % 10);
+        }
         QByteArray buffer = text;
         for (int k = 0; k < 32; ++k)
             buffer += alphabet[random() % 12];
@@ -102,17 +110,16 @@ TEST(TaxRules, OkvedCodeOfADocument)
 TEST(TaxRules, KbkDetailAndOktmoMunicipality)
 {
     const char* kbk[][2] = {
-        {"18210102010011000110", "18210102010010000110"},
-        {"1821010201001", "1821010201001"},
-        {"182101020100110", "182101020100100"},
-        {"", ""},
+        {"18210102010011000110", "18210102010010000110"}, {"1821010201001", "1821010201001"},
+        {"182101020100110", "182101020100100"},           {"1821010201001123", "1821010201001000"},
+        {"18210102010011234", "18210102010010000"},       {"", ""},
     };
     for (const auto& c : kbk)
         EXPECT_EQ(ZeroKbkDetail(QByteArrayView(c[0])), QByteArray(c[1])) << c[0];
 
     const char* oktmo[][2] = {
         {"46701000", "46701000"},       {"46 701 000", "46701000"}, {"46701000123", "46701000"},
-        {"46 701 000 123", "46701000"}, {"4670", "4670"},
+        {"46 701 000 123", "46701000"}, {"4670", "4670"},           {"4670100 5", "46701005"},
     };
     for (const auto& c : oktmo)
         EXPECT_EQ(OktmoKey(QByteArrayView(c[0])), QByteArray(c[1])) << c[0];
