@@ -440,8 +440,9 @@ TEST(CodeIndex, MemoAnswersOnlyForTheValueRemembered)
                   value.size() <= TCodeIndex::kPaddedBytes);
         const QByteArray& other = values[next(std::uint32_t(values.size()))];
         const QByteArray otherBytes = padded(other);
-        if (memo.find(QByteArrayView(otherBytes).first(other.size()), index))
+        if (memo.find(QByteArrayView(otherBytes).first(other.size()), index)) {
             EXPECT_EQ(index, remembered[other]) << other.toHex().toStdString();
+        }
     }
 }
 
