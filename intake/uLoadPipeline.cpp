@@ -200,6 +200,7 @@ TLoadOutcome TLoadPipeline::execute()
     m_contents = std::make_unique<TContentAggregate>(builder);
     stage(QStringLiteral("Загрузка данных..."));
     loadFiles(builder);
+    stage(QStringLiteral("Сохранение данных в базу..."));
 
     if (m_terminate.load() || m_stop) {
         // Nothing of a stopped load may stay: not its resource, not its work rows.
@@ -436,7 +437,6 @@ void TLoadPipeline::saveFile(TFileState& file)
 void TLoadPipeline::saveContents()
 {
     updateStatistics(QStringLiteral("UpdateContentsTmpIndexStatistics"));
-    stage(QStringLiteral("Сохранение данных в базу..."));
     const std::vector<TContent> rows = m_contents->contents();
     m_contents.reset();
     m_progress.DeclaredDocuments = std::int64_t(rows.size());
