@@ -61,6 +61,14 @@ void prepareInsert(fb::Statement& insert, const QString& sql)
     }
 }
 
+// A file's link and the load's rows wait for a lock another client holds instead of failing at once.
+void startWriting(fb::Transaction& transaction)
+{
+    transaction.setParams({QStringLiteral("write"), QStringLiteral("wait"), QStringLiteral("read_committed"),
+                           QStringLiteral("rec_version")});
+    transaction.start();
+}
+
 QString withoutTrailingSeparator(QString folder)
 {
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
@@ -417,9 +425,7 @@ void TLoadPipeline::saveFile(TFileState& file)
     // The link commits only when the file's rows can join the load's; they join once it has.
     m_contents->checkMerge(*file.aggregate);
     fb::Transaction transaction(m_ctx.fibdbVetlan);
-    transaction.setParams({QStringLiteral("write"), QStringLiteral("wait"), QStringLiteral("read_committed"),
-                           QStringLiteral("rec_version")});
-    transaction.start();
+    startWriting(transaction);
     TNamedQuery update(m_ctx, transaction);
     ExecNamedQuery(m_ctx, update, QStringLiteral("UpdateFile"),
                    {fb::Value(m_resourceId), file.name,
@@ -443,9 +449,7 @@ void TLoadPipeline::saveContents()
     m_progress.DocumentsRead = 0;
 
     fb::Transaction transaction(m_ctx.fibdbVetlan);
-    transaction.setParams({QStringLiteral("write"), QStringLiteral("wait"), QStringLiteral("read_committed"),
-                           QStringLiteral("rec_version")});
-    transaction.start();
+    startWriting(transaction);
     fb::Statement insert(m_ctx.fibdbVetlan, transaction);
     prepareInsert(insert, m_insertSql);
     const fb::Value resource(m_resourceId);
