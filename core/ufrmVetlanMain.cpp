@@ -18,6 +18,7 @@
 #include "core/ufrmOptions.h"
 #include "core/ufrmSplashScreen.h"
 #include "platform/fb/Error.h"
+#include "platform/report/Report.h"
 #include "platform/text/IniFile.h"
 #include "ui_ufrmVetlanMain.h"
 
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
@@ -270,6 +272,7 @@ TfrmVetlanMain::TfrmVetlanMain() : ui(std::make_unique<Ui::TfrmVetlanMain>())
 
     connect(ui->actPrmParameters, &QAction::triggered, this, &TfrmVetlanMain::actPrmParametersExecute);
     connect(ui->actExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actOpenSavedReport, &QAction::triggered, this, &TfrmVetlanMain::actOpenSavedReportExecute);
     connect(ui->miWindows, &QMenu::aboutToShow, this, &TfrmVetlanMain::rebuildWindowMenu);
     rebuildWindowMenu();
     updateActions();
@@ -290,6 +293,19 @@ TMainWindowSeams& TfrmVetlanMain::seams()
 QMdiArea* TfrmVetlanMain::mdiArea() const
 {
     return ui->mdiArea;
+}
+
+QAction* TfrmVetlanMain::menuAction(const QString& name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QMdiSubWindow* TfrmVetlanMain::ShowMdiChild(QWidget* window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = ui->mdiArea->addSubWindow(window);
+    sub->showMaximized();
+    return sub;
 }
 
 QString TfrmVetlanMain::statusText(int panel) const
@@ -452,6 +468,20 @@ void TfrmVetlanMain::actPrmParametersExecute()
         RefreshRegion();
 }
 
+void TfrmVetlanMain::actOpenSavedReportExecute()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Выберите ранее сформированный отчет..."), {},
+                                     QStringLiteral("Сохраненные отчеты (*.fp3)"));
+    if (file.isEmpty())
+        return;
+    try {
+        report::Report::showPrepared(file, this);
+    } catch (const std::exception& e) {
+        aeEventsException(QString::fromLatin1(metaObject()->className()), ErrorMessage(e));
+    }
+}
+
 void TfrmVetlanMain::aeEventsException(const QString& senderClass, const QString& message)
 {
     WriteLog(QStringLiteral("Sender: ") + senderClass + QStringLiteral("; Error: ") + message);
@@ -533,6 +563,8 @@ void TfrmVetlanMain::updateActions()
     // A user of the login dialog other than SYSDBA does not see the options.
     const bool service = !(LoggedInByDialog && ctx.fibdbVetlan.userName() != kSysdba);
     ui->miService->menuAction()->setVisible(service);
+    // Administration waits for the access rules of the server users.
+    ui->miAdmin->menuAction()->setVisible(false);
 }
 
 void TfrmVetlanMain::closeEvent(QCloseEvent* event)

@@ -20,7 +20,9 @@ class TfrmVetlanMain;
 namespace text {
 class IniFile;
 }
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class TfrmSplashScreen;
 class TfrmVetlanMain;
@@ -86,9 +88,15 @@ public:
     void OpenReferenceDataSets();
     void RefreshRegion();
     void actPrmParametersExecute();
+    void actOpenSavedReportExecute();
     void aeEventsException(const QString& senderClass, const QString& message);
 
     QMdiArea* mdiArea() const;
+    // A main-menu action by its name, for the main block to bind to the window it opens; every action
+    // stays disabled until then. Null for an unknown name.
+    QAction* menuAction(const QString& name) const;
+    // Shows a window as a maximised MDI child; it is destroyed when closed.
+    QMdiSubWindow* ShowMdiChild(QWidget* window);
     QString statusText(int panel) const;
 
     TDbContext ctx;
