@@ -32,15 +32,6 @@ constexpr int kDefaultFontSize = 8;
 // The system colour "window text" as a colour value of the font file (negative: a system colour).
 constexpr int kClWindowText = static_cast<int>(0x80000008u);
 
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 grid::DataView* ActiveView(grid::DataGrid& grid)
 {
     grid::DataView* view = grid.view();
