@@ -18,7 +18,6 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -26,6 +25,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace {
@@ -113,7 +113,8 @@ std::vector<std::pair<QString, QString>> ListReportVariables(TDbContext& ctx, co
 {
     std::vector<std::pair<QString, QString>> vars;
     const fb::Value region = GetParameter(ctx, QStringLiteral("OKTMO_NAME"));
-    vars.emplace_back(QStringLiteral("Наименование МО"), region.isNull() ? QString() : quoted(region.toString()));
+    vars.emplace_back(QStringLiteral("Наименование МО"),
+                      region.isNull() ? QString() : quoted(region.toString()));
     if (!dataSet || !dataSet->isPrepared())
         return vars;
     const QStringList& names = dataSet->paramNames();
@@ -125,17 +126,18 @@ std::vector<std::pair<QString, QString>> ListReportVariables(TDbContext& ctx, co
             if (name.compare(QLatin1String(l.param), Qt::CaseInsensitive) != 0)
                 continue;
             for (const auto& [variable, field] : l.variables)
-                vars.emplace_back(QString::fromLatin1(variable),
-                                  quoted(GetFieldById(ctx, QString::fromLatin1(l.table),
-                                                      QString::fromLatin1(field), value)
-                                             .toString()));
+                vars.emplace_back(
+                    QString::fromLatin1(variable),
+                    quoted(GetFieldById(ctx, QString::fromLatin1(l.table), QString::fromLatin1(field), value)
+                               .toString()));
         }
         for (const TLookupByCode& l : kByCode)
             if (name.compare(QLatin1String(l.param), Qt::CaseInsensitive) == 0)
-                vars.emplace_back(QString::fromLatin1(l.variable),
-                                  quoted(GetIdByCode(ctx, QString::fromLatin1(l.table), QStringLiteral("NAME"),
-                                                     value.toString(), l.oktmoMode, false)
-                                             .toString()));
+                vars.emplace_back(
+                    QString::fromLatin1(l.variable),
+                    quoted(GetIdByCode(ctx, QString::fromLatin1(l.table), QStringLiteral("NAME"),
+                                       value.toString(), l.oktmoMode, false)
+                               .toString()));
     }
     return vars;
 }
@@ -153,7 +155,9 @@ TfrmGrid::TfrmGrid(TDbContext& ctx, QWidget* parent, TDeferCreate)
     fibdsGrid.setDatabase(ctx.fibdbVetlan);
     fibdsGrid.setTransaction(ctx.fibtaRead);
     fibdsGrid.setUpdateTransaction(ctx.fibtaWrite);
-    fibdsGrid.events.afterInsert = [](fb::DataSet& d) { EnsureRecordId(d); };
+    fibdsGrid.events.afterInsert = [](fb::DataSet& d) {
+        EnsureRecordId(d);
+    };
     dsGrid.setDataSet(&fibdsGrid);
     ui->EhGrid->setView(&dsGrid);
     ui->EhGrid->setMinimumTitleHeight(30);
@@ -232,7 +236,8 @@ void TfrmGrid::setUpActions()
     on(ui->actDeleteFRReport, &TfrmGrid::actDeleteFRReportExecute);
     connect(ui->actFind, &QAction::triggered, ui->EhGrid, &grid::DataGrid::showFindDialog);
     connect(ui->actFilterSelected, &QAction::triggered, this, [this] { FilterBySelection(*ui->EhGrid); });
-    connect(ui->actFilterWithCondition, &QAction::triggered, this, [this] { FilterByCondition(*ui->EhGrid); });
+    connect(ui->actFilterWithCondition, &QAction::triggered, this,
+            [this] { FilterByCondition(*ui->EhGrid); });
     connect(ui->actDeleteFilter, &QAction::triggered, this, [this] { ClearGridFilter(*ui->EhGrid); });
 
     connect(ui->EhGrid, &grid::DataGrid::titleClicked, this, [this](int column) {
@@ -245,7 +250,9 @@ void TfrmGrid::setUpActions()
             ui->actEdit->trigger();
     });
 
-    const auto update = [this] { alGridUpdate(); };
+    const auto update = [this] {
+        alGridUpdate();
+    };
     connect(&dsGrid, &grid::DataView::rowsReset, this, update);
     connect(&dsGrid, &grid::DataView::currentChanged, this, update);
     connect(&dsGrid, &grid::DataView::selectionChanged, this, update);
@@ -458,9 +465,10 @@ void TfrmGrid::actLockColumnsExecute()
         return;
     }
     bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Закрепить поля"),
-                                               QStringLiteral("Введите количество закрепляемых колонок (число):"),
-                                               QLineEdit::Normal, QStringLiteral("0"), &ok);
+    const QString text =
+        QInputDialog::getText(this, QStringLiteral("Закрепить поля"),
+                              QStringLiteral("Введите количество закрепляемых колонок (число):"),
+                              QLineEdit::Normal, QStringLiteral("0"), &ok);
     if (!ok)
         return;
     bool number = false;
@@ -499,8 +507,8 @@ bool TfrmGrid::designMode()
 
 QString TfrmGrid::reportPath(const QString& name) const
 {
-    const QString file = windowTitle() + (name.isEmpty() ? QString() : QStringLiteral(" - ") + name) +
-                         QStringLiteral(".fr3");
+    const QString file =
+        windowTitle() + (name.isEmpty() ? QString() : QStringLiteral(" - ") + name) + QStringLiteral(".fr3");
     return ResolvePathNoCase(ReportsPath(m_ctx) + file);
 }
 

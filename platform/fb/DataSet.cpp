@@ -157,12 +157,14 @@ bool DataSet::canInsert() const
 
 bool DataSet::canEdit() const
 {
-    return isActive() && (!m_updateSql.trimmed().isEmpty() || (!m_updateTable.isEmpty() && fieldIndex(m_keyField) >= 0));
+    return isActive() &&
+           (!m_updateSql.trimmed().isEmpty() || (!m_updateTable.isEmpty() && fieldIndex(m_keyField) >= 0));
 }
 
 bool DataSet::canDelete() const
 {
-    return isActive() && (!m_deleteSql.trimmed().isEmpty() || (!m_updateTable.isEmpty() && fieldIndex(m_keyField) >= 0));
+    return isActive() &&
+           (!m_deleteSql.trimmed().isEmpty() || (!m_updateTable.isEmpty() && fieldIndex(m_keyField) >= 0));
 }
 
 void DataSet::open()

@@ -25,9 +25,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -110,8 +109,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_dbDir = std::make_unique<QTemporaryDir>();
-        CreateVetlanDatabase(s_dbDir->filePath(QStringLiteral("Demo.fdb")), QStringLiteral(VETLAN_SOURCE_DIR "/db"),
-                             true);
+        CreateVetlanDatabase(s_dbDir->filePath(QStringLiteral("Demo.fdb")),
+                             QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
     }
     static void TearDownTestSuite() { s_dbDir.reset(); }
 
@@ -123,13 +122,17 @@ protected:
         const QDir source(QStringLiteral(VETLAN_SOURCE_DIR "/query"));
         for (const QString& name : source.entryList(QDir::Files))
             QFile::copy(source.filePath(name), ctx.queryDir() + name);
-        ctx.fibdbVetlan.connect(
-            {s_dbDir->filePath(QStringLiteral("Demo.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        ctx.fibdbVetlan.connect({s_dbDir->filePath(QStringLiteral("Demo.fdb")),
+                                 QStringLiteral("SYSDBA"),
+                                 QStringLiteral("x"),
+                                 {}});
         execSql(QStringLiteral("delete from KBK_TBL where CODE starting with 'T'"));
         execSql(QStringLiteral("delete from PARAMETERS where CODE in ('GRID_FORMAT', 'OPEN_REP_CONSTR')"));
         OpenNamedDataSet(ctx, kbk, QStringLiteral("NhiKBK"), {});
         kbk.setUpdateTable(QStringLiteral("KBK_TBL"));
-        kbk.events.afterInsert = [](fb::DataSet& d) { EnsureRecordId(d); };
+        kbk.events.afterInsert = [](fb::DataSet& d) {
+            EnsureRecordId(d);
+        };
     }
     void TearDown() override
     {
@@ -159,14 +162,18 @@ protected:
         t.commit();
         return n;
     }
-    static bool enabled(const TfrmGrid& w, const char* name) { return w.action(QString::fromLatin1(name))->isEnabled(); }
+    static bool enabled(const TfrmGrid& w, const char* name)
+    {
+        return w.action(QString::fromLatin1(name))->isEnabled();
+    }
     static void at(TfrmGrid& w, const QString& code)
     {
         ASSERT_TRUE(w.dsGrid.locate(QStringLiteral("CODE"), code)) << code.toStdString();
     }
     static QString current(const TfrmGrid& w, const char* field = "CODE")
     {
-        return w.dsGrid.value(w.dsGrid.currentPosition(), w.dsGrid.fieldIndex(QString::fromLatin1(field))).toString();
+        return w.dsGrid.value(w.dsGrid.currentPosition(), w.dsGrid.fieldIndex(QString::fromLatin1(field)))
+            .toString();
     }
     void writeReport(const QString& fileName, const QString& xml)
     {
@@ -204,14 +211,16 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
         {"editable", editable, true, true, true, true, true, true, false},
         {"row 0", with([](auto& s) { s.protectedRow = true; }), true, false, false, true, true, true, false},
         {"empty", with([](auto& s) { s.rows = 0; }), true, false, false, false, false, true, false},
-        {"read-only", with([](auto& s) { s.canInsert = s.canEdit = s.canDelete = false; }), false, false, false,
-         true, true, true, false},
-        {"no editor", with([](auto& s) { s.hasEditor = false; }), false, false, true, true, true, true, false},
-        {"no table", with([](auto& s) { s.hasTableName = false; }), true, true, true, true, true, false, false},
+        {"read-only", with([](auto& s) { s.canInsert = s.canEdit = s.canDelete = false; }), false, false,
+         false, true, true, true, false},
+        {"no editor", with([](auto& s) { s.hasEditor = false; }), false, false, true, true, true, true,
+         false},
+        {"no table", with([](auto& s) { s.hasTableName = false; }), true, true, true, true, true, false,
+         false},
         {"one selected", with([](auto& s) { s.selected = 1; }), true, true, true, true, true, true, true},
         {"closed", with([](auto& s) { s.active = false; }), false, false, false, false, false, true, false},
-        {"no field under the cursor", with([](auto& s) { s.hasCurrentField = false; }), true, true, true, true,
-         false, true, false},
+        {"no field under the cursor", with([](auto& s) { s.hasCurrentField = false; }), true, true, true,
+         true, false, true, false},
     };
     for (const auto& c : cases) {
         const TGridActionEnabling e = GridActionEnabling(c.state);
@@ -233,7 +242,8 @@ TEST(ReportNameTest, ANameThatWouldLeaveTheFolderOrBreakAWindowsNameIsRefused)
 {
     for (const char* good : {"Итоги", "Отчет 2024 (краткий)", "a.b", "Свод - по КБК"})
         EXPECT_TRUE(IsValidReportName(QString::fromUtf8(good))) << good;
-    for (const char* bad : {"../x", "..", "a/b", "a\\b", "C:x", "a*", "a?", "\"q\"", "<a>", "a|b", "   ", "a\tb"})
+    for (const char* bad :
+         {"../x", "..", "a/b", "a\\b", "C:x", "a*", "a?", "\"q\"", "<a>", "a|b", "   ", "a\tb"})
         EXPECT_FALSE(IsValidReportName(QString::fromUtf8(bad))) << bad;
 }
 
@@ -280,7 +290,9 @@ TEST_F(ListWindowTest, AddAndEditGoThroughTheEditorOnThisWindowsRow)
     at(b, QStringLiteral("18210102030010000110"));
     ASSERT_TRUE(b.dsGrid.syncDataSetCurrent()); // the shared data set stands on b's row
 
-    a.editor->fill = [](fb::DataSet& d) { d.setValue(QStringLiteral("NAME"), QStringLiteral("Изменено в A")); };
+    a.editor->fill = [](fb::DataSet& d) {
+        d.setValue(QStringLiteral("NAME"), QStringLiteral("Изменено в A"));
+    };
     a.action(QStringLiteral("actEdit"))->trigger();
     EXPECT_EQ(count(QStringLiteral("CODE = '18210100000000000000' and NAME = 'Изменено в A'")), 1);
     EXPECT_EQ(count(QStringLiteral("NAME = 'Изменено в A'")), 1);
@@ -305,7 +317,9 @@ TEST_F(ListWindowTest, AddAndEditGoThroughTheEditorOnThisWindowsRow)
     TfrmTestBook readOnly(ctx, kbk, false);
     emit readOnly.grid()->cellDoubleClicked(0, 0);
     at(a, QStringLiteral("T1"));
-    a.editor->fill = [](fb::DataSet& d) { d.setValue(QStringLiteral("NAME"), QStringLiteral("Двойной щелчок")); };
+    a.editor->fill = [](fb::DataSet& d) {
+        d.setValue(QStringLiteral("NAME"), QStringLiteral("Двойной щелчок"));
+    };
     emit a.grid()->cellDoubleClicked(a.dsGrid.currentPosition(), 0);
     EXPECT_EQ(count(QStringLiteral("CODE = 'T1' and NAME = 'Двойной щелчок'")), 1);
 }
@@ -353,7 +367,8 @@ TEST_F(ListWindowTest, TwoWindowsOverOneDataSetKeepTheirOwnFilterSortAndRow)
 TEST_F(ListWindowTest, DeleteOfSelectedRowsSkipsRowZeroAndStopsAtARowStillReferenced)
 {
     for (const char* code : {"T3", "T4"})
-        execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Свободный')"), {QString::fromLatin1(code)});
+        execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Свободный')"),
+                {QString::fromLatin1(code)});
     RefreshKeepingPosition(kbk);
     TfrmTestBook w(ctx, kbk, true);
     SortByTitleClick(*w.grid(), w.grid()->columnOfField(QStringLiteral("CODE")));
@@ -389,8 +404,8 @@ TEST_F(ListWindowTest, DeleteOfSelectedRowsSkipsRowZeroAndStopsAtARowStillRefere
 
 TEST_F(ListWindowTest, TheLayoutOfAUserFormatIsSavedAtCloseAndRestoredInANewWindow)
 {
-    SetParameter(ctx, QStringLiteral("GRID_FORMAT"), QStringLiteral("Формат списков"), QStringLiteral("integer"),
-                 QStringLiteral("1"));
+    SetParameter(ctx, QStringLiteral("GRID_FORMAT"), QStringLiteral("Формат списков"),
+                 QStringLiteral("integer"), QStringLiteral("1"));
     {
         TfrmTestBook w(ctx, kbk, true);
         w.show();
@@ -445,8 +460,8 @@ TEST_F(ListWindowTest, AReportNameIsAskedOnlyInDesignModeAndAPathIsRefused)
         EXPECT_EQ(ok.texts.value(1), QStringLiteral("По данной выборке нет отчета."));
         EXPECT_FALSE(w.ReportAvailable);
     }
-    SetParameter(ctx, QStringLiteral("OPEN_REP_CONSTR"), QStringLiteral("Конструктор"), QStringLiteral("string"),
-                 QStringLiteral("True"));
+    SetParameter(ctx, QStringLiteral("OPEN_REP_CONSTR"), QStringLiteral("Конструктор"),
+                 QStringLiteral("string"), QStringLiteral("True"));
     QTimer::singleShot(0, [] {
         auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(input, nullptr);
@@ -466,10 +481,11 @@ TEST_F(ListWindowTest, AListReportPrintsTheRowsAsTheWindowShowsThem)
     SetParameter(ctx, QStringLiteral("OKTMO_NAME"), QStringLiteral("Наименование"), QStringLiteral("string"),
                  QStringLiteral("Город N"));
     TfrmTestBook w(ctx, kbk, true);
-    writeReport(kCaption + QStringLiteral(".fr3"),
-                QStringLiteral("<report><page><title height=\"6\"><text h=\"5\">[Наименование МО]</text></title>"
-                               "<data height=\"5\"><text h=\"5\">[\"") +
-                    kCaption + QStringLiteral("\".\"CODE\"]</text></data></page></report>"));
+    writeReport(
+        kCaption + QStringLiteral(".fr3"),
+        QStringLiteral("<report><page><title height=\"6\"><text h=\"5\">[Наименование МО]</text></title>"
+                       "<data height=\"5\"><text h=\"5\">[\"") +
+            kCaption + QStringLiteral("\".\"CODE\"]</text></data></page></report>"));
     w.dsGrid.setFilterText(QStringLiteral("CODE like '1821060%'"));
     SortByTitleClick(*w.grid(), w.grid()->columnOfField(QStringLiteral("CODE")));
     SortByTitleClick(*w.grid(), w.grid()->columnOfField(QStringLiteral("CODE"))); // descending
@@ -496,15 +512,17 @@ TEST_F(ListWindowTest, AListReportPrintsTheRowsAsTheWindowShowsThem)
 
 TEST_F(ListWindowTest, ReportVariablesAreLookedUpByTheParametersAndQuoted)
 {
-    execSql(QStringLiteral("update KBK_TBL set NAME = 'Налог ''особый''' where CODE = '18210503010010000110'"));
+    execSql(
+        QStringLiteral("update KBK_TBL set NAME = 'Налог ''особый''' where CODE = '18210503010010000110'"));
     execSql(QStringLiteral("insert into RESOURCE_TBL (ID, FOR_MONTH, FOR_YEAR, STATE_DATE) "
                            "values ('R1', 3, 2024, '2024-04-01')"));
     fb::DataSet ds;
     ds.setDatabase(ctx.fibdbVetlan);
     ds.setTransaction(ctx.fibtaRead);
-    ds.setSelectSql(QStringLiteral("select 1 as N from rdb$database where cast(:RESOURCE_ID as varchar(32)) <> '' "
-                                   "and cast(:KBK_CODE as varchar(20)) <> '' and cast(:KBK_ID as varchar(32)) <> '' "
-                                   "and cast(:OKTMO_CODE as varchar(20)) <> ''"));
+    ds.setSelectSql(
+        QStringLiteral("select 1 as N from rdb$database where cast(:RESOURCE_ID as varchar(32)) <> '' "
+                       "and cast(:KBK_CODE as varchar(20)) <> '' and cast(:KBK_ID as varchar(32)) <> '' "
+                       "and cast(:OKTMO_CODE as varchar(20)) <> ''"));
     ds.prepare();
     const QString kbkId = GetIdByCode(ctx, QStringLiteral("KBK_TBL"), QStringLiteral("ID"),
                                       QStringLiteral("18210503010010000110"), false, false)

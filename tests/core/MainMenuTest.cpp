@@ -40,9 +40,9 @@ TEST(MainMenuTest, EveryEntryIsThereAndOnlyWhatRunsIsEnabled)
 
     const QMenu* resources = top[0]->menu();
     EXPECT_EQ(titles(resources->actions()),
-              (QStringList{"Просмотр данных", "—", "Прием файлов ФНС", "Проверка файлов ФНС", "Загрузка данных",
-                           "—", "Загрузка должников", "—", "Удаление должников", "—", "Выгрузка ОКТМО для ФНС",
-                           "—", "Информация о предоставленных налоговых льготах",
+              (QStringList{"Просмотр данных", "—", "Прием файлов ФНС", "Проверка файлов ФНС",
+                           "Загрузка данных", "—", "Загрузка должников", "—", "Удаление должников", "—",
+                           "Выгрузка ОКТМО для ФНС", "—", "Информация о предоставленных налоговых льготах",
                            "Выгрузка информации о налоговых льготах для ФНС"}));
     const QMenu* monitoring = top[1]->menu();
     EXPECT_EQ(titles(monitoring->actions()),
@@ -51,8 +51,8 @@ TEST(MainMenuTest, EveryEntryIsThereAndOnlyWhatRunsIsEnabled)
     const QMenu* svods = submenu(monitoring, QStringLiteral("Своды и выборки"));
     ASSERT_NE(svods, nullptr);
     EXPECT_EQ(titles(svods->actions()),
-              (QStringList{"Бюджетная классификация", "Экономическая деятельность", "Статусы налогоплательщиков",
-                           "Категории налогоплательщиков", "Задолженность"}));
+              (QStringList{"Бюджетная классификация", "Экономическая деятельность",
+                           "Статусы налогоплательщиков", "Категории налогоплательщиков", "Задолженность"}));
     const QMenu* kbk = submenu(svods, QStringLiteral("Бюджетная классификация"));
     EXPECT_EQ(kbk->actions().size(), 7);
     EXPECT_EQ(submenu(svods, QStringLiteral("Экономическая деятельность"))->actions().size(), 8);

@@ -7,7 +7,7 @@
 namespace fb {
 class DataSet;
 class Value;
-}
+} // namespace fb
 
 namespace report {
 
