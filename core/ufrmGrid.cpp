@@ -167,7 +167,8 @@ TfrmGrid::TfrmGrid(TDbContext& ctx, QWidget* parent, TDeferCreate)
 
 TfrmGrid::~TfrmGrid()
 {
-    // The grid goes before the view it shows.
+    // The grid goes before the view it shows, and the view's last signals find no rules to run.
+    disconnect(&dsGrid, nullptr, this, nullptr);
     delete ui->EhGrid;
 }
 
@@ -290,7 +291,6 @@ void TfrmGrid::FormCreate()
     if (GridFormat < 0 || GridFormat > 2)
         GridFormat = 0;
     RestoreGridLayout(*ui->EhGrid, GridFormat, m_ctx.appPath);
-    m_saveFileName = windowTitle() + QStringLiteral(".xml");
     m_reportUserName = windowTitle();
     alGridUpdate();
 }

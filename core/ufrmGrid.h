@@ -79,8 +79,8 @@ public:
     grid::DataGrid* grid() const;
     QAction* action(const QString& name) const;
 
-    // The creation steps that use the caption: the layout format and layout, the export file name, the
-    // report data set's name.
+    // The creation steps that use the caption: the layout format and layout, the report data set's name
+    // (kept when the caption changes later).
     void FormCreate();
     // Runs the action rules; they also run on every change of the rows, the current row or the selection.
     virtual void alGridUpdate();
@@ -140,5 +140,4 @@ private:
     QToolButton* tbbEdit;
     std::unique_ptr<report::Report> m_report;
     QString m_reportUserName; // the caption at creation
-    QString m_saveFileName;
 };

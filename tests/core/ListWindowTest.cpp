@@ -101,6 +101,14 @@ public:
     TTestEditor* editor = nullptr;
 };
 
+// The plain list window, as the main menu opens an additional summary with it.
+class TfrmPlain : public TfrmGrid
+{
+public:
+    using TfrmGrid::frxReport1;
+    using TfrmGrid::TfrmGrid;
+};
+
 namespace {
 
 class ListWindowTest : public ::testing::Test
@@ -549,6 +557,38 @@ TEST_F(ListWindowTest, ReportVariablesAreLookedUpByTheParametersAndQuoted)
     };
     EXPECT_EQ(vars, expected);
     execSql(QStringLiteral("delete from RESOURCE_TBL where ID = 'R1'"));
+}
+
+TEST_F(ListWindowTest, APlainListTakesItsCaptionAfterCreationAndItsReportKeepsTheFirst)
+{
+    TfrmPlain w(ctx);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Свод"));
+    w.fibdsGrid.setSelectSql(
+        QStringLiteral("select CODE, NAME from KBK_TBL where CODE starting with '18210604'"));
+    w.fibdsGrid.open();
+    w.setWindowTitle(QStringLiteral("Дополнительный свод"));
+    w.grid()->setColumnsFromFields();
+    w.show();
+    EXPECT_TRUE(w.action(QStringLiteral("actRefresh"))->isEnabled());
+    EXPECT_FALSE(w.action(QStringLiteral("actAddNew"))->isEnabled());
+    EXPECT_FALSE(w.action(QStringLiteral("actDelete"))->isEnabled());
+    EXPECT_FALSE(w.grid()->multiSelect());
+    // the report file follows the caption of the moment, its data set keeps the name it was made with
+    writeReport(
+        QStringLiteral("Дополнительный свод.fr3"),
+        QStringLiteral("<report><page><data height=\"5\"><text h=\"5\">[\"Свод\".\"CODE\"]</text></data>"
+                       "</page></report>"));
+    QTimer::singleShot(0, [] {
+        if (auto* preview = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget()))
+            preview->reject();
+    });
+    w.action(QStringLiteral("actFRReport"))->trigger();
+    ASSERT_TRUE(w.ReportAvailable);
+    QStringList texts;
+    for (const report::PreparedPage& page : w.frxReport1().prepare().pages)
+        for (const report::PreparedItem& item : page.items)
+            texts << item.lines.join(QLatin1Char(' '));
+    EXPECT_EQ(texts, (QStringList{"18210604011020000110", "18210604012020000110"}));
 }
 
 #include "ListWindowTest.moc"
