@@ -25,6 +25,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -77,6 +79,58 @@ const TLookupByCode kByCode[] = {
     {"CATEGORY_CODE", "TAXPAYER_CATEGORY_TBL", "CATEGORY_NAME", false},
     {"OKVED_CODE", "OKVED_TBL", "OKVED_NAME", false},
 };
+
+// The toolbar's pictures: a sign of the font every installation has, so that no icon theme is needed.
+struct TActionGlyph
+{
+    const char* action;
+    char16_t glyph;
+    QRgb color;
+};
+
+const TActionGlyph kGlyphs[] = {
+    {"actRefresh", u'\u21BB', 0x1E6B2E},
+    {"actAddNew", u'+', 0x1E6B2E},
+    {"actEdit", u'\u270E', 0x1F4E9A},
+    {"actEditMany", u'\u270E', 0x7A3E9D},
+    {"actDelete", u'\u2715', 0xB22222},
+    {"actFind", u'\u26B2', 0x1F4E9A},
+    {"actFilterSelected", u'\u25BD', 0x1F4E9A},
+    {"actDeleteFilter", u'\u2298', 0xB22222},
+    {"actShowSumList", u'\u2211', 0x1F4E9A},
+    {"actSelectColumns", u'\u2630', 0x1F4E9A},
+    {"actLockColumns", u'\u229E', 0x1F4E9A},
+    {"actFont", u'A', 0x202020},
+    {"actSaveToFile", u'\u21E9', 0x606060},
+    {"actFRReport", u'\u25A4', 0x1F4E9A},
+    {"actCrossQuery", u'\u22A0', 0x1F4E9A},
+    {"actPrint", u'\u25A3', 0x404040},
+    {"Act_ToExcel", u'X', 0x1E6B2E},
+    {"Act_ToOpenOfficeCalc", u'C', 0x1F6FB2},
+    {"actExport", u'\u21D7', 0x8A5A00},
+    {"actImport", u'\u21D9', 0x8A5A00},
+    {"actEditCopy", u'\u2750', 0x404040},
+};
+
+QIcon glyphIcon(char16_t glyph, QRgb color)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(size * 7 / 8);
+        font.setBold(glyph < 0x80);
+        painter.setFont(font);
+        painter.setPen(QColor(color));
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(QChar(glyph)));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 } // namespace
 
@@ -184,6 +238,8 @@ QAction* TfrmGrid::action(const QString& name) const
 
 void TfrmGrid::setUpActions()
 {
+    for (const TActionGlyph& g : kGlyphs)
+        action(QString::fromLatin1(g.action))->setIcon(glyphIcon(g.glyph, g.color));
     // The shortcuts work wherever the focus is in this window, and only there.
     addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
 
@@ -545,7 +601,10 @@ void TfrmGrid::runReport(const QString& path)
     if (const fb::DataSet* ds = gridDataSet())
         for (const fb::Column& f : ds->fields()) {
             const int column = ui->EhGrid->columnOfField(f.name);
-            titles << (column >= 0 ? ui->EhGrid->column(column).caption : QString());
+            // A title of several levels reads as one line.
+            titles << (column >= 0 ? QString(ui->EhGrid->column(column).caption)
+                                         .replace(QLatin1Char('|'), QLatin1Char(' '))
+                                   : QString());
         }
     m_report->setDataSource(m_reportUserName, std::make_shared<report::DataViewSource>(dsGrid, titles));
     if (design)

@@ -10,6 +10,7 @@
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/FindDialog.h"
 #include "platform/report/Report.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/text/Cp1251.h"
@@ -272,6 +273,14 @@ TEST_F(ListWindowTest, TheDemoBookListEnablesByItsCurrentRow)
     for (const char* later : {"actPrint", "Act_ToExcel", "Act_ToOpenOfficeCalc", "actExport", "actImport",
                               "actSaveToFile", "actEditMany"})
         EXPECT_FALSE(enabled(w, later)) << later;
+
+    w.action(QStringLiteral("actFind"))->trigger();
+    EXPECT_NE(w.findChild<grid::FindDialog*>(), nullptr);
+    grid::FindOptions find;
+    find.text = QStringLiteral("транспортный налог с физических");
+    find.allColumns = true;
+    ASSERT_TRUE(w.grid()->find(find));
+    EXPECT_EQ(current(w), QStringLiteral("18210604012020000110"));
 
     w.dsGrid.setFilterText(QStringLiteral("CODE = '0'"));
     EXPECT_TRUE(enabled(w, "actDeleteFilter"));
