@@ -600,4 +600,40 @@ TEST_F(ListWindowTest, APlainListTakesItsCaptionAfterCreationAndItsReportKeepsTh
     EXPECT_EQ(texts, (QStringList{"18210604011020000110", "18210604012020000110"}));
 }
 
+TEST_F(ListWindowTest, FrozenColumnsAreFewerThanTheColumns)
+{
+    TfrmTestBook w(ctx, kbk, true);
+    w.show();
+    const int columns = w.grid()->columnCount();
+    ErrorBoxCloser errors;
+    const struct
+    {
+        QString answer;
+        int frozen;
+        const char* error;
+    } cases[] = {
+        {QString::number(columns), 0, "Число закрепленных полей должно быть меньше числа полей списка."},
+        {QStringLiteral("x"), 0, "Введено неверное число."},
+        {QStringLiteral("-1"), 0, "Введено неверное число."},
+        {QString::number(columns - 1), columns - 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [answer = c.answer] {
+            auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(input, nullptr);
+            EXPECT_EQ(input->textValue(), QStringLiteral("0"));
+            input->setTextValue(answer);
+            input->accept();
+        });
+        errors.texts.clear();
+        w.action(QStringLiteral("actLockColumns"))->trigger();
+        EXPECT_EQ(w.grid()->frozenColumnCount(), c.frozen) << c.answer.toStdString();
+        EXPECT_EQ(errors.texts.value(0), c.error ? QString::fromUtf8(c.error) : QString())
+            << c.answer.toStdString();
+        EXPECT_EQ(w.action(QStringLiteral("actLockColumns"))->isChecked(), c.frozen > 0);
+    }
+    w.action(QStringLiteral("actLockColumns"))->trigger(); // frozen: the second press unfreezes
+    EXPECT_EQ(w.grid()->frozenColumnCount(), 0);
+}
+
 #include "ListWindowTest.moc"
