@@ -7,6 +7,7 @@
 #include "core/uDbContext.h"
 #include "core/ufrmErrorBox.h"
 #include "core/ufrmGrid.h"
+#include "core/ufrmVetlanMain.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/grid/DataGrid.h"
@@ -22,7 +23,10 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -634,6 +638,25 @@ TEST_F(ListWindowTest, FrozenColumnsAreFewerThanTheColumns)
     }
     w.action(QStringLiteral("actLockColumns"))->trigger(); // frozen: the second press unfreezes
     EXPECT_EQ(w.grid()->frozenColumnCount(), 0);
+}
+
+TEST_F(ListWindowTest, AListClosedInTheMainWindowSavesItsLayoutAndGoes)
+{
+    SetParameter(ctx, QStringLiteral("GRID_FORMAT"), QStringLiteral("Формат списков"),
+                 QStringLiteral("integer"), QStringLiteral("2"));
+    TfrmVetlanMain main;
+    main.show();
+    QPointer<TfrmTestBook> w = new TfrmTestBook(ctx, kbk, true);
+    QMdiSubWindow* sub = main.ShowMdiChild(w);
+    EXPECT_TRUE(sub->isMaximized());
+    w->grid()->setShownColumnWidth(w->grid()->columnOfField(QStringLiteral("NAME")), 333);
+    main.mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+    const text::IniFile ini(ctx.appPath + QStringLiteral("Grids_Layout.ini"));
+    EXPECT_TRUE(ini.sectionExists(QStringLiteral("2frmTestBook.") + kCaption + QStringLiteral(".EhGrid")));
+    execSql(QStringLiteral("delete from PARAMETERS where CODE = 'GRID_FORMAT'"));
 }
 
 #include "ListWindowTest.moc"
