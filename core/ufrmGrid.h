@@ -95,7 +95,9 @@ public:
     grid::DataView dsGrid;
     bool ReportAvailable = false;
     int GridFormat = 0;
-    // The list's record editor: made and owned by the descendant; none for a read-only list.
+    // The list's record editor (a TfrmEditRecordForm over the grid's data set): made and owned by the
+    // descendant, none for a read-only list. Shown modally once the data set is in insert or edit state;
+    // what it leaves unposted is cancelled.
     QDialog* EditForm = nullptr;
     QString TableName;
 
