@@ -1,11 +1,8 @@
 #include "MessageBoxAnswerer.h"
-#include "TestFiles.h"
-#include "VetlanDbFixture.h"
-#include "core/uCommonProcs_Log.h"
+#include "ProgramDbFixture.h"
 #include "core/uCommonProcs_Records.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/ufrmEditRecordForm.h"
-#include "core/ufrmVetlanMain.h"
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DataView.h"
 #include "platform/grid/DbCheckBox.h"
@@ -94,34 +91,15 @@ void click(QDialog& card, const char* button)
     card.findChild<QPushButton*>(QString::fromLatin1(button))->click();
 }
 
-class EditRecordFormTest : public VetlanDbFixture
+class EditRecordFormTest : public ProgramDbFixture
 {
 protected:
-    void SetUp() override
-    {
-        VetlanDbFixture::SetUp();
-        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        main = std::make_unique<TfrmVetlanMain>();
-        main->ctx.appPath = ctx.appPath;
-        main->ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        execSql(QStringLiteral("delete from PARAMETERS where CODE in ('LOAD_CLICHES', 'LOAD_TOOLTIPS')"));
-        main->OpenReferenceDataSets();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        SetLogFileName({});
-    }
-
     fb::DataSet& kbk() { return main->fibdsNhiKBK; }
     bool locateCode(const QString& code) { return kbk().locate(QStringLiteral("CODE"), code); }
     fb::Value dbValue(const QString& column, const QString& code)
     {
         return queryValue(QStringLiteral("select %1 from KBK_TBL where CODE = ?").arg(column), {code});
     }
-    QString log() { return ReadCp1251File(LogFileName()); }
-
-    std::unique_ptr<TfrmVetlanMain> main;
 };
 
 TEST_F(EditRecordFormTest, SavesCancelsAndKeepsARefusedRowAsTyped)
