@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QShowEvent>
 
 namespace {
 
@@ -103,7 +104,9 @@ std::vector<grid::FieldLink*> TfrmEditRecordForm::editors() const
 void TfrmEditRecordForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A window coming back from being minimised keeps what is typed.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmEditRecordForm::FormShow()

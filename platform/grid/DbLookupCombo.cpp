@@ -28,6 +28,7 @@ DbLookupCombo::DbLookupCombo(QWidget* parent)
     m_popup->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_popup->setSelectionMode(QAbstractItemView::SingleSelection);
     m_popup->verticalHeader()->hide();
+    m_popup->verticalHeader()->setDefaultSectionSize(m_popup->fontMetrics().height() + 6);
     m_popup->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_popup->horizontalHeader()->setStretchLastSection(true);
     m_popup->setShowGrid(false);
