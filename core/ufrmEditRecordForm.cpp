@@ -15,9 +15,12 @@
 #include "ui_ufrmEditRecordForm.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QHash>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QShowEvent>
+#include <QStyle>
 
 namespace {
 
@@ -32,6 +35,22 @@ bool settingNotFalse(const QString& code)
 {
     TDbContext* ctx = programContext();
     return !ctx || SettingIsNotFalse(GetParameter(*ctx, code));
+}
+
+// The information icon of the tooltips' titles, as an image the tooltip's rich text can show.
+QString infoIconSource()
+{
+    static const QString source = [] {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QApplication::style()
+            ->standardIcon(QStyle::SP_MessageBoxInformation)
+            .pixmap(16, 16)
+            .save(&buffer, "PNG");
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    }();
+    return source;
 }
 
 class WaitCursor
@@ -66,13 +85,16 @@ QString ClichesSelectText(const QString& selectSql)
     return result;
 }
 
-QString HintToolTip(const QString& caption, const QString& text)
+QString HintToolTip(const QString& caption, const QString& text, const QString& iconSource)
 {
     if (caption.isEmpty() || text.isEmpty())
         return {};
     QString body = text.toHtmlEscaped();
     body.replace(QLatin1String("##"), QLatin1String("<br>"));
-    return QStringLiteral("<b>%1</b><br>%2").arg(caption.toHtmlEscaped(), body);
+    const QString icon = iconSource.isEmpty()
+                             ? QString()
+                             : QStringLiteral("<img src=\"%1\">&nbsp;").arg(iconSource.toHtmlEscaped());
+    return QStringLiteral("%1<b>%2</b><br>%3").arg(icon, caption.toHtmlEscaped(), body);
 }
 
 TfrmEditRecordForm::TfrmEditRecordForm(QWidget* owner, bool noCliches, fb::DataSet& dataSet)
@@ -198,7 +220,8 @@ void TfrmEditRecordForm::LoadTooltips()
             continue;
         const QString name = w->objectName();
         w->setToolTip(HintToolTip(hints.readString(section, name + QStringLiteral("_Caption")),
-                                  hints.readString(section, name + QStringLiteral("_Text"))));
+                                  hints.readString(section, name + QStringLiteral("_Text")),
+                                  infoIconSource()));
     }
 }
 

@@ -19,9 +19,9 @@ class FieldLink;
 // The select the cliches are read with: the editor's select upper-cased and cut before its WHERE, with
 // its GROUP BY put back, so that it runs over the whole table. Unchanged without a WHERE.
 QString ClichesSelectText(const QString& selectSql);
-// An editor's tooltip from hints.ini: the caption in bold over the text, "##" in the text a line break;
-// empty when either is empty.
-QString HintToolTip(const QString& caption, const QString& text);
+// An editor's tooltip from hints.ini: the caption in bold, after the icon when one is given (an image
+// source), over the text, "##" in the text a line break; empty when the caption or the text is empty.
+QString HintToolTip(const QString& caption, const QString& text, const QString& iconSource = {});
 
 // The card in which one row of a list is added or changed. A descendant lays its data-aware editors
 // (grid::DbLineEdit and the others, each naming its field) on pnlPanel(); each time the card is shown it

@@ -16,6 +16,7 @@ TfrmSelectRecord::TfrmSelectRecord(QWidget* parent, const TSelectLayout& layout)
     c->setListFields(layout.listFields);
     c->setAutoFitColumns(layout.autoFitColumns);
     this->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     connect(c, &QComboBox::currentIndexChanged, this, &TfrmSelectRecord::updateButtons);
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -45,8 +45,8 @@ TEST(HintToolTipTest, NeedsBothKeysAndBreaksLinesAtDoubleHashes)
               QStringLiteral("<b>Код</b><br>a<br>b"));
     EXPECT_EQ(HintToolTip({}, QStringLiteral("a")), QString());
     EXPECT_EQ(HintToolTip(QStringLiteral("Код"), {}), QString());
-    EXPECT_EQ(HintToolTip(QStringLiteral("<x>"), QStringLiteral("a & b")),
-              QStringLiteral("<b>&lt;x&gt;</b><br>a &amp; b"));
+    EXPECT_EQ(HintToolTip(QStringLiteral("<x>"), QStringLiteral("a & b"), QStringLiteral("i.png")),
+              QStringLiteral("<img src=\"i.png\">&nbsp;<b>&lt;x&gt;</b><br>a &amp; b"));
 }
 
 // The editor of a КБК as the book would lay it out.
@@ -389,7 +389,9 @@ TEST_F(EditRecordFormTest, ClichesAndTooltipsFollowTheSettingsAndAreBuiltAnewEac
         allCodes << kbk().rowValue(row, kbk().fieldIndex(QStringLiteral("CODE"))).toString();
     EXPECT_EQ(codes, allCodes);
     EXPECT_TRUE(codes.contains(QStringLiteral("30000000000000000110")));
-    EXPECT_EQ(codeTip, QStringLiteral("<b>Код</b><br>Двадцать знаков<br>без точек"));
+    EXPECT_TRUE(codeTip.startsWith(QStringLiteral("<img src=\"data:image/png;base64,")))
+        << codeTip.toStdString();
+    EXPECT_TRUE(codeTip.endsWith(QStringLiteral("&nbsp;<b>Код</b><br>Двадцать знаков<br>без точек")));
     EXPECT_EQ(nameTip, QString());
 
     shown(true, codes, codeTip, nameTip);
