@@ -2,9 +2,9 @@
 
 #include "core/ufrmSelectRecord.h"
 
-// A revenue code in force from the shared КБК rows, narrowed by the caller's filter. The filter
-// is the dialog's own: the book windows over the same rows keep theirs. Throws grid::Error on a filter
-// it cannot use.
+// A revenue code in force from the shared КБК rows, narrowed by the caller's filter. The filter is the
+// dialog's own: the book windows over the same rows keep theirs. Throws grid::Error on a filter it cannot
+// use.
 class TfrmSelectKBK : public TfrmSelectRecord
 {
     Q_OBJECT
