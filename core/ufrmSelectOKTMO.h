@@ -2,9 +2,9 @@
 
 #include "core/ufrmSelectRecord.h"
 
-// A municipal formation in force from the shared ОКТМО rows, narrowed by the caller's filter. The filter is the
-// dialog's own: the book windows over the same rows keep theirs. Throws grid::Error on a filter it cannot
-// use.
+// A municipal formation in force from the shared ОКТМО rows, narrowed by the caller's filter. The filter
+// is the dialog's own: the book windows over the same rows keep theirs. Throws grid::Error on a filter it
+// cannot use.
 class TfrmSelectOKTMO : public TfrmSelectRecord
 {
     Q_OBJECT
