@@ -300,10 +300,11 @@ TEST_F(EditRecordFormTest, DatesAndNumbersTakeNullsExactAmountsAndRefuseWhatThey
                 click(card, "btnCancel");
         });
         EXPECT_EQ(openAfterSave, c.message != nullptr);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(answerer.texts, QStringList{QString::fromUtf8(c.message)});
-        else
+        } else {
             EXPECT_TRUE(answerer.texts.isEmpty());
+        }
         auto stored = [&](const char* column) {
             return queryValue(QStringLiteral("select %1 from EDITOR_TEST_TBL where ID = ?")
                                   .arg(QLatin1String(column)),

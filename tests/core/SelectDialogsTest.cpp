@@ -145,12 +145,14 @@ TEST_F(SelectDialogsTest, EachDialogGivesItsChoiceAndNothingOnCancel)
         EXPECT_EQ(seen.label, QString::fromUtf8(c.label));
         EXPECT_EQ(seen.comboName, QString::fromUtf8(c.comboName));
         EXPECT_FALSE(seen.okBeforeChoice);
-        if (*c.key)
+        if (*c.key) {
             EXPECT_TRUE(seen.okAfterChoice);
+        }
         EXPECT_TRUE(seen.offered.contains(QString::fromUtf8(c.offered)))
             << seen.offered.join(u',').toStdString();
-        if (*c.notOffered)
+        if (*c.notOffered) {
             EXPECT_FALSE(seen.offered.contains(QString::fromUtf8(c.notOffered)));
+        }
     }
 }
 
