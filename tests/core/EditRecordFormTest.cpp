@@ -118,7 +118,7 @@ TEST_F(EditRecordFormTest, SavesCancelsAndKeepsARefusedRowAsTyped)
         const char* locate; // the row edited
         const char* code;
         const char* name; // nullptr: left as it is
-        bool active;
+        int active;       // 0, 1, or -1: the box left as the card shows it
         Way way;
         int result;
         const char* storedName; // in the database afterwards; nullptr: no row of that code
@@ -126,6 +126,8 @@ TEST_F(EditRecordFormTest, SavesCancelsAndKeepsARefusedRowAsTyped)
     } cases[] = {
         {"add, save", true, nullptr, "18210102010011000110", "НДФЛ", true, Way::Save, QDialog::Accepted,
          "НДФЛ", 1},
+        {"add, the box left as shown: a new code is in force", true, nullptr, "18210102050011000110", "Новый",
+         -1, Way::Save, QDialog::Accepted, "Новый", 1},
         {"add an inactive one: the flag is 0", true, nullptr, "18210102020011000110", "Старый", false,
          Way::Save, QDialog::Accepted, "Старый", 0},
         {"add, cancel", true, nullptr, "18210102030011000110", "Не нужен", true, Way::Cancel,
@@ -152,7 +154,8 @@ TEST_F(EditRecordFormTest, SavesCancelsAndKeepsARefusedRowAsTyped)
             card.code->setText(QString::fromUtf8(c.code));
             if (c.name)
                 card.name->setText(QString::fromUtf8(c.name));
-            card.active->setChecked(c.active);
+            if (c.active >= 0)
+                card.active->setChecked(c.active == 1);
             switch (c.way) {
             case Way::Save:
                 click(card, "btnSave");
