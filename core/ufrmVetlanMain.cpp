@@ -268,6 +268,9 @@ TfrmVetlanMain::TfrmVetlanMain() : ui(std::make_unique<Ui::TfrmVetlanMain>())
     for (fb::DataSet* ds : referenceDataSets())
         ds->events.afterInsert = [](fb::DataSet& d) {
             EnsureRecordId(d);
+            // A new book row is in force until the user unticks it, as the tables' triggers make it.
+            if (d.fieldIndex(QStringLiteral("IS_ACTIVE")) >= 0 && d.value(QStringLiteral("IS_ACTIVE")).isNull())
+                d.setValue(QStringLiteral("IS_ACTIVE"), fb::Value(1));
         };
 
     connect(ui->actPrmParameters, &QAction::triggered, this, &TfrmVetlanMain::actPrmParametersExecute);
