@@ -5,12 +5,14 @@
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
+#include "core/ufrmEditRecordForm.h"
 #include "core/ufrmErrorBox.h"
 #include "core/ufrmGrid.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/DbLineEdit.h"
 #include "platform/grid/FindDialog.h"
 #include "platform/report/Report.h"
 #include "platform/report/preview/PreviewWindow.h"
@@ -27,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -657,6 +660,33 @@ TEST_F(ListWindowTest, AListClosedInTheMainWindowSavesItsLayoutAndGoes)
     const text::IniFile ini(ctx.appPath + QStringLiteral("Grids_Layout.ini"));
     EXPECT_TRUE(ini.sectionExists(QStringLiteral("2frmTestBook.") + kCaption + QStringLiteral(".EhGrid")));
     execSql(QStringLiteral("delete from PARAMETERS where CODE = 'GRID_FORMAT'"));
+}
+
+// The book's own card in place of the test editor: the list puts the row into edit state, the card saves
+// or cancels it.
+TEST_F(ListWindowTest, TheRecordCardSavesOrCancelsTheRowTheListOpenedItOn)
+{
+    TfrmTestBook w(ctx, kbk, false);
+    auto* card = new TfrmEditRecordForm(&w, true, kbk);
+    auto* name = new grid::DbLineEdit(card->pnlPanel());
+    name->setObjectName(QStringLiteral("edtNAME"));
+    name->setDataField(QStringLiteral("NAME"));
+    w.EditForm = card;
+    w.alGridUpdate();
+    at(w, QStringLiteral("18210602010020000110"));
+    ASSERT_TRUE(w.action(QStringLiteral("actEdit"))->isEnabled());
+    QTimer::singleShot(0, card, [card, name] {
+        name->setText(QStringLiteral("Из карточки"));
+        card->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    });
+    w.action(QStringLiteral("actEdit"))->trigger();
+    EXPECT_EQ(count(QStringLiteral("CODE = '18210602010020000110' and NAME = 'Из карточки'")), 1);
+
+    QTimer::singleShot(0, card, [card] { card->reject(); });
+    w.action(QStringLiteral("actAddNew"))->trigger();
+    EXPECT_EQ(kbk.state(), fb::DataSet::State::Browse);
+    EXPECT_EQ(kbk.recordCount(), kbk.totalRowCount());
+    EXPECT_EQ(current(w), QStringLiteral("18210602010020000110"));
 }
 
 #include "ListWindowTest.moc"
