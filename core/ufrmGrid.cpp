@@ -303,7 +303,7 @@ void TfrmGrid::setUpActions()
     });
     connect(ui->EhGrid, &grid::DataGrid::cellDoubleClicked, this, [this] {
         alGridUpdate();
-        if (ui->actEdit->isEnabled() && gridDataSet()->canModify())
+        if (ui->actEdit->isEnabled() && gridDataSet() && gridDataSet()->canModify())
             ui->actEdit->trigger();
     });
 
@@ -316,6 +316,7 @@ void TfrmGrid::setUpActions()
     connect(&dsGrid, &grid::DataView::filterChanged, this, update);
     connect(&dsGrid, &grid::DataView::rowInserted, this, update);
     connect(&dsGrid, &grid::DataView::rowRemoved, this, update);
+    connect(&dsGrid, &grid::DataView::rowChanged, this, update);
     connect(ui->EhGrid, &grid::DataGrid::currentCellChanged, this, update);
     // The commands of the later steps are shown and stay disabled until they are built.
     for (QAction* a : {ui->actEditMany, ui->actShowSumList, ui->actSelectColumns, ui->actSaveToFile,
