@@ -24,6 +24,7 @@ class QMdiArea;
 class QMenu;
 class TfrmSplashScreen;
 class TfrmVetlanMain;
+class TStatusPanel;
 
 // Windows of later subsystems, bound by the main block (the only place that sees them all).
 struct TMainWindowSeams
@@ -111,7 +112,7 @@ private:
     void updateActions();
 
     std::unique_ptr<Ui::TfrmVetlanMain> ui;
-    QLabel* m_panel0;
+    TStatusPanel* m_panel0;
     QLabel* m_panel1;
     QPointer<TfrmSplashScreen> m_splash;
     fb::ConnectParams m_connectParams;
