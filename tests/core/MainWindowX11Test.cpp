@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -51,16 +51,18 @@ public:
 
     QString start()
     {
-        m_server.process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                        QStringLiteral("-screen"), QStringLiteral("0"), kScreen,
-                                                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_server.process.start(QStringLiteral("Xvfb"),
+                               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), kScreen, QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp")});
         QByteArray number;
         QElapsedTimer wait;
         wait.start();
         while (!number.contains('\n') && wait.elapsed() < 20000 && m_server.process.waitForReadyRead(1000))
             number += m_server.process.readAllStandardOutput();
         if (!number.contains('\n'))
-            return QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.process.readAllStandardError());
+            return QStringLiteral("Xvfb did not start: ") +
+                   QString::fromLocal8Bit(m_server.process.readAllStandardError());
         display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
         m_wm.process.setProcessEnvironment(environment());
@@ -95,8 +97,8 @@ public:
     // The width of the widest shown window with the program's caption, 0 when there is none.
     int widestWindow(const QString& caption) const
     {
-        const auto out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                  QLatin1Char('^') + caption + QLatin1Char('$'),
+        const auto out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QLatin1Char('^') + caption + QLatin1Char('$'),
                                   QStringLiteral("getwindowgeometry"), QStringLiteral("%@")});
         if (!out)
             return 0;
@@ -129,7 +131,8 @@ void installProgram(const QString& appPath)
     for (const char* name : {"pVetlan", "Installation.ini", "SqlKey.ini"})
         ASSERT_TRUE(QFile::copy(tree + QLatin1String(name), appPath + QLatin1String(name))) << name;
     for (const char* dir : {"query", "Reports"})
-        copyTree(tree + QLatin1String(dir) + QLatin1Char('/'), appPath + QLatin1String(dir) + QLatin1Char('/'));
+        copyTree(tree + QLatin1String(dir) + QLatin1Char('/'),
+                 appPath + QLatin1String(dir) + QLatin1Char('/'));
     const QString db = appPath + QStringLiteral("DB/Vetlan.fdb");
     QDir().mkpath(appPath + QStringLiteral("DB"));
     CreateVetlanDatabase(db, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
