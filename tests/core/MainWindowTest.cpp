@@ -11,6 +11,7 @@
 #include "platform/text/IniFile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
@@ -86,10 +87,52 @@ TEST(WriteLogTest, EntriesAreWholeAndFollowTheFormat)
     const QStringList entries = all.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(entries.size(), 400);
     const QRegularExpression entry(
-        QStringLiteral("^.+ \\d{1,2}:\\d{2}:\\d{2}[^:]*: Поток \\d запись \\d+ x{200}$"));
+        QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d: Поток \\d запись \\d+ x{200}$"));
     for (const QString& e : entries)
         ASSERT_TRUE(entry.match(e).hasMatch()) << e.toStdString();
 }
+
+// The process's locale is read once, at its start: each locale gets a process of its own. That
+// process runs the test again from its start, so the log's path is handed down by the environment.
+class WriteLogDeathTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(WriteLogDeathTest, TheStampIsTheSameWhateverTheLocale)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    if (!qEnvironmentVariableIsSet("VETLAN_TEST_LOG"))
+        qputenv("VETLAN_TEST_LOG", dir.filePath(QStringLiteral("Log.log")).toUtf8());
+    const QString log = qEnvironmentVariable("VETLAN_TEST_LOG");
+    QFile::remove(log);
+    const QByteArray kept = qgetenv("LC_ALL");
+    qputenv("LC_ALL", GetParam());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    EXPECT_EXIT(
+        {
+            SetLogFileName(log);
+            WriteLog(QStringLiteral("Ошибка:\r\nвторая строка\nтретья"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    if (kept.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", kept);
+    qunsetenv("VETLAN_TEST_LOG");
+
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString entry = text::fromCp1251(f.readAll());
+    ASSERT_GT(entry.size(), 21);
+    const QDateTime stamp = QDateTime::fromString(entry.left(19), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    EXPECT_TRUE(stamp >= before && stamp <= after) << entry.toStdString();
+    EXPECT_EQ(entry.mid(19).toStdString(), ": Ошибка:\r\nвторая строка\r\nтретья\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WriteLogDeathTest, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
 
 TEST(ExceptionFilterTest, SomeErrorsAreOnlyLogged)
 {
