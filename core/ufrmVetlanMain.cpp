@@ -327,8 +327,13 @@ bool TfrmVetlanMain::FormCreate()
 {
     setWindowState(Qt::WindowMaximized);
     SavedFormatSettings = CurrentFormatSettings();
-    if (!InstallSqlDecryptor(ctx))
-        WriteLog(QStringLiteral("No query key (SqlKey.ini): enciphered queries cannot run"));
+    try {
+        if (!InstallSqlDecryptor(ctx))
+            WriteLog(QStringLiteral("No query key (SqlKey.ini): enciphered queries cannot run"));
+    } catch (const std::exception& e) {
+        // Only the enciphered queries need the key: the start goes on without it.
+        aeEventsException(QString::fromLatin1(metaObject()->className()), ErrorMessage(e));
+    }
 
     text::IniFile ini(dbIniPath());
     // The path is made absolute once: a later change of the current folder must not switch

@@ -1,3 +1,4 @@
+#include "ErrorBoxCloser.h"
 #include "MessageBoxAnswerer.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
@@ -284,6 +285,29 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
     EXPECT_TRUE(text.contains(QStringLiteral("IsRemoteConnect: NO")));
     EXPECT_TRUE(text.contains(QStringLiteral("\tMemory load: ")));
     EXPECT_TRUE(text.contains(QStringLiteral("Connection closed")));
+}
+
+TEST_F(StartupTest, ADamagedQueryKeyIsShownAndLoggedAndTheStartGoesOn)
+{
+    const QString db = appPath() + QStringLiteral("DB/Vetlan.fdb");
+    CreateVetlanDatabase(db, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+    text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
+    ASSERT_TRUE(ini.writeString(u"DB", u"Path", db));
+    writeBytes(appPath() + QStringLiteral("SqlKey.ini"),
+               "[SqlKey]\r\nExponent=AQAB\r\nModulus=not base64!\r\n");
+    ErrorBoxCloser boxes;
+    TfrmVetlanMain window;
+    window.ctx.appPath = appPath();
+    window.splashMilliseconds = 0;
+    ASSERT_TRUE(window.FormCreate());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.shown[0].contains(QStringLiteral("SqlKey.ini"))) << boxes.shown[0].toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("Sender: TfrmVetlanMain; Error: В файле ") + appPath() +
+                               QStringLiteral("SqlKey.ini")))
+        << log().toStdString();
+    window.close();
 }
 
 TEST_F(StartupTest, WithoutAutomaticConnectionTheLoginDialogOpensAndCancelEnds)
