@@ -142,54 +142,82 @@ void installProgram(const QString& appPath)
 
 } // namespace
 
-// The shipped status text is wider than the 200 pixels the first panel leaves it; the window must
-// keep the screen's width all the same. VETLAN_X11_SECONDS sets how long it is watched.
-TEST(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
+// The installed program, started on an X server of its own with a window manager.
+class MainWindowX11Test : public ::testing::Test
 {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is missing: this test needs Xvfb, openbox and xdotool "
-                         << "(scripts/install-deps.sh installs them)";
-    QTemporaryDir dir;
-    const QString appPath = dir.path() + QLatin1Char('/');
-    ASSERT_NO_FATAL_FAILURE(installProgram(appPath));
-
-    X11Session x;
-    const QString failure = x.start();
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-
-    // A home and temporary folder of its own: no other running program counts as its first instance.
-    QProcessEnvironment env = x.environment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("TMPDIR"), dir.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    Child program;
-    program.process.setProcessEnvironment(env);
-    program.process.setWorkingDirectory(dir.path());
-    program.process.setProcessChannelMode(QProcess::MergedChannels);
-    program.process.start(appPath + QStringLiteral("pVetlan"), {});
-    ASSERT_TRUE(program.process.waitForStarted(10000));
-
+protected:
     const QString caption = QStringLiteral("Ветлан");
-    QElapsedTimer wait;
-    wait.start();
-    // The splash is the program's first window; the main window follows it maximised.
-    while (x.widestWindow(caption) < kScreenWidth / 2) {
-        ASSERT_EQ(program.process.state(), QProcess::Running)
-            << "the program ended: " << program.process.readAll().toStdString();
-        ASSERT_LT(wait.elapsed(), 60000) << "no main window within a minute";
-        QThread::msleep(200);
+    QTemporaryDir dir;
+    X11Session x;
+    Child program;
+    QElapsedTimer started;
+
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is missing: this test needs Xvfb, openbox and xdotool "
+                             << "(scripts/install-deps.sh installs them)";
+        const QString appPath = dir.path() + QLatin1Char('/');
+        ASSERT_NO_FATAL_FAILURE(installProgram(appPath));
+        const QString failure = x.start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+        // A home and temporary folder of its own: no other running program counts as its first
+        // instance.
+        QProcessEnvironment env = x.environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("TMPDIR"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        program.process.setProcessEnvironment(env);
+        program.process.setWorkingDirectory(dir.path());
+        program.process.setProcessChannelMode(QProcess::MergedChannels);
+        program.process.start(appPath + QStringLiteral("pVetlan"), {});
+        ASSERT_TRUE(program.process.waitForStarted(10000));
+        started.start();
     }
 
+    // Waits until the widest window of the program is at least this wide.
+    void waitForWindow(int width)
+    {
+        QElapsedTimer wait;
+        wait.start();
+        while (x.widestWindow(caption) < width) {
+            ASSERT_EQ(program.process.state(), QProcess::Running)
+                << "the program ended: " << program.process.readAll().toStdString();
+            ASSERT_LT(wait.elapsed(), 60000) << "no window " << width << " pixels wide within a minute";
+            QThread::msleep(100);
+        }
+    }
+};
+
+// The shipped status text is wider than the 200 pixels the first panel leaves it; the window must
+// keep the screen's width all the same. VETLAN_X11_SECONDS sets how long it is watched.
+TEST_F(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
+{
+    // The splash is the program's first window; the main window follows it maximised.
+    ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth / 2));
     const int seconds = qEnvironmentVariableIsSet("VETLAN_X11_SECONDS")
                             ? qEnvironmentVariableIntValue("VETLAN_X11_SECONDS")
                             : 8;
-    wait.restart();
+    QElapsedTimer wait;
+    wait.start();
     while (wait.elapsed() < seconds * 1000) {
         const int width = x.widestWindow(caption);
         ASSERT_EQ(width, kScreenWidth) << "after " << wait.elapsed() << " ms";
         QThread::msleep(250);
     }
     EXPECT_EQ(program.process.state(), QProcess::Running);
+}
+
+// Esc from the keyboard, with no click first: the splash goes at once, and the main window comes
+// before the 5 seconds the splash would stay. (The splash itself is hidden from xdotool's search.)
+TEST_F(MainWindowX11Test, EscClosesTheSplashWithoutAClick)
+{
+    while (x.widestWindow(caption) < kScreenWidth / 2 && started.elapsed() < 10000) {
+        ASSERT_TRUE(x.xdotool({QStringLiteral("key"), QStringLiteral("Escape")}).has_value());
+        QThread::msleep(100);
+    }
+    EXPECT_LT(started.elapsed(), 5000);
 }
