@@ -178,6 +178,17 @@ protected:
         started.start();
     }
 
+    // Closed as a user closes it, through the window manager.
+    void TearDown() override
+    {
+        if (program.process.state() != QProcess::Running)
+            return;
+        x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                   QLatin1Char('^') + caption + QLatin1Char('$'), QStringLiteral("windowactivate"),
+                   QStringLiteral("--sync"), QStringLiteral("key"), QStringLiteral("alt+F4")});
+        EXPECT_TRUE(program.process.waitForFinished(10000)) << "the program did not end when closed";
+    }
+
     // Waits until the widest window of the program is at least this wide.
     void waitForWindow(int width)
     {
