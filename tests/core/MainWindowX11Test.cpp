@@ -49,7 +49,8 @@ class X11Session
 public:
     QString display;
 
-    QString start()
+    // home: the window manager's own, so that it runs with the system's settings.
+    QString start(const QString& home)
     {
         m_server.process.start(QStringLiteral("Xvfb"),
                                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -65,7 +66,10 @@ public:
                    QString::fromLocal8Bit(m_server.process.readAllStandardError());
         display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
-        m_wm.process.setProcessEnvironment(environment());
+        QProcessEnvironment wmEnv = environment();
+        wmEnv.insert(QStringLiteral("HOME"), home);
+        wmEnv.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        m_wm.process.setProcessEnvironment(wmEnv);
         m_wm.process.start(QStringLiteral("openbox"), {});
         // The window manager is up once it answers for the desktops.
         while (wait.elapsed() < 20000) {
@@ -86,12 +90,7 @@ public:
     // The output of xdotool, nothing when it fails.
     std::optional<QString> xdotool(const QStringList& args) const
     {
-        QProcess p;
-        p.setProcessEnvironment(environment());
-        p.start(QStringLiteral("xdotool"), args);
-        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return run(QStringLiteral("xdotool"), args);
     }
 
     // The width of the widest shown window with the program's caption, 0 when there is none.
@@ -109,7 +108,41 @@ public:
         return widest;
     }
 
+    // The shown window of the program with this caption narrower than the screen's half: the
+    // splash. xdotool's search passes it over; xwininfo lists it.
+    QString shownSplash(const QString& caption) const
+    {
+        const auto tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+        if (!tree)
+            return {};
+        const QRegularExpression line(
+            QStringLiteral("(0x[0-9a-f]+) \"%1\": \\(\"pVetlan\" [^)]*\\)\\s+(\\d+)x").arg(caption));
+        for (auto it = line.globalMatch(*tree); it.hasNext();) {
+            const auto m = it.next();
+            const int width = m.captured(2).toInt();
+            if (width > 1 && width < kScreenWidth / 2 && isShown(m.captured(1)))
+                return m.captured(1);
+        }
+        return {};
+    }
+
+    bool isShown(const QString& window) const
+    {
+        const auto info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        return info && info->contains(QStringLiteral("Map State: IsViewable"));
+    }
+
 private:
+    std::optional<QString> run(const QString& tool, const QStringList& args) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(tool, args);
+        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
     Child m_server, m_wm;
 };
 
@@ -154,13 +187,13 @@ protected:
 
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is missing: this test needs Xvfb, openbox and xdotool "
+                GTEST_SKIP() << tool << " is missing: this test needs Xvfb, openbox, xdotool and xwininfo "
                              << "(scripts/install-deps.sh installs them)";
         const QString appPath = dir.path() + QLatin1Char('/');
         ASSERT_NO_FATAL_FAILURE(installProgram(appPath));
-        const QString failure = x.start();
+        const QString failure = x.start(dir.path());
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
         // A home and temporary folder of its own: no other running program counts as its first
@@ -222,13 +255,22 @@ TEST_F(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
     EXPECT_EQ(program.process.state(), QProcess::Running);
 }
 
-// Esc from the keyboard, with no click first: the splash goes at once, and the main window comes
-// before the 5 seconds the splash would stay. (The splash itself is hidden from xdotool's search.)
+// Esc from the keyboard, with no click first: the splash, which would stay 5 seconds, goes at once.
 TEST_F(MainWindowX11Test, EscClosesTheSplashWithoutAClick)
 {
-    while (x.widestWindow(caption) < kScreenWidth / 2 && started.elapsed() < 10000) {
+    QString splash;
+    while ((splash = x.shownSplash(caption)).isEmpty()) {
+        ASSERT_EQ(program.process.state(), QProcess::Running)
+            << "the program ended: " << program.process.readAll().toStdString();
+        ASSERT_LT(started.elapsed(), 60000) << "no splash within a minute";
+        QThread::msleep(50);
+    }
+    QElapsedTimer shown;
+    shown.start();
+    while (x.isShown(splash) && shown.elapsed() < 10000) {
         ASSERT_TRUE(x.xdotool({QStringLiteral("key"), QStringLiteral("Escape")}).has_value());
         QThread::msleep(100);
     }
-    EXPECT_LT(started.elapsed(), 5000);
+    EXPECT_LT(shown.elapsed(), 3000);
+    ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth / 2));
 }
