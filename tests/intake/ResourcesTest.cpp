@@ -6,6 +6,7 @@
 #include "intake/uCommonProcs_OktmoRecoding.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uOktmoRecoding.h"
+#include "intake/uTaxRules.h"
 
 class ResourcesTest : public VetlanDbFixture
 {
@@ -102,16 +103,19 @@ TEST_F(ResourcesTest, RecodingFileFillsTheTableAndLogsTheCounts)
                                       "ненайденных кодов ОКТМО на 47999000 невозможна.")));
 
     writeFile(QStringLiteral("OLD_NEW.KOD"), QStringLiteral("46701000 46702000\r\n46 701 000\t46 401 000\r\n"
-                                                            "46111000\t46123000\r\n"));
+                                                            "46111000\t46123000\r\n"
+                                                            "46 705 000 051\t46 999 000\r\n"));
     TOktmoRecodingTable table;
     EXPECT_TRUE(LoadOktmoRecoding(ctx, table));
-    EXPECT_EQ(table.Table.size(), 1);
+    EXPECT_EQ(table.Table.size(), 2);
     EXPECT_EQ(table.Table.value("46701000"), QByteArray("46401000"));
+    // An 11-digit old code is found as the load looks it up, by its first 8 digits.
+    EXPECT_EQ(table.newCode(OktmoKey("46705000051")), QByteArray("46999000"));
     const QString text = log();
     EXPECT_TRUE(text.contains(QStringLiteral("Нет символа табуляции")));
     EXPECT_TRUE(text.contains(QStringLiteral("46 701 000<=>46 401 000")));
     EXPECT_TRUE(text.contains(QStringLiteral("Кода ОКТМО 46 123 000 нет в справочнике")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Полученная таблица перекодировки. Записей в таблице 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Полученная таблица перекодировки. Записей в таблице 2")));
 
     const std::pair<int, const char*> words[] = {{1, "раз"},  {2, "раза"},  {5, "раз"},
                                                  {12, "раз"}, {22, "раза"}, {111, "раз"}};
@@ -130,6 +134,7 @@ TEST_F(ResourcesTest, RecodingFileFillsTheTableAndLogsTheCounts)
 
 TEST_F(ResourcesTest, ResourcesAreFoundByPeriodAndDeletedWhole)
 {
+    addResource(QStringLiteral("DEBTORS"), 2024, 2); // the debtor load's resource of the month, first
     addResource(QStringLiteral("RS1"), 2024, 2);
     EXPECT_FALSE(FindPeriodResource(ctx, QStringLiteral("CONTENTS_TBL"), 2024, 2)); // no contents yet
     addContents(QStringLiteral("RS1"));
