@@ -1,11 +1,14 @@
 #include "core/uCommonProcs_Dialogs.h"
 
+#include "core/uCommonProcs_Log.h"
 #include "core/ufrmErrorBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
+
+#include <cstdio>
 
 namespace {
 
@@ -20,10 +23,27 @@ template <typename F> auto onGuiThread(F f) -> decltype(f())
     return result;
 }
 
+// A widget needs a QApplication: a runner on a QCoreApplication, or none, has no window to show.
+bool withoutGui()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr;
+}
+
+void toConsole(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 void ShowMessageBox(const QString& text, const QString& caption)
 {
+    if (withoutGui()) {
+        toConsole(caption + QStringLiteral(": ") + text);
+        WriteLog(text);
+        return;
+    }
     onGuiThread([&] {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
@@ -33,6 +53,12 @@ void ShowMessageBox(const QString& text, const QString& caption)
 
 bool AskYesNo(const QString& question, const QString& caption)
 {
+    if (withoutGui()) {
+        const QString asked = question + QStringLiteral("? Нет");
+        toConsole(caption + QStringLiteral(": ") + asked);
+        WriteLog(asked);
+        return false;
+    }
     return onGuiThread([&] {
         QMessageBox box(QMessageBox::Question, caption, question + QLatin1Char('?'),
                         QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
@@ -42,6 +68,11 @@ bool AskYesNo(const QString& question, const QString& caption)
 
 void ShowErrorText(const QString& text)
 {
+    if (withoutGui()) {
+        toConsole(text);
+        WriteLog(text);
+        return;
+    }
     onGuiThread([&] {
         TfrmErrorBox box(text, QApplication::activeWindow());
         box.exec();

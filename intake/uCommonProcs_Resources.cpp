@@ -1,5 +1,6 @@
 #include "intake/uCommonProcs_Resources.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
@@ -8,6 +9,7 @@
 #include "core/uVetlanApplication.h"
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "platform/fb/DataSet.h"
+#include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 
 #include <QFileInfo>
@@ -19,7 +21,9 @@ fb::Value registeredFileField(TDbContext& ctx, const QString& filePath, const QS
 {
     fb::DataSet ds;
     OpenNamedDataSet(ctx, ds, QStringLiteral("GetFile"), {QFileInfo(filePath).fileName(), crcText});
-    if (!ds.isActive() || ds.isEmpty())
+    if (!ds.isActive())
+        throw EVetlan(QStringLiteral("Не найден файл GetFile_s.sql"));
+    if (ds.isEmpty())
         return {};
     return ds.value(field);
 }
@@ -36,11 +40,25 @@ QString FindLoadedFileResource(TDbContext& ctx, const QString& filePath, const Q
     return registeredFileField(ctx, filePath, crcText, QStringLiteral("RESOURCE_ID")).toString();
 }
 
+namespace {
+
+TParamValues resourceValues(const TResourceRow& r)
+{
+    return {r.id,           r.stateDate,    r.formingDate,      r.year,          r.month, 0,
+            r.receiverName, r.receiverJobTitle, r.receiverPhone, r.receiverEmail};
+}
+
+} // namespace
+
 void InsertResource(TDbContext& ctx, const TResourceRow& r)
 {
-    ExecNamedQueryOnce(ctx, QStringLiteral("InsertResource"),
-                       {r.id, r.stateDate, r.formingDate, r.year, r.month, 0, r.receiverName,
-                        r.receiverJobTitle, r.receiverPhone, r.receiverEmail});
+    ExecNamedQueryOnce(ctx, QStringLiteral("InsertResource"), resourceValues(r));
+}
+
+void InsertResource(TDbContext& ctx, const TResourceRow& r, fb::Transaction& transaction)
+{
+    TNamedQuery query(ctx, transaction);
+    ExecNamedQuery(ctx, query, QStringLiteral("InsertResource"), resourceValues(r));
 }
 
 void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId)
@@ -65,16 +83,51 @@ void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId)
     }
 }
 
+int DeleteNonLoadedResources(TDbContext& ctx)
+{
+    QStringList ids;
+    {
+        fb::DataSet ds;
+        OpenNamedDataSet(ctx, ds, QStringLiteral("NonLoadedResources"), {});
+        if (!ds.isActive())
+            throw EVetlan(QStringLiteral("Не найден файл NonLoadedResources_s.sql"));
+        const int id = ds.fieldIndex(QStringLiteral("ID"));
+        for (int row = 0; row < ds.totalRowCount(); ++row)
+            ids << ds.rowValue(row, id).toString();
+    }
+    // Work rows first: a resource whose deletion is cut short keeps its file links, so the next
+    // load still finds it.
+    for (const QString& id : ids) {
+        WriteLog(QStringLiteral("Удаление ресурса незавершённой загрузки ") + id);
+        ExecNamedQueryOnce(ctx, QStringLiteral("DeleteContentsTmp"), {id});
+        DeleteLoadedResource(ctx, id);
+    }
+    return int(ids.size());
+}
+
 bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month)
 {
-    const QString id = LookupByFields(ctx, QStringLiteral("RESOURCE_TBL"),
-                                      {QStringLiteral("FOR_YEAR"), QString::number(year),
-                                       QStringLiteral("FOR_MONTH"), QString::number(month)},
-                                      QStringLiteral("ID"))
-                           .toString();
-    if (id.isEmpty())
-        return false;
-    return !LookupByFields(ctx, table, {QStringLiteral("RESOURCE_ID"), id}, QStringLiteral("ID")).isNull();
+    // A period may hold a debtor resource beside the revenue one: any of its resources with rows counts.
+    QStringList ids;
+    {
+        fb::Transaction transaction(ctx.fibdbVetlan);
+        transaction.setParams(
+            {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+        transaction.start();
+        fb::Statement query(ctx.fibdbVetlan, transaction);
+        query.prepare(QStringLiteral("select ID from RESOURCE_TBL where FOR_YEAR = ? and FOR_MONTH = ?"));
+        query.setParam(0, year);
+        query.setParam(1, month);
+        query.open();
+        while (query.fetch())
+            ids << query.value(0).toString();
+        query.close();
+        transaction.commit();
+    }
+    for (const QString& id : ids)
+        if (ExistsDuplicate(ctx, table, QStringLiteral("RESOURCE_ID"), {}, id))
+            return true;
+    return false;
 }
 
 void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,

@@ -142,9 +142,14 @@ TEST_F(ResourcesTest, ResourcesAreFoundByPeriodAndDeletedWhole)
         "insert into VETLAN_FILE_TBL (RESOURCE_ID, NAME, CRC32) values ('RS1', 'TAX1.txt', 'CBF43926')"));
     EXPECT_TRUE(FindPeriodResource(ctx, QStringLiteral("CONTENTS_TBL"), 2024, 2));
     EXPECT_FALSE(FindPeriodResource(ctx, QStringLiteral("CONTENTS_TBL"), 2024, 3));
+    // Linked to a resource whose load has not finished, the file is not loaded.
+    EXPECT_TRUE(
+        FindLoadedFileResource(ctx, QStringLiteral("/some/folder/TAX1.txt"), QStringLiteral("CBF43926")).isEmpty());
+    execSql(QStringLiteral("update RESOURCE_TBL set IS_LOADED = 1 where ID = 'RS1'"));
     EXPECT_EQ(
         FindLoadedFileResource(ctx, QStringLiteral("/some/folder/TAX1.txt"), QStringLiteral("CBF43926")),
         QStringLiteral("RS1"));
+    execSql(QStringLiteral("delete from RESOURCE_TBL where ID = 'DEBTORS'"));
     EXPECT_FALSE(FindLoadedFileId(ctx, QStringLiteral("TAX1.txt"), QStringLiteral("CBF43926")).isEmpty());
     EXPECT_TRUE(FindLoadedFileId(ctx, QStringLiteral("TAX1.txt"), QStringLiteral("00000000")).isEmpty());
 
@@ -168,4 +173,30 @@ TEST_F(ResourcesTest, ResourcesAreFoundByPeriodAndDeletedWhole)
     DeleteLoadedResource(ctx, QStringLiteral("RS2"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where ID = 'RS2'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
+}
+
+// What interrupted revenue loads left goes; a debtor resource (flag 0 by design, with or without its
+// rows yet) and a loaded one stay.
+TEST_F(ResourcesTest, NonLoadedRevenueResourcesGoAndDebtorResourcesStay)
+{
+    execSql(QStringLiteral("delete from CONTENTS_TMP_TBL"));
+    for (const char* id : {"READING", "SAVED", "DEBTOR_RUNNING", "DEBTOR", "LOADED"})
+        addResource(QString::fromLatin1(id), 2024, 2);
+    execSql(QStringLiteral("update RESOURCE_TBL set IS_LOADED = 1 where ID = 'LOADED'"));
+    addContents(QStringLiteral("LOADED"));
+    int file = 0;
+    for (const char* id : {"READING", "SAVED", "LOADED"})
+        execSql(QStringLiteral("insert into VETLAN_FILE_TBL (RESOURCE_ID, NAME, CRC32) values (?, ?, '0')"),
+                {QString::fromLatin1(id), QStringLiteral("TAX%1.txt").arg(++file)});
+    execSql(QStringLiteral("insert into CONTENTS_TMP_TBL (RESOURCE_ID, KBK_ID, BUDGET_RECIPIENT_ID) "
+                           "values ('SAVED', 'K', 'R1')"));
+    execSql(QStringLiteral("insert into DEB_URF_TBL (RESOURCE_ID) values ('DEBTOR')"));
+
+    EXPECT_EQ(DeleteNonLoadedResources(ctx), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where ID in ('READING', 'SAVED')")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is null")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL where RESOURCE_ID = 'LOADED'")), 1);
+    EXPECT_EQ(DeleteNonLoadedResources(ctx), 0);
 }
