@@ -27,7 +27,8 @@ QString decipheredSql(const TDbContext& ctx, const QString& text, const QString&
 {
     const QString sql = DecryptSqlText(ctx, text);
     const bool control = std::any_of(sql.cbegin(), sql.cend(), [](QChar c) {
-        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n');
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') &&
+               c != QLatin1Char('\n');
     });
     if (!text.trimmed().isEmpty() && (sql.trimmed().isEmpty() || control))
         throw EVetlan(QStringLiteral("Файл запроса %1 не расшифровывается в текст SQL.")

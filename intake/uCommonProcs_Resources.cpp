@@ -44,8 +44,8 @@ namespace {
 
 TParamValues resourceValues(const TResourceRow& r)
 {
-    return {r.id,           r.stateDate,    r.formingDate,      r.year,          r.month, 0,
-            r.receiverName, r.receiverJobTitle, r.receiverPhone, r.receiverEmail};
+    return {r.id, r.stateDate,    r.formingDate,      r.year,          r.month,
+            0,    r.receiverName, r.receiverJobTitle, r.receiverPhone, r.receiverEmail};
 }
 
 } // namespace

@@ -530,7 +530,8 @@ void TLoadPipeline::finish()
     const auto workRows = std::int64_t(query.statement().affectedRows());
     // Each work row is a key of its own: a move that took fewer has lost sums.
     if (moved != workRows)
-        throw EVetlan(QStringLiteral("Перенос данных не удался: перенесено строк %1 из %2 (InsertContentsFromTmp_q.sql)")
+        throw EVetlan(QStringLiteral(
+                          "Перенос данных не удался: перенесено строк %1 из %2 (InsertContentsFromTmp_q.sql)")
                           .arg(moved)
                           .arg(workRows));
     ExecNamedQuery(m_ctx, query, QStringLiteral("SetResourceLoaded"), {1, m_resourceId});

@@ -583,3 +583,24 @@ TEST_F(LoadPipelineTest, ThreadDestroyedWhileItAsksEndsWithoutAnAnswerAndLeavesN
     EXPECT_EQ(ends[0].Outcome, TLoadOutcome::Terminated);
     expectNoTrace();
 }
+
+TEST_F(LoadPipelineTest, ThreadAskedToTerminateEndsAtItsCheckPointAndLeavesNoTrace)
+{
+    // The request must not hide QThread::terminate, which a caller holding a QThread* would reach.
+    static_assert(std::is_same_v<decltype(&TLoadDataThread::terminate), decltype(&QThread::terminate)>);
+    registerMonth();
+    TOktmoRecodingTable recoding;
+    TLoadDataThread thread(ctx, order, recoding, nullptr);
+    std::vector<TLoadEnd> ends;
+    QEventLoop loop;
+    QObject::connect(&thread, &TLoadDataThread::loaded, &loop,
+                     [&](const TLoadEnd& end) { ends.push_back(end); });
+    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread.start();
+    thread.requestTermination();
+    loop.exec();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].Outcome, TLoadOutcome::Terminated);
+    expectNoTrace();
+}

@@ -70,8 +70,9 @@ protected:
         generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL),
                         {QStringLiteral("--files"), QStringLiteral("3"), QStringLiteral("--documents"),
                          QStringLiteral("300"), QStringLiteral("--seed"), QStringLiteral("7"),
-                         QStringLiteral("--faults"), QStringLiteral("unknown-code"), QStringLiteral("--expected"),
-                         m_work.filePath(QStringLiteral("expected.csv")), folder()});
+                         QStringLiteral("--faults"), QStringLiteral("unknown-code"),
+                         QStringLiteral("--expected"), m_work.filePath(QStringLiteral("expected.csv")),
+                         folder()});
         ASSERT_TRUE(generator.waitForFinished(30000));
         ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
         m_files = QDir(folder()).entryList(QDir::Files, QDir::Name);
@@ -82,7 +83,8 @@ protected:
 
         QFile expected(m_work.filePath(QStringLiteral("expected.csv")));
         ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-        QStringList lines = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList lines =
+            QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         lines.removeFirst(); // the column names
         m_expected = lines;
         m_expected.sort();
@@ -190,11 +192,11 @@ protected:
         QString sql = QStringLiteral("select o.CODE, c.CODE, k.CODE, b.OKTMO_CODE, s.CODE, t.PAY_COUNT");
         for (int slot = 0; slot < kIndicatorCount; ++slot)
             sql += QStringLiteral(", t.") + IndicatorColumnName(slot);
-        sql += QStringLiteral(
-            " from CONTENTS_TBL t left join OKVED_TBL o on o.ID = t.OKVED_ID join KBK_TBL k on k.ID = t.KBK_ID"
-            " left join TAXPAYER_CATEGORY_TBL c on c.ID = t.TAXPAYER_CATEGORY_ID"
-            " join BUDGET_RECIPIENT_TBL b on b.ID = t.BUDGET_RECIPIENT_ID"
-            " left join TAXPAYER_STATUS_TBL s on s.ID = t.TAXPAYER_STATUS_ID");
+        sql += QStringLiteral(" from CONTENTS_TBL t left join OKVED_TBL o on o.ID = t.OKVED_ID join KBK_TBL "
+                              "k on k.ID = t.KBK_ID"
+                              " left join TAXPAYER_CATEGORY_TBL c on c.ID = t.TAXPAYER_CATEGORY_ID"
+                              " join BUDGET_RECIPIENT_TBL b on b.ID = t.BUDGET_RECIPIENT_ID"
+                              " left join TAXPAYER_STATUS_TBL s on s.ID = t.TAXPAYER_STATUS_ID");
         fb::Transaction t(ctx.fibdbVetlan);
         t.start();
         fb::Statement q(ctx.fibdbVetlan, t);
@@ -266,8 +268,8 @@ TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
     struct TStage
     {
         QString name;
-        QString entry;     // the child is killed while waiting to log it
-        int links;         // files linked to the interrupted resource when it died
+        QString entry; // the child is killed while waiting to log it
+        int links;     // files linked to the interrupted resource when it died
         bool workRows;
     };
     std::vector<TStage> stages;

@@ -144,7 +144,8 @@ TEST_F(ResourcesTest, ResourcesAreFoundByPeriodAndDeletedWhole)
     EXPECT_FALSE(FindPeriodResource(ctx, QStringLiteral("CONTENTS_TBL"), 2024, 3));
     // Linked to a resource whose load has not finished, the file is not loaded.
     EXPECT_TRUE(
-        FindLoadedFileResource(ctx, QStringLiteral("/some/folder/TAX1.txt"), QStringLiteral("CBF43926")).isEmpty());
+        FindLoadedFileResource(ctx, QStringLiteral("/some/folder/TAX1.txt"), QStringLiteral("CBF43926"))
+            .isEmpty());
     execSql(QStringLiteral("update RESOURCE_TBL set IS_LOADED = 1 where ID = 'RS1'"));
     EXPECT_EQ(
         FindLoadedFileResource(ctx, QStringLiteral("/some/folder/TAX1.txt"), QStringLiteral("CBF43926")),
