@@ -1,13 +1,10 @@
 #include "intake/uCommonProcs_Resources.h"
 
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
-#include "core/uVetlanApplication.h"
-#include "intake/uCommonProcs_TaxFiles.h"
 #include "platform/fb/DataSet.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
@@ -128,48 +125,4 @@ bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int mon
         if (ExistsDuplicate(ctx, table, QStringLiteral("RESOURCE_ID"), {}, id))
             return true;
     return false;
-}
-
-void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,
-                          QWidget* parent)
-{
-    resourceId.clear();
-    if (!SelectTaxFiles(ctx, prefix, files, 40, parent) || files.isEmpty())
-        return;
-    const QDate stateDate = QDate::fromString(
-        GetTaxFilesStateDate(QFileInfo(files.front()).absolutePath() + QLatin1Char('/'), prefix),
-        QStringLiteral("dd.MM.yyyy"));
-    if (!stateDate.isValid())
-        return;
-    const TPeriod period = PeriodOfStateDate(stateDate);
-    if (!AskYesNo(QStringLiteral("Данные будут загружены за отчётный период  %1.%2\rЗагрузить")
-                      .arg(period.month)
-                      .arg(period.year),
-                  QStringLiteral("Предупреждение")))
-        return;
-    const QString found = LookupByFields(ctx, QStringLiteral("RESOURCE_TBL"),
-                                         {QStringLiteral("FOR_YEAR"), QString::number(period.year),
-                                          QStringLiteral("FOR_MONTH"), QString::number(period.month)},
-                                         QStringLiteral("ID"))
-                              .toString();
-    if (!found.isEmpty()) {
-        resourceId = found;
-        return;
-    }
-    const QString id = NewRecordId();
-    try {
-        InsertResource(ctx, {id,
-                             QDate(stateDate.year(), stateDate.month(), 1),
-                             QDate::currentDate(),
-                             period.year,
-                             period.month,
-                             {},
-                             {},
-                             {},
-                             {}});
-        resourceId = id;
-    } catch (const std::exception& e) {
-        WriteLog(ErrorMessage(e));
-        ShowErrorText(ErrorMessage(e));
-    }
 }

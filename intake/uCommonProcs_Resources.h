@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class TDbContext;
-class QWidget;
 namespace fb {
 class Transaction;
 }
@@ -41,7 +40,3 @@ int DeleteNonLoadedResources(TDbContext& ctx);
 // Whether a resource of the period has rows in the table (a period may also hold a debtor
 // resource without them).
 bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month);
-// For the debtor load: the user chooses the files; the resource of their period is found or
-// made. resourceId stays empty when the user gave up or the resource could not be made.
-void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,
-                          QWidget* parent);
