@@ -604,3 +604,31 @@ TEST_F(LoadPipelineTest, ThreadAskedToTerminateEndsAtItsCheckPointAndLeavesNoTra
     EXPECT_EQ(ends[0].Outcome, TLoadOutcome::Terminated);
     expectNoTrace();
 }
+
+// The clean-up runs under the load lock: a load running elsewhere keeps its unfinished resource.
+TEST_F(LoadPipelineTest, ALoadRunningElsewhereKeepsItsResource)
+{
+    registerMonth();
+    execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH) "
+                           "values ('ELSEWHERE', '2024-03-10', 2024, 2)"));
+    execSql(QStringLiteral("update VETLAN_FILE_TBL set RESOURCE_ID = 'ELSEWHERE' where NAME = ?"),
+            {QFileInfo(m_month.Files[0]).fileName()});
+    fb::Transaction other(ctx.fibdbVetlan);
+    other.start();
+    fb::Statement lock(ctx.fibdbVetlan, other);
+    lock.prepare(QStringLiteral("select ID from LOAD_LOCK_TBL with lock"));
+    lock.execute();
+    TRecordingHost host;
+    EXPECT_EQ(load(host).Outcome, TLoadOutcome::Failed);
+    lock.close();
+    other.rollback();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID = 'ELSEWHERE'")), 1);
+
+    // Once that load is gone, the next load removes what it left and loads the whole month.
+    TRecordingHost next;
+    const TLoadEnd end = load(next);
+    ASSERT_EQ(end.Outcome, TLoadOutcome::Loaded) << end.ErrorText.toStdString();
+    EXPECT_TRUE(next.questions.isEmpty());
+    EXPECT_TRUE(loadedRows(end.ResourceId) == expectedRows());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 1);
+}
