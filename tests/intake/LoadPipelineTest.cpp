@@ -622,7 +622,8 @@ TEST_F(LoadPipelineTest, ALoadRunningElsewhereKeepsItsResource)
     EXPECT_EQ(load(host).Outcome, TLoadOutcome::Failed);
     lock.close();
     other.rollback();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID = 'ELSEWHERE'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID = 'ELSEWHERE'")),
+              1);
 
     // Once that load is gone, the next load removes what it left and loads the whole month.
     TRecordingHost next;
