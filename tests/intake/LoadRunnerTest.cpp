@@ -100,8 +100,9 @@ protected:
     {
         QDir().mkpath(QFileInfo(logPath()).absolutePath());
         QFile::remove(logPath());
-        if (killAfter >= 0)
+        if (killAfter >= 0) {
             EXPECT_EQ(mkfifo(QFile::encodeName(logPath()).constData(), 0600), 0);
+        }
         ctx.fibdbVetlan.disconnect();
         QProcess child;
         child.setStandardOutputFile(m_work.filePath(QStringLiteral("out.txt")));
@@ -118,8 +119,9 @@ protected:
             run.reachedEntry = run.entriesRead == killAfter && waitsToLog(child);
             child.kill();
         }
-        if (child.state() != QProcess::NotRunning)
+        if (child.state() != QProcess::NotRunning) {
             EXPECT_TRUE(child.waitForFinished(60000));
+        }
         run.status = child.exitStatus();
         run.exitCode = child.exitCode();
         run.out = readUtf8(m_work.filePath(QStringLiteral("out.txt")));
