@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -25,6 +26,13 @@ QString& logPath()
     return path;
 }
 
+// A log that cannot be written is told once, not at every entry; the telling itself may log.
+std::atomic<bool>& failureTold()
+{
+    static std::atomic<bool> told{false};
+    return told;
+}
+
 } // namespace
 
 QString LogFileName()
@@ -37,6 +45,7 @@ void SetLogFileName(const QString& path)
 {
     std::lock_guard lock(logMutex());
     logPath() = path;
+    failureTold() = false;
 }
 
 void WriteLog(const QString& text)
@@ -58,7 +67,7 @@ void WriteLog(const QString& text)
             failure = file.errorString();
     }
     // The log never stops its caller: the entry is lost and the user told.
-    if (!failure.isEmpty())
+    if (!failure.isEmpty() && !failureTold().exchange(true))
         ShowErrorText(
             QStringLiteral("Произошла ошибка при попытке записи данных в файл.\r\n"
                            "Убедитесь, что у Вас имеются все необходимые права для выполнения операций "
