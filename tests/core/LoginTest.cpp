@@ -1,4 +1,5 @@
 #include "PrivateServer.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
@@ -23,8 +24,8 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(LoginDialogTest, ButtonNeedsBothBoxesAndAPendingUpdateFixesSysdba)
             edit(dialog, "edtPassword")->setText(QString::fromLatin1(password));
             EXPECT_EQ(ok->isEnabled(), enabled) << user << "/" << password;
         }
-        dialog.grab().save(QStringLiteral("/tmp/vetlan-login.png"));
+        SaveScreenshot(dialog, QStringLiteral("vetlan-login.png"));
     }
     QFile ddl(ctx.appPath + QStringLiteral("DDLToUpdate.sql"));
     ASSERT_TRUE(ddl.open(QIODevice::WriteOnly));

@@ -1,4 +1,5 @@
 #include "MessageBoxAnswerer.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
@@ -233,7 +234,7 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
         EXPECT_GT(window.fibdsNhiColumns.recordCount(), 0);
         EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
         window.resize(1000, 600);
-        window.grab().save(QStringLiteral("/tmp/vetlan-main.png"));
+        SaveScreenshot(window, QStringLiteral("vetlan-main.png"));
         window.close();
     }
     const QString text = log();
@@ -277,7 +278,7 @@ TEST(SplashScreenTest, DotsGrowAndEscCloses)
     const QString text = splash.loadingText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Загрузка приложения...")));
     EXPECT_LT(text.size(), QStringLiteral("Загрузка приложения").size() + 20); // set back before 20 dots
-    splash.grab().save(QStringLiteral("/tmp/vetlan-splash.png"));
+    SaveScreenshot(splash, QStringLiteral("vetlan-splash.png"));
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&splash, &esc);
     EXPECT_FALSE(splash.isVisible());
