@@ -114,7 +114,10 @@ start() {
   set_sysdba_password "$dir" "$password"
   for try in $(seq 20); do
     [ "$try" -eq 1 ] || port=${FB_PORT:-$((20000 + RANDOM % 30000))}
-    listening "$port" && { [ -n "${FB_PORT:-}" ] && break; continue; }
+    if listening "$port"; then
+      [ -z "${FB_PORT:-}" ] || { echo "fbserver.sh: another server holds $ADDRESS:$port" >&2; exit 1; }
+      continue
+    fi
     configure "$dir" "$port"
     pid=$(launch "$dir")
     for _ in $(seq 200); do listening "$port" && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
@@ -123,7 +126,7 @@ start() {
       info_server_version >/dev/null 2>&1; then
       echo "$pid" >"$dir/server.pid"
       echo "$port" >"$dir/server.port"
-      [ -n "${FB_OWNER_PID:-}" ] && watch_owner "$dir" "$pid" "$FB_OWNER_PID"
+      [[ ${FB_OWNER_PID:-} =~ ^[1-9][0-9]*$ ]] && watch_owner "$dir" "$pid" "$FB_OWNER_PID"
       echo "PID=$pid"
       echo "PORT=$port"
       echo "SERVER=$ADDRESS/$port"
