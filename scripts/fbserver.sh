@@ -146,7 +146,7 @@ user() {
   [[ $pwd != *"'"* ]] || { echo "fbserver.sh: a password may not hold a quote" >&2; exit 1; }
   dir=$(cd "$dir" 2>/dev/null && pwd -P) && running "$dir" ||
     { echo "fbserver.sh: no server runs from $1" >&2; exit 1; }
-  export FIREBIRD=$dir
+  export FIREBIRD=$dir FIREBIRD_LOCK=$dir/lock
   isql-fb -q -user SYSDBA -fetch_password "$dir/sysdba.password" \
     "$ADDRESS/$(cat "$dir/server.port"):$db" <<SQL >/dev/null
 set term ^ ;
