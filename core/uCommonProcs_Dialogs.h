@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QString>
 
 // Message boxes of the application. Safe from any thread: a worker's box shows on the GUI
@@ -9,3 +10,13 @@ void ShowMessageBox(const QString& text, const QString& caption);
 bool AskYesNo(const QString& question, const QString& caption);
 // The error box: the text mapped by Constraints.ini and the built-in rules, shown modally.
 void ShowErrorText(const QString& text);
+
+// The hourglass cursor while it lives.
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};

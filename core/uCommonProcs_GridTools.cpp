@@ -32,15 +32,6 @@ constexpr int kDefaultFontSize = 8;
 // The system colour "window text" as a colour value of the font file (negative: a system colour).
 constexpr int kClWindowText = static_cast<int>(0x80000008u);
 
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 grid::DataView* ActiveView(grid::DataGrid& grid)
 {
     grid::DataView* view = grid.view();
@@ -426,10 +417,11 @@ void SaveGridLayout(grid::DataGrid& grid, int format, const QString& folder)
 
 void RestoreGridLayout(grid::DataGrid& grid, int format, const QString& folder)
 {
+    // The font first: it sets the row height its text needs, which a saved row height then replaces.
+    RestoreGridFont(grid, format, folder);
     const text::IniFile ini(IniPath(folder, kLayoutFile));
     // Restoring the sort markers sorts the view by them: no separate sort is needed after.
     grid::GridLayout::restore(grid, ini, GridSectionName(grid, format));
-    RestoreGridFont(grid, format, folder);
 }
 
 void SaveGridFont(grid::DataGrid& grid, int format, const QString& folder)

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <mutex>
 
@@ -43,11 +42,12 @@ void SetLogFileName(const QString& path)
 void WriteLog(const QString& text)
 {
     const QString path = LogFileName();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    const QString entry = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                          locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") + text +
-                          QStringLiteral("\r\n\r\n");
+    // One stamp whatever the locale, and CR LF inside an entry as between entries.
+    QString body = text;
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QString entry = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
+                          QStringLiteral(": ") + body + QStringLiteral("\r\n\r\n");
     QString failure;
     {
         std::lock_guard lock(logMutex());

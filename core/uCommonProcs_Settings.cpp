@@ -115,3 +115,10 @@ bool SettingIsNotFalse(const fb::Value& value)
 {
     return value.toString().trimmed().toLower() != QLatin1String("false");
 }
+
+int IntegerSetting(const fb::Value& value, int def)
+{
+    bool ok = false;
+    const int n = value.toString().trimmed().toInt(&ok);
+    return ok ? n : def;
+}

@@ -24,6 +24,9 @@ struct TSetting
 // written and the error is raised.
 void SetParameters(TDbContext& ctx, const std::vector<TSetting>& settings);
 
+// An integer setting; a text that is not a number reads as the default.
+int IntegerSetting(const fb::Value& value, int def);
+
 // Boolean settings are written "True" or "False" and compared in lower case.
 QString BoolSettingText(bool on);
 // A setting that switches something on: on only when it reads "true" (absent means off).

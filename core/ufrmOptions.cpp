@@ -14,14 +14,6 @@
 
 namespace {
 
-// An integer setting; a text that is not a number reads as the default.
-int integerSetting(const fb::Value& v, int def)
-{
-    bool ok = false;
-    const int n = v.toString().trimmed().toInt(&ok);
-    return ok ? n : def;
-}
-
 enum TerritoryColumn
 {
     ColOktmo,
@@ -97,7 +89,7 @@ void TfrmOptions::LoadSettings()
     }
     ui->cbbOKTMO->setCurrentIndex(chosen);
 
-    switch (integerSetting(GetParameter(m_ctx, QStringLiteral("LOAD_COLUMN_NAMES")), 0)) {
+    switch (IntegerSetting(GetParameter(m_ctx, QStringLiteral("LOAD_COLUMN_NAMES")), 0)) {
     case 0:
         ui->rbFullNames->setChecked(true);
         break;
@@ -110,7 +102,7 @@ void TfrmOptions::LoadSettings()
     ui->edtReceiverName->setText(GetParameter(m_ctx, QStringLiteral("RECEIVER_NAME")).toString());
     ui->chkbRepConstr->setChecked(SettingIsTrue(GetParameter(m_ctx, QStringLiteral("OPEN_REP_CONSTR"))));
     ui->cbLoadCliches->setChecked(SettingIsNotFalse(GetParameter(m_ctx, QStringLiteral("LOAD_CLICHES"))));
-    const int format = integerSetting(GetParameterDef(m_ctx, QStringLiteral("GRID_FORMAT"), 0), 0);
+    const int format = IntegerSetting(GetParameterDef(m_ctx, QStringLiteral("GRID_FORMAT"), 0), 0);
     ui->cbbGridColumns->setCurrentIndex(format >= 0 && format < ui->cbbGridColumns->count() ? format : 0);
     // Checked only when the loader would load the simple way.
     ui->chkbSimpleLoading->setChecked(SettingIsTrue(GetParameter(m_ctx, QStringLiteral("SIMPLE_LOADING"))));

@@ -18,6 +18,7 @@
 #include "core/ufrmOptions.h"
 #include "core/ufrmSplashScreen.h"
 #include "platform/fb/Error.h"
+#include "platform/report/Report.h"
 #include "platform/text/IniFile.h"
 #include "ui_ufrmVetlanMain.h"
 
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
@@ -77,6 +79,25 @@ QString throwAwayPassword()
 }
 
 } // namespace
+
+// The first status panel: it asks for the width it is given and shrinks to nothing, so its text
+// never makes the status bar, and so the window, wider.
+class TStatusPanel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setWantedWidth(int width)
+    {
+        m_wanted = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {m_wanted, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_wanted = 0;
+};
 
 QString ResolveDatabasePath(const QString& path)
 {
@@ -251,8 +272,10 @@ TfrmVetlanMain::TfrmVetlanMain() : ui(std::make_unique<Ui::TfrmVetlanMain>())
 {
     ui->setupUi(this);
     frmVetlanMain = this;
-    m_panel0 = new QLabel(this);
+    m_panel0 = new TStatusPanel(this);
     m_panel1 = new QLabel(TInstallation::get().statusText, this);
+    // The fixed text takes what the first panel leaves; a longer text is cut.
+    m_panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui->stb->addWidget(m_panel0);
     ui->stb->addWidget(m_panel1, 1);
 
@@ -266,10 +289,14 @@ TfrmVetlanMain::TfrmVetlanMain() : ui(std::make_unique<Ui::TfrmVetlanMain>())
     for (fb::DataSet* ds : referenceDataSets())
         ds->events.afterInsert = [](fb::DataSet& d) {
             EnsureRecordId(d);
+            // A new book row is in force until the user unticks it, as the tables' triggers make it.
+            if (d.fieldIndex(QStringLiteral("IS_ACTIVE")) >= 0 && d.value(QStringLiteral("IS_ACTIVE")).isNull())
+                d.setValue(QStringLiteral("IS_ACTIVE"), fb::Value(1));
         };
 
     connect(ui->actPrmParameters, &QAction::triggered, this, &TfrmVetlanMain::actPrmParametersExecute);
     connect(ui->actExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actOpenSavedReport, &QAction::triggered, this, &TfrmVetlanMain::actOpenSavedReportExecute);
     connect(ui->miWindows, &QMenu::aboutToShow, this, &TfrmVetlanMain::rebuildWindowMenu);
     rebuildWindowMenu();
     updateActions();
@@ -292,6 +319,19 @@ QMdiArea* TfrmVetlanMain::mdiArea() const
     return ui->mdiArea;
 }
 
+QAction* TfrmVetlanMain::menuAction(const QString& name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QMdiSubWindow* TfrmVetlanMain::ShowMdiChild(QWidget* window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = ui->mdiArea->addSubWindow(window);
+    sub->showMaximized();
+    return sub;
+}
+
 QString TfrmVetlanMain::statusText(int panel) const
 {
     return panel == 0 ? m_panel0->text() : m_panel1->text();
@@ -306,8 +346,13 @@ bool TfrmVetlanMain::FormCreate()
 {
     setWindowState(Qt::WindowMaximized);
     SavedFormatSettings = CurrentFormatSettings();
-    if (!InstallSqlDecryptor(ctx))
-        WriteLog(QStringLiteral("No query key (SqlKey.ini): enciphered queries cannot run"));
+    try {
+        if (!InstallSqlDecryptor(ctx))
+            WriteLog(QStringLiteral("No query key (SqlKey.ini): enciphered queries cannot run"));
+    } catch (const std::exception& e) {
+        // Only the enciphered queries need the key: the start goes on without it.
+        aeEventsException(QString::fromLatin1(metaObject()->className()), ErrorMessage(e));
+    }
 
     text::IniFile ini(dbIniPath());
     // The path is made absolute once: a later change of the current folder must not switch
@@ -452,6 +497,20 @@ void TfrmVetlanMain::actPrmParametersExecute()
         RefreshRegion();
 }
 
+void TfrmVetlanMain::actOpenSavedReportExecute()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Выберите ранее сформированный отчет..."), {},
+                                     QStringLiteral("Сохраненные отчеты (*.fp3)"));
+    if (file.isEmpty())
+        return;
+    try {
+        report::Report::showPrepared(file, this);
+    } catch (const std::exception& e) {
+        aeEventsException(QString::fromLatin1(metaObject()->className()), ErrorMessage(e));
+    }
+}
+
 void TfrmVetlanMain::aeEventsException(const QString& senderClass, const QString& message)
 {
     WriteLog(QStringLiteral("Sender: ") + senderClass + QStringLiteral("; Error: ") + message);
@@ -533,6 +592,8 @@ void TfrmVetlanMain::updateActions()
     // A user of the login dialog other than SYSDBA does not see the options.
     const bool service = !(LoggedInByDialog && ctx.fibdbVetlan.userName() != kSysdba);
     ui->miService->menuAction()->setVisible(service);
+    // Administration waits for the access rules of the server users.
+    ui->miAdmin->menuAction()->setVisible(false);
 }
 
 void TfrmVetlanMain::closeEvent(QCloseEvent* event)
@@ -557,5 +618,5 @@ void TfrmVetlanMain::closeEvent(QCloseEvent* event)
 void TfrmVetlanMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    m_panel0->setFixedWidth(std::max(0, width() - 200));
+    m_panel0->setWantedWidth(std::max(0, width() - 200));
 }

@@ -20,10 +20,13 @@ class TfrmVetlanMain;
 namespace text {
 class IniFile;
 }
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class TfrmSplashScreen;
 class TfrmVetlanMain;
+class TStatusPanel;
 
 // Windows of later subsystems, bound by the main block (the only place that sees them all).
 struct TMainWindowSeams
@@ -86,9 +89,15 @@ public:
     void OpenReferenceDataSets();
     void RefreshRegion();
     void actPrmParametersExecute();
+    void actOpenSavedReportExecute();
     void aeEventsException(const QString& senderClass, const QString& message);
 
     QMdiArea* mdiArea() const;
+    // A main-menu action by its name, for the main block to bind to the window it opens; every action
+    // stays disabled until then. Null for an unknown name.
+    QAction* menuAction(const QString& name) const;
+    // Shows a window as a maximised MDI child; it is destroyed when closed.
+    QMdiSubWindow* ShowMdiChild(QWidget* window);
     QString statusText(int panel) const;
 
     TDbContext ctx;
@@ -111,7 +120,7 @@ private:
     void updateActions();
 
     std::unique_ptr<Ui::TfrmVetlanMain> ui;
-    QLabel* m_panel0;
+    TStatusPanel* m_panel0;
     QLabel* m_panel1;
     QPointer<TfrmSplashScreen> m_splash;
     fb::ConnectParams m_connectParams;

@@ -145,6 +145,28 @@ bool DataSet::setParam(const QString& name, const Value& value)
     return m_select->setParam(name, value);
 }
 
+Value DataSet::paramValue(int index) const
+{
+    return m_select ? m_select->paramValue(index) : Value();
+}
+
+bool DataSet::canInsert() const
+{
+    return isActive() && (!m_insertSql.trimmed().isEmpty() || !m_updateTable.isEmpty());
+}
+
+bool DataSet::canEdit() const
+{
+    return isActive() &&
+           (!m_updateSql.trimmed().isEmpty() || (!m_updateTable.isEmpty() && fieldIndex(m_keyField) >= 0));
+}
+
+bool DataSet::canDelete() const
+{
+    return isActive() &&
+           (!m_deleteSql.trimmed().isEmpty() || (!m_updateTable.isEmpty() && fieldIndex(m_keyField) >= 0));
+}
+
 void DataSet::open()
 {
     if (isActive())

@@ -110,10 +110,17 @@ public:
     const QStringList& paramNames() const; // one per occurrence, as Statement gives them
     void setParam(int index, const Value& value);
     [[nodiscard]] bool setParam(const QString& name, const Value& value);
+    Value paramValue(int index) const; // null when not prepared or not set
 
     void open(); // prepares when needed; parameters not set are null
     void close();
     bool isActive() const { return m_state != State::Inactive; }
+    // Whether a change of that kind can be written: the data set is open and has the statement, given or
+    // generated from the update table (an edit or a delete finds its row by the key field).
+    bool canInsert() const;
+    bool canEdit() const;
+    bool canDelete() const;
+    bool canModify() const { return canInsert() || canEdit() || canDelete(); }
     State state() const { return m_state; }
 
     // Rows and position, under the filter.

@@ -16,7 +16,11 @@ MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer)
             texts << box->text();
             if (beforeAnswer)
                 beforeAnswer();
-            box->button(answer)->click();
+            // A box without that button (a plain message) is closed with the one it has.
+            if (QAbstractButton* button = box->button(answer))
+                button->click();
+            else if (!box->buttons().isEmpty())
+                box->buttons().first()->click();
         }
     });
     m_timer.start();

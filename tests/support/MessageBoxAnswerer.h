@@ -6,8 +6,9 @@
 
 #include <functional>
 
-// Answers every message box that opens while it lives with the given button, remembering
-// each box's caption and text. beforeAnswer runs on the GUI thread while a box is shown.
+// Answers every message box that opens while it lives with the given button (a box without it
+// with the button it has), remembering each box's caption and text. beforeAnswer runs on the
+// GUI thread while a box is shown.
 class MessageBoxAnswerer
 {
 public:

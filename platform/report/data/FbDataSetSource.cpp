@@ -4,6 +4,33 @@
 
 namespace report {
 
+Value toReportValue(const fb::Value& v)
+{
+    switch (v.type()) {
+    case fb::Value::Type::Null:
+        return {};
+    case fb::Value::Type::Integer: {
+        const fb::Value::Scaled s = v.asScaled();
+        return Value::number(s.digits, s.scale);
+    }
+    case fb::Value::Type::Double:
+        return v.toDouble();
+    case fb::Value::Type::Text:
+        return v.toString();
+    case fb::Value::Type::Bytes:
+        return v.toString();
+    case fb::Value::Type::Date:
+        return v.toDate();
+    case fb::Value::Type::Time:
+        return v.toTime();
+    case fb::Value::Type::Timestamp:
+        return v.toDateTime();
+    case fb::Value::Type::Bool:
+        return v.toBool();
+    }
+    return {};
+}
+
 FbDataSetSource::FbDataSetSource(const fb::DataSet& dataSet, QStringList titles)
     : m_dataSet(dataSet), m_titles(std::move(titles))
 {
@@ -31,30 +58,7 @@ int FbDataSetSource::rowCount() const
 
 Value FbDataSetSource::value(int row, int column) const
 {
-    const fb::Value& v = m_dataSet.rowValue(m_dataSet.rowIndex(row), column);
-    switch (v.type()) {
-    case fb::Value::Type::Null:
-        return {};
-    case fb::Value::Type::Integer: {
-        const fb::Value::Scaled s = v.asScaled();
-        return Value::number(s.digits, s.scale);
-    }
-    case fb::Value::Type::Double:
-        return v.toDouble();
-    case fb::Value::Type::Text:
-        return v.toString();
-    case fb::Value::Type::Bytes:
-        return v.toString();
-    case fb::Value::Type::Date:
-        return v.toDate();
-    case fb::Value::Type::Time:
-        return v.toTime();
-    case fb::Value::Type::Timestamp:
-        return v.toDateTime();
-    case fb::Value::Type::Bool:
-        return v.toBool();
-    }
-    return {};
+    return toReportValue(m_dataSet.rowValue(m_dataSet.rowIndex(row), column));
 }
 
 } // namespace report

@@ -6,9 +6,13 @@
 
 namespace fb {
 class DataSet;
-}
+class Value;
+} // namespace fb
 
 namespace report {
+
+// A value of the data-access layer as a report reads it: exact numbers stay exact.
+Value toReportValue(const fb::Value& value);
 
 // A data set of the data-access layer as a report source: its visible rows (the filter
 // applies) in their order. The data set is not owned and must stay open while the report runs.

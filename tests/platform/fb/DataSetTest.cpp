@@ -143,6 +143,38 @@ TEST_F(DataSetTest, ReadOnlyWithoutUpdateTable)
     }
 }
 
+// What the list windows enable follows which statements the data set has or can generate.
+TEST_F(DataSetTest, WhatCanBeWrittenFollowsTheStatements)
+{
+    const struct
+    {
+        const char* table;
+        const char* select;
+        const char* insert;
+        const char* remove;
+        bool canInsert, canEdit, canDelete;
+    } cases[] = {
+        {"book", "select ID, CODE from BOOK", "", "", true, true, true},
+        {"", "select ID, CODE from BOOK", "", "", false, false, false},
+        {"", "select ID, CODE from BOOK", "insert into BOOK (ID) values (:ID)", "", true, false, false},
+        {"", "select ID, CODE from BOOK", "", "delete from BOOK where ID = :ID", false, false, true},
+        {"book", "select CODE from BOOK", "", "", true, false, false}, // no key to find the row by
+    };
+    for (const auto& c : cases) {
+        ds.close();
+        ds.clearSql();
+        ds.setSelectSql(QString::fromLatin1(c.select));
+        ds.setInsertSql(QString::fromLatin1(c.insert));
+        ds.setDeleteSql(QString::fromLatin1(c.remove));
+        ds.setUpdateTable(QString::fromLatin1(c.table));
+        EXPECT_FALSE(ds.canModify()) << c.select; // closed
+        ds.open();
+        EXPECT_EQ(ds.canInsert(), c.canInsert) << c.table << c.select << c.insert;
+        EXPECT_EQ(ds.canEdit(), c.canEdit) << c.table << c.select;
+        EXPECT_EQ(ds.canDelete(), c.canDelete) << c.table << c.select << c.remove;
+    }
+}
+
 TEST_F(DataSetTest, FilterAndLocate)
 {
     for (const char* code : {"11", "12", "21"}) {

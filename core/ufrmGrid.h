@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/fb/DataSet.h"
+#include "platform/grid/DataView.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Ui {
+class TfrmGrid;
+}
+namespace report {
+class Report;
+}
+namespace grid {
+class DataGrid;
+}
+class QAction;
+class QDialog;
+class QMenu;
+class QToolButton;
+class TDbContext;
+
+// What the enabling of a list window's actions depends on.
+struct TGridActionState
+{
+    bool active = false;       // the grid's data set is open
+    int rows = 0;              // the rows this window shows
+    bool protectedRow = false; // the current row's CODE is "0"
+    bool canInsert = false, canEdit = false, canDelete = false;
+    bool hasEditor = false;
+    bool hasTableName = false;
+    bool filtered = false;
+    bool hasCurrentField = false; // the current column shows a field of the data set
+    int selected = 0;             // rows in the selection list
+    bool sumListActive = false;
+    int frozenColumns = 0;
+};
+
+struct TGridActionEnabling
+{
+    bool refresh, addNew, edit, del, find, filterSelected, deleteFilter, showSumListChecked, lockChecked,
+        report, multiSelect;
+    bool editButtonEditsMany; // the edit button carries the editing of the selected rows
+};
+
+// The rules of a list window's actions. Add and edit need an editor: a list without one never leaves
+// its data set in insert or edit state.
+TGridActionEnabling GridActionEnabling(const TGridActionState& state);
+
+// Whether a typed report name may become part of a file name in the reports folder: no separator, no
+// "..", no character a Windows file name cannot hold.
+bool IsValidReportName(const QString& name);
+
+// The base report variables of a data set: "Наименование МО", then per parameter its value and the
+// names looked up by it; each value a quoted text. In the order they are set (a later one wins).
+std::vector<std::pair<QString, QString>> ListReportVariables(TDbContext& ctx, const fb::DataSet* dataSet);
+
+// The base of every list window: one grid over one window's view of a data set (the window's own or a
+// shared reference data set; the rows stay the data set's, the filter, sort, current row and selection
+// are this window's), the common toolbar, the list reports and the record editor. A descendant states
+// what it shows: it binds its data set and columns, sets its caption, EditForm and TableName, and then
+// calls FormCreate; the base owns the behaviour.
+class TfrmGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    // A plain list ("Свод" until its creator sets a caption); the creation steps run at once.
+    explicit TfrmGrid(TDbContext& ctx, QWidget* parent = nullptr);
+    ~TfrmGrid() override;
+
+    // The window's view shows this data set (not owned; it must outlive the window).
+    void BindDataSet(fb::DataSet& dataSet);
+    fb::DataSet* gridDataSet() const { return dsGrid.dataSet(); }
+    grid::DataGrid* grid() const;
+    QAction* action(const QString& name) const;
+
+    // The creation steps that use the caption: the layout format and layout, the report data set's name
+    // (kept when the caption changes later).
+    void FormCreate();
+    // Runs the action rules; they also run on every change of the rows, the current row or the selection.
+    virtual void alGridUpdate();
+
+    // Fills the report variables before a list report is shown or designed.
+    virtual void SetFRVariables();
+
+    void FillReportsMenu();
+    QMenu* reportsMenu() const { return pmReports; }
+
+    fb::DataSet fibdsGrid;
+    grid::DataView dsGrid;
+    bool ReportAvailable = false;
+    int GridFormat = 0;
+    // The list's record editor (a TfrmEditRecordForm over the grid's data set): made and owned by the
+    // descendant, none for a read-only list. Shown modally once the data set is in insert or edit state;
+    // what it leaves unposted is cancelled.
+    QDialog* EditForm = nullptr;
+    QString TableName;
+
+protected:
+    struct TDeferCreate
+    {
+    };
+    // For descendants: the creation steps wait for their FormCreate.
+    TfrmGrid(TDbContext& ctx, QWidget* parent, TDeferCreate);
+
+    virtual void actRefreshExecute();
+    virtual void actAddNewExecute();
+    virtual void actEditExecute();
+    void actDeleteExecute();
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    report::Report& frxReport1() { return *m_report; }
+    TDbContext& m_ctx;
+
+private:
+    void setUpActions();
+    void ShowEditForm();
+    void deleteSelectedRows();
+    void actLockColumnsExecute();
+    void actFontExecute();
+    void actEditCopyExecute();
+    void actFRReportExecute();
+    void ShowAdditionalReport(const QString& name); // a named report, by its file's name
+    void actAddFRReportExecute();
+    void actDeleteFRReportExecute();
+    void runReport(const QString& path);
+    bool designMode();
+    QString reportPath(const QString& name) const;
+    TGridActionState actionState() const;
+    void guarded(void (TfrmGrid::*step)());
+
+    std::unique_ptr<Ui::TfrmGrid> ui;
+    QMenu* pmFilter;
+    QMenu* pmGrid;
+    QMenu* pmReports;
+    QToolButton* tbbEdit;
+    std::unique_ptr<report::Report> m_report;
+    QString m_reportUserName; // the caption at creation
+};

@@ -1,0 +1,69 @@
+#include "platform/grid/DbNumberEdit.h"
+
+#include "platform/fb/Statement.h"
+#include "platform/grid/ValueText.h"
+
+#include <QLocale>
+
+namespace grid {
+
+DbNumberEdit::DbNumberEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (const auto v = parsed())
+            writeField(*v);
+    });
+}
+
+std::optional<fb::Value> DbNumberEdit::parsed() const
+{
+    const QString t = text().trimmed();
+    if (t.isEmpty())
+        return fb::Value();
+    const fb::Column* c = column();
+    if (c && fieldKind(*c) == FieldKind::Float) {
+        const auto d = parseDouble(t);
+        return d ? std::optional<fb::Value>(fb::Value(*d)) : std::nullopt;
+    }
+    const auto s = parseDecimal(t);
+    if (!s)
+        return std::nullopt;
+    const int scale = c ? c->scale : s->scale;
+    if (s->scale < scale)
+        return std::nullopt;
+    // Fits exactly: the digits are widened to the field's scale.
+    try {
+        return fb::Value::scaled(fb::Value::scaled(s->digits, s->scale).toScaled(scale), scale);
+    } catch (const std::exception&) {
+        return std::nullopt; // beyond 18 digits
+    }
+}
+
+QString DbNumberEdit::problem() const
+{
+    if (parsed())
+        return {};
+    const fb::Column* c = column();
+    if (c && fieldKind(*c) == FieldKind::Exact && parseDecimal(text().trimmed())) {
+        return c->scale == 0 ? QStringLiteral("В поле можно ввести только целое число: «%1»").arg(text())
+                             : QStringLiteral("В поле можно ввести не больше %1 знаков после запятой: «%2»")
+                                   .arg(-c->scale)
+                                   .arg(text());
+    }
+    return QStringLiteral("Значение «%1» не является числом").arg(text());
+}
+
+void DbNumberEdit::showValue(const fb::Value& value)
+{
+    if (value.isNull()) {
+        setText({});
+    } else if (value.type() == fb::Value::Type::Integer) {
+        const fb::Value::Scaled s = value.asScaled();
+        setText(formatDecimal(s.digits, s.scale, NumberFormat{}, QLocale::system()));
+    } else {
+        setText(QLocale::system().toString(value.toDouble(), 'g', 15));
+    }
+}
+
+} // namespace grid
