@@ -66,7 +66,8 @@ TEST(LocalNameTest, AFileTheEngineCannotOpenIsNeverTriedOnAServer)
     ASSERT_GT(server.port(), 0);
     QTemporaryDir root;
     const QString engine = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-    for (const char* name : {"plugins", "firebird.msg"})
+    // A part missing here would be logged to the system's log folder.
+    for (const char* name : {"plugins", "intl", "firebird.msg"})
         ASSERT_TRUE(
             QFile::link(engine + QLatin1Char('/') + QLatin1String(name), root.filePath(QLatin1String(name))));
     QFile conf(root.filePath(QStringLiteral("firebird.conf")));
