@@ -1,5 +1,6 @@
 #include "ErrorBoxCloser.h"
 #include "MessageBoxAnswerer.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
@@ -296,7 +297,7 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
         EXPECT_GT(window.fibdsNhiColumns.recordCount(), 0);
         EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
         window.resize(1000, 600);
-        window.grab().save(QStringLiteral("/tmp/vetlan-main.png"));
+        SaveScreenshot(window, QStringLiteral("vetlan-main.png"));
         window.close();
     }
     const QString text = log();
@@ -416,6 +417,7 @@ TEST(SplashScreenTest, DotsGrowTillTheyAreSetBackAndEscCloses)
     }
     EXPECT_TRUE(setBack);
     EXPECT_EQ(longest, base.size() + 19); // never 20 dots
+    SaveScreenshot(splash, QStringLiteral("vetlan-splash.png"));
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&splash, &esc);
     EXPECT_FALSE(splash.isVisible());
