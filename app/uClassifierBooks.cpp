@@ -1,0 +1,32 @@
+#include "app/uClassifierBooks.h"
+
+#include "core/uVetlanApplication.h"
+#include "core/ufrmVetlanMain.h"
+#include "refbooks/ufrmNhiKBKs.h"
+
+#include <QAction>
+
+namespace {
+
+template <class List>
+void bind(TfrmVetlanMain& main, const char* action, fb::DataSet TfrmVetlanMain::*dataSet)
+{
+    QAction* a = main.menuAction(QString::fromLatin1(action));
+    if (!a)
+        return;
+    a->setEnabled(true);
+    QObject::connect(a, &QAction::triggered, &main, [&main, dataSet] {
+        try {
+            main.ShowMdiChild(new List(main.ctx, main.*dataSet));
+        } catch (const std::exception& e) {
+            HandleException(&main, e);
+        }
+    });
+}
+
+} // namespace
+
+void BindClassifierBooks(TfrmVetlanMain& main)
+{
+    bind<TfrmNhiKBKs>(main, "actNhiKBK", &TfrmVetlanMain::fibdsNhiKBK);
+}
