@@ -2,7 +2,12 @@
 
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
+#include "refbooks/ufrmNhiColumns.h"
 #include "refbooks/ufrmNhiKBKs.h"
+#include "refbooks/ufrmNhiTaxBenefitPayerCategories.h"
+#include "refbooks/ufrmNhiTaxPayerCategories.h"
+#include "refbooks/ufrmNhiTaxPayerStatuses.h"
+#include "refbooks/ufrmNhiTaxTypes.h"
 
 #include <QAction>
 
@@ -29,4 +34,11 @@ void bind(TfrmVetlanMain& main, const char* action, fb::DataSet TfrmVetlanMain::
 void BindClassifierBooks(TfrmVetlanMain& main)
 {
     bind<TfrmNhiKBKs>(main, "actNhiKBK", &TfrmVetlanMain::fibdsNhiKBK);
+    bind<TfrmNhiTaxPayerCategories>(main, "actNhiTaxPayerCategories",
+                                    &TfrmVetlanMain::fibdsNhiTaxPayerCategories);
+    bind<TfrmNhiTaxBenefitPayerCategories>(main, "actNhiTaxBenefitPayerCategories",
+                                           &TfrmVetlanMain::fibdsNhiTaxBenefitPayerCategories);
+    bind<TfrmNhiTaxPayerStatuses>(main, "actNhiTaxPayerStatuses", &TfrmVetlanMain::fibdsNhiTaxPayerStatuses);
+    bind<TfrmNhiColumns>(main, "actNhiColumns", &TfrmVetlanMain::fibdsNhiColumns);
+    bind<TfrmNhiTaxTypes>(main, "actNhiTaxTypes", &TfrmVetlanMain::fibdsNhiTaxTypes);
 }

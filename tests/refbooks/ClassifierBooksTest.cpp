@@ -2,7 +2,12 @@
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLineEdit.h"
+#include "refbooks/ufrmNhiColumns.h"
 #include "refbooks/ufrmNhiKBKs.h"
+#include "refbooks/ufrmNhiTaxBenefitPayerCategories.h"
+#include "refbooks/ufrmNhiTaxPayerCategories.h"
+#include "refbooks/ufrmNhiTaxPayerStatuses.h"
+#include "refbooks/ufrmNhiTaxTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +66,8 @@ protected:
 // Every book's list shows fields its data set has, and is editable exactly when it has an editor.
 TEST_F(ClassifierBooksTest, EveryBookListsItsOwnDataSetAndIsEditedByItsCard)
 {
-    for (const char* table : {"KBK_TBL"})
+    for (const char* table : {"KBK_TBL", "TAXPAYER_CATEGORY_TBL", "TAXPAYER_STATUS_TBL",
+                              "TAX_BENEFIT_PAYER_CATEGORY_TBL", "TAX_TYPE_TBL"})
         execSql(QStringLiteral("insert into %1 (CODE, NAME) values ('77', 'Книга')")
                     .arg(QString::fromLatin1(table)));
     main->OpenReferenceDataSets();
@@ -73,6 +79,14 @@ TEST_F(ClassifierBooksTest, EveryBookListsItsOwnDataSetAndIsEditedByItsCard)
         int columns;
     } books[] = {
         {[&] { return new TfrmNhiKBKs(m.ctx, m.fibdsNhiKBK); }, "KBK_TBL", 3},
+        {[&] { return new TfrmNhiTaxPayerCategories(m.ctx, m.fibdsNhiTaxPayerCategories); },
+         "TAXPAYER_CATEGORY_TBL", 3},
+        {[&] { return new TfrmNhiTaxPayerStatuses(m.ctx, m.fibdsNhiTaxPayerStatuses); },
+         "TAXPAYER_STATUS_TBL", 3},
+        {[&] { return new TfrmNhiTaxBenefitPayerCategories(m.ctx, m.fibdsNhiTaxBenefitPayerCategories); },
+         "TAX_BENEFIT_PAYER_CATEGORY_TBL", 2},
+        {[&] { return new TfrmNhiTaxTypes(m.ctx, m.fibdsNhiTaxTypes); }, "TAX_TYPE_TBL", 2},
+        {[&] { return new TfrmNhiColumns(m.ctx, m.fibdsNhiColumns); }, "", 2},
     };
     for (const auto& b : books) {
         std::unique_ptr<TfrmGrid> w(b.make());

@@ -1,0 +1,11 @@
+#include "refbooks/ufrmNhiTaxPayerStatuses.h"
+
+#include "refbooks/ufrmNhiTaxPayerStatus.h"
+
+TfrmNhiTaxPayerStatuses::TfrmNhiTaxPayerStatuses(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
+    : TfrmNhiBook(ctx, dataSet, QStringLiteral("Справочник статусов налогоплательщиков"),
+                  {{"CODE", "Код статуса"}, {"NAME", "Наименование статуса"}, {"IS_ACTIVE", "Действует"}},
+                  parent)
+{
+    SetEditForm(new TfrmNhiTaxPayerStatus(this, false, dataSet), QStringLiteral("TAXPAYER_STATUS_TBL"));
+}
