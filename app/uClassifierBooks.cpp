@@ -4,6 +4,7 @@
 #include "core/ufrmVetlanMain.h"
 #include "refbooks/ufrmNhiColumns.h"
 #include "refbooks/ufrmNhiKBKs.h"
+#include "refbooks/ufrmNhiOKVEDs.h"
 #include "refbooks/ufrmNhiTaxBenefitPayerCategories.h"
 #include "refbooks/ufrmNhiTaxPayerCategories.h"
 #include "refbooks/ufrmNhiTaxPayerStatuses.h"
@@ -34,6 +35,7 @@ void bind(TfrmVetlanMain& main, const char* action, fb::DataSet TfrmVetlanMain::
 void BindClassifierBooks(TfrmVetlanMain& main)
 {
     bind<TfrmNhiKBKs>(main, "actNhiKBK", &TfrmVetlanMain::fibdsNhiKBK);
+    bind<TfrmNhiOKVEDs>(main, "actNhiOKVED", &TfrmVetlanMain::fibdsNhiOKVED);
     bind<TfrmNhiTaxPayerCategories>(main, "actNhiTaxPayerCategories",
                                     &TfrmVetlanMain::fibdsNhiTaxPayerCategories);
     bind<TfrmNhiTaxBenefitPayerCategories>(main, "actNhiTaxBenefitPayerCategories",
