@@ -18,6 +18,10 @@ TfrmNhiBook::TfrmNhiBook(TDbContext& ctx, fb::DataSet& dataSet, const QString& c
         gridColumns.push_back(column);
     }
     grid()->setColumns(std::move(gridColumns));
+    const int charWidth = grid()->fontMetrics().averageCharWidth();
+    int index = 0;
+    for (const TNhiColumn& c : columns)
+        grid()->setShownColumnWidth(index++, c.chars * charWidth + 8);
     FormCreate();
 }
 

@@ -4,11 +4,12 @@
 
 #include <initializer_list>
 
-// A column of a book's list: its field and title.
+// A column of a book's list: its field, title and first width in characters (a user's saved layout wins).
 struct TNhiColumn
 {
     const char* field;
     const char* title;
+    int chars;
 };
 
 // The list of a reference book over one of the main window's shared data sets: its caption and columns,

@@ -3,8 +3,8 @@
 TfrmNhiColumns::TfrmNhiColumns(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
     : TfrmNhiBook(ctx, dataSet, QStringLiteral("Описание полей"),
                   {
-                      {"CODE", "Код"},
-                      {"NAME", "Название"},
+                      {"CODE", "Код", 8},
+                      {"NAME", "Название", 100},
                   },
                   parent)
 {

@@ -9,9 +9,9 @@
 TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
     : TfrmNhiBook(ctx, dataSet, QStringLiteral("Справочник кодов бюджетной классификации (КБК)"),
                   {
-                      {"CODE", "Код"},
-                      {"NAME", "Наименование дохода"},
-                      {"IS_ACTIVE", "Действует"},
+                      {"CODE", "Код", 24},
+                      {"NAME", "Наименование дохода", 100},
+                      {"IS_ACTIVE", "Действует", 10},
                   },
                   parent)
 {

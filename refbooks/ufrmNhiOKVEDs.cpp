@@ -33,9 +33,9 @@ TfrmNhiOKVEDs::TfrmNhiOKVEDs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* par
     : TfrmNhiBook(ctx, dataSet,
                   QStringLiteral("Общероссийский классификатор видов экономической деятельности (ОКВЭД)"),
                   {
-                      {"CODE", "Код"},
-                      {"NAME", "Наименование вида деятельности"},
-                      {"IS_ACTIVE", "Действует"},
+                      {"CODE", "Код", 12},
+                      {"NAME", "Наименование вида деятельности", 100},
+                      {"IS_ACTIVE", "Действует", 10},
                   },
                   parent),
       tvOKVED(new QTreeWidget), m_views(new QStackedWidget)

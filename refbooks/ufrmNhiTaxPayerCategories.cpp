@@ -4,7 +4,9 @@
 
 TfrmNhiTaxPayerCategories::TfrmNhiTaxPayerCategories(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
     : TfrmNhiBook(ctx, dataSet, QStringLiteral("Справочник категорий налогоплательщиков"),
-                  {{"CODE", "Код категории"}, {"NAME", "Наименование категории"}, {"IS_ACTIVE", "Действует"}},
+                  {{"CODE", "Код категории", 16},
+                   {"NAME", "Наименование категории", 100},
+                   {"IS_ACTIVE", "Действует", 10}},
                   parent)
 {
     SetEditForm(new TfrmNhiTaxpayerCategory(this, false, dataSet), QStringLiteral("TAXPAYER_CATEGORY_TBL"));

@@ -4,7 +4,7 @@
 
 TfrmNhiTaxTypes::TfrmNhiTaxTypes(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
     : TfrmNhiBook(ctx, dataSet, QStringLiteral("Справочник видов налога"),
-                  {{"CODE", "Код вида налога"}, {"NAME", "Наименование вида налога"}}, parent)
+                  {{"CODE", "Код вида налога", 18}, {"NAME", "Наименование вида налога", 100}}, parent)
 {
     SetEditForm(new TfrmNhiTaxType(this, false, dataSet), QStringLiteral("TAX_TYPE_TBL"));
 }
