@@ -1,3 +1,4 @@
+#include "app/uClassifierBooks.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
 
     TfrmVetlanMain window;
+    BindClassifierBooks(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };
