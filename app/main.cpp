@@ -14,7 +14,6 @@ int main(int argc, char** argv)
 {
     TVetlanApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветлан"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ветлан"));
 
     os::SingleInstance instance(QStringLiteral("{42EDDA4C-B4C9-46C4-2025-4D892889C19B}"));
     if (!instance.tryBecomePrimary())
