@@ -9,6 +9,7 @@
 #include "core/uCommonProcs_Settings.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
+#include "core/ufrmSumList.h"
 #include "platform/fb/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Error.h"
@@ -145,6 +146,7 @@ TGridActionEnabling GridActionEnabling(const TGridActionState& s)
     e.find = rows;
     e.filterSelected = rows && s.hasCurrentField;
     e.deleteFilter = s.filtered;
+    e.showSumList = rows;
     e.showSumListChecked = s.sumListActive;
     e.lockChecked = s.frozenColumns > 0;
     e.report = s.active;
@@ -285,6 +287,7 @@ void TfrmGrid::setUpActions()
     on(ui->actAddNew, &TfrmGrid::actAddNewExecute);
     on(ui->actEdit, &TfrmGrid::actEditExecute);
     on(ui->actDelete, &TfrmGrid::actDeleteExecute);
+    on(ui->actShowSumList, &TfrmGrid::actShowSumListExecute);
     on(ui->actLockColumns, &TfrmGrid::actLockColumnsExecute);
     on(ui->actFont, &TfrmGrid::actFontExecute);
     on(ui->actEditCopy, &TfrmGrid::actEditCopyExecute);
@@ -400,6 +403,7 @@ void TfrmGrid::alGridUpdate()
     ui->actFind->setEnabled(e.find);
     ui->actFilterSelected->setEnabled(e.filterSelected);
     ui->actDeleteFilter->setEnabled(e.deleteFilter);
+    ui->actShowSumList->setEnabled(e.showSumList);
     ui->actShowSumList->setChecked(e.showSumListChecked);
     ui->actLockColumns->setChecked(e.lockChecked);
     ui->actFRReport->setEnabled(e.report);
@@ -512,6 +516,14 @@ void TfrmGrid::deleteSelectedRows()
         ShowErrorText(lines.join(QLatin1Char('\n')));
     else if (!lines.isEmpty())
         ShowMessageBox(lines.join(QLatin1Char('\n')), kCaution);
+}
+
+void TfrmGrid::actShowSumListExecute()
+{
+    if (ui->EhGrid->sumListActive())
+        ClearSumList(*ui->EhGrid);
+    else
+        ShowSumList(*ui->EhGrid);
 }
 
 void TfrmGrid::actLockColumnsExecute()

@@ -43,8 +43,8 @@ struct TGridActionState
 
 struct TGridActionEnabling
 {
-    bool refresh, addNew, edit, del, find, filterSelected, deleteFilter, showSumListChecked, lockChecked,
-        report, multiSelect;
+    bool refresh, addNew, edit, del, find, filterSelected, deleteFilter, showSumList, showSumListChecked,
+        lockChecked, report, multiSelect;
     bool editButtonEditsMany; // the edit button carries the editing of the selected rows
 };
 
@@ -122,6 +122,7 @@ private:
     void setUpActions();
     void ShowEditForm();
     void deleteSelectedRows();
+    void actShowSumListExecute();
     void actLockColumnsExecute();
     void actFontExecute();
     void actEditCopyExecute();
