@@ -9,6 +9,7 @@
 #include "core/uCommonProcs_Settings.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
+#include "core/ufrmColumnList.h"
 #include "core/ufrmSumList.h"
 #include "platform/fb/Error.h"
 #include "platform/grid/DataGrid.h"
@@ -288,6 +289,7 @@ void TfrmGrid::setUpActions()
     on(ui->actEdit, &TfrmGrid::actEditExecute);
     on(ui->actDelete, &TfrmGrid::actDeleteExecute);
     on(ui->actShowSumList, &TfrmGrid::actShowSumListExecute);
+    on(ui->actSelectColumns, &TfrmGrid::actSelectColumnsExecute);
     on(ui->actLockColumns, &TfrmGrid::actLockColumnsExecute);
     on(ui->actFont, &TfrmGrid::actFontExecute);
     on(ui->actEditCopy, &TfrmGrid::actEditCopyExecute);
@@ -404,6 +406,7 @@ void TfrmGrid::alGridUpdate()
     ui->actFilterSelected->setEnabled(e.filterSelected);
     ui->actDeleteFilter->setEnabled(e.deleteFilter);
     ui->actShowSumList->setEnabled(e.showSumList);
+    ui->actSelectColumns->setEnabled(true);
     ui->actShowSumList->setChecked(e.showSumListChecked);
     ui->actLockColumns->setChecked(e.lockChecked);
     ui->actFRReport->setEnabled(e.report);
@@ -524,6 +527,15 @@ void TfrmGrid::actShowSumListExecute()
         ClearSumList(*ui->EhGrid);
     else
         ShowSumList(*ui->EhGrid);
+}
+
+void TfrmGrid::actSelectColumnsExecute()
+{
+    if (GridFormat == 1 || GridFormat == 2)
+        SaveGridLayout(*ui->EhGrid, GridFormat, m_ctx.appPath);
+    ShowColumnList(*ui->EhGrid, GridFormat, m_ctx.appPath);
+    if (GridFormat == 0)
+        RestoreGridLayout(*ui->EhGrid, 0, m_ctx.appPath);
 }
 
 void TfrmGrid::actLockColumnsExecute()

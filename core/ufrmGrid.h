@@ -123,6 +123,7 @@ private:
     void ShowEditForm();
     void deleteSelectedRows();
     void actShowSumListExecute();
+    void actSelectColumnsExecute();
     void actLockColumnsExecute();
     void actFontExecute();
     void actEditCopyExecute();

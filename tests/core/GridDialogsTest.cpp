@@ -2,8 +2,10 @@
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Records.h"
+#include "core/uCommonProcs_Settings.h"
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
+#include "core/ufrmColumnList.h"
 #include "core/ufrmGrid.h"
 #include "core/ufrmSumList.h"
 #include "platform/fb/Statement.h"
@@ -13,8 +15,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
@@ -235,6 +240,105 @@ TEST_F(GridDialogsTest, TotalsOverMoreThanAThousandRowsAreAskedFor)
             EXPECT_FALSE(w.grid()->sumListActive());
         }
     }
+}
+
+TEST(ColumnListRulesTest, SelectAllIsGrayedWhileSomeColumnsAreHidden)
+{
+    EXPECT_EQ(SelectAllState(0, 4), Qt::Unchecked);
+    EXPECT_EQ(SelectAllState(2, 4), Qt::PartiallyChecked);
+    EXPECT_EQ(SelectAllState(4, 4), Qt::Checked);
+}
+
+namespace {
+
+// The titles of the chooser's list with their checks: "+CODE", "-NAME".
+QStringList checks(TfrmColumnList& d)
+{
+    auto* list = d.findChild<QListWidget*>(QStringLiteral("clbColumns"));
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << (list->item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QStringLiteral("-")) +
+                   list->item(i)->text();
+    return out;
+}
+
+QStringList shown(TfrmGrid& w)
+{
+    QStringList out;
+    for (int c : w.grid()->visibleColumns())
+        out << w.grid()->column(c).fieldName;
+    return out;
+}
+
+} // namespace
+
+TEST_F(GridDialogsTest, EachFormatKeepsItsColumnsAndCancelKeepsTheFormatInForce)
+{
+    {
+        // the user formats as the user left them: 1 without NAME, 2 without IS_ACTIVE and with NAME first
+        TfrmBook w(ctx, kbk);
+        grid::DataGrid& g = *w.grid();
+        g.setColumnVisible(g.columnOfField(QStringLiteral("NAME")), false);
+        SaveGridLayout(g, 1, ctx.appPath);
+        g.setColumnVisible(g.columnOfField(QStringLiteral("NAME")), true);
+        g.setColumnVisible(g.columnOfField(QStringLiteral("IS_ACTIVE")), false);
+        g.moveColumn(g.columnOfField(QStringLiteral("NAME")), 0);
+        SaveGridLayout(g, 2, ctx.appPath);
+    }
+    SetParameter(ctx, QStringLiteral("GRID_FORMAT"), QStringLiteral("Формат списков"),
+                 QStringLiteral("integer"), QStringLiteral("1"));
+    TfrmBook w(ctx, kbk);
+    w.show();
+    ASSERT_EQ(w.GridFormat, 1);
+    EXPECT_EQ(shown(w), (QStringList{"ID", "CODE", "IS_ACTIVE"}));
+    QAction* columns = w.action(QStringLiteral("actSelectColumns"));
+    ASSERT_TRUE(columns->isEnabled());
+
+    onModal<TfrmColumnList>([](TfrmColumnList& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Список полей"));
+        auto* format = d.findChild<QComboBox*>(QStringLiteral("cbbGridColumns"));
+        auto* list = d.findChild<QListWidget*>(QStringLiteral("clbColumns"));
+        auto* all = d.findChild<QCheckBox*>(QStringLiteral("chkbSelectAll"));
+        EXPECT_EQ(format->currentIndex(), 1);
+        EXPECT_EQ(checks(d), (QStringList{"+ID", "+CODE", "-NAME", "+IS_ACTIVE"}));
+        EXPECT_TRUE(list->isEnabled());
+        EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
+        format->setCurrentIndex(0); // the preset: every column, not to be edited
+        EXPECT_EQ(checks(d), (QStringList{"+ID", "+CODE", "+NAME", "+IS_ACTIVE"}));
+        EXPECT_FALSE(list->isEnabled());
+        EXPECT_FALSE(all->isEnabled());
+        EXPECT_EQ(all->checkState(), Qt::Checked);
+        format->setCurrentIndex(2);
+        EXPECT_EQ(checks(d), (QStringList{"+NAME", "+ID", "+CODE", "-IS_ACTIVE"}));
+        EXPECT_TRUE(list->isEnabled());
+        d.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    });
+    columns->trigger();
+    EXPECT_EQ(w.GridFormat, 1);
+    EXPECT_EQ(shown(w), (QStringList{"ID", "CODE", "IS_ACTIVE"}));
+
+    // format 2 saved with CODE hidden as well; "Выбрать все" from grayed checks every column
+    onModal<TfrmColumnList>([](TfrmColumnList& d) {
+        d.findChild<QComboBox*>(QStringLiteral("cbbGridColumns"))->setCurrentIndex(2);
+        auto* all = d.findChild<QCheckBox*>(QStringLiteral("chkbSelectAll"));
+        all->click();
+        EXPECT_EQ(checks(d), (QStringList{"+NAME", "+ID", "+CODE", "+IS_ACTIVE"}));
+        EXPECT_EQ(all->checkState(), Qt::Checked);
+        auto* list = d.findChild<QListWidget*>(QStringLiteral("clbColumns"));
+        list->item(2)->setCheckState(Qt::Unchecked);
+        list->item(3)->setCheckState(Qt::Unchecked);
+        d.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+    });
+    columns->trigger();
+    EXPECT_EQ(w.GridFormat, 2);
+    EXPECT_EQ(shown(w), (QStringList{"NAME", "ID"}));
+    w.close();
+    TfrmBook again(ctx, kbk); // GRID_FORMAT is still 1: the options dialog alone changes it
+    EXPECT_EQ(shown(again), (QStringList{"ID", "CODE", "IS_ACTIVE"}));
+    again.GridFormat = 2;
+    RestoreGridLayout(*again.grid(), 2, ctx.appPath);
+    EXPECT_EQ(shown(again), (QStringList{"NAME", "ID"}));
+    execSql(QStringLiteral("delete from PARAMETERS where CODE = 'GRID_FORMAT'"));
 }
 
 #include "GridDialogsTest.moc"
