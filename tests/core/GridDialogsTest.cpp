@@ -6,6 +6,8 @@
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
 #include "core/ufrmColumnList.h"
+#include "core/ufrmEditManyRecords.h"
+#include "core/ufrmErrorBox.h"
 #include "core/ufrmGrid.h"
 #include "core/ufrmSumList.h"
 #include "platform/fb/Statement.h"
@@ -17,8 +19,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
@@ -142,6 +146,27 @@ protected:
     TDbContext ctx;
     fb::DataSet kbk;
     static inline std::unique_ptr<QTemporaryDir> s_dbDir;
+};
+
+// Closes the error boxes that open while it lives, remembering what they said.
+class ErrorBoxCloser
+{
+public:
+    ErrorBoxCloser()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<TfrmErrorBox*>(QApplication::activeModalWidget())) {
+                texts << box->incomingText();
+                box->reject();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
 };
 
 QString footer(TfrmGrid& w, const char* field)
@@ -339,6 +364,172 @@ TEST_F(GridDialogsTest, EachFormatKeepsItsColumnsAndCancelKeepsTheFormatInForce)
     RestoreGridLayout(*again.grid(), 2, ctx.appPath);
     EXPECT_EQ(shown(again), (QStringList{"NAME", "ID"}));
     execSql(QStringLiteral("delete from PARAMETERS where CODE = 'GRID_FORMAT'"));
+}
+
+TEST_F(GridDialogsTest, TypedValuesReadInTheLocaleAsTheFieldsType)
+{
+    fb::DataSet ds;
+    ds.setDatabase(ctx.fibdbVetlan);
+    ds.setTransaction(ctx.fibtaRead);
+    ds.setSelectSql(QStringLiteral("select cast(1 as smallint) as S, cast(1 as numeric(18,4)) as A, "
+                                   "cast(1 as double precision) as D, cast('x' as varchar(10)) as T, "
+                                   "current_date as DT from rdb$database"));
+    ds.open();
+    const auto field = [&ds](const char* name) {
+        return ds.field(ds.fieldIndex(QString::fromLatin1(name)));
+    };
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const struct
+    {
+        const char* field;
+        const QLocale* locale;
+        QString text;
+        std::optional<fb::Value> value;
+    } cases[] = {
+        {"A", &ru, QStringLiteral("1\u00A0234,5"), fb::Value::amount(12345000)},
+        {"A", &ru, QStringLiteral("-0,00005"), fb::Value::amount(-1)}, // rounded to the field's scale
+        {"A", &en, QStringLiteral("1,234.5"), fb::Value::amount(12345000)},
+        {"A", &ru, QStringLiteral("12a"), std::nullopt},
+        {"S", &ru, QStringLiteral("7"), fb::Value(7)},
+        {"S", &ru, QStringLiteral("1,5"), std::nullopt},
+        {"S", &ru, QStringLiteral("99999999999999999999999"), std::nullopt},
+        {"D", &ru, QStringLiteral("0,25"), fb::Value(0.25)},
+        {"T", &ru, QStringLiteral(" 1,5 "), fb::Value(QStringLiteral(" 1,5 "))},
+        {"DT", &ru, QStringLiteral("31.12.2026"), fb::Value(QDate(2026, 12, 31))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ManyRecordsValue(field(c.field), c.text, *c.locale), c.value)
+            << c.field << " " << c.text.toStdString();
+    EXPECT_EQ(ManyValueKind(field("A")), TManyValueKind::Number);
+    EXPECT_EQ(ManyValueKind(field("DT")), TManyValueKind::Date);
+    EXPECT_EQ(ManyValueKind(field("T")), TManyValueKind::Text);
+}
+
+TEST_F(GridDialogsTest, OnlyTheTablesOwnStoredColumnsCanBeSetOverManyRows)
+{
+    TfrmBook book(ctx, kbk);
+    QStringList fields;
+    for (int c : ManyRecordsColumns(*book.grid()))
+        fields << book.grid()->column(c).fieldName;
+    EXPECT_EQ(fields, (QStringList{"CODE", "NAME", "IS_ACTIVE"}));
+
+    // the percents list: the joined КБК and territory columns and the sum of three shares are not the table's
+    fb::DataSet percents;
+    OpenNamedDataSet(ctx, percents, QStringLiteral("NhiPercents"), {});
+    percents.setUpdateTable(QStringLiteral("PERCENTS_TBL"));
+    TfrmBook list(ctx, percents);
+    fields.clear();
+    for (int c : ManyRecordsColumns(*list.grid()))
+        fields << list.grid()->column(c).fieldName;
+    EXPECT_FALSE(fields.contains(QStringLiteral("ID")));
+    EXPECT_TRUE(fields.contains(QStringLiteral("RF_PERCENT")));
+    EXPECT_TRUE(fields.contains(QStringLiteral("KBK_ID")));
+    for (const char* other :
+         {"KBK_CODE", "KBK_NAME", "BUDGET_RECIPIENT_CODE", "BUDGET_RECIPIENT_NAME", "GP_SP_VGT_GOZ_PERCENT"})
+        EXPECT_FALSE(fields.contains(QString::fromLatin1(other))) << other;
+}
+
+TEST_F(GridDialogsTest, ManyRowsAreSetByTheirKeyAndRowZeroIsSkipped)
+{
+    execSql(QStringLiteral("delete from KBK_TBL where CODE starting with 'T'"));
+    for (const char* code : {"T1", "T2", "T3"})
+        execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Свободный')"),
+                {QString::fromLatin1(code)});
+    RefreshKeepingPosition(kbk);
+    TfrmBook w(ctx, kbk);
+    w.show();
+    grid::DataGrid& g = *w.grid();
+    const auto select = [&w](std::initializer_list<const char*> codes) {
+        w.dsGrid.clearSelection();
+        for (const char* code : codes) {
+            ASSERT_TRUE(w.dsGrid.locate(QStringLiteral("CODE"), QString::fromLatin1(code)));
+            w.dsGrid.setSelected(w.dsGrid.currentPosition(), true);
+        }
+    };
+    // each post takes the row out of the view: the next rows are found by their key, not by place
+    w.dsGrid.setFilterText(QStringLiteral("NAME = 'Свободный' or CODE = '0'"));
+    select({"0", "T1", "T2"});
+    g.setColumnVisible(g.columnOfField(QStringLiteral("ID")), false);
+    g.setCurrentColumn(g.columnOfField(QStringLiteral("NAME")));
+    ASSERT_TRUE(w.dsGrid.locate(QStringLiteral("CODE"), QStringLiteral("T1")));
+    QAction* many = w.action(QStringLiteral("actEditMany"));
+    ASSERT_TRUE(many->isEnabled());
+    onModal<TfrmEditManyRecords>([](TfrmEditManyRecords& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Изменение выбранных записей"));
+        auto* columns = d.findChild<QComboBox*>(QStringLiteral("cbbColumns"));
+        EXPECT_EQ(columns->currentText(), QStringLiteral("NAME")); // the column of the current cell
+        auto* text = d.findChild<QLineEdit*>(QStringLiteral("edtValue"));
+        EXPECT_TRUE(text->isVisibleTo(&d));
+        EXPECT_EQ(text->text(), QStringLiteral("Свободный"));
+        columns->setCurrentIndex(columns->findText(QStringLiteral("IS_ACTIVE")));
+        EXPECT_FALSE(text->isVisibleTo(&d));
+        EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("ceValue"))->isVisibleTo(&d));
+        columns->setCurrentIndex(columns->findText(QStringLiteral("NAME")));
+        text->setText(QStringLiteral("Изменено списком"));
+        d.findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
+    });
+    {
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        many->trigger();
+        ASSERT_EQ(ok.texts.size(), 1);
+        EXPECT_EQ(ok.texts[0],
+                  QStringLiteral("Изменено записей: 2 из 2.\nЗаписи с кодом \"0\" не изменяются, "
+                                 "пропущено: 1."));
+    }
+    EXPECT_EQ(kbkName(QStringLiteral("T1")), QStringLiteral("Изменено списком"));
+    EXPECT_EQ(kbkName(QStringLiteral("T2")), QStringLiteral("Изменено списком"));
+    EXPECT_EQ(kbkName(QStringLiteral("T3")), QStringLiteral("Свободный"));
+    EXPECT_NE(kbkName(QStringLiteral("0")), QStringLiteral("Изменено списком"));
+    EXPECT_EQ(w.dsGrid.selectionCount(), 0); // the list was refreshed
+
+    // "Обнулить": the chosen column of every selected row becomes null, quietly when all changed
+    w.dsGrid.clearFilter();
+    select({"T1", "T3"});
+    onModal<TfrmEditManyRecords>([](TfrmEditManyRecords& d) {
+        d.findChild<QCheckBox*>(QStringLiteral("cbNull"))->setChecked(true);
+        EXPECT_FALSE(d.findChild<QLineEdit*>(QStringLiteral("edtValue"))->isVisibleTo(&d));
+        d.findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
+    });
+    MessageBoxAnswerer none(QMessageBox::Ok);
+    many->trigger();
+    EXPECT_TRUE(none.texts.isEmpty());
+    EXPECT_EQ(kbkName(QStringLiteral("T1")), QString());
+    EXPECT_EQ(kbkName(QStringLiteral("T3")), QString());
+    EXPECT_EQ(kbkName(QStringLiteral("T2")), QStringLiteral("Изменено списком"));
+}
+
+TEST_F(GridDialogsTest, ARefusedPostStopsTheWalkCancelsItsRowAndSaysHowManyChanged)
+{
+    execSql(QStringLiteral("delete from KBK_TBL where CODE starting with 'T'"));
+    for (const char* code : {"T1", "T2", "T3"})
+        execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Свободный')"),
+                {QString::fromLatin1(code)});
+    RefreshKeepingPosition(kbk);
+    TfrmBook w(ctx, kbk);
+    SortByTitleClick(*w.grid(), w.grid()->columnOfField(QStringLiteral("CODE")));
+    for (const char* code : {"T1", "T2", "T3"}) {
+        ASSERT_TRUE(w.dsGrid.locate(QStringLiteral("CODE"), QString::fromLatin1(code)));
+        w.dsGrid.setSelected(w.dsGrid.currentPosition(), true);
+    }
+    w.grid()->setCurrentColumn(w.grid()->columnOfField(QStringLiteral("CODE")));
+    // one code for all three: the second breaks the codes' uniqueness
+    onModal<TfrmEditManyRecords>([](TfrmEditManyRecords& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("edtValue"))->setText(QStringLiteral("TX"));
+        d.findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
+    });
+    ErrorBoxCloser errors;
+    w.action(QStringLiteral("actEditMany"))->trigger();
+    ASSERT_EQ(errors.texts.size(), 1);
+    EXPECT_TRUE(errors.texts[0].contains(QStringLiteral("Изменено записей: 1 из 3.")))
+        << errors.texts[0].toStdString();
+    EXPECT_EQ(kbk.state(), fb::DataSet::State::Browse);
+    EXPECT_EQ(kbkName(QStringLiteral("TX")), QStringLiteral("Свободный"));
+    EXPECT_EQ(kbkName(QStringLiteral("T2")), QStringLiteral("Свободный"));
+    EXPECT_EQ(kbkName(QStringLiteral("T3")), QStringLiteral("Свободный"));
+    EXPECT_TRUE(w.dsGrid.locate(QStringLiteral("CODE"), QStringLiteral("TX"))); // refreshed
+    EXPECT_EQ(kbk.recordCount(), kbk.totalRowCount());
+    execSql(QStringLiteral("delete from KBK_TBL where CODE starting with 'T'"));
 }
 
 #include "GridDialogsTest.moc"
