@@ -4,6 +4,7 @@
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_PrintGrid.h"
 #include "core/uCommonProcs_Records.h"
 #include "core/uCommonProcs_Reports.h"
 #include "core/uCommonProcs_Settings.h"
@@ -154,6 +155,7 @@ TGridActionEnabling GridActionEnabling(const TGridActionState& s)
     e.showSumListChecked = s.sumListActive;
     e.lockChecked = s.frozenColumns > 0;
     e.report = s.active;
+    e.print = rows;
     e.multiSelect = s.hasTableName;
     e.editButtonEditsMany = s.selected >= 1;
     return e;
@@ -300,6 +302,7 @@ void TfrmGrid::setUpActions()
     on(ui->actShowSumList, &TfrmGrid::actShowSumListExecute);
     on(ui->actSelectColumns, &TfrmGrid::actSelectColumnsExecute);
     on(ui->actEditMany, &TfrmGrid::actEditManyExecute);
+    on(ui->actPrint, &TfrmGrid::actPrintExecute);
     on(ui->actLockColumns, &TfrmGrid::actLockColumnsExecute);
     on(ui->actFont, &TfrmGrid::actFontExecute);
     on(ui->actEditCopy, &TfrmGrid::actEditCopyExecute);
@@ -419,6 +422,7 @@ void TfrmGrid::alGridUpdate()
     ui->actShowSumList->setChecked(e.showSumListChecked);
     ui->actLockColumns->setChecked(e.lockChecked);
     ui->actFRReport->setEnabled(e.report);
+    ui->actPrint->setEnabled(e.print);
     if (ui->EhGrid->multiSelect() != e.multiSelect)
         ui->EhGrid->setMultiSelect(e.multiSelect);
     QAction* editAction = e.editButtonEditsMany ? ui->actEditMany : ui->actEdit;
@@ -554,6 +558,11 @@ void TfrmGrid::actEditManyExecute()
     TfrmEditManyRecords dialog(this, *ui->EhGrid);
     if (dialog.exec() == QDialog::Accepted)
         RefreshKeepingPosition(*ds);
+}
+
+void TfrmGrid::actPrintExecute()
+{
+    PrintGrid(*ui->EhGrid, windowTitle(), GetParameter(m_ctx, QStringLiteral("OKTMO_NAME")).toString());
 }
 
 void TfrmGrid::actLockColumnsExecute()

@@ -44,7 +44,7 @@ struct TGridActionState
 struct TGridActionEnabling
 {
     bool refresh, addNew, edit, del, editMany, find, filterSelected, deleteFilter, showSumList,
-        showSumListChecked, lockChecked, report, multiSelect;
+        showSumListChecked, lockChecked, report, print, multiSelect;
     bool editButtonEditsMany; // the edit button carries the editing of the selected rows
 };
 
@@ -128,6 +128,7 @@ private:
     void actShowSumListExecute();
     void actSelectColumnsExecute();
     void actEditManyExecute();
+    void actPrintExecute();
     void actLockColumnsExecute();
     void actFontExecute();
     void actEditCopyExecute();

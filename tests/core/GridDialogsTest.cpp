@@ -1,6 +1,7 @@
 #include "MessageBoxAnswerer.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_NamedQuery.h"
+#include "core/uCommonProcs_PrintGrid.h"
 #include "core/uCommonProcs_Records.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCreateDatabase.h"
@@ -13,7 +14,10 @@
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/grid/ValueText.h"
+#include "platform/report/Report.h"
+#include "platform/report/preview/PreviewWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -530,6 +535,85 @@ TEST_F(GridDialogsTest, ARefusedPostStopsTheWalkCancelsItsRowAndSaysHowManyChang
     EXPECT_TRUE(w.dsGrid.locate(QStringLiteral("CODE"), QStringLiteral("TX"))); // refreshed
     EXPECT_EQ(kbk.recordCount(), kbk.totalRowCount());
     execSql(QStringLiteral("delete from KBK_TBL where CODE starting with 'T'"));
+}
+
+namespace {
+
+// The pages of a PDF as pdftotext reads them, one text per page.
+QStringList pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+TEST_F(GridDialogsTest, AListPrintsItsShownRowsAndColumnsLandscapeAboveEightColumns)
+{
+    SetParameter(ctx, QStringLiteral("OKTMO_NAME"), QStringLiteral("Наименование"), QStringLiteral("string"),
+                 QStringLiteral("Северный район"));
+    const QString nine = QStringLiteral(
+        "select CODE, NAME, IS_ACTIVE, 'c4' as C4, 'c5' as C5, 'c6' as C6, 'c7' as C7, 'c8' as C8, "
+        "cast(1234.5 as numeric(18,4)) as AMOUNT from KBK_TBL where CODE starting with '1821060'");
+    TfrmList w(ctx, QStringLiteral("Список КБК [налоги]"), nine);
+    grid::DataGrid& g = *w.grid();
+    g.setColumnCaption(g.columnOfField(QStringLiteral("C4")), QStringLiteral("Прочее|четвертое"));
+    g.setColumnCaption(g.columnOfField(QStringLiteral("C5")), QStringLiteral("Прочее|пятое"));
+    g.setShownColumnWidth(g.columnOfField(QStringLiteral("CODE")), 200);
+    g.setShownColumnWidth(g.columnOfField(QStringLiteral("NAME")), 400);
+    w.dsGrid.setFilterText(QStringLiteral("CODE <> '18210601020040000110'"));
+    ASSERT_GT(w.dsGrid.rowCount(), 2);
+    w.show();
+
+    // the action shows the preview of the report
+    QAction* print = w.action(QStringLiteral("actPrint"));
+    ASSERT_TRUE(print->isEnabled());
+    QSizeF pageSize;
+    onModal<report::PreviewWindow>([&pageSize](report::PreviewWindow& preview) {
+        pageSize = preview.report().pages.at(0).size;
+        preview.reject();
+    });
+    print->trigger();
+    EXPECT_GT(pageSize.width(), pageSize.height());
+
+    const QDateTime at(QDate(2026, 12, 31), QTime(9, 5));
+    const QString pdf = m_app.filePath(QStringLiteral("list.pdf"));
+    GridReport(g, w.windowTitle(), QStringLiteral("Северный район"), at)->exportToPdf(pdf);
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    const QString& first = pages[0];
+    EXPECT_TRUE(first.contains(QStringLiteral("Список КБК [налоги] - 31.12.2026 09:05")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Прочее")));
+    EXPECT_TRUE(first.contains(QStringLiteral("четвертое")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Северный район")));
+    const QString all = pages.join(QLatin1Char('\n'));
+    const int code = w.dsGrid.fieldIndex(QStringLiteral("CODE"));
+    for (int p = 0; p < w.dsGrid.rowCount(); ++p)
+        EXPECT_TRUE(all.contains(w.dsGrid.value(p, code).toString())) << p;
+    EXPECT_FALSE(all.contains(QStringLiteral("18210601020040000110"))); // filtered out
+    EXPECT_TRUE(all.contains(g.gridModel()->cellText(0, g.columnOfField(QStringLiteral("AMOUNT")))));
+
+    // a hidden column is not printed; eight columns keep the portrait page
+    g.setColumnVisible(g.columnOfField(QStringLiteral("C8")), false);
+    const int amount = g.columnOfField(QStringLiteral("AMOUNT"));
+    g.setColumnFooter(amount, grid::FooterKind::Sum);
+    g.setSumListActive(true); // the totals print under the rows
+    const report::PreparedReport portrait = GridReport(g, w.windowTitle(), {}, at)->prepare();
+    ASSERT_FALSE(portrait.pages.empty());
+    EXPECT_LT(portrait.pages[0].size.width(), portrait.pages[0].size.height());
+    bool total = false;
+    for (const report::PreparedItem& item : portrait.pages.back().items) {
+        EXPECT_FALSE(item.lines.contains(QStringLiteral("c8")));
+        total = total || item.lines.join(QString()) == g.footerText(amount);
+    }
+    EXPECT_TRUE(total) << g.footerText(amount).toStdString();
+    execSql(QStringLiteral("delete from PARAMETERS where CODE = 'OKTMO_NAME'"));
 }
 
 #include "GridDialogsTest.moc"

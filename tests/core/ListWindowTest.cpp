@@ -288,7 +288,7 @@ TEST_F(ListWindowTest, TheDemoBookListEnablesByItsCurrentRow)
     EXPECT_TRUE(enabled(w, "actDelete"));
     // shown and disabled until their steps are built
     for (const char* later :
-         {"actPrint", "Act_ToExcel", "Act_ToOpenOfficeCalc", "actExport", "actImport", "actSaveToFile"})
+         {"Act_ToExcel", "Act_ToOpenOfficeCalc", "actExport", "actImport", "actSaveToFile"})
         EXPECT_FALSE(enabled(w, later)) << later;
 
     w.action(QStringLiteral("actFind"))->trigger();
