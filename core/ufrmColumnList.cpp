@@ -40,9 +40,11 @@ TfrmColumnList::TfrmColumnList(grid::DataGrid& grid, int gridFormat, QString fol
         const QSignalBlocker block(ui->chkbSelectAll);
         ui->chkbSelectAll->setTristate(false);
         ui->chkbSelectAll->setCheckState(state);
+        const QSignalBlocker items(ui->clbColumns);
         for (int i = 0; i < ui->clbColumns->count(); ++i)
             ui->clbColumns->item(i)->setCheckState(state);
     });
+    connect(ui->clbColumns, &QListWidget::itemChanged, this, &TfrmColumnList::showSelectAll);
     connect(ui->btnSave, &QPushButton::clicked, this, &TfrmColumnList::save);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmColumnList::reject);
 }
@@ -68,26 +70,30 @@ void TfrmColumnList::loadFormat(int format)
         columns[c] = c;
     std::sort(columns.begin(), columns.end(),
               [this](int a, int b) { return m_grid.columnPosition(a) < m_grid.columnPosition(b); });
+    const QSignalBlocker block(ui->clbColumns);
     ui->clbColumns->clear();
-    int shown = 0;
     for (int c : columns) {
         auto* item =
             new QListWidgetItem(QString(m_grid.column(c).caption).replace(u'|', u' '), ui->clbColumns);
         item->setData(kColumnRole, c);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        const bool visible = m_grid.isColumnVisible(c);
-        item->setCheckState(visible ? Qt::Checked : Qt::Unchecked);
-        shown += visible ? 1 : 0;
+        item->setCheckState(m_grid.isColumnVisible(c) ? Qt::Checked : Qt::Unchecked);
     }
-    const Qt::CheckState all = SelectAllState(shown, m_grid.columnCount());
-    {
-        const QSignalBlocker block(ui->chkbSelectAll);
-        ui->chkbSelectAll->setTristate(all == Qt::PartiallyChecked);
-        ui->chkbSelectAll->setCheckState(all);
-    }
+    showSelectAll();
     const bool editable = format != 0;
     ui->clbColumns->setEnabled(editable);
     ui->chkbSelectAll->setEnabled(editable);
+}
+
+void TfrmColumnList::showSelectAll()
+{
+    int checked = 0;
+    for (int i = 0; i < ui->clbColumns->count(); ++i)
+        checked += ui->clbColumns->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    const Qt::CheckState all = SelectAllState(checked, ui->clbColumns->count());
+    const QSignalBlocker block(ui->chkbSelectAll);
+    ui->chkbSelectAll->setTristate(all == Qt::PartiallyChecked);
+    ui->chkbSelectAll->setCheckState(all);
 }
 
 void TfrmColumnList::save()

@@ -14,7 +14,7 @@ namespace grid {
 class DataGrid;
 }
 
-// "Выбрать все" after a format is loaded: checked when every column is shown, unchecked when none is,
+// "Выбрать все" for the checked columns: checked when every column is shown, unchecked when none is,
 // grayed in between.
 Qt::CheckState SelectAllState(int shown, int columns);
 
@@ -35,6 +35,7 @@ public:
 
 private:
     void loadFormat(int format);
+    void showSelectAll(); // after the checks changed
     void save();
 
     std::unique_ptr<Ui::TfrmColumnList> ui;

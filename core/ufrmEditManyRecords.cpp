@@ -179,6 +179,7 @@ void TfrmEditManyRecords::showEditor()
     switch (ManyValueKind(f)) {
     case TManyValueKind::Text:
         ui->edtValue->setText(current.toString());
+        ui->edtValue->setCursorPosition(0); // a long name reads from its start
         ui->edtValue->show();
         break;
     case TManyValueKind::Number:

@@ -357,6 +357,7 @@ TEST_F(GridDialogsTest, EachFormatKeepsItsColumnsAndCancelKeepsTheFormatInForce)
         auto* list = d.findChild<QListWidget*>(QStringLiteral("clbColumns"));
         list->item(2)->setCheckState(Qt::Unchecked);
         list->item(3)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(all->checkState(), Qt::PartiallyChecked); // it follows the checks
         d.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
     });
     columns->trigger();
