@@ -1,5 +1,6 @@
 #include "core/uCommonProcs_PrintGrid.h"
 
+#include "core/uCommonProcs_Dialogs.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataView.h"
 #include "platform/grid/GridModel.h"
@@ -7,9 +8,11 @@
 #include "platform/report/Report.h"
 #include "platform/report/data/DataSource.h"
 #include "platform/report/model/Template.h"
+#include "platform/report/preview/PreviewWindow.h"
 #include "platform/report/render/TextMeasurer.h"
 
 #include <QLocale>
+#include <QPageSize>
 #include <QStringList>
 
 #include <algorithm>
@@ -75,7 +78,8 @@ report::Item cellFrame(double x, double w, double h)
 } // namespace
 
 std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QString& title,
-                                           const QString& footerText, const QDateTime& printedAt)
+                                           const QString& footerText, const QDateTime& printedAt,
+                                           const std::optional<QPageLayout>& layout)
 {
     const std::vector<int> columns = grid.visibleColumns();
     const QFont gridFont = grid.gridFont();
@@ -89,6 +93,19 @@ std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QSt
                            ? report::Orientation::Landscape
                            : report::Orientation::Portrait;
     page.marginLeft = page.marginTop = page.marginRight = page.marginBottom = kMargin;
+    if (layout) {
+        QSizeF paper = layout->pageSize().size(QPageSize::Millimeter);
+        if (paper.width() > paper.height())
+            paper.transpose();
+        page.paper = paper;
+        page.orientation = layout->orientation() == QPageLayout::Landscape ? report::Orientation::Landscape
+                                                                           : report::Orientation::Portrait;
+        const QMarginsF m = layout->margins(QPageLayout::Millimeter);
+        page.marginLeft = m.left();
+        page.marginTop = m.top();
+        page.marginRight = m.right();
+        page.marginBottom = m.bottom();
+    }
     const double body = page.bodyWidth();
 
     // Widths in proportion to the grid's, the whole table as wide as the page.
@@ -214,5 +231,23 @@ std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QSt
 
 void PrintGrid(const grid::DataGrid& grid, const QString& title, const QString& footerText)
 {
-    GridReport(grid, title, footerText, QDateTime::currentDateTime())->showPreview(grid.window());
+    const QDateTime printedAt = QDateTime::currentDateTime();
+    report::PreparedReport pages;
+    QPageLayout layout;
+    {
+        TWaitCursor wait;
+        const auto r = GridReport(grid, title, footerText, printedAt);
+        const report::Page& page = r->reportTemplate().pages.front();
+        layout = QPageLayout(QPageSize(page.paper, QPageSize::Millimeter),
+                             page.orientation == report::Orientation::Landscape ? QPageLayout::Landscape
+                                                                                : QPageLayout::Portrait,
+                             QMarginsF(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom),
+                             QPageLayout::Millimeter);
+        pages = r->prepare();
+    }
+    report::PreviewWindow preview(std::move(pages), grid.window());
+    preview.setRebuild(layout, [&](const QPageLayout& chosen) {
+        return GridReport(grid, title, footerText, printedAt, chosen)->prepare();
+    });
+    preview.exec();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPageLayout>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace grid {
 class DataGrid;
@@ -20,8 +22,11 @@ inline constexpr int kPrintGridPortraitColumns = 8;
 // tall as its texts; the footer totals while they are on. The title, " - " and the time of printing head
 // the first page; footerText (when not empty) is centred at the foot of every page. The cells' texts are
 // the grid's own, so a value reads the same on the screen and on paper. The grid must outlive the report.
+// Without a page layout: A4 with margins of 1 cm, landscape above eight columns.
 std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QString& title,
-                                           const QString& footerText, const QDateTime& printedAt);
+                                           const QString& footerText, const QDateTime& printedAt,
+                                           const std::optional<QPageLayout>& layout = std::nullopt);
 
-// The print preview of the grid, modally; the user prints from it.
+// The print preview of the grid, modally; the user prints from it. A paper, orientation or margins chosen
+// there fit the table to the new width.
 void PrintGrid(const grid::DataGrid& grid, const QString& title, const QString& footerText);

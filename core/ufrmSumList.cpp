@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 
@@ -44,6 +45,8 @@ public:
         auto* combo = new QComboBox(parent);
         for (FooterKind kind : SumKindsOffered(index.data(kNumericRole).toBool()))
             combo->addItem(SumKindText(kind));
+        // The list opens with the editor, as a click on the row asks for a choice.
+        QTimer::singleShot(0, combo, &QComboBox::showPopup);
         // A choice is written at once: the dialog's buttons read the cells.
         connect(combo, &QComboBox::activated, this,
                 [this, combo] { emit const_cast<TSumKindDelegate*>(this)->commitData(combo); });
@@ -119,6 +122,13 @@ TfrmSumList::TfrmSumList(grid::DataGrid& grid, QWidget* parent)
         m_columns.push_back({c, grid.column(c).fieldName});
     }
     ui->lvColumns->resizeColumnToContents(1);
+    // A click anywhere on a row offers the kinds of its total.
+    connect(ui->lvColumns, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column != 1) {
+            ui->lvColumns->setCurrentCell(row, 1);
+            ui->lvColumns->editItem(ui->lvColumns->item(row, 1));
+        }
+    });
     connect(ui->btnApply, &QPushButton::clicked, this, [this] {
         apply();
         accept();

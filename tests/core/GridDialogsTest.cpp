@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -614,6 +616,15 @@ TEST_F(GridDialogsTest, AListPrintsItsShownRowsAndColumnsLandscapeAboveEightColu
         total = total || item.lines.join(QString()) == g.footerText(amount);
     }
     EXPECT_TRUE(total) << g.footerText(amount).toStdString();
+
+    // a page chosen in the preview gets the table fitted to its width
+    const QPageLayout wide(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 10, 15, 10),
+                           QPageLayout::Millimeter);
+    const report::PreparedReport fitted = GridReport(g, w.windowTitle(), {}, at, wide)->prepare();
+    double right = 0;
+    for (const report::PreparedItem& item : fitted.pages.at(0).items)
+        right = std::max(right, item.rect.right());
+    EXPECT_NEAR(right, 297 - 15, 0.5);
     execSql(QStringLiteral("delete from PARAMETERS where CODE = 'OKTMO_NAME'"));
 }
 
