@@ -455,6 +455,14 @@ const QSet<QString>& DataSet::writableColumns()
     return *m_writable;
 }
 
+bool DataSet::isUpdateTableColumn(int field)
+{
+    if (m_updateTable.isEmpty() || !isActive() || field < 0 || field >= fieldCount())
+        return false;
+    const Column& f = m_fields[field];
+    return f.relation == m_updateTable && writableColumns().contains(f.field);
+}
+
 // The fields that stand for the update table's own columns (a joined or computed field never
 // does), each column once.
 std::vector<int> DataSet::generatedColumns(bool modifiedOnly) const

@@ -121,6 +121,9 @@ public:
     bool canEdit() const;
     bool canDelete() const;
     bool canModify() const { return canInsert() || canEdit() || canDelete(); }
+    // Whether the field stands for a stored column of the update table (a joined, computed or expression
+    // field does not). Reads the table's columns once, on an open data set.
+    bool isUpdateTableColumn(int field);
     State state() const { return m_state; }
 
     // Rows and position, under the filter.

@@ -252,6 +252,16 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
     EXPECT_TRUE(GridActionEnabling(with([](auto& s) { s.filtered = true; })).deleteFilter);
     EXPECT_FALSE(GridActionEnabling(editable).deleteFilter);
     EXPECT_TRUE(GridActionEnabling(with([](auto& s) { s.frozenColumns = 2; })).lockChecked);
+    // many rows are set only on a book: a table and its card (not a month's contents, not a summary)
+    EXPECT_TRUE(GridActionEnabling(editable).editMany);
+    for (const auto& change : std::vector<std::function<void(TGridActionState&)>>{
+             [](auto& s) { s.hasEditor = false; }, [](auto& s) { s.hasTableName = false; },
+             [](auto& s) { s.rows = 0; },
+             [](auto& s) {
+                 s.canEdit = false;
+             }})
+        EXPECT_FALSE(GridActionEnabling(with(change)).editMany);
+    EXPECT_FALSE(GridActionEnabling(with([](auto& s) { s.rows = 0; })).showSumList);
 }
 
 TEST(ReportNameTest, ANameThatWouldLeaveTheFolderOrBreakAWindowsNameIsRefused)
@@ -277,8 +287,8 @@ TEST_F(ListWindowTest, TheDemoBookListEnablesByItsCurrentRow)
     EXPECT_TRUE(enabled(w, "actEdit"));
     EXPECT_TRUE(enabled(w, "actDelete"));
     // shown and disabled until their steps are built
-    for (const char* later : {"actPrint", "Act_ToExcel", "Act_ToOpenOfficeCalc", "actExport", "actImport",
-                              "actSaveToFile", "actEditMany"})
+    for (const char* later :
+         {"Act_ToExcel", "Act_ToOpenOfficeCalc", "actExport", "actImport", "actSaveToFile"})
         EXPECT_FALSE(enabled(w, later)) << later;
 
     w.action(QStringLiteral("actFind"))->trigger();
