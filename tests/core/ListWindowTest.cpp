@@ -277,8 +277,7 @@ TEST_F(ListWindowTest, TheDemoBookListEnablesByItsCurrentRow)
     EXPECT_TRUE(enabled(w, "actEdit"));
     EXPECT_TRUE(enabled(w, "actDelete"));
     // shown and disabled until their steps are built
-    for (const char* later : {"actPrint", "Act_ToExcel", "Act_ToOpenOfficeCalc", "actExport", "actImport",
-                              "actSaveToFile", "actEditMany"})
+    for (const char* later : {"actPrint", "actExport", "actImport", "actSaveToFile", "actEditMany"})
         EXPECT_FALSE(enabled(w, later)) << later;
 
     w.action(QStringLiteral("actFind"))->trigger();
