@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -121,7 +123,11 @@ public:
         layout->addWidget(m_label);
         layout->addWidget(m_bar);
         m_dialog.show();
-        // Once, before the first row is read: the window is mapped and painted.
+        // Only before the first row is read: until the window is shown, or a second at most.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 1000 && !(m_dialog.windowHandle() && m_dialog.windowHandle()->isExposed()))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void step(int rows)
@@ -287,6 +293,13 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
         place.folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("pVetlan-export")) : place.folder;
     const QString extension = target == TExportTarget::Excel ? QStringLiteral("xlsx") : QStringLiteral("ods");
     const QString path = uniquePath(folder, ExportFileName(caption, QDateTime::currentDateTime(), extension));
+    std::unique_ptr<TExportProgress> progress;
+    if (rows >= kProgressFromRows) {
+        const QPointer<grid::DataGrid> alive(&grid);
+        progress = std::make_unique<TExportProgress>(&grid, rows);
+        if (!alive || CountRecords(grid) != rows)
+            return false;
+    }
     try {
         if (!QDir().mkpath(folder))
             throw sheet::Error(path, QStringLiteral("не удалось создать папку ") + folder);
@@ -295,9 +308,6 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
         const sheet::Sheet s = sheet::buildGridSheet(GridExportModel(grid, caption, filterLines), source,
                                                      target == TExportTarget::Excel ? sheet::Flavour::Excel
                                                                                     : sheet::Flavour::Calc);
-        std::unique_ptr<TExportProgress> progress;
-        if (rows >= kProgressFromRows)
-            progress = std::make_unique<TExportProgress>(&grid, rows);
         const sheet::Progress step = [&](int done) {
             if (progress)
                 progress->step(done);
@@ -307,11 +317,13 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
         else
             sheet::writeOds(s, path, step);
     } catch (const sheet::Error& e) {
+        progress.reset();
         WriteLog(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         ShowMessageBox(QStringLiteral("Ошибка при записи файла ") + e.path() + QLatin1Char('\n') + e.reason(),
                        QStringLiteral("Ошибка"));
         return false;
     }
+    progress.reset();
     const bool opened = place.open ? place.open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)
         ShowMessageBox(QStringLiteral("Файл ") + path +
