@@ -16,8 +16,8 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -149,7 +149,8 @@ QString uniquePath(const QString& folder, const QString& name)
     const QFileInfo info(name);
     QString path = QDir(folder).filePath(name);
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(folder).filePath(QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+        path = QDir(folder).filePath(
+            QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
     return path;
 }
 
@@ -271,7 +272,8 @@ QString ExportFileName(const QString& caption, const QDateTime& at, const QStrin
 {
     QString name;
     for (QChar c : caption.trimmed())
-        name += c.unicode() < 32 || c.unicode() == 127 || QStringLiteral("/\\:*?\"<>|").contains(c) ? u'_' : c;
+        name +=
+            c.unicode() < 32 || c.unicode() == 127 || QStringLiteral("/\\:*?\"<>|").contains(c) ? u'_' : c;
     name = name.left(kMaxNameLength).trimmed();
     while (name.startsWith(u'.'))
         name.remove(0, 1);
@@ -326,18 +328,21 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
     progress.reset();
     const bool opened = place.open ? place.open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)
-        ShowMessageBox(QStringLiteral("Файл ") + path +
-                           QStringLiteral(" записан, но открыть его нечем: нет программы для файлов этого типа."),
-                       kMessage);
+        ShowMessageBox(
+            QStringLiteral("Файл ") + path +
+                QStringLiteral(" записан, но открыть его нечем: нет программы для файлов этого типа."),
+            kMessage);
     return true;
 }
 
-bool ExportGridToExcel(grid::DataGrid& grid, const QString& caption, const std::optional<QStringList>& filterLines)
+bool ExportGridToExcel(grid::DataGrid& grid, const QString& caption,
+                       const std::optional<QStringList>& filterLines)
 {
     return ExportGridToSpreadsheet(grid, TExportTarget::Excel, caption, filterLines);
 }
 
-bool ExportGridToCalc(grid::DataGrid& grid, const QString& caption, const std::optional<QStringList>& filterLines)
+bool ExportGridToCalc(grid::DataGrid& grid, const QString& caption,
+                      const std::optional<QStringList>& filterLines)
 {
     return ExportGridToSpreadsheet(grid, TExportTarget::Calc, caption, filterLines);
 }

@@ -294,7 +294,8 @@ void TfrmGrid::setUpActions()
     on(ui->actDeleteFRReport, &TfrmGrid::actDeleteFRReportExecute);
     on(ui->Act_ToExcel, &TfrmGrid::Act_ToExcelExecute);
     on(ui->Act_ToOpenOfficeCalc, &TfrmGrid::Act_ToOpenOfficeCalcExecute);
-    connect(ui->Act_CopyToClipBoard, &QAction::triggered, this, [this] { CopyGridToClipboard(*ui->EhGrid, true); });
+    connect(ui->Act_CopyToClipBoard, &QAction::triggered, this,
+            [this] { CopyGridToClipboard(*ui->EhGrid, true); });
     connect(ui->actFind, &QAction::triggered, ui->EhGrid, &grid::DataGrid::showFindDialog);
     connect(ui->actFilterSelected, &QAction::triggered, this, [this] { FilterBySelection(*ui->EhGrid); });
     connect(ui->actFilterWithCondition, &QAction::triggered, this,

@@ -5,7 +5,8 @@
 //   vetlan-bench-sheet [--rows N] [--limit R]
 //
 // Both workbooks are held in memory until written (merged titles need it), so the peak memory of each
-// step, run in a child process of its own, is printed too. With --limit, exits 1 when the export's ratio is above it.
+// step, run in a child process of its own, is printed too. With --limit, exits 1 when the export's ratio is
+// above it.
 #include "../BenchSupport.h"
 #include "core/uCommonProcs_Export.h"
 #include "platform/fb/DataSet.h"
@@ -108,7 +109,8 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     fb::Database db;
-    db.create({dir.filePath(QStringLiteral("bench.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("bench"), {}});
+    db.create(
+        {dir.filePath(QStringLiteral("bench.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("bench"), {}});
     fb::Transaction read(db);
     fb::DataSet ds;
     ds.setDatabase(db);
@@ -119,8 +121,9 @@ int main(int argc, char** argv)
         const int k = c / 5 + 1;
         switch (c % 5) {
         case 0:
-            fields << QStringLiteral("cast(lpad(mod(k * %1, 100000), 5, '0') || '10' || lpad(mod(k, 97), 3, '0') "
-                                     "as varchar(20)) as C%2")
+            fields << QStringLiteral(
+                          "cast(lpad(mod(k * %1, 100000), 5, '0') || '10' || lpad(mod(k, 97), 3, '0') "
+                          "as varchar(20)) as C%2")
                           .arg(7919 + k)
                           .arg(c);
             break;
@@ -131,19 +134,23 @@ int main(int argc, char** argv)
                           .arg(c);
             break;
         case 2:
-            fields << QStringLiteral("cast(mod(k * %1, 1000003) / 100.0 as numeric(18,4)) as C%2").arg(7919 * k).arg(c);
+            fields << QStringLiteral("cast(mod(k * %1, 1000003) / 100.0 as numeric(18,4)) as C%2")
+                          .arg(7919 * k)
+                          .arg(c);
             break;
         case 3:
             fields << QStringLiteral("cast(2000 + mod(k, 25) as integer) as C%1").arg(c);
             break;
         default:
-            fields << QStringLiteral("dateadd(mod(k + %1, 3650) day to date '2015-01-01') as C%2").arg(k).arg(c);
+            fields
+                << QStringLiteral("dateadd(mod(k + %1, 3650) day to date '2015-01-01') as C%2").arg(k).arg(c);
         }
     }
     ds.setSelectSql(
         QStringLiteral(
             "with recursive n as (select 0 i from rdb$database union all select i + 1 from n where i < 999) "
-            "select %1 from (select a.i * 1000 + b.i as k from n a cross join n b where a.i < %2) where k < %3")
+            "select %1 from (select a.i * 1000 + b.i as k from n a cross join n b where a.i < %2) where k < "
+            "%3")
             .arg(fields.join(QStringLiteral(", ")))
             .arg((rows + 999) / 1000)
             .arg(rows));
@@ -162,9 +169,12 @@ int main(int argc, char** argv)
         column.displayFormat = QStringLiteral("#,##0.00");
         g.setColumn(c, column);
     }
-    ExportPlace() = {dir.path(), [](const QString&) { return true; }};
+    ExportPlace() = {dir.path(), [](const QString&) {
+                         return true;
+                     }};
 
-    const auto [plain, plainPeak] = inChild([&] { return direct(ds, dir.filePath(QStringLiteral("direct.xlsx"))); });
+    const auto [plain, plainPeak] =
+        inChild([&] { return direct(ds, dir.filePath(QStringLiteral("direct.xlsx"))); });
     const auto [ours, oursPeak] = inChild([&] {
         const bench::TClock::time_point start = bench::TClock::now();
         ExportGridToExcel(g, QStringLiteral("Содержимое"));
@@ -182,8 +192,8 @@ int main(int argc, char** argv)
     };
     const double ratio = ours / plain;
     std::printf("libxlsxwriter alone   %7.2f s   peak +%5ld MB\n", plain, plainPeak);
-    std::printf("export to .xlsx       %7.2f s   peak +%5ld MB   ratio %.2f   %.1f MB file\n", ours,
-                oursPeak, ratio, size("Содержимое*.xlsx"));
+    std::printf("export to .xlsx       %7.2f s   peak +%5ld MB   ratio %.2f   %.1f MB file\n", ours, oursPeak,
+                ratio, size("Содержимое*.xlsx"));
     std::printf("export to .ods        %7.2f s   peak +%5ld MB                %.1f MB file\n", ods, odsPeak,
                 size("Содержимое*.ods"));
     if (parser.isSet(limitOption) && ratio > parser.value(limitOption).toDouble())

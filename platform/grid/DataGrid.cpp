@@ -8,8 +8,8 @@
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/TitleHeader.h"
-#include "platform/text/DisplayMask.h"
 #include "platform/grid/ValueText.h"
+#include "platform/text/DisplayMask.h"
 
 #include <QKeyEvent>
 #include <QLocale>

@@ -151,7 +151,8 @@ void numberElement(QByteArray& out, const text::DisplayMask::Section& s, bool ha
 }
 
 // The data style of a mask: its first section, with the negative and zero sections mapped onto it.
-void numberStyle(QByteArray& out, const QByteArray& name, const text::DisplayMask& mask, const QLocale& locale)
+void numberStyle(QByteArray& out, const QByteArray& name, const text::DisplayMask& mask,
+                 const QLocale& locale)
 {
     const QByteArray lang = " number:language=\"" + QLocale::languageToCode(locale.language()).toUtf8() +
                             "\" number:country=\"" + QLocale::territoryToCode(locale.territory()).toUtf8() +
@@ -200,8 +201,8 @@ struct Texts
     std::vector<text::DisplayMask> masks; // per style
 };
 
-void cellXml(QByteArray& out, const CellValue& v, int style, const text::DisplayMask& mask, const QLocale& locale,
-             int columnsSpanned = 1, int rowsSpanned = 1)
+void cellXml(QByteArray& out, const CellValue& v, int style, const text::DisplayMask& mask,
+             const QLocale& locale, int columnsSpanned = 1, int rowsSpanned = 1)
 {
     out += "<table:table-cell table:style-name=\"ce" + QByteArray::number(style) + "\"";
     if (columnsSpanned > 1 || rowsSpanned > 1)
@@ -320,19 +321,20 @@ QByteArray settingsXml(const Sheet& sheet)
     escape(name, sheet.name);
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-settings";
     out += kNamespaces;
-    out += "><office:settings><config:config-item-set config:name=\"ooo:view-settings\">"
-           "<config:config-item-map-indexed config:name=\"Views\"><config:config-item-map-entry>"
-           "<config:config-item config:name=\"ViewId\" config:type=\"string\">view1</config:config-item>"
-           "<config:config-item-map-named config:name=\"Tables\"><config:config-item-map-entry config:name=\"" +
-           name + "\"><config:config-item config:name=\"CursorPositionX\" config:type=\"int\">" +
-           QByteArray::number(sheet.activeColumn) +
-           "</config:config-item><config:config-item config:name=\"CursorPositionY\" config:type=\"int\">" +
-           QByteArray::number(sheet.activeRow) +
-           "</config:config-item></config:config-item-map-entry></config:config-item-map-named>"
-           "<config:config-item config:name=\"ActiveTable\" config:type=\"string\">" +
-           name +
-           "</config:config-item></config:config-item-map-entry></config:config-item-map-indexed>"
-           "</config:config-item-set></office:settings></office:document-settings>";
+    out +=
+        "><office:settings><config:config-item-set config:name=\"ooo:view-settings\">"
+        "<config:config-item-map-indexed config:name=\"Views\"><config:config-item-map-entry>"
+        "<config:config-item config:name=\"ViewId\" config:type=\"string\">view1</config:config-item>"
+        "<config:config-item-map-named config:name=\"Tables\"><config:config-item-map-entry config:name=\"" +
+        name + "\"><config:config-item config:name=\"CursorPositionX\" config:type=\"int\">" +
+        QByteArray::number(sheet.activeColumn) +
+        "</config:config-item><config:config-item config:name=\"CursorPositionY\" config:type=\"int\">" +
+        QByteArray::number(sheet.activeRow) +
+        "</config:config-item></config:config-item-map-entry></config:config-item-map-named>"
+        "<config:config-item config:name=\"ActiveTable\" config:type=\"string\">" +
+        name +
+        "</config:config-item></config:config-item-map-entry></config:config-item-map-indexed>"
+        "</config:config-item-set></office:settings></office:document-settings>";
     return out;
 }
 
@@ -497,12 +499,13 @@ void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
             throw Error(path, reason);
         }
         const QByteArray mime(kMimeType), manifest(kManifest), styles = emptyStylesXml(),
-            settings = settingsXml(sheet);
+                                                               settings = settingsXml(sheet);
         addBuffer(z.get(), "mimetype", mime, true, path);
         addBuffer(z.get(), "META-INF/manifest.xml", manifest, false, path);
         addBuffer(z.get(), "styles.xml", styles, false, path);
         addBuffer(z.get(), "settings.xml", settings, false, path);
-        zip_source_t* src = zip_source_file(z.get(), QFile::encodeName(contentFile.fileName()).constData(), 0, -1);
+        zip_source_t* src =
+            zip_source_file(z.get(), QFile::encodeName(contentFile.fileName()).constData(), 0, -1);
         if (!src || zip_file_add(z.get(), "content.xml", src, ZIP_FL_ENC_UTF_8) < 0) {
             if (src)
                 zip_source_free(src);

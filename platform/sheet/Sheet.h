@@ -104,7 +104,7 @@ public:
 struct DataBlock
 {
     int firstRow = 0;
-    std::vector<int> columnStyles; // the block's columns from column 0
+    std::vector<int> columnStyles;   // the block's columns from column 0
     std::optional<double> rowHeight; // points
     RowSource* source = nullptr;     // not owned; none: no data rows
 };
@@ -116,8 +116,8 @@ struct Sheet
     std::vector<Style> styles;
     std::vector<Cell> cells; // outside the data block, in any order
     std::vector<Merge> merges;
-    std::vector<double> columnWidths;  // characters of "0", from column 0
-    std::map<int, double> rowHeights;  // points, rows outside the data block
+    std::vector<double> columnWidths; // characters of "0", from column 0
+    std::map<int, double> rowHeights; // points, rows outside the data block
     DataBlock data;
     int activeRow = 0, activeColumn = 0;
     // The language of the number styles, for a file format that keeps one; also the texts shown beside

@@ -186,8 +186,8 @@ void roundedReal(double value, int decimals, bool& negative, bool& zero, QString
     // 'f' rounds half to even on exact binary halves; nudge by the value's own precision so that 2.5
     // reads as the user typed it and rounds away from zero.
     const double magnitude = std::abs(value);
-    const QString text = QString::number(magnitude * (1 + 4 * std::numeric_limits<double>::epsilon()),
-                                         'f', decimals);
+    const QString text =
+        QString::number(magnitude * (1 + 4 * std::numeric_limits<double>::epsilon()), 'f', decimals);
     const qsizetype point = text.indexOf(u'.');
     integer = point < 0 ? text : text.left(point);
     fraction = point < 0 ? QString() : text.mid(point + 1);
@@ -386,7 +386,8 @@ QString DisplayMask::formatMoment(QDate date, QTime time, const QLocale& locale)
             afterHour = false;
             break;
         case u'z':
-            out += n >= 3 ? QString::number(time.msec()).rightJustified(3, u'0') : QString::number(time.msec());
+            out +=
+                n >= 3 ? QString::number(time.msec()).rightJustified(3, u'0') : QString::number(time.msec());
             afterHour = false;
             break;
         default:

@@ -30,9 +30,9 @@ public:
     {
         QString prefix, suffix; // literal text before and after the digits
         bool grouping = false;
-        int minInt = 0;         // integer digits always shown
-        int minFrac = 0;        // fraction digits always shown
-        int maxFrac = 0;        // fraction digits shown at most
+        int minInt = 0;  // integer digits always shown
+        int minFrac = 0; // fraction digits always shown
+        int maxFrac = 0; // fraction digits shown at most
         // Literal text between integer digits, by the count of integer digit places to its right.
         std::vector<std::pair<int, QString>> embedded;
     };

@@ -100,7 +100,8 @@ TEST_F(ExportTest, BothWorkbooksHoldTheGridsTextAndTypedNumbersAndLeaveTheClipbo
     QGuiApplication::clipboard()->setText(QStringLiteral("мой текст"));
     view.setSortKeys({{QStringLiteral("CODE"), false}});
     ASSERT_TRUE(ExportGridToExcel(grid, QStringLiteral("Список: T/1")));
-    ASSERT_TRUE(ExportGridToCalc(grid, QStringLiteral("Список: T/1"), QStringList{QStringLiteral("КБК=1 2")}));
+    ASSERT_TRUE(
+        ExportGridToCalc(grid, QStringLiteral("Список: T/1"), QStringList{QStringLiteral("КБК=1 2")}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("мой текст"));
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
@@ -132,7 +133,9 @@ TEST_F(ExportTest, AnEmptyListExportsNothingAndAFileNoProgramOpensIsNamed)
     EXPECT_TRUE(files().isEmpty());
 
     view.setFilterText({});
-    ExportPlace().open = [](const QString&) { return false; };
+    ExportPlace().open = [](const QString&) {
+        return false;
+    };
     MessageBoxAnswerer answer(QMessageBox::Ok);
     EXPECT_TRUE(ExportGridToCalc(grid, QStringLiteral("T")));
     ASSERT_EQ(files().size(), 1);
@@ -155,7 +158,8 @@ TEST(ExportFileNameTest, ACaptionBecomesASafeShortName)
         {"   ", "Список 2024-03-15 10-20-30.xlsx"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ExportFileName(QString::fromUtf8(c.caption), at, QStringLiteral("xlsx")), QString::fromUtf8(c.name))
+        EXPECT_EQ(ExportFileName(QString::fromUtf8(c.caption), at, QStringLiteral("xlsx")),
+                  QString::fromUtf8(c.name))
             << c.caption;
     EXPECT_EQ(ExportFileName(QString(300, u'я'), at, QStringLiteral("ods")).size(), 100 + 24);
 }

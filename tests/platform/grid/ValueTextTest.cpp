@@ -1,5 +1,6 @@
-#include "../text/DisplayMaskCases.h"
 #include "platform/grid/ValueText.h"
+
+#include "../text/DisplayMaskCases.h"
 
 #include <QLocale>
 
@@ -54,7 +55,8 @@ TEST(ValueTextTest, CellsShowTheirValuesByTheOneMaskTable)
             v = fb::Value(c.value.time);
             break;
         }
-        EXPECT_EQ(groups(grid::displayText(v, QString::fromUtf8(c.mask), russian())), QString::fromUtf8(c.text))
+        EXPECT_EQ(groups(grid::displayText(v, QString::fromUtf8(c.mask), russian())),
+                  QString::fromUtf8(c.text))
             << c.mask;
     }
     EXPECT_EQ(grid::displayText(fb::Value(QStringLiteral("0101")), QStringLiteral("#,##0.00"), russian()),

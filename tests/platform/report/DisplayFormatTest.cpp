@@ -1,6 +1,6 @@
-#include "../text/DisplayMaskCases.h"
 #include "platform/report/expr/DisplayFormat.h"
 
+#include "../text/DisplayMaskCases.h"
 #include "ReportTestSupport.h"
 
 using namespace report;
@@ -27,7 +27,8 @@ TEST(DisplayFormatTest, ReportsShowValuesByTheOneMaskTable)
             v = Value(c.value.time);
             break;
         }
-        EXPECT_EQ(groups(DisplayFormat(QString::fromUtf8(c.mask)).apply(v, russian())), QString::fromUtf8(c.text))
+        EXPECT_EQ(groups(DisplayFormat(QString::fromUtf8(c.mask)).apply(v, russian())),
+                  QString::fromUtf8(c.text))
             << c.mask;
     }
     EXPECT_EQ(DisplayFormat(QStringLiteral("#,##0.00")).apply(Value(QStringLiteral("abc")), russian()),

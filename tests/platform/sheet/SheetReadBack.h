@@ -112,7 +112,9 @@ inline QMap<QString, CellText> odsCells(const QString& path)
             ++column;
         } else if (x.isStartElement() && x.name() == u"table-cell") {
             const auto a = x.attributes();
-            CellText c{a.value(QStringLiteral("office:value-type")).toString(), {}, a.value(QStringLiteral("table:style-name")).toString()};
+            CellText c{a.value(QStringLiteral("office:value-type")).toString(),
+                       {},
+                       a.value(QStringLiteral("table:style-name")).toString()};
             const QString value = a.value(QStringLiteral("office:value")).toString();
             QStringList paragraphs;
             while (!(x.readNext() == QXmlStreamReader::EndElement && x.name() == u"table-cell")) {
@@ -123,7 +125,8 @@ inline QMap<QString, CellText> odsCells(const QString& path)
                 else if (x.isStartElement() && x.name() == u"tab")
                     paragraphs.last() += u'\t';
                 else if (x.isStartElement() && x.name() == u"s")
-                    paragraphs.last() += QString(x.attributes().value(QStringLiteral("text:c")).toInt(), u' ');
+                    paragraphs.last() +=
+                        QString(x.attributes().value(QStringLiteral("text:c")).toInt(), u' ');
             }
             c.text = c.type == u"float" ? value : paragraphs.join(u'\n');
             const int repeat = std::max(1, a.value(QStringLiteral("table:number-columns-repeated")).toInt());

@@ -53,15 +53,30 @@ TEST(TitleBlockTest, LevelsStandWhereTheyBelongAndMergeWithoutSwallowingANeighbo
         std::vector<Merge> merges;
         std::vector<std::pair<std::pair<int, int>, const char*>> texts; // (row, column) -> text
     } cases[] = {
-        {"shared upper level", titles({"Начислено|всего", "Начислено|налога"}), 2, {{0, 0, 0, 1}},
+        {"shared upper level",
+         titles({"Начислено|всего", "Начислено|налога"}),
+         2,
+         {{0, 0, 0, 1}},
          {{{0, 0}, "Начислено"}, {{0, 1}, ""}, {{1, 0}, "всего"}, {{1, 1}, "налога"}}},
-        {"last level on the bottom row", titles({"Поступило|всего|30200", "Поступило|пени"}), 3, {{0, 0, 0, 1}},
+        {"last level on the bottom row",
+         titles({"Поступило|всего|30200", "Поступило|пени"}),
+         3,
+         {{0, 0, 0, 1}},
          {{{1, 0}, "всего"}, {{2, 0}, "30200"}, {{1, 1}, ""}, {{2, 1}, "пени"}}},
-        {"one level over the block", titles({"КБК", "Начислено|всего"}), 2, {{0, 0, 1, 0}},
+        {"one level over the block",
+         titles({"КБК", "Начислено|всего"}),
+         2,
+         {{0, 0, 1, 0}},
          {{{0, 0}, "КБК"}, {{1, 1}, "всего"}}},
-        {"equal texts merge under different parents", titles({"А|всего|1", "Б|всего|2"}), 3, {{1, 0, 1, 1}},
+        {"equal texts merge under different parents",
+         titles({"А|всего|1", "Б|всего|2"}),
+         3,
+         {{1, 0, 1, 1}},
          {{{1, 0}, "всего"}, {{1, 1}, ""}}},
-        {"a merge keeps its neighbour's lower title", titles({"A|1", "A|x|2"}), 3, {{0, 0, 0, 1}},
+        {"a merge keeps its neighbour's lower title",
+         titles({"A|1", "A|x|2"}),
+         3,
+         {{0, 0, 0, 1}},
          {{{1, 1}, "x"}, {{2, 0}, "1"}}},
         {"a one-level title beside a deeper one", titles({"A", "A|b"}), 2, {{0, 0, 0, 1}}, {{{1, 1}, "b"}}},
         {"an empty title is passed over", titles({"", "КБК", "Начислено|всего"}), 2, {{0, 1, 1, 1}}, {}},
@@ -141,13 +156,15 @@ TEST_F(SheetFileTest, AnOdsStoresItsMimetypeFirstAndCoversMergedCells)
     ASSERT_FALSE(files.isEmpty());
     EXPECT_EQ(files.first().name, QStringLiteral("mimetype"));
     EXPECT_TRUE(files.first().stored);
-    EXPECT_EQ(readback::entry(path, "mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
+    EXPECT_EQ(readback::entry(path, "mimetype"),
+              QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
     EXPECT_FALSE(readback::entry(path, "META-INF/manifest.xml").isEmpty());
     auto cells = readback::odsCells(path);
     EXPECT_EQ(cells["A1"].text, QStringLiteral("Справочник КБК"));
     EXPECT_EQ(cells["B3"].text, QStringLiteral("Начислено"));
     EXPECT_EQ(cells["C4"].text, QStringLiteral("налога"));
-    EXPECT_EQ(cells["A5"], (readback::CellText{QStringLiteral("string"), QStringLiteral("00012"), cells["A5"].style}));
+    EXPECT_EQ(cells["A5"],
+              (readback::CellText{QStringLiteral("string"), QStringLiteral("00012"), cells["A5"].style}));
     EXPECT_EQ(cells["B5"].type, QStringLiteral("float"));
     EXPECT_EQ(cells["B5"].text, QStringLiteral("1234.5"));
     EXPECT_EQ(cells["A6"].type, QStringLiteral("string"));
@@ -156,8 +173,8 @@ TEST_F(SheetFileTest, AnOdsStoresItsMimetypeFirstAndCoversMergedCells)
     EXPECT_TRUE(xml.contains("table:number-columns-spanned=\"1\" table:number-rows-spanned=\"2\"")); // КБК
     EXPECT_TRUE(xml.contains("<table:covered-table-cell"));
     EXPECT_TRUE(xml.contains("style:column-width=\"235.000mm\"")); // 125 characters
-    EXPECT_TRUE(xml.contains("style:row-height=\"23.940mm\""));   // a data row over 63
-    EXPECT_TRUE(xml.contains("style:row-height=\"16.800mm\""));   // a title row: 70 x 24
+    EXPECT_TRUE(xml.contains("style:row-height=\"23.940mm\""));    // a data row over 63
+    EXPECT_TRUE(xml.contains("style:row-height=\"16.800mm\""));    // a title row: 70 x 24
     EXPECT_TRUE(xml.contains("number:grouping=\"true\""));
     EXPECT_TRUE(xml.contains("<number:text-content/>"));
     EXPECT_TRUE(xml.contains("<text:p>1 234,50</text:p>") || xml.contains("<text:p>1\u00a0234,50</text:p>"));

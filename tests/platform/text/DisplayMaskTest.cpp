@@ -1,5 +1,6 @@
-#include "DisplayMaskCases.h"
 #include "platform/text/DisplayMask.h"
+
+#include "DisplayMaskCases.h"
 
 #include <gtest/gtest.h>
 
