@@ -2,6 +2,7 @@
 
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Text.h"
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataView.h"
@@ -251,12 +252,7 @@ sheet::ListExport GridExportModel(const grid::DataGrid& grid, const QString& cap
                    : a & Qt::AlignBottom ? sheet::VAlign::Bottom
                                          : sheet::VAlign::Center;
         const QString title = grid.column(column).caption;
-        // The levels as the title reads them: empty parts kept, a blank last part dropped.
-        if (!title.isEmpty()) {
-            c.levels = title.split(u'|');
-            if (c.levels.last().trimmed().isEmpty())
-                c.levels.removeLast();
-        }
+        SplitText(title, u'|', c.levels);
         c.mask = grid.column(column).displayFormat;
         list.columns.push_back(c);
     }

@@ -47,7 +47,7 @@ void escape(QByteArray& out, const QString& text)
     QString s;
     s.reserve(text.size());
     for (QChar c : text) {
-        if (!xmlChar(c.unicode()) || (c.isSurrogate() && false))
+        if (!xmlChar(c.unicode()))
             continue;
         switch (c.unicode()) {
         case u'&':
@@ -69,7 +69,8 @@ void escape(QByteArray& out, const QString& text)
     out += s.toUtf8();
 }
 
-// A cell's text as paragraphs: line breaks start a paragraph, tabs and runs of blanks are kept.
+// A cell's text as paragraphs: a line break starts a paragraph; tabs, and blanks that a reader would
+// collapse (a run, or one at either end), are written as elements.
 void appendParagraphs(QByteArray& out, const QString& text)
 {
     out += "<text:p>";
@@ -78,9 +79,10 @@ void appendParagraphs(QByteArray& out, const QString& text)
         escape(out, run);
         run.clear();
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
             continue;
         if (c == u'\n' || c == u'\r') {
             flush();
@@ -88,17 +90,17 @@ void appendParagraphs(QByteArray& out, const QString& text)
         } else if (c == u'\t') {
             flush();
             out += "<text:tab/>";
-        } else if (c == u' ' && (i == 0 || text[i - 1] == u' ' || i + 1 == text.size())) {
+        } else if (c == u' ') {
             qsizetype n = 1;
-            while (i + n < text.size() && text[i + n] == u' ')
+            while (i + n < size && text[i + n] == u' ')
                 ++n;
-            if (i > 0 && text[i - 1] != u' ' && i + n < text.size()) {
-                run += c; // the one blank between words is kept as it is
-                continue;
+            if (n == 1 && i > 0 && i + 1 < size) {
+                run += c;
+            } else {
+                flush();
+                out += "<text:s text:c=\"" + QByteArray::number(n) + "\"/>";
+                i += n - 1;
             }
-            flush();
-            out += "<text:s text:c=\"" + QByteArray::number(n) + "\"/>";
-            i += n - 1;
         } else {
             run += c;
         }
@@ -194,11 +196,6 @@ private:
     QFile& m_file;
     QByteArray m_buf;
     bool m_failed = false;
-};
-
-struct Texts
-{
-    std::vector<text::DisplayMask> masks; // per style
 };
 
 void cellXml(QByteArray& out, const CellValue& v, int style, const text::DisplayMask& mask,
@@ -438,7 +435,6 @@ void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
             out += height ? "ro" + QByteArray::number(heightStyle[*height]) : QByteArray("roA");
             out += "\">";
         };
-        const text::DisplayMask general;
         for (int r = 0; r < data.firstRow; ++r) {
             const auto h = sheet.rowHeights.find(r);
             rowStart(r, h == sheet.rowHeights.end() ? std::nullopt : std::optional<double>(h->second));

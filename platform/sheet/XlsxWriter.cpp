@@ -44,7 +44,7 @@ private:
 lxw_color_t color(QRgb rgb)
 {
     rgb &= 0xFFFFFF;
-    return rgb == 0 ? LXW_COLOR_BLACK : rgb;
+    return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
 }
 
 lxw_format* makeFormat(lxw_workbook* wb, const Style& st)

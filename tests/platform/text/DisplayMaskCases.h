@@ -30,15 +30,15 @@ struct MaskValue
 
 inline MaskValue dec(long long digits, int scale = 0)
 {
-    return {MaskValue::Decimal, digits, scale};
+    return {MaskValue::Decimal, digits, scale, 0, {}, {}};
 }
 inline MaskValue real(double v)
 {
-    return {MaskValue::Real, 0, 0, v};
+    return {MaskValue::Real, 0, 0, v, {}, {}};
 }
 inline MaskValue date(int y, int m, int d)
 {
-    return {MaskValue::Date, 0, 0, 0, QDate(y, m, d)};
+    return {MaskValue::Date, 0, 0, 0, QDate(y, m, d), {}};
 }
 inline MaskValue stamp(int y, int m, int d, int h, int n, int s)
 {
