@@ -295,7 +295,7 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
     if (rows >= kProgressFromRows) {
         const QPointer<grid::DataGrid> alive(&grid);
         progress = std::make_unique<TExportProgress>(&grid, rows);
-        if (!alive || CountRecords(grid) != rows)
+        if (!alive)
             return false;
     }
     try {
