@@ -185,7 +185,7 @@ void TfrmEditManyRecords::showEditor()
         break;
     case TManyValueKind::Number:
         ui->ceValue->setText(current.isNull() ? QString()
-                                              : grid::displayText(current, {}, QLocale::system()));
+                                              : grid::displayText(current, QString(), QLocale::system()));
         ui->ceValue->show();
         break;
     case TManyValueKind::Date: {

@@ -2,6 +2,7 @@
 
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
@@ -310,6 +311,10 @@ void TfrmGrid::setUpActions()
     on(ui->actFRReport, &TfrmGrid::actFRReportExecute);
     on(ui->actAddFRReport, &TfrmGrid::actAddFRReportExecute);
     on(ui->actDeleteFRReport, &TfrmGrid::actDeleteFRReportExecute);
+    on(ui->Act_ToExcel, &TfrmGrid::Act_ToExcelExecute);
+    on(ui->Act_ToOpenOfficeCalc, &TfrmGrid::Act_ToOpenOfficeCalcExecute);
+    connect(ui->Act_CopyToClipBoard, &QAction::triggered, this,
+            [this] { CopyGridToClipboard(*ui->EhGrid, true); });
     connect(ui->actFind, &QAction::triggered, ui->EhGrid, &grid::DataGrid::showFindDialog);
     connect(ui->actFilterSelected, &QAction::triggered, this, [this] { FilterBySelection(*ui->EhGrid); });
     connect(ui->actFilterWithCondition, &QAction::triggered, this,
@@ -338,9 +343,7 @@ void TfrmGrid::setUpActions()
     connect(&dsGrid, &grid::DataView::rowChanged, this, update);
     connect(ui->EhGrid, &grid::DataGrid::currentCellChanged, this, update);
     // The commands of the later steps are shown and stay disabled until they are built.
-    for (QAction* a : {ui->actEditMany, ui->actShowSumList, ui->actSelectColumns, ui->actSaveToFile,
-                       ui->actCrossQuery, ui->actPrint, ui->Act_ToExcel, ui->Act_ToOpenOfficeCalc,
-                       ui->Act_CopyToClipBoard, ui->actExport, ui->actImport})
+    for (QAction* a : {ui->actSaveToFile, ui->actCrossQuery, ui->actExport, ui->actImport})
         a->setEnabled(false);
     alGridUpdate();
 }
@@ -564,6 +567,16 @@ void TfrmGrid::actEditManyExecute()
 void TfrmGrid::actPrintExecute()
 {
     PrintGrid(*ui->EhGrid, windowTitle(), GetParameter(m_ctx, QStringLiteral("OKTMO_NAME")).toString());
+}
+
+void TfrmGrid::Act_ToExcelExecute()
+{
+    ExportGridToExcel(*ui->EhGrid, windowTitle());
+}
+
+void TfrmGrid::Act_ToOpenOfficeCalcExecute()
+{
+    ExportGridToCalc(*ui->EhGrid, windowTitle());
 }
 
 void TfrmGrid::actLockColumnsExecute()

@@ -115,6 +115,9 @@ protected:
     virtual void actAddNewExecute();
     virtual void actEditExecute();
     virtual void actDeleteExecute();
+    // The list into a new workbook under the window's caption.
+    virtual void Act_ToExcelExecute();
+    virtual void Act_ToOpenOfficeCalcExecute();
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

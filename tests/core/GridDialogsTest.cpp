@@ -228,9 +228,10 @@ TEST_F(GridDialogsTest, TheTotalsOfEveryKindCountOnlyTheValuesThatAreThere)
     const QLocale locale = QLocale::system();
     w.dsGrid.setCurrentPosition(2);
     EXPECT_EQ(footer(w, "CODE"), QStringLiteral("C"));
-    EXPECT_EQ(footer(w, "AMOUNT"), locale.toString(3.75, 'f', 4));
-    EXPECT_EQ(footer(w, "N"), locale.toString(3.5, 'f', 2)); // over the two that are not null
-    EXPECT_EQ(footer(w, "R"), grid::displayText(fb::Value(1.75), {}, locale));
+    // A column without a mask shows a number's own digits, as the grid's cells do.
+    EXPECT_EQ(footer(w, "AMOUNT"), locale.toString(3.75));
+    EXPECT_EQ(footer(w, "N"), locale.toString(3.5)); // over the two that are not null
+    EXPECT_EQ(footer(w, "R"), grid::displayText(fb::Value(1.75), QString(), locale));
     w.dsGrid.setCurrentPosition(1);
     EXPECT_EQ(footer(w, "CODE"), QStringLiteral("B"));
 
