@@ -59,8 +59,7 @@ TfrmNhiOKTMOs::TfrmNhiOKTMOs(TDbContext& ctx, fb::DataSet& oktmo, QWidget* paren
     grid()->setColumnVisible(grid()->columnOfField(QStringLiteral("FIN_OKATO_CODE")), false);
     SetUpOKATODataSet(ctx, fibdsOKATO);
 
-    m_editor = new TfrmNhiOKTMO(ctx, this, false, oktmo);
-    EditForm = m_editor;
+    EditForm = new TfrmNhiOKTMO(ctx, this, false, oktmo);
     TableName = QStringLiteral("BUDGET_RECIPIENT_TBL");
 
     const auto add = [this](const char* name, const QString& text, void (TfrmNhiOKTMOs::*step)()) {

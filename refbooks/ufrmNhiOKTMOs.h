@@ -3,7 +3,6 @@
 #include "core/ufrmGrid.h"
 
 class QAction;
-class TfrmNhiOKTMO;
 
 // The ОКТМО book: the territories of the shared book data set, their settlements, and the deactivation
 // of every territory outside the own one (and its undoing).
@@ -16,7 +15,6 @@ public:
     ~TfrmNhiOKTMOs() override;
 
     void alGridUpdate() override;
-    TfrmNhiOKTMO* editor() const { return m_editor; }
 
     fb::DataSet fibdsOKATO;
 
@@ -25,6 +23,5 @@ private:
     void actDeactivateExcessiveExecute();
     void actActivateExcessiveExecute();
 
-    TfrmNhiOKTMO* m_editor;
     QAction *actOKATOs = nullptr, *actDeactivateExcessive = nullptr, *actActivateExcessive = nullptr;
 };
