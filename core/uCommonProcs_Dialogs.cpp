@@ -1,50 +1,52 @@
 #include "core/uCommonProcs_Dialogs.h"
 
-#include "core/ufrmErrorBox.h"
+#include "core/uCommonProcs_Log.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QMetaObject>
-#include <QThread>
+#include <cstdio>
 
 namespace {
 
-template <typename F> auto onGuiThread(F f) -> decltype(f())
+TDialogWindows& windows()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        return f();
-    decltype(f()) result{};
-    QMetaObject::invokeMethod(
-        app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-    return result;
+    static TDialogWindows w;
+    return w;
+}
+
+void toConsole(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
 }
 
 } // namespace
 
+void SetDialogWindows(TDialogWindows w)
+{
+    windows() = std::move(w);
+}
+
 void ShowMessageBox(const QString& text, const QString& caption)
 {
-    onGuiThread([&] {
-        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-        box.exec();
-        return 0;
-    });
+    if (windows().message)
+        return windows().message(text, caption);
+    toConsole(caption + QStringLiteral(": ") + text);
+    WriteLog(text);
 }
 
 bool AskYesNo(const QString& question, const QString& caption)
 {
-    return onGuiThread([&] {
-        QMessageBox box(QMessageBox::Question, caption, question + QLatin1Char('?'),
-                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-        return box.exec() == QMessageBox::Yes;
-    });
+    if (windows().question)
+        return windows().question(question, caption);
+    const QString asked = question + QStringLiteral("? Нет");
+    toConsole(caption + QStringLiteral(": ") + asked);
+    WriteLog(asked);
+    return false;
 }
 
 void ShowErrorText(const QString& text)
 {
-    onGuiThread([&] {
-        TfrmErrorBox box(text, QApplication::activeWindow());
-        box.exec();
-        return 0;
-    });
+    if (windows().error)
+        return windows().error(text);
+    toConsole(text);
+    WriteLog(text);
 }

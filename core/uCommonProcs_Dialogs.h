@@ -1,22 +1,24 @@
 #pragma once
 
-#include <QApplication>
 #include <QString>
 
-// Message boxes of the application. Safe from any thread: a worker's box shows on the GUI
-// thread and the worker waits until it is closed.
+#include <functional>
+
+// Message boxes of the application. In a program with windows they are the boxes it installed
+// (InstallDialogWindows), safe from any thread: a worker's box shows on the GUI thread and the
+// worker waits until it is closed. Without (the runners, the benchmarks) a box is written to the
+// standard error and the log instead, and a question is answered No there.
 void ShowMessageBox(const QString& text, const QString& caption);
 // Shows the question followed by "?"; true for Yes.
 bool AskYesNo(const QString& question, const QString& caption);
 // The error box: the text mapped by Constraints.ini and the built-in rules, shown modally.
 void ShowErrorText(const QString& text);
 
-// The hourglass cursor while it lives.
-class TWaitCursor
+// How a program with windows shows the boxes; set once at its start, before any thread asks.
+struct TDialogWindows
 {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
+    std::function<void(const QString& text, const QString& caption)> message;
+    std::function<bool(const QString& question, const QString& caption)> question;
+    std::function<void(const QString& text)> error;
 };
+void SetDialogWindows(TDialogWindows windows);

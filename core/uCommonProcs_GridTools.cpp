@@ -1,5 +1,6 @@
 #include "core/uCommonProcs_GridTools.h"
 
+#include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
@@ -417,10 +418,11 @@ void SaveGridLayout(grid::DataGrid& grid, int format, const QString& folder)
 
 void RestoreGridLayout(grid::DataGrid& grid, int format, const QString& folder)
 {
+    // The font first: it sets the row height its text needs, which a saved row height then replaces.
+    RestoreGridFont(grid, format, folder);
     const text::IniFile ini(IniPath(folder, kLayoutFile));
     // Restoring the sort markers sorts the view by them: no separate sort is needed after.
     grid::GridLayout::restore(grid, ini, GridSectionName(grid, format));
-    RestoreGridFont(grid, format, folder);
 }
 
 void SaveGridFont(grid::DataGrid& grid, int format, const QString& folder)

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -26,6 +26,13 @@ QString& logPath()
     return path;
 }
 
+// A log that cannot be written is told once, not at every entry; the telling itself may log.
+std::atomic<bool>& failureTold()
+{
+    static std::atomic<bool> told{false};
+    return told;
+}
+
 } // namespace
 
 QString LogFileName()
@@ -38,16 +45,18 @@ void SetLogFileName(const QString& path)
 {
     std::lock_guard lock(logMutex());
     logPath() = path;
+    failureTold() = false;
 }
 
 void WriteLog(const QString& text)
 {
     const QString path = LogFileName();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    const QString entry = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                          locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") + text +
-                          QStringLiteral("\r\n\r\n");
+    // One stamp whatever the locale, and CR LF inside an entry as between entries.
+    QString body = text;
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QString entry = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
+                          QStringLiteral(": ") + body + QStringLiteral("\r\n\r\n");
     QString failure;
     {
         std::lock_guard lock(logMutex());
@@ -58,7 +67,7 @@ void WriteLog(const QString& text)
             failure = file.errorString();
     }
     // The log never stops its caller: the entry is lost and the user told.
-    if (!failure.isEmpty())
+    if (!failure.isEmpty() && !failureTold().exchange(true))
         ShowErrorText(
             QStringLiteral("Произошла ошибка при попытке записи данных в файл.\r\n"
                            "Убедитесь, что у Вас имеются все необходимые права для выполнения операций "

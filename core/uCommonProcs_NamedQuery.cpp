@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTooFewValues = QStringLiteral("Переданное количество параметров меньше требуемого.");
@@ -17,6 +19,21 @@ const QString kTooFewValues = QStringLiteral("Переданное количе�
 QString queryFile(const TDbContext& ctx, const QString& name, const QString& suffix)
 {
     return ResolvePathNoCase(ctx.queryDir() + name + suffix);
+}
+
+// A file that gives no SQL when deciphered (a plain copy, another key's file) is named to the user
+// instead of being left to the engine's parse error; an empty file stays empty.
+QString decipheredSql(const TDbContext& ctx, const QString& text, const QString& path)
+{
+    const QString sql = DecryptSqlText(ctx, text);
+    const bool control = std::any_of(sql.cbegin(), sql.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') &&
+               c != QLatin1Char('\n');
+    });
+    if (!text.trimmed().isEmpty() && (sql.trimmed().isEmpty() || control))
+        throw EVetlan(QStringLiteral("Файл запроса %1 не расшифровывается в текст SQL.")
+                          .arg(QFileInfo(path).fileName()));
+    return sql;
 }
 
 void bindAll(fb::Statement& statement, const TParamValues& values)
@@ -29,9 +46,10 @@ void bindAll(fb::Statement& statement, const TParamValues& values)
 void prepareAndRun(TDbContext& ctx, fb::Statement& statement, const QString& name, const TParamValues& values,
                    bool decipherFlag)
 {
-    QString sql = ReadTextFile(queryFile(ctx, name, QStringLiteral("_q.sql")));
+    const QString path = queryFile(ctx, name, QStringLiteral("_q.sql"));
+    QString sql = ReadTextFile(path);
     if (decipherFlag)
-        sql = DecryptSqlText(ctx, sql);
+        sql = decipheredSql(ctx, sql, path);
     statement.prepare(sql);
     bindAll(statement, BindByOccurrence(statement.paramNames(), values));
     statement.execute();
@@ -101,26 +119,20 @@ void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name
     }
     // Files are read and the question is put before the lock is taken: a worker that waits
     // for the answer must not hold the lock the GUI thread may be waiting for.
-    QString selectSql = ReadTextFile(select);
+    QString selectPath = select;
     const QString alternative = queryFile(ctx, name, QStringLiteral("_s.nok"));
     if (QFileInfo::exists(alternative) &&
         !AskYesNo(QStringLiteral("Делать консолидацию"), QStringLiteral("Предупреждение")))
-        selectSql = ReadTextFile(alternative);
-    auto companion = [&](const QString& suffix) {
-        const QString path = queryFile(ctx, name, suffix);
-        return QFileInfo::exists(path) ? ReadTextFile(path) : QString();
+        selectPath = alternative;
+    auto companion = [&](const QString& path) {
+        const QString text = QFileInfo::exists(path) ? ReadTextFile(path) : QString();
+        return decipherFlag ? decipheredSql(ctx, text, path) : text;
     };
-    QString deleteSql = companion(QStringLiteral("_d.sql"));
-    QString updateSql = companion(QStringLiteral("_u.sql"));
-    QString insertSql = companion(QStringLiteral("_i.sql"));
-    QString refreshSql = companion(QStringLiteral("_r.sql"));
-    if (decipherFlag) {
-        selectSql = DecryptSqlText(ctx, selectSql);
-        deleteSql = DecryptSqlText(ctx, deleteSql);
-        updateSql = DecryptSqlText(ctx, updateSql);
-        insertSql = DecryptSqlText(ctx, insertSql);
-        refreshSql = DecryptSqlText(ctx, refreshSql);
-    }
+    const QString selectSql = companion(selectPath);
+    const QString deleteSql = companion(queryFile(ctx, name, QStringLiteral("_d.sql")));
+    const QString updateSql = companion(queryFile(ctx, name, QStringLiteral("_u.sql")));
+    const QString insertSql = companion(queryFile(ctx, name, QStringLiteral("_i.sql")));
+    const QString refreshSql = companion(queryFile(ctx, name, QStringLiteral("_r.sql")));
     dataSet.setSelectSql(selectSql);
     dataSet.setDeleteSql(deleteSql);
     dataSet.setUpdateSql(updateSql);

@@ -1,6 +1,7 @@
 #include "core/uVetlanApplication.h"
 
 #include "core/EVetlan.h"
+#include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Log.h"
 #include "platform/fb/Error.h"
 
@@ -38,6 +39,7 @@ QString ErrorMessage(const std::exception& e)
 TVetlanApplication::TVetlanApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(new HintStyle);
+    InstallDialogWindows();
 }
 
 bool TVetlanApplication::notify(QObject* receiver, QEvent* event)

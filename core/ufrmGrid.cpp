@@ -1,5 +1,6 @@
 #include "core/ufrmGrid.h"
 
+#include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_GridTools.h"

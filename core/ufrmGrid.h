@@ -111,7 +111,7 @@ protected:
     virtual void actRefreshExecute();
     virtual void actAddNewExecute();
     virtual void actEditExecute();
-    void actDeleteExecute();
+    virtual void actDeleteExecute();
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -14,18 +14,20 @@ const QString kLoading = QStringLiteral("Загрузка приложения..
 
 } // namespace
 
-TfrmSplashScreen::TfrmSplashScreen(QWidget* owner)
+TfrmSplashScreen::TfrmSplashScreen(QWidget* owner) : TfrmSplashScreen(owner, TInstallation::get()) {}
+
+TfrmSplashScreen::TfrmSplashScreen(QWidget* owner, const TInstallation& inst)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       ui(std::make_unique<Ui::TfrmSplashScreen>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
     ui->lblVersion->setText(QStringLiteral("(версия: ") + GetAppVersion() + QLatin1Char(')'));
-    const TInstallation& inst = TInstallation::get();
     ui->lblPhone->setText(inst.phone);
+    // The maker's address is shown; a click writes to the support address.
     if (!inst.email.isEmpty())
-        ui->lblEmail->setText(
-            QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(inst.supportEmail.toHtmlEscaped()));
+        ui->lblEmail->setText(QStringLiteral("<a href=\"mailto:%1\">%2</a>")
+                                  .arg(inst.supportEmail.toHtmlEscaped(), inst.email.toHtmlEscaped()));
     if (!inst.web.isEmpty())
         ui->lblWeb->setText(
             QStringLiteral("<a href=\"%1\">%2</a>").arg(inst.web.toHtmlEscaped(), inst.web.toHtmlEscaped()));
@@ -59,12 +61,33 @@ void TfrmSplashScreen::tick()
         close();
         return;
     }
+    // Esc needs the keyboard: a window manager gives none to a new splash by itself, and asking
+    // before the window is mapped is lost. Once it had the keyboard, the user may go elsewhere.
+    if (!m_hadKeyboard && isVisible()) {
+        if (isActiveWindow())
+            m_hadKeyboard = true;
+        else
+            activateWindow();
+    }
     if (ui->lblLoading->isHidden())
         return;
     QString text = ui->lblLoading->text() + QLatin1Char('.');
     if (text.right(20) == QString(20, QLatin1Char('.')))
         text = kLoading;
     ui->lblLoading->setText(text);
+}
+
+bool TfrmSplashScreen::event(QEvent* event)
+{
+    // It stays on top: a dialog of the start-up would open under it.
+    if (event->type() == QEvent::WindowBlocked && isVisible()) {
+        m_hiddenForDialog = true;
+        hide();
+    } else if (event->type() == QEvent::WindowUnblocked && m_hiddenForDialog) {
+        m_hiddenForDialog = false;
+        show();
+    }
+    return QWidget::event(event);
 }
 
 void TfrmSplashScreen::keyPressEvent(QKeyEvent* event)

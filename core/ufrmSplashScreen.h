@@ -8,13 +8,15 @@
 namespace Ui {
 class TfrmSplashScreen;
 }
+struct TInstallation;
 
 // The window shown while the program starts.
 class TfrmSplashScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmSplashScreen(QWidget* owner);
+    explicit TfrmSplashScreen(QWidget* owner); // with this installation's contacts
+    TfrmSplashScreen(QWidget* owner, const TInstallation& installation);
     ~TfrmSplashScreen() override;
 
     // The first run's note in place of the loading line.
@@ -22,6 +24,7 @@ public:
     QString loadingText() const;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -29,4 +32,6 @@ private:
 
     std::unique_ptr<Ui::TfrmSplashScreen> ui;
     QTimer m_timer;
+    bool m_hadKeyboard = false;
+    bool m_hiddenForDialog = false;
 };

@@ -80,6 +80,25 @@ QString throwAwayPassword()
 
 } // namespace
 
+// The first status panel: it asks for the width it is given and shrinks to nothing, so its text
+// never makes the status bar, and so the window, wider.
+class TStatusPanel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setWantedWidth(int width)
+    {
+        m_wanted = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {m_wanted, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_wanted = 0;
+};
+
 QString ResolveDatabasePath(const QString& path)
 {
     static const QRegularExpression server(QStringLiteral("^[^/\\\\:]{2,}(/\\d+)?:"));
@@ -253,8 +272,10 @@ TfrmVetlanMain::TfrmVetlanMain() : ui(std::make_unique<Ui::TfrmVetlanMain>())
 {
     ui->setupUi(this);
     frmVetlanMain = this;
-    m_panel0 = new QLabel(this);
+    m_panel0 = new TStatusPanel(this);
     m_panel1 = new QLabel(TInstallation::get().statusText, this);
+    // The fixed text takes what the first panel leaves; a longer text is cut.
+    m_panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui->stb->addWidget(m_panel0);
     ui->stb->addWidget(m_panel1, 1);
 
@@ -325,8 +346,13 @@ bool TfrmVetlanMain::FormCreate()
 {
     setWindowState(Qt::WindowMaximized);
     SavedFormatSettings = CurrentFormatSettings();
-    if (!InstallSqlDecryptor(ctx))
-        WriteLog(QStringLiteral("No query key (SqlKey.ini): enciphered queries cannot run"));
+    try {
+        if (!InstallSqlDecryptor(ctx))
+            WriteLog(QStringLiteral("No query key (SqlKey.ini): enciphered queries cannot run"));
+    } catch (const std::exception& e) {
+        // Only the enciphered queries need the key: the start goes on without it.
+        aeEventsException(QString::fromLatin1(metaObject()->className()), ErrorMessage(e));
+    }
 
     text::IniFile ini(dbIniPath());
     // The path is made absolute once: a later change of the current folder must not switch
@@ -592,5 +618,5 @@ void TfrmVetlanMain::closeEvent(QCloseEvent* event)
 void TfrmVetlanMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    m_panel0->setFixedWidth(std::max(0, width() - 200));
+    m_panel0->setWantedWidth(std::max(0, width() - 200));
 }

@@ -26,6 +26,7 @@ class QMdiSubWindow;
 class QMenu;
 class TfrmSplashScreen;
 class TfrmVetlanMain;
+class TStatusPanel;
 
 // Windows of later subsystems, bound by the main block (the only place that sees them all).
 struct TMainWindowSeams
@@ -119,7 +120,7 @@ private:
     void updateActions();
 
     std::unique_ptr<Ui::TfrmVetlanMain> ui;
-    QLabel* m_panel0;
+    TStatusPanel* m_panel0;
     QLabel* m_panel1;
     QPointer<TfrmSplashScreen> m_splash;
     fb::ConnectParams m_connectParams;

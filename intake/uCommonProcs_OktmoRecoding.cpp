@@ -6,6 +6,7 @@
 #include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "intake/uOktmoRecoding.h"
+#include "intake/uTaxRules.h"
 #include "platform/text/Cp1251.h"
 
 #include <QFile>
@@ -78,8 +79,9 @@ bool LoadOktmoRecoding(TDbContext& ctx, TOktmoRecodingTable& recoding)
             continue;
         }
         const QString oldCode = withoutBlanks(parts[0]), newCode = withoutBlanks(parts[1]);
+        // Keyed as the load looks codes up: an 11-digit code by its municipality's 8 digits.
         if (inBook(ctx, newCode))
-            recoding.Table.insert(oldCode.toLatin1(), newCode.toLatin1());
+            recoding.Table.insert(OktmoKey(oldCode.toLatin1()), OktmoKey(newCode.toLatin1()));
         else
             WriteLog(QStringLiteral("Кода ОКТМО %1 нет в справочнике").arg(OktmoBookLayout(newCode)));
     }

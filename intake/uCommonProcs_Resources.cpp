@@ -1,13 +1,12 @@
 #include "intake/uCommonProcs_Resources.h"
 
-#include "core/uCommonProcs_Dialogs.h"
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
-#include "core/uVetlanApplication.h"
-#include "intake/uCommonProcs_TaxFiles.h"
 #include "platform/fb/DataSet.h"
+#include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 
 #include <QFileInfo>
@@ -19,7 +18,9 @@ fb::Value registeredFileField(TDbContext& ctx, const QString& filePath, const QS
 {
     fb::DataSet ds;
     OpenNamedDataSet(ctx, ds, QStringLiteral("GetFile"), {QFileInfo(filePath).fileName(), crcText});
-    if (!ds.isActive() || ds.isEmpty())
+    if (!ds.isActive())
+        throw EVetlan(QStringLiteral("Не найден файл GetFile_s.sql"));
+    if (ds.isEmpty())
         return {};
     return ds.value(field);
 }
@@ -36,11 +37,25 @@ QString FindLoadedFileResource(TDbContext& ctx, const QString& filePath, const Q
     return registeredFileField(ctx, filePath, crcText, QStringLiteral("RESOURCE_ID")).toString();
 }
 
+namespace {
+
+TParamValues resourceValues(const TResourceRow& r)
+{
+    return {r.id, r.stateDate,    r.formingDate,      r.year,          r.month,
+            0,    r.receiverName, r.receiverJobTitle, r.receiverPhone, r.receiverEmail};
+}
+
+} // namespace
+
 void InsertResource(TDbContext& ctx, const TResourceRow& r)
 {
-    ExecNamedQueryOnce(ctx, QStringLiteral("InsertResource"),
-                       {r.id, r.stateDate, r.formingDate, r.year, r.month, 0, r.receiverName,
-                        r.receiverJobTitle, r.receiverPhone, r.receiverEmail});
+    ExecNamedQueryOnce(ctx, QStringLiteral("InsertResource"), resourceValues(r));
+}
+
+void InsertResource(TDbContext& ctx, const TResourceRow& r, fb::Transaction& transaction)
+{
+    TNamedQuery query(ctx, transaction);
+    ExecNamedQuery(ctx, query, QStringLiteral("InsertResource"), resourceValues(r));
 }
 
 void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId)
@@ -65,58 +80,49 @@ void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId)
     }
 }
 
-bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month)
+int DeleteNonLoadedResources(TDbContext& ctx)
 {
-    const QString id = LookupByFields(ctx, QStringLiteral("RESOURCE_TBL"),
-                                      {QStringLiteral("FOR_YEAR"), QString::number(year),
-                                       QStringLiteral("FOR_MONTH"), QString::number(month)},
-                                      QStringLiteral("ID"))
-                           .toString();
-    if (id.isEmpty())
-        return false;
-    return !LookupByFields(ctx, table, {QStringLiteral("RESOURCE_ID"), id}, QStringLiteral("ID")).isNull();
+    QStringList ids;
+    {
+        fb::DataSet ds;
+        OpenNamedDataSet(ctx, ds, QStringLiteral("NonLoadedResources"), {});
+        if (!ds.isActive())
+            throw EVetlan(QStringLiteral("Не найден файл NonLoadedResources_s.sql"));
+        const int id = ds.fieldIndex(QStringLiteral("ID"));
+        for (int row = 0; row < ds.totalRowCount(); ++row)
+            ids << ds.rowValue(row, id).toString();
+    }
+    // Work rows first: a resource whose deletion is cut short keeps its file links, so the next
+    // load still finds it.
+    for (const QString& id : ids) {
+        WriteLog(QStringLiteral("Удаление ресурса незавершённой загрузки ") + id);
+        ExecNamedQueryOnce(ctx, QStringLiteral("DeleteContentsTmp"), {id});
+        DeleteLoadedResource(ctx, id);
+    }
+    return int(ids.size());
 }
 
-void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,
-                          QWidget* parent)
+bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month)
 {
-    resourceId.clear();
-    if (!SelectTaxFiles(ctx, prefix, files, 40, parent) || files.isEmpty())
-        return;
-    const QDate stateDate = QDate::fromString(
-        GetTaxFilesStateDate(QFileInfo(files.front()).absolutePath() + QLatin1Char('/'), prefix),
-        QStringLiteral("dd.MM.yyyy"));
-    if (!stateDate.isValid())
-        return;
-    const TPeriod period = PeriodOfStateDate(stateDate);
-    if (!AskYesNo(QStringLiteral("Данные будут загружены за отчётный период  %1.%2\rЗагрузить")
-                      .arg(period.month)
-                      .arg(period.year),
-                  QStringLiteral("Предупреждение")))
-        return;
-    const QString found = LookupByFields(ctx, QStringLiteral("RESOURCE_TBL"),
-                                         {QStringLiteral("FOR_YEAR"), QString::number(period.year),
-                                          QStringLiteral("FOR_MONTH"), QString::number(period.month)},
-                                         QStringLiteral("ID"))
-                              .toString();
-    if (!found.isEmpty()) {
-        resourceId = found;
-        return;
+    // A period may hold a debtor resource beside the revenue one: any of its resources with rows counts.
+    QStringList ids;
+    {
+        fb::Transaction transaction(ctx.fibdbVetlan);
+        transaction.setParams(
+            {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+        transaction.start();
+        fb::Statement query(ctx.fibdbVetlan, transaction);
+        query.prepare(QStringLiteral("select ID from RESOURCE_TBL where FOR_YEAR = ? and FOR_MONTH = ?"));
+        query.setParam(0, year);
+        query.setParam(1, month);
+        query.open();
+        while (query.fetch())
+            ids << query.value(0).toString();
+        query.close();
+        transaction.commit();
     }
-    const QString id = NewRecordId();
-    try {
-        InsertResource(ctx, {id,
-                             QDate(stateDate.year(), stateDate.month(), 1),
-                             QDate::currentDate(),
-                             period.year,
-                             period.month,
-                             {},
-                             {},
-                             {},
-                             {}});
-        resourceId = id;
-    } catch (const std::exception& e) {
-        WriteLog(ErrorMessage(e));
-        ShowErrorText(ErrorMessage(e));
-    }
+    for (const QString& id : ids)
+        if (ExistsDuplicate(ctx, table, QStringLiteral("RESOURCE_ID"), {}, id))
+            return true;
+    return false;
 }

@@ -5,13 +5,16 @@
 #include <QStringList>
 
 class TDbContext;
-class QWidget;
+namespace fb {
+class Transaction;
+}
 
 // The ID of the file registered by the format check under its name (no folder) and CRC-32
-// text, empty when none.
+// text, empty when none. Both throw when the query cannot be run: a file must never pass for
+// unregistered or not loaded because the question could not be asked.
 QString FindLoadedFileId(TDbContext& ctx, const QString& filePath, const QString& crcText);
 // The resource the registered file was loaded into; empty when it is not loaded or not
-// registered.
+// registered. A link to a resource whose load never finished does not count.
 QString FindLoadedFileResource(TDbContext& ctx, const QString& filePath, const QString& crcText);
 
 struct TResourceRow
@@ -24,13 +27,16 @@ struct TResourceRow
 };
 // Adds the resource of a period, not yet loaded. Throws on a database error.
 void InsertResource(TDbContext& ctx, const TResourceRow& row);
+// The same in the caller's transaction, which the caller commits.
+void InsertResource(TDbContext& ctx, const TResourceRow& row, fb::Transaction& transaction);
 
 // Removes a resource's contents and releases its files, and its row unless debtor rows refer
 // to it; all in one transaction, rolled back on an error, which is raised.
 void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId);
-// Whether a resource of the period exists and the table has rows of it.
+// Removes what interrupted revenue loads left (their work rows, file links and resources), through
+// DeleteLoadedResource; debtor resources are left alone. The caller holds the load lock, so that
+// no load running elsewhere loses its resource. Gives the number of resources removed.
+int DeleteNonLoadedResources(TDbContext& ctx);
+// Whether a resource of the period has rows in the table (a period may also hold a debtor
+// resource without them).
 bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month);
-// For the debtor load: the user chooses the files; the resource of their period is found or
-// made. resourceId stays empty when the user gave up or the resource could not be made.
-void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,
-                          QWidget* parent);

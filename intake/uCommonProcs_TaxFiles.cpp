@@ -3,15 +3,12 @@
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
-#include "core/uDbContext.h"
+#include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"
 #include "intake/uTaxRules.h"
-#include "intake/ufrmSelectFiles.h"
 #include "platform/text/Cp1251.h"
-#include "platform/text/IniFile.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
@@ -117,30 +114,4 @@ TPeriod PeriodOfStateDate(const QDate& stateDate)
     if (stateDate.month() < 2)
         return {stateDate.year() - 1, 12};
     return {stateDate.year(), stateDate.month() - 1};
-}
-
-bool SelectTaxFiles(TDbContext& ctx, const QString& prefix, QStringList& files, int helpContext,
-                    QWidget* parent)
-{
-    files.clear();
-    text::IniFile ini(ctx.appPath + QStringLiteral("DB.ini"));
-    QString last = ini.readString(u"APP", u"LastDir");
-    last.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString folder =
-        QFileDialog::getExistingDirectory(parent, QStringLiteral("Выберите папку с файлами из ФНС"), last);
-    if (folder.isEmpty())
-        return false;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    TfrmSelectFiles dialog(TaxFileNames(folder, prefix), parent);
-    dialog.setProperty("helpContext", helpContext);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    for (const QString& name : dialog.checkedNames())
-        files << folder + name;
-    if (files.isEmpty())
-        return false;
-    if (!ini.writeString(u"APP", u"LastDir", folder))
-        WriteLog(QStringLiteral("Cannot write ") + ini.fileName());
-    return true;
 }

@@ -4,9 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class TDbContext;
-class QWidget;
-
 // The prefix the names of a territory's files carry from their 8th character: the ОКТМО code
 // without blanks, cut to 2 characters for the region (level 0), 5 for a municipal district
 // (level 1), whole for a city district or settlement (level 2).
@@ -37,8 +34,3 @@ struct TPeriod
     int year = 0, month = 0;
 };
 TPeriod PeriodOfStateDate(const QDate& stateDate);
-
-// Lets the user choose a folder and its files ("[APP] LastDir" of DB.ini remembers the folder);
-// true when at least one file was chosen.
-bool SelectTaxFiles(TDbContext& ctx, const QString& prefix, QStringList& files, int helpContext,
-                    QWidget* parent);

@@ -36,8 +36,9 @@ public:
     const TLoadProgress& progress() const { return m_pipeline->progress(); }
     void hold() { m_pipeline->hold(); }
     void release() { m_pipeline->release(); }
-    // Ends the load at its next check point; questions asked after this are answered "stop" unseen.
-    void terminate() { m_pipeline->terminate(); }
+    // Ends the load at its next check point; questions asked after this are answered "stop" unseen. Not
+    // QThread::terminate, which kills the worker wherever it stands, mid-transaction too.
+    void requestTermination() { m_pipeline->terminate(); }
 
 signals:
     void loaded(const TLoadEnd& end);

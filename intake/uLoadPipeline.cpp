@@ -163,6 +163,10 @@ void TLoadPipeline::run()
         end.ErrorText = QStringLiteral("Неизвестная ошибка");
     }
     m_contents.reset();
+    if (end.Outcome == TLoadOutcome::Loaded) {
+        end.DocumentsLoaded = m_documentsLinked;
+        end.RowsLoaded = m_rowsMoved;
+    }
     if (end.Outcome == TLoadOutcome::Failed) {
         WriteLog(end.ErrorText);
         try {
@@ -188,6 +192,7 @@ TLoadOutcome TLoadPipeline::execute()
 {
     m_stop = false;
     lockLoad();
+    DeleteNonLoadedResources(m_ctx);
     stage(QStringLiteral("Обновление статистики индексов для ОКАТО..."));
     updateStatistics(QStringLiteral("UpdateOkatoIndexStatistics"));
     stage(QStringLiteral("Загрузка справочников..."));
@@ -291,8 +296,26 @@ void TLoadPipeline::createResource()
     row.receiverPhone = m_order.ReceiverPhone;
     row.receiverEmail = m_order.ReceiverEmail;
     // A failed insert ends the load: nothing may be written for a resource that does not exist.
-    InsertResource(m_ctx, row);
+    auto insert = std::make_unique<fb::Transaction>(m_ctx.fibdbVetlan);
+    startWriting(*insert);
+    InsertResource(m_ctx, row, *insert);
+    m_resourceInsert = std::move(insert);
     m_resourceId = row.id;
+}
+
+fb::Transaction& TLoadPipeline::writeTransaction(std::unique_ptr<fb::Transaction>& own)
+{
+    if (m_resourceInsert)
+        return *m_resourceInsert;
+    own = std::make_unique<fb::Transaction>(m_ctx.fibdbVetlan);
+    startWriting(*own);
+    return *own;
+}
+
+void TLoadPipeline::committed(fb::Transaction& transaction)
+{
+    if (m_resourceInsert.get() == &transaction)
+        m_resourceInsert.reset();
 }
 
 void TLoadPipeline::loadFiles(TPaymentRecordBuilder& builder)
@@ -424,8 +447,8 @@ void TLoadPipeline::saveFile(TFileState& file)
 {
     // The link commits only when the file's rows can join the load's; they join once it has.
     m_contents->checkMerge(*file.aggregate);
-    fb::Transaction transaction(m_ctx.fibdbVetlan);
-    startWriting(transaction);
+    std::unique_ptr<fb::Transaction> own;
+    fb::Transaction& transaction = writeTransaction(own);
     TNamedQuery update(m_ctx, transaction);
     ExecNamedQuery(m_ctx, update, QStringLiteral("UpdateFile"),
                    {fb::Value(m_resourceId), file.name,
@@ -436,6 +459,8 @@ void TLoadPipeline::saveFile(TFileState& file)
     if (update.statement().affectedRows() != 1)
         throw EVetlan(QStringLiteral("Файл \"") + file.name + QStringLiteral("\" не зарегистрирован."));
     transaction.commit();
+    committed(transaction);
+    m_documentsLinked += file.documentsRead;
     m_contents->merge(*file.aggregate);
     file.aggregate.reset();
 }
@@ -447,6 +472,8 @@ void TLoadPipeline::saveContents()
     m_contents.reset();
     m_progress.DeclaredDocuments = std::int64_t(rows.size());
     m_progress.DocumentsRead = 0;
+    if (rows.empty())
+        return; // no file was linked: the resource may not be in the database yet
 
     fb::Transaction transaction(m_ctx.fibdbVetlan);
     startWriting(transaction);
@@ -494,13 +521,23 @@ void TLoadPipeline::finish()
     updateStatistics(QStringLiteral("UpdateContentsIndexStatistics"));
 
     // The move, the clean-up of this load's work rows and the loaded flag: all or nothing.
-    fb::Transaction transaction(m_ctx.fibdbVetlan);
-    transaction.start();
+    std::unique_ptr<fb::Transaction> own;
+    fb::Transaction& transaction = writeTransaction(own);
     TNamedQuery query(m_ctx, transaction);
     ExecNamedQuery(m_ctx, query, QStringLiteral("InsertContentsFromTmp"), {m_resourceId}, true);
+    const auto moved = std::int64_t(query.statement().affectedRows());
     ExecNamedQuery(m_ctx, query, QStringLiteral("DeleteContentsTmp"), {m_resourceId});
+    const auto workRows = std::int64_t(query.statement().affectedRows());
+    // Each work row is a key of its own: a move that took fewer has lost sums.
+    if (moved != workRows)
+        throw EVetlan(QStringLiteral(
+                          "Перенос данных не удался: перенесено строк %1 из %2 (InsertContentsFromTmp_q.sql)")
+                          .arg(moved)
+                          .arg(workRows));
     ExecNamedQuery(m_ctx, query, QStringLiteral("SetResourceLoaded"), {1, m_resourceId});
     transaction.commit();
+    committed(transaction);
+    m_rowsMoved = moved;
 }
 
 void TLoadPipeline::updateStatistics(const QString& query)
@@ -517,6 +554,13 @@ void TLoadPipeline::updateStatistics(const QString& query)
 
 void TLoadPipeline::removeResource()
 {
+    if (m_resourceInsert) {
+        // Nothing of the resource was committed: its insert goes with its transaction.
+        if (m_resourceInsert->isActive())
+            m_resourceInsert->rollback();
+        m_resourceInsert.reset();
+        return;
+    }
     if (m_resourceId.isEmpty())
         return;
     ExecNamedQueryOnce(m_ctx, QStringLiteral("DeleteContentsTmp"), {m_resourceId});

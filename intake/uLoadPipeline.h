@@ -61,6 +61,8 @@ struct TLoadEnd
     TLoadOutcome Outcome = TLoadOutcome::Failed;
     QString ResourceId;
     QString ErrorText; // empty unless Failed
+    // What reached the resource: the documents of its files and its content rows; 0 unless Loaded.
+    std::int64_t DocumentsLoaded = 0, RowsLoaded = 0;
 };
 
 // What runs a load must offer: the questions and error boxes (each blocks until answered) and the end
@@ -108,6 +110,9 @@ private:
     void lockLoad();
     void loadBooks(TBookMaps& maps);
     void createResource();
+    // The transaction a write of the load runs in: the resource's own insert until that first commits.
+    fb::Transaction& writeTransaction(std::unique_ptr<fb::Transaction>& own);
+    void committed(fb::Transaction& transaction);
     void loadFiles(TPaymentRecordBuilder& builder);
     // False when the load is to stop.
     bool loadFile(TPaymentRecordBuilder& builder, const QString& name);
@@ -132,10 +137,14 @@ private:
     QString m_resourceId;
     bool m_stop = false;
     bool m_ran = false;
+    std::int64_t m_documentsLinked = 0, m_rowsMoved = 0;
     QString m_insertSql;
     // The rows of the files loaded so far; a file's rows join them when its link is committed.
     std::unique_ptr<TContentAggregate> m_contents;
     std::unique_ptr<fb::Transaction> m_lock; // held while the load runs
+    // The resource's insert, committed with the first file's link or with the move: a resource that
+    // reached the database has links or is loaded, so an interrupted load's is always known as one.
+    std::unique_ptr<fb::Transaction> m_resourceInsert;
 
     std::atomic<bool> m_terminate{false};
     QMutex m_holdMutex;

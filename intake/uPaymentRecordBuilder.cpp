@@ -2,6 +2,7 @@
 
 #include "intake/uBookMaps.h"
 #include "intake/uOktmoRecoding.h"
+#include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"
 #include "intake/uTaxRules.h"
 #include "platform/text/Cp1251.h"

@@ -1,6 +1,7 @@
 #include "intake/uTaxFileReader.h"
 
 #include "intake/ETaxFileError.h"
+#include "intake/uTaxFastPaths.h"
 #include "platform/text/Cp1251.h"
 
 #include <QFile>
@@ -135,7 +136,7 @@ bool TTaxFileReader::readLongLine()
 {
     // The first 32 bytes from m_begin (or all up to m_filled) hold no line end. The next 32 are read
     // without a call, as the ИДДОК lines are that long; the padding past m_filled holds no line end.
-    if (const std::uint32_t mask = newlines32(m_buffer.get() + m_begin + 32)) {
+    if (const std::uint32_t mask = Newlines32(m_buffer.get() + m_begin + 32)) {
         const char* const begin = m_buffer.get() + m_begin;
         const char* const end = begin + 32 + std::countr_zero(mask);
         setLine(begin, end);
@@ -294,7 +295,7 @@ qint64 TTaxFileReader::countLines(const QString& path, qsizetype blockSize)
             break;
         std::memset(buffer.get() + n, 0, 32);
         for (qint64 chunk = 0; chunk < n; chunk += 32)
-            lines += std::popcount(newlines32(buffer.get() + chunk));
+            lines += std::popcount(Newlines32(buffer.get() + chunk));
         last = buffer[n - 1];
     }
     return last == '\n' ? lines : lines + 1;

@@ -7,10 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
-#include <emmintrin.h>
 #include <memory>
 
 class QIODevice;
@@ -74,7 +71,8 @@ public:
 
     const QString& fileName() const { return m_fileName; }
 
-    // The next line; false at the end of the file. Throws ETaxFileError when reading fails.
+    // The next line; false at the end of the file. Throws ETaxFileError when reading fails. Defined, with
+    // nextAttribute, in uTaxFastPaths.h, which their callers include: the line loop stays inline there.
     bool readLine();
     const TTaxLine& line() const { return m_line; }
     // The number of the current line, from 1.
@@ -101,8 +99,6 @@ public:
     static qint64 countLines(const QString& path, qsizetype blockSize = kDefaultBlockSize);
 
 private:
-    // A bit per "\n" among the 32 bytes at p, the first byte lowest.
-    static std::uint32_t newlines32(const char* p);
     // The line end past the first 32 bytes of a line, reading on when the buffer holds none.
     bool readLongLine();
     void refill();
@@ -133,102 +129,3 @@ private:
     bool m_documentIdCopied = false;
     TTaxFileEnd m_end = TTaxFileEnd::Complete;
 };
-
-// The line loop runs once per line of a region's month: it stays inline in the callers' loops.
-
-[[gnu::always_inline]] inline void TTaxFileReader::setLine(const char* begin, const char* end)
-{
-    if (end > begin && end[-1] == '\r')
-        --end;
-    m_line.Text = QByteArrayView(begin, end - begin);
-    ++m_lineNumber;
-    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    const qsizetype size = end - begin;
-    // The padding lets the first eight bytes be read whatever the line's length.
-    std::uint64_t word;
-    std::memcpy(&word, begin, sizeof word);
-    // Most lines are five digits, a colon and a value with no blank at its ends: nothing to search for or
-    // trim. A byte is no digit when its high bit is set, when adding 0x46 sets it (above '9') or when
-    // subtracting '0' does (below '0'); the lowest such byte is always found. A line of six bytes has its
-    // end or the padding at byte 6: a blank.
-    constexpr std::uint64_t kFive = 0xFFFFFFFFFFull;
-    const std::uint64_t key = word & kFive;
-    const bool digitKey = ((key | (key + 0x46 * kOnes) | (key - 0x30 * kOnes)) & 0x80 * kOnes & kFive) == 0;
-    if (digitKey & (((word >> 40) & 0xFF) == ':') & !IsBlankByte(begin[6]) & !IsBlankByte(end[-1])) {
-        m_line.HasColon = true;
-        m_line.Key = QByteArrayView(begin, 5);
-        m_line.Value = QByteArrayView(begin + 6, size - 6);
-        return;
-    }
-    // Keys are short: the colon is mostly within the first eight bytes. The lowest marked byte of the
-    // zero-byte test is always a true colon.
-    const std::uint64_t x = word ^ (kOnes * ':');
-    const int inWord = size < 8 ? int(size) : 8;
-    const std::uint64_t within = ~((~std::uint64_t(0) << (4 * inWord)) << (4 * inWord)); // no shift by 64
-    const std::uint64_t hit = (x - kOnes) & ~x & (kOnes * 0x80) & within;
-    const char* colon;
-    if (hit) {
-        colon = begin + (std::countr_zero(hit) >> 3);
-    } else {
-        colon = begin + inWord;
-        while (colon < end && *colon != ':')
-            ++colon;
-    }
-    // Mostly no blank is next to the colon or at the line's ends: then there is nothing to trim. An
-    // empty key tests the colon, an empty value the line end after it, and an empty line its end.
-    m_line.HasColon = colon < end;
-    if (m_line.HasColon) {
-        if (!(IsBlankByte(*begin) | IsBlankByte(colon[colon > begin ? -1 : 0]) | IsBlankByte(colon[1]) |
-              IsBlankByte(end[-1]))) {
-            m_line.Key = QByteArrayView(begin, colon - begin);
-            m_line.Value = QByteArrayView(colon + 1, end - colon - 1);
-        } else {
-            m_line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
-            m_line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
-        }
-    } else {
-        m_line.Key = QByteArrayView();
-        m_line.Value =
-            IsBlankByte(*begin) | IsBlankByte(end[size > 0 ? -1 : 0]) ? TrimBlanks(m_line.Text) : m_line.Text;
-    }
-}
-
-inline std::uint32_t TTaxFileReader::newlines32(const char* p)
-{
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    return std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
-           (std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16);
-}
-
-// Most lines are shorter than 32 bytes: their end is found without a loop. The padding past m_filled is
-// zeros, so no line end is found beyond the bytes read.
-[[gnu::always_inline]] inline bool TTaxFileReader::readLine()
-{
-    const char* const data = m_buffer.get();
-    const std::uint32_t mask = newlines32(data + m_begin);
-    if (mask == 0)
-        return readLongLine();
-    const char* const end = data + m_begin + std::countr_zero(mask);
-    setLine(data + m_begin, end);
-    m_begin = end - data + 1;
-    return true;
-}
-
-[[gnu::always_inline]] inline bool TTaxFileReader::nextAttribute()
-{
-    if (!m_inDocument)
-        return false;
-    if (!readLine()) {
-        m_inDocument = false;
-        m_end = TTaxFileEnd::DocumentCutShort;
-        return false;
-    }
-    if (m_line.isTerminator()) {
-        m_inDocument = false;
-        return false;
-    }
-    return true;
-}

@@ -3,6 +3,7 @@
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
+#include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/SaveFile.h"

@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils firebird3.0-server
-  qt6-base-dev qt6-translations-l10n fonts-dejavu-core xvfb xauth poppler-utils
+  qt6-base-dev qt6-translations-l10n fonts-dejavu-core xvfb xauth openbox xdotool x11-utils poppler-utils
   libxlsxwriter-dev libzip-dev libssl-dev zlib1g-dev
 )
 

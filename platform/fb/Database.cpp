@@ -68,6 +68,11 @@ void Database::attach(const ConnectParams& params, bool create)
     dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1251");
     if (!params.role.isEmpty())
         insert(isc_dpb_sql_role_name, params.role);
+    // A file the embedded engine cannot open would next be tried on a server of this machine,
+    // with these credentials: a name without a server part stays with the embedded engine.
+    const qsizetype colon = params.databaseName.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || colon == params.databaseName.size() - 1)
+        dpb->insertString(&st, isc_dpb_config, "Providers = Engine12");
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, 8192);
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);

@@ -427,8 +427,31 @@ TEST_F(GridToolsTest, IndicatorNamesGoIntoTheTitlesUnlessSwitchedOff)
     EXPECT_EQ(g().column(0).caption, QStringLiteral("Начислено|всего|30100"));
     SetParameter(ctx, QStringLiteral("LOAD_COLUMN_NAMES"), QStringLiteral("Названия колонок"),
                  QStringLiteral("string"), QStringLiteral("0"));
+    // No event is served meanwhile: a window closed from the queue would leave it on a freed grid.
+    bool served = false;
+    QMetaObject::invokeMethod(
+        &form, [&served] { served = true; }, Qt::QueuedConnection);
     ApplyColumnNames(ctx, g());
     EXPECT_EQ(g().column(0).caption, QStringLiteral("Начислено|всего|Начислено всего|30100"));
+    EXPECT_FALSE(served);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(served);
+}
+
+TEST_F(GridToolsTest, TheSavedRowHeightOutlivesTheFontRestore)
+{
+    const QString folder = ctx.appPath;
+    g().setGridFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    g().setDefaultRowHeight(40);
+    SaveGridLayout(g(), 1, folder);
+    g().setDefaultRowHeight(25);
+    RestoreGridLayout(g(), 1, folder);
+    EXPECT_EQ(g().defaultRowHeight(), 40);
+    EXPECT_EQ(g().gridFont().pointSize(), 9);
+    // With no layout saved, the row height is the restored font's.
+    RestoreGridLayout(g(), 2, folder);
+    EXPECT_EQ(g().gridFont().pointSize(), 8);
+    EXPECT_EQ(g().defaultRowHeight(), QFontMetrics(g().gridFont()).height() + 4);
 }
 
 // The demo region's books show in a grid, filtered and sorted on the client.

@@ -1,3 +1,6 @@
+#include "ErrorBoxCloser.h"
+#include "PrivateServer.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
@@ -17,38 +20,15 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
-
-// Closes every error box that opens while it lives, remembering what each showed.
-class ErrorBoxCloser
-{
-public:
-    ErrorBoxCloser()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<TfrmErrorBox*>(w); box && box->isVisible()) {
-                    shown << box->shownMessage();
-                    box->accept();
-                }
-        });
-        m_timer.start();
-    }
-    QStringList shown;
-
-private:
-    QTimer m_timer;
-};
 
 QLineEdit* edit(QWidget& dialog, const char* name)
 {
@@ -115,7 +95,7 @@ TEST_F(LoginDialogTest, ButtonNeedsBothBoxesAndAPendingUpdateFixesSysdba)
             edit(dialog, "edtPassword")->setText(QString::fromLatin1(password));
             EXPECT_EQ(ok->isEnabled(), enabled) << user << "/" << password;
         }
-        dialog.grab().save(QStringLiteral("/tmp/vetlan-login.png"));
+        SaveScreenshot(dialog, QStringLiteral("vetlan-login.png"));
     }
     QFile ddl(ctx.appPath + QStringLiteral("DDLToUpdate.sql"));
     ASSERT_TRUE(ddl.open(QIODevice::WriteOnly));
@@ -142,67 +122,41 @@ TEST_F(LoginDialogTest, CapsLockWarningFollowsTheTypedLetters)
     EXPECT_TRUE(waitFor([&] { return !dialog.capsLockWarningShown(); }));
 }
 
-// A Firebird server on loopback with a database of db/ and a user in the role OPERATOR.
+// A private Firebird server on loopback with a database of db/ and a user in the role OPERATOR.
 class ServerTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/sbin/firebird")))
+        if (!PrivateServer::available())
             return;
-        s_dir = std::make_unique<QTemporaryDir>();
-        // The server runs as its own user, which must reach the folder.
-        QFile::setPermissions(s_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                 QFileDevice::ExeOther);
-        s_server = s_dir->filePath(QStringLiteral("server"));
-        QProcess start;
-        start.start(QStringLiteral("bash"), {QStringLiteral(VETLAN_SOURCE_DIR "/scripts/fbserver.sh"),
-                                             QStringLiteral("start"), s_server});
-        start.waitForFinished(60000);
-        if (start.exitCode() != 0) {
-            s_failure = QString::fromLocal8Bit(start.readAllStandardError());
+        s_server = std::make_unique<PrivateServer>();
+        if (!s_server->isRunning())
             return;
-        }
-        for (const QByteArray& line : start.readAllStandardOutput().split('\n'))
-            if (line.startsWith("PASSWORD="))
-                s_sysdbaPassword = QString::fromLatin1(line.mid(9));
-        s_database = s_server + QStringLiteral("/Vetlan.fdb");
+        s_database = s_server->folder() + QStringLiteral("/Vetlan.fdb");
         CreateVetlanDatabase(s_database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("firebird:firebird"), s_database});
-        const int rc = QProcess::execute(QStringLiteral("bash"),
-                                         {QStringLiteral(VETLAN_SOURCE_DIR "/scripts/fbserver.sh"),
-                                          QStringLiteral("user"), s_server, s_database,
-                                          QStringLiteral("OPUSER"), QStringLiteral("op-secret")});
-        if (rc != 0)
+        if (!s_server->setOperator(s_database, QStringLiteral("OPUSER"), QStringLiteral("op-secret")))
             s_failure = QStringLiteral("cannot create the OPERATOR user");
     }
-    static void TearDownTestSuite()
-    {
-        if (s_dir)
-            QProcess::execute(
-                QStringLiteral("bash"),
-                {QStringLiteral(VETLAN_SOURCE_DIR "/scripts/fbserver.sh"), QStringLiteral("stop"), s_server});
-        s_dir.reset();
-    }
+    static void TearDownTestSuite() { s_server.reset(); }
 
     void SetUp() override
     {
-        if (!s_dir)
-            GTEST_SKIP() << "the server tests need root and the package firebird3.0-server";
+        if (!s_server)
+            GTEST_SKIP() << "the server tests need the package firebird3.0-server";
+        ASSERT_TRUE(s_server->isRunning()) << s_server->failure().toStdString();
         ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
         ctx.appPath = app.path() + QLatin1Char('/');
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
     }
     void TearDown() override { SetLogFileName({}); }
 
-    static QString remoteName() { return QStringLiteral("localhost:") + s_database; }
+    static QString remoteName() { return s_server->remoteName(s_database); }
 
     QTemporaryDir app;
     TDbContext ctx;
-    static inline std::unique_ptr<QTemporaryDir> s_dir;
-    static inline QString s_server, s_database, s_sysdbaPassword, s_failure;
+    static inline std::unique_ptr<PrivateServer> s_server;
+    static inline QString s_database, s_failure;
 };
 
 TEST_F(ServerTest, WrongPasswordKeepsTheDialogOpenAndARightOneConnectsAsOperator)

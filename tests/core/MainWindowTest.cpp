@@ -1,24 +1,46 @@
+#include "ErrorBoxCloser.h"
 #include "MessageBoxAnswerer.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/uInstallation.h"
 #include "core/ufrmLogin.h"
+#include "core/ufrmOptions.h"
 #include "core/ufrmSplashScreen.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/fb/Statement.h"
 #include "platform/text/IniFile.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTextDocument>
+#include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
+
+// Takes the links the program hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -86,10 +108,52 @@ TEST(WriteLogTest, EntriesAreWholeAndFollowTheFormat)
     const QStringList entries = all.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(entries.size(), 400);
     const QRegularExpression entry(
-        QStringLiteral("^.+ \\d{1,2}:\\d{2}:\\d{2}[^:]*: Поток \\d запись \\d+ x{200}$"));
+        QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d: Поток \\d запись \\d+ x{200}$"));
     for (const QString& e : entries)
         ASSERT_TRUE(entry.match(e).hasMatch()) << e.toStdString();
 }
+
+// The process's locale is read once, at its start: each locale gets a process of its own. That
+// process runs the test again from its start, so the log's path is handed down by the environment.
+class WriteLogDeathTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(WriteLogDeathTest, TheStampIsTheSameWhateverTheLocale)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    if (!qEnvironmentVariableIsSet("VETLAN_TEST_LOG"))
+        qputenv("VETLAN_TEST_LOG", dir.filePath(QStringLiteral("Log.log")).toUtf8());
+    const QString log = qEnvironmentVariable("VETLAN_TEST_LOG");
+    QFile::remove(log);
+    const QByteArray kept = qgetenv("LC_ALL");
+    qputenv("LC_ALL", GetParam());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    EXPECT_EXIT(
+        {
+            SetLogFileName(log);
+            WriteLog(QStringLiteral("Ошибка:\r\nвторая строка\nтретья"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    if (kept.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", kept);
+    qunsetenv("VETLAN_TEST_LOG");
+
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString entry = text::fromCp1251(f.readAll());
+    ASSERT_GT(entry.size(), 21);
+    const QDateTime stamp = QDateTime::fromString(entry.left(19), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    EXPECT_TRUE(stamp >= before && stamp <= after) << entry.toStdString();
+    EXPECT_EQ(entry.mid(19).toStdString(), ": Ошибка:\r\nвторая строка\r\nтретья\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WriteLogDeathTest, ::testing::Values("en_US.UTF-8", "ru_RU.UTF-8"));
 
 TEST(ExceptionFilterTest, SomeErrorsAreOnlyLogged)
 {
@@ -233,7 +297,7 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
         EXPECT_GT(window.fibdsNhiColumns.recordCount(), 0);
         EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
         window.resize(1000, 600);
-        window.grab().save(QStringLiteral("/tmp/vetlan-main.png"));
+        SaveScreenshot(window, QStringLiteral("vetlan-main.png"));
         window.close();
     }
     const QString text = log();
@@ -241,6 +305,72 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
     EXPECT_TRUE(text.contains(QStringLiteral("IsRemoteConnect: NO")));
     EXPECT_TRUE(text.contains(QStringLiteral("\tMemory load: ")));
     EXPECT_TRUE(text.contains(QStringLiteral("Connection closed")));
+}
+
+TEST_F(StartupTest, ADamagedQueryKeyIsShownAndLoggedAndTheStartGoesOn)
+{
+    const QString db = appPath() + QStringLiteral("DB/Vetlan.fdb");
+    CreateVetlanDatabase(db, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+    text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
+    ASSERT_TRUE(ini.writeString(u"DB", u"Path", db));
+    writeBytes(appPath() + QStringLiteral("SqlKey.ini"),
+               "[SqlKey]\r\nExponent=AQAB\r\nModulus=not base64!\r\n");
+    ErrorBoxCloser boxes;
+    TfrmVetlanMain window;
+    window.ctx.appPath = appPath();
+    window.splashMilliseconds = 0;
+    ASSERT_TRUE(window.FormCreate());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.shown[0].contains(QStringLiteral("SqlKey.ini"))) << boxes.shown[0].toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("Sender: TfrmVetlanMain; Error: В файле ") + appPath() +
+                               QStringLiteral("SqlKey.ini")))
+        << log().toStdString();
+    window.close();
+}
+
+TEST_F(StartupTest, WithoutATerritoryTheOptionsDialogOpensWithNoSplashOverIt)
+{
+    const QString db = appPath() + QStringLiteral("DB/Vetlan.fdb");
+    CreateVetlanDatabase(db, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+    {
+        TDbContext other;
+        other.fibdbVetlan.connect({db, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        fb::Transaction t(other.fibdbVetlan);
+        t.start();
+        fb::Statement q(other.fibdbVetlan, t);
+        q.prepare(QStringLiteral("delete from PARAMETERS where CODE = 'OKTMO_NAME'"));
+        q.execute();
+        t.commit();
+    }
+    text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
+    ASSERT_TRUE(ini.writeString(u"DB", u"Path", db));
+    TfrmVetlanMain window;
+    window.ctx.appPath = appPath();
+    window.splashMilliseconds = 0;
+    int dialogs = 0;
+    bool splashOver = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* options = qobject_cast<TfrmOptions*>(w); options && options->isVisible()) {
+                ++dialogs;
+                for (QWidget* other : QApplication::topLevelWidgets())
+                    splashOver = splashOver || (qobject_cast<TfrmSplashScreen*>(other) && other->isVisible());
+                // As if the dialog had stored the territory; it is left with Cancel.
+                SetParameter(window.ctx, QStringLiteral("OKTMO_NAME"), QStringLiteral("OKTMO_NAME"),
+                             QStringLiteral("string"), QStringLiteral("Зареченская область"));
+                options->reject();
+            }
+    });
+    answer.start();
+    ASSERT_TRUE(window.FormCreate());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(splashOver);
+    EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
+    window.close();
 }
 
 TEST_F(StartupTest, WithoutAutomaticConnectionTheLoginDialogOpensAndCancelEnds)
@@ -267,18 +397,55 @@ TEST_F(StartupTest, WithoutAutomaticConnectionTheLoginDialogOpensAndCancelEnds)
     EXPECT_TRUE(log().contains(QStringLiteral("Automatic connection failed: ")));
 }
 
-TEST(SplashScreenTest, DotsGrowAndEscCloses)
+TEST(SplashScreenTest, DotsGrowTillTheyAreSetBackAndEscCloses)
 {
     TfrmSplashScreen splash(nullptr);
     splash.show();
-    QEventLoop wait;
-    QTimer::singleShot(4500, &wait, &QEventLoop::quit); // about 22 ticks of 200 ms
-    wait.exec();
-    const QString text = splash.loadingText();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Загрузка приложения...")));
-    EXPECT_LT(text.size(), QStringLiteral("Загрузка приложения").size() + 20); // set back before 20 dots
-    splash.grab().save(QStringLiteral("/tmp/vetlan-splash.png"));
+    const QString base = QStringLiteral("Загрузка приложения");
+    qsizetype longest = 0;
+    bool setBack = false;
+    QElapsedTimer clock;
+    clock.start();
+    // A tick every 200 ms: about 17 of them before 20 dots set it back.
+    while (!setBack && clock.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+        const QString text = splash.loadingText();
+        ASSERT_TRUE(text.startsWith(base + QStringLiteral("..."))) << text.toStdString();
+        setBack = longest > text.size();
+        longest = std::max(longest, text.size());
+    }
+    EXPECT_TRUE(setBack);
+    EXPECT_EQ(longest, base.size() + 19); // never 20 dots
+    SaveScreenshot(splash, QStringLiteral("vetlan-splash.png"));
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&splash, &esc);
     EXPECT_FALSE(splash.isVisible());
 }
+
+TEST(SplashScreenTest, TheMakersAddressIsShownAndAClickMailsSupport)
+{
+    TInstallation inst;
+    inst.email = QStringLiteral("office@maker.example");
+    inst.supportEmail = QStringLiteral("support@maker.example");
+    TfrmSplashScreen splash(nullptr, inst);
+    splash.show();
+    auto* label = splash.findChild<QLabel*>(QStringLiteral("lblEmail"));
+    ASSERT_TRUE(label);
+    QTextDocument shown;
+    shown.setHtml(label->text());
+    EXPECT_EQ(shown.toPlainText(), inst.email);
+
+    UrlCatcher mail;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+    const QPoint onText(label->fontMetrics().horizontalAdvance(inst.email) / 2, label->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, onText, label->mapToGlobal(onText), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &click);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    EXPECT_EQ(mail.urls, QList<QUrl>{QUrl(QStringLiteral("mailto:support@maker.example"))});
+}
+
+#include "MainWindowTest.moc"

@@ -1,4 +1,5 @@
 #include "MessageBoxAnswerer.h"
+#include "Screenshot.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
@@ -94,9 +95,9 @@ TEST_F(OptionsTest, TheStoredCodeChoosesAmongTerritoriesOfOneName)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Параметры"));
     EXPECT_EQ(child<QComboBox>(dialog, "cbbOKTMO")->currentText(), QStringLiteral("Заречный"));
-    dialog.grab().save(QStringLiteral("/tmp/vetlan-options.png"));
+    SaveScreenshot(dialog, QStringLiteral("vetlan-options.png"));
     child<QTabWidget>(dialog, "pgcOptions")->setCurrentIndex(1);
-    dialog.grab().save(QStringLiteral("/tmp/vetlan-options-2.png"));
+    SaveScreenshot(dialog, QStringLiteral("vetlan-options-2.png"));
     child<QPushButton>(dialog, "btnSave")->click();
     EXPECT_EQ(stored(QStringLiteral("OKTMO_CODE")), QStringLiteral("65 812 000"));
     EXPECT_EQ(stored(QStringLiteral("OKTMO_NAME")), QStringLiteral("Заречный"));

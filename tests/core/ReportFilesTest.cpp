@@ -1,4 +1,5 @@
 #include "MessageBoxAnswerer.h"
+#include "Screenshot.h"
 #include "VetlanDbFixture.h"
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Log.h"
@@ -298,9 +299,7 @@ TEST_F(ReportFilesTest, RunningAReportShowsItsPreviewOverTheNamedDataSet)
     WindowWatcher<report::PreviewWindow> preview([&](report::PreviewWindow& w) {
         for (const report::PreparedItem& it : w.report().pages.at(0).items)
             texts << it.lines.join(QLatin1Char(' '));
-        if (!qEnvironmentVariableIsEmpty("VETLAN_SCREENSHOTS"))
-            w.grab().save(qEnvironmentVariable("VETLAN_SCREENSHOTS") +
-                          QStringLiteral("/vetlan-report-run.png"));
+        SaveScreenshot(w, QStringLiteral("vetlan-report-run.png"));
     });
     EXPECT_TRUE(RunReport(ctx, nullptr, reports() + QStringLiteral("Список.fr3"),
                           QStringLiteral("ReportRows"), {}, false));

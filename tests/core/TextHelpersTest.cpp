@@ -1,3 +1,4 @@
+#include "Screenshot.h"
 #include "core/uCommonProcs_Text.h"
 #include "core/ufrmErrorBox.h"
 #include "platform/text/Cp1251.h"
@@ -117,5 +118,5 @@ TEST(ErrorBoxTest, BoxKeepsBothTexts)
     EXPECT_EQ(box.incomingText(), incoming);
     EXPECT_TRUE(box.shownMessage().startsWith(QStringLiteral("Нарушена связь между таблицами.")));
     box.show();
-    box.grab().save(QStringLiteral("/tmp/vetlan-errorbox.png"));
+    SaveScreenshot(box, QStringLiteral("vetlan-errorbox.png"));
 }

@@ -583,3 +583,53 @@ TEST_F(LoadPipelineTest, ThreadDestroyedWhileItAsksEndsWithoutAnAnswerAndLeavesN
     EXPECT_EQ(ends[0].Outcome, TLoadOutcome::Terminated);
     expectNoTrace();
 }
+
+TEST_F(LoadPipelineTest, ThreadAskedToTerminateEndsAtItsCheckPointAndLeavesNoTrace)
+{
+    // The request must not hide QThread::terminate, which a caller holding a QThread* would reach.
+    static_assert(std::is_same_v<decltype(&TLoadDataThread::terminate), decltype(&QThread::terminate)>);
+    registerMonth();
+    TOktmoRecodingTable recoding;
+    TLoadDataThread thread(ctx, order, recoding, nullptr);
+    std::vector<TLoadEnd> ends;
+    QEventLoop loop;
+    QObject::connect(&thread, &TLoadDataThread::loaded, &loop,
+                     [&](const TLoadEnd& end) { ends.push_back(end); });
+    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread.start();
+    thread.requestTermination();
+    loop.exec();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].Outcome, TLoadOutcome::Terminated);
+    expectNoTrace();
+}
+
+// The clean-up runs under the load lock: a load running elsewhere keeps its unfinished resource.
+TEST_F(LoadPipelineTest, ALoadRunningElsewhereKeepsItsResource)
+{
+    registerMonth();
+    execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH) "
+                           "values ('ELSEWHERE', '2024-03-10', 2024, 2)"));
+    execSql(QStringLiteral("update VETLAN_FILE_TBL set RESOURCE_ID = 'ELSEWHERE' where NAME = ?"),
+            {QFileInfo(m_month.Files[0]).fileName()});
+    fb::Transaction other(ctx.fibdbVetlan);
+    other.start();
+    fb::Statement lock(ctx.fibdbVetlan, other);
+    lock.prepare(QStringLiteral("select ID from LOAD_LOCK_TBL with lock"));
+    lock.execute();
+    TRecordingHost host;
+    EXPECT_EQ(load(host).Outcome, TLoadOutcome::Failed);
+    lock.close();
+    other.rollback();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID = 'ELSEWHERE'")),
+              1);
+
+    // Once that load is gone, the next load removes what it left and loads the whole month.
+    TRecordingHost next;
+    const TLoadEnd end = load(next);
+    ASSERT_EQ(end.Outcome, TLoadOutcome::Loaded) << end.ErrorText.toStdString();
+    EXPECT_TRUE(next.questions.isEmpty());
+    EXPECT_TRUE(loadedRows(end.ResourceId) == expectedRows());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 1);
+}

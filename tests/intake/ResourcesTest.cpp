@@ -6,6 +6,7 @@
 #include "intake/uCommonProcs_OktmoRecoding.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uOktmoRecoding.h"
+#include "intake/uTaxRules.h"
 
 class ResourcesTest : public VetlanDbFixture
 {
@@ -102,16 +103,19 @@ TEST_F(ResourcesTest, RecodingFileFillsTheTableAndLogsTheCounts)
                                       "ненайденных кодов ОКТМО на 47999000 невозможна.")));
 
     writeFile(QStringLiteral("OLD_NEW.KOD"), QStringLiteral("46701000 46702000\r\n46 701 000\t46 401 000\r\n"
-                                                            "46111000\t46123000\r\n"));
+                                                            "46111000\t46123000\r\n"
+                                                            "46 705 000 051\t46 999 000\r\n"));
     TOktmoRecodingTable table;
     EXPECT_TRUE(LoadOktmoRecoding(ctx, table));
-    EXPECT_EQ(table.Table.size(), 1);
+    EXPECT_EQ(table.Table.size(), 2);
     EXPECT_EQ(table.Table.value("46701000"), QByteArray("46401000"));
+    // An 11-digit old code is found as the load looks it up, by its first 8 digits.
+    EXPECT_EQ(table.newCode(OktmoKey("46705000051")), QByteArray("46999000"));
     const QString text = log();
     EXPECT_TRUE(text.contains(QStringLiteral("Нет символа табуляции")));
     EXPECT_TRUE(text.contains(QStringLiteral("46 701 000<=>46 401 000")));
     EXPECT_TRUE(text.contains(QStringLiteral("Кода ОКТМО 46 123 000 нет в справочнике")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Полученная таблица перекодировки. Записей в таблице 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Полученная таблица перекодировки. Записей в таблице 2")));
 
     const std::pair<int, const char*> words[] = {{1, "раз"},  {2, "раза"},  {5, "раз"},
                                                  {12, "раз"}, {22, "раза"}, {111, "раз"}};
@@ -130,6 +134,7 @@ TEST_F(ResourcesTest, RecodingFileFillsTheTableAndLogsTheCounts)
 
 TEST_F(ResourcesTest, ResourcesAreFoundByPeriodAndDeletedWhole)
 {
+    addResource(QStringLiteral("DEBTORS"), 2024, 2); // the debtor load's resource of the month, first
     addResource(QStringLiteral("RS1"), 2024, 2);
     EXPECT_FALSE(FindPeriodResource(ctx, QStringLiteral("CONTENTS_TBL"), 2024, 2)); // no contents yet
     addContents(QStringLiteral("RS1"));
@@ -137,9 +142,15 @@ TEST_F(ResourcesTest, ResourcesAreFoundByPeriodAndDeletedWhole)
         "insert into VETLAN_FILE_TBL (RESOURCE_ID, NAME, CRC32) values ('RS1', 'TAX1.txt', 'CBF43926')"));
     EXPECT_TRUE(FindPeriodResource(ctx, QStringLiteral("CONTENTS_TBL"), 2024, 2));
     EXPECT_FALSE(FindPeriodResource(ctx, QStringLiteral("CONTENTS_TBL"), 2024, 3));
+    // Linked to a resource whose load has not finished, the file is not loaded.
+    EXPECT_TRUE(
+        FindLoadedFileResource(ctx, QStringLiteral("/some/folder/TAX1.txt"), QStringLiteral("CBF43926"))
+            .isEmpty());
+    execSql(QStringLiteral("update RESOURCE_TBL set IS_LOADED = 1 where ID = 'RS1'"));
     EXPECT_EQ(
         FindLoadedFileResource(ctx, QStringLiteral("/some/folder/TAX1.txt"), QStringLiteral("CBF43926")),
         QStringLiteral("RS1"));
+    execSql(QStringLiteral("delete from RESOURCE_TBL where ID = 'DEBTORS'"));
     EXPECT_FALSE(FindLoadedFileId(ctx, QStringLiteral("TAX1.txt"), QStringLiteral("CBF43926")).isEmpty());
     EXPECT_TRUE(FindLoadedFileId(ctx, QStringLiteral("TAX1.txt"), QStringLiteral("00000000")).isEmpty());
 
@@ -163,4 +174,30 @@ TEST_F(ResourcesTest, ResourcesAreFoundByPeriodAndDeletedWhole)
     DeleteLoadedResource(ctx, QStringLiteral("RS2"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where ID = 'RS2'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
+}
+
+// What interrupted revenue loads left goes; a debtor resource (flag 0 by design, with or without its
+// rows yet) and a loaded one stay.
+TEST_F(ResourcesTest, NonLoadedRevenueResourcesGoAndDebtorResourcesStay)
+{
+    execSql(QStringLiteral("delete from CONTENTS_TMP_TBL"));
+    for (const char* id : {"READING", "SAVED", "DEBTOR_RUNNING", "DEBTOR", "LOADED"})
+        addResource(QString::fromLatin1(id), 2024, 2);
+    execSql(QStringLiteral("update RESOURCE_TBL set IS_LOADED = 1 where ID = 'LOADED'"));
+    addContents(QStringLiteral("LOADED"));
+    int file = 0;
+    for (const char* id : {"READING", "SAVED", "LOADED"})
+        execSql(QStringLiteral("insert into VETLAN_FILE_TBL (RESOURCE_ID, NAME, CRC32) values (?, ?, '0')"),
+                {QString::fromLatin1(id), QStringLiteral("TAX%1.txt").arg(++file)});
+    execSql(QStringLiteral("insert into CONTENTS_TMP_TBL (RESOURCE_ID, KBK_ID, BUDGET_RECIPIENT_ID) "
+                           "values ('SAVED', 'K', 'R1')"));
+    execSql(QStringLiteral("insert into DEB_URF_TBL (RESOURCE_ID) values ('DEBTOR')"));
+
+    EXPECT_EQ(DeleteNonLoadedResources(ctx), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where ID in ('READING', 'SAVED')")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is null")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL where RESOURCE_ID = 'LOADED'")), 1);
+    EXPECT_EQ(DeleteNonLoadedResources(ctx), 0);
 }

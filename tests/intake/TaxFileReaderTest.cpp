@@ -1,5 +1,6 @@
 #include "TaxFixtures.h"
 #include "intake/ETaxFileError.h"
+#include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"
 
 #include <QBuffer>

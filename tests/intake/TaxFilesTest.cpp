@@ -1,4 +1,5 @@
 #include "MessageBoxAnswerer.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Log.h"
@@ -110,7 +111,7 @@ TEST(SelectFilesTest, SelectAllSetsEveryItem)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Выбор файлов"));
     EXPECT_EQ(dialog.checkedNames().size(), 2);
-    dialog.grab().save(QStringLiteral("/tmp/vetlan-selectfiles.png"));
+    SaveScreenshot(dialog, QStringLiteral("vetlan-selectfiles.png"));
     auto* all = dialog.findChild<QCheckBox*>(QStringLiteral("chkbSelectAll"));
     all->click();
     EXPECT_TRUE(dialog.checkedNames().isEmpty());

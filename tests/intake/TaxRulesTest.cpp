@@ -1,3 +1,4 @@
+#include "intake/uTaxFastPaths.h"
 #include "intake/uTaxRules.h"
 
 #include <QByteArray>
@@ -138,3 +139,19 @@ TEST(TaxRules, FormingDateTextOfIdFile)
 }
 
 } // namespace
+
+// The vector scans give the portable rules' answers on any bytes.
+TEST(TaxRules, VectorScansAgreeWithThePortableRules)
+{
+    std::mt19937 random(23);
+    const char alphabet[] = "\n\r0123456789.,:+- a\xC0\xFF";
+    char bytes[32];
+    for (int i = 0; i < 100000; ++i) {
+        for (char& b : bytes)
+            b = alphabet[random() % (sizeof alphabet - 1)];
+        ASSERT_EQ(Newlines32(bytes), Newlines32Portable(bytes));
+        const TByteClasses16 fast = ClassifyBytes16(bytes), plain = ClassifyBytes16Portable(bytes);
+        ASSERT_EQ(fast.digits, plain.digits);
+        ASSERT_EQ(fast.points, plain.points);
+    }
+}

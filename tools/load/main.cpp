@@ -6,7 +6,8 @@
 //               DD.MM.YYYY <folder>
 //
 // The files must have been registered by the format check. Questions are answered "go on" for a file to
-// pass over and "stop" after a file error. Exits 0 only when the resource was loaded.
+// pass over and "stop" after a file error; they and every message go to the standard error and the log.
+// Exits 0 only when the resource was loaded; the summary on the standard output counts what it holds.
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
@@ -27,20 +28,30 @@
 
 namespace {
 
+void tell(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 class TConsoleHost : public ILoadHost
 {
 public:
     bool askSkipFile(const QString& text) override
     {
-        std::printf("%s\n", qPrintable(text));
+        tell(text);
         return true;
     }
     bool askFileError(const QString& text) override
     {
-        std::printf("%s\n", qPrintable(text));
+        tell(text);
         return false;
     }
-    void showError(const QString& text) override { std::printf("%s\n", qPrintable(text)); }
+    void showError(const QString& text) override
+    {
+        tell(text);
+        WriteLog(text);
+    }
     void loadEnded(const TLoadEnd& end) override { this->end = end; }
     TLoadEnd end;
 };
@@ -90,9 +101,9 @@ int main(int argc, char** argv)
     try {
         TDbContext ctx;
         ctx.appPath = QDir(parser.value(appDir)).absolutePath() + QLatin1Char('/');
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
         if (!InstallSqlDecryptor(ctx))
             throw EVetlan(QStringLiteral("Нет файла SqlKey.ini в ") + ctx.appPath);
-        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
         ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
 
         if (parser.isSet(registerFiles)) {
@@ -126,19 +137,25 @@ int main(int argc, char** argv)
         TOktmoRecodingTable recoding;
         TLoadPipeline pipeline(ctx, host, order, recoding);
         pipeline.run();
-        const TLoadProgress& p = pipeline.progress();
+        const TLoadEnd& end = host.end;
+        const bool loaded = end.Outcome == TLoadOutcome::Loaded;
+        if (end.Outcome == TLoadOutcome::Failed)
+            tell(end.ErrorText); // the load has logged it
         std::printf("resource %s: %s\ndocuments %lld, rows written %lld, records skipped %lld\n",
-                    qPrintable(host.end.ResourceId),
-                    host.end.Outcome == TLoadOutcome::Loaded    ? "loaded"
-                    : host.end.Outcome == TLoadOutcome::Stopped ? "stopped"
-                                                                : qPrintable(host.end.ErrorText),
-                    qlonglong(p.DocumentsDone.load()), qlonglong(p.RecordsAdded.load()),
-                    qlonglong(p.RecordsSkipped.load()));
-        return host.end.Outcome == TLoadOutcome::Loaded ? 0 : 1;
+                    qPrintable(end.ResourceId),
+                    loaded                                 ? "loaded"
+                    : end.Outcome == TLoadOutcome::Stopped ? "stopped"
+                                                           : "failed",
+                    qlonglong(end.DocumentsLoaded), qlonglong(end.RowsLoaded),
+                    qlonglong(loaded ? pipeline.progress().RecordsSkipped.load() : 0));
+        return loaded ? 0 : 1;
     } catch (const EVetlan& e) {
-        std::printf("%s\n", qPrintable(e.message()));
+        tell(e.message());
+        WriteLog(e.message());
     } catch (const std::exception& e) {
-        std::printf("%s\n", e.what());
+        const QString text = QString::fromLocal8Bit(e.what());
+        tell(text);
+        WriteLog(text);
     }
     return 1;
 }

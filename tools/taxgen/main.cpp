@@ -4,7 +4,8 @@
 //                 [--faults bad-amount,unknown-code,missing-end,cut-off] [--expected FILE] <folder>
 //
 // --expected writes the content rows the files are meant to load to (grouping length 4, every detail
-// on), one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals.
+// on), one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
+// record of a КБК the book lacks is one the load skips, so it has no row.
 #include "intake/uResource.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
@@ -38,7 +39,10 @@ void writeExpected(const QString& path, const taxgen::TResult& result)
     for (const TIndicatorCode& c : IndicatorCodes)
         text += ";C" + QByteArray(c.Code);
     text += '\n';
+    const QList<QByteArray>& book = taxgen::DemoBook().Kbk;
     for (const taxgen::TExpectedRow& row : result.Rows) {
+        if (!book.contains(row.Key.Kbk))
+            continue;
         text += row.Key.Okved + ';' + row.Key.Category + ';' + row.Key.Kbk + ';' + row.Key.Oktmo + ';' +
                 row.Key.Status + ';' + QByteArray::number(row.PayCount);
         for (std::int64_t sum : row.Sums)

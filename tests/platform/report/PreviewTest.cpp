@@ -1,4 +1,5 @@
 #include "ReportTestSupport.h"
+#include "Screenshot.h"
 #include "platform/report/designer/DesignerWindow.h"
 #include "platform/report/preview/PageView.h"
 #include "platform/report/preview/PreviewWindow.h"
@@ -11,14 +12,6 @@
 using namespace report;
 
 namespace {
-
-// With VETLAN_SCREENSHOTS set to a folder, the windows are saved there to be looked at.
-void screenshot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VETLAN_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(dir + QLatin1Char('/') + name);
-}
 
 const char* kListXml = R"(<report>
   <dataSet name="DataSet"/>
@@ -67,7 +60,7 @@ TEST_F(PreviewTest, ThePreviewPagesFindsAndPrints)
     QApplication::processEvents();
     PageView* view = preview.view();
     ASSERT_GE(view->pageCount(), 3);
-    screenshot(preview, QStringLiteral("vetlan-report-preview.png"));
+    SaveScreenshot(preview, QStringLiteral("vetlan-report-preview.png"));
 
     view->goToPage(2);
     EXPECT_EQ(view->currentPage(), 2);
@@ -129,7 +122,7 @@ TEST_F(PreviewTest, TheEditorOpensANewTemplateChecksItAndSavesIt)
     designer.resize(1400, 850);
     designer.show();
     QApplication::processEvents();
-    screenshot(designer, QStringLiteral("vetlan-report-designer.png"));
+    SaveScreenshot(designer, QStringLiteral("vetlan-report-designer.png"));
 
     ASSERT_TRUE(designer.save());
     EXPECT_FALSE(designer.isModified());

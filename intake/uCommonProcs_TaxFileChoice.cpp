@@ -1,0 +1,84 @@
+#include "intake/uCommonProcs_TaxFileChoice.h"
+
+#include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Records.h"
+#include "core/uDbContext.h"
+#include "core/uVetlanApplication.h"
+#include "intake/uCommonProcs_Resources.h"
+#include "intake/uCommonProcs_TaxFiles.h"
+#include "intake/ufrmSelectFiles.h"
+#include "platform/text/IniFile.h"
+
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+bool SelectTaxFiles(TDbContext& ctx, const QString& prefix, QStringList& files, int helpContext,
+                    QWidget* parent)
+{
+    files.clear();
+    text::IniFile ini(ctx.appPath + QStringLiteral("DB.ini"));
+    QString last = ini.readString(u"APP", u"LastDir");
+    last.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString folder =
+        QFileDialog::getExistingDirectory(parent, QStringLiteral("Выберите папку с файлами из ФНС"), last);
+    if (folder.isEmpty())
+        return false;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    TfrmSelectFiles dialog(TaxFileNames(folder, prefix), parent);
+    dialog.setProperty("helpContext", helpContext);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    for (const QString& name : dialog.checkedNames())
+        files << folder + name;
+    if (files.isEmpty())
+        return false;
+    if (!ini.writeString(u"APP", u"LastDir", folder))
+        WriteLog(QStringLiteral("Cannot write ") + ini.fileName());
+    return true;
+}
+
+void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,
+                          QWidget* parent)
+{
+    resourceId.clear();
+    if (!SelectTaxFiles(ctx, prefix, files, 40, parent) || files.isEmpty())
+        return;
+    const QDate stateDate = QDate::fromString(
+        GetTaxFilesStateDate(QFileInfo(files.front()).absolutePath() + QLatin1Char('/'), prefix),
+        QStringLiteral("dd.MM.yyyy"));
+    if (!stateDate.isValid())
+        return;
+    const TPeriod period = PeriodOfStateDate(stateDate);
+    if (!AskYesNo(QStringLiteral("Данные будут загружены за отчётный период  %1.%2\rЗагрузить")
+                      .arg(period.month)
+                      .arg(period.year),
+                  QStringLiteral("Предупреждение")))
+        return;
+    const QString found = LookupByFields(ctx, QStringLiteral("RESOURCE_TBL"),
+                                         {QStringLiteral("FOR_YEAR"), QString::number(period.year),
+                                          QStringLiteral("FOR_MONTH"), QString::number(period.month)},
+                                         QStringLiteral("ID"))
+                              .toString();
+    if (!found.isEmpty()) {
+        resourceId = found;
+        return;
+    }
+    const QString id = NewRecordId();
+    try {
+        InsertResource(ctx, {id,
+                             QDate(stateDate.year(), stateDate.month(), 1),
+                             QDate::currentDate(),
+                             period.year,
+                             period.month,
+                             {},
+                             {},
+                             {},
+                             {}});
+        resourceId = id;
+    } catch (const std::exception& e) {
+        WriteLog(ErrorMessage(e));
+        ShowErrorText(ErrorMessage(e));
+    }
+}

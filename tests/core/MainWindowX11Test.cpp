@@ -1,0 +1,276 @@
+#include "core/uCreateDatabase.h"
+#include "platform/text/IniFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+// The program itself under a real X server with a window manager: offscreen rendering shows
+// nothing of how a window's size settles between the program and the window manager.
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+const QString kScreen = QStringLiteral("1280x800x24");
+
+// A process of this test, ended with the test.
+class Child
+{
+public:
+    QProcess process;
+
+    ~Child()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+// Xvfb on a display it picks itself, with openbox on it.
+class X11Session
+{
+public:
+    QString display;
+
+    // home: the window manager's own, so that it runs with the system's settings.
+    QString start(const QString& home)
+    {
+        m_server.process.start(QStringLiteral("Xvfb"),
+                               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), kScreen, QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp")});
+        QByteArray number;
+        QElapsedTimer wait;
+        wait.start();
+        while (!number.contains('\n') && wait.elapsed() < 20000 && m_server.process.waitForReadyRead(1000))
+            number += m_server.process.readAllStandardOutput();
+        if (!number.contains('\n'))
+            return QStringLiteral("Xvfb did not start: ") +
+                   QString::fromLocal8Bit(m_server.process.readAllStandardError());
+        display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+
+        QProcessEnvironment wmEnv = environment();
+        wmEnv.insert(QStringLiteral("HOME"), home);
+        wmEnv.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        m_wm.process.setProcessEnvironment(wmEnv);
+        m_wm.process.start(QStringLiteral("openbox"), {});
+        // The window manager is up once it answers for the desktops.
+        while (wait.elapsed() < 20000) {
+            if (xdotool({QStringLiteral("get_num_desktops")}).has_value())
+                return {};
+            QThread::msleep(100);
+        }
+        return QStringLiteral("openbox did not start");
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        return env;
+    }
+
+    // The output of xdotool, nothing when it fails.
+    std::optional<QString> xdotool(const QStringList& args) const
+    {
+        return run(QStringLiteral("xdotool"), args);
+    }
+
+    // The width of the widest shown window with the program's caption, 0 when there is none.
+    int widestWindow(const QString& caption) const
+    {
+        const auto out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QLatin1Char('^') + caption + QLatin1Char('$'),
+                                  QStringLiteral("getwindowgeometry"), QStringLiteral("%@")});
+        if (!out)
+            return 0;
+        static const QRegularExpression geometry(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+        int widest = 0;
+        for (auto it = geometry.globalMatch(*out); it.hasNext();)
+            widest = std::max(widest, it.next().captured(1).toInt());
+        return widest;
+    }
+
+    // The shown window of the program with this caption narrower than the screen's half: the
+    // splash. xdotool's search passes it over; xwininfo lists it.
+    QString shownSplash(const QString& caption) const
+    {
+        const auto tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+        if (!tree)
+            return {};
+        const QRegularExpression line(
+            QStringLiteral("(0x[0-9a-f]+) \"%1\": \\(\"pVetlan\" [^)]*\\)\\s+(\\d+)x").arg(caption));
+        for (auto it = line.globalMatch(*tree); it.hasNext();) {
+            const auto m = it.next();
+            const int width = m.captured(2).toInt();
+            if (width > 1 && width < kScreenWidth / 2 && isShown(m.captured(1)))
+                return m.captured(1);
+        }
+        return {};
+    }
+
+    bool isShown(const QString& window) const
+    {
+        const auto info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        return info && info->contains(QStringLiteral("Map State: IsViewable"));
+    }
+
+private:
+    std::optional<QString> run(const QString& tool, const QStringList& args) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(tool, args);
+        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    Child m_server, m_wm;
+};
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+
+// A program folder of its own: the built program, its files and the demo database.
+void installProgram(const QString& appPath)
+{
+    const QString tree = QStringLiteral(VETLAN_APP_DIR "/");
+    for (const char* name : {"pVetlan", "Installation.ini", "SqlKey.ini"})
+        ASSERT_TRUE(QFile::copy(tree + QLatin1String(name), appPath + QLatin1String(name))) << name;
+    for (const char* dir : {"query", "Reports"})
+        copyTree(tree + QLatin1String(dir) + QLatin1Char('/'),
+                 appPath + QLatin1String(dir) + QLatin1Char('/'));
+    const QString db = appPath + QStringLiteral("DB/Vetlan.fdb");
+    QDir().mkpath(appPath + QStringLiteral("DB"));
+    CreateVetlanDatabase(db, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+    text::IniFile ini(appPath + QStringLiteral("DB.ini"));
+    ASSERT_TRUE(ini.writeString(u"DB", u"Path", db));
+}
+
+} // namespace
+
+// The installed program, started on an X server of its own with a window manager.
+class MainWindowX11Test : public ::testing::Test
+{
+protected:
+    const QString caption = QStringLiteral("Ветлан");
+    QTemporaryDir dir;
+    X11Session x;
+    Child program;
+    QElapsedTimer started;
+
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is missing: this test needs Xvfb, openbox, xdotool and xwininfo "
+                             << "(scripts/install-deps.sh installs them)";
+        const QString appPath = dir.path() + QLatin1Char('/');
+        ASSERT_NO_FATAL_FAILURE(installProgram(appPath));
+        const QString failure = x.start(dir.path());
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+        // A home and temporary folder of its own: no other running program counts as its first
+        // instance.
+        QProcessEnvironment env = x.environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("TMPDIR"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        program.process.setProcessEnvironment(env);
+        program.process.setWorkingDirectory(dir.path());
+        program.process.setProcessChannelMode(QProcess::MergedChannels);
+        program.process.start(appPath + QStringLiteral("pVetlan"), {});
+        ASSERT_TRUE(program.process.waitForStarted(10000));
+        started.start();
+    }
+
+    // Closed as a user closes it, through the window manager.
+    void TearDown() override
+    {
+        if (program.process.state() != QProcess::Running)
+            return;
+        x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                   QLatin1Char('^') + caption + QLatin1Char('$'), QStringLiteral("windowactivate"),
+                   QStringLiteral("--sync"), QStringLiteral("key"), QStringLiteral("alt+F4")});
+        EXPECT_TRUE(program.process.waitForFinished(10000)) << "the program did not end when closed";
+    }
+
+    // Waits until the widest window of the program is at least this wide.
+    void waitForWindow(int width)
+    {
+        QElapsedTimer wait;
+        wait.start();
+        while (x.widestWindow(caption) < width) {
+            ASSERT_EQ(program.process.state(), QProcess::Running)
+                << "the program ended: " << program.process.readAll().toStdString();
+            ASSERT_LT(wait.elapsed(), 60000) << "no window " << width << " pixels wide within a minute";
+            QThread::msleep(100);
+        }
+    }
+};
+
+// The shipped status text is wider than the 200 pixels the first panel leaves it; the window must
+// keep the screen's width all the same. VETLAN_X11_SECONDS sets how long it is watched.
+TEST_F(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
+{
+    // The splash is the program's first window; the main window follows it maximised.
+    ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth / 2));
+    const int seconds = qEnvironmentVariableIsSet("VETLAN_X11_SECONDS")
+                            ? qEnvironmentVariableIntValue("VETLAN_X11_SECONDS")
+                            : 8;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < seconds * 1000) {
+        const int width = x.widestWindow(caption);
+        ASSERT_EQ(width, kScreenWidth) << "after " << wait.elapsed() << " ms";
+        QThread::msleep(250);
+    }
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+}
+
+// Esc from the keyboard, with no click first: the splash, which would stay 5 seconds, goes at once.
+TEST_F(MainWindowX11Test, EscClosesTheSplashWithoutAClick)
+{
+    QString splash;
+    while ((splash = x.shownSplash(caption)).isEmpty()) {
+        ASSERT_EQ(program.process.state(), QProcess::Running)
+            << "the program ended: " << program.process.readAll().toStdString();
+        ASSERT_LT(started.elapsed(), 60000) << "no splash within a minute";
+        QThread::msleep(50);
+    }
+    QElapsedTimer shown;
+    shown.start();
+    while (x.isShown(splash) && shown.elapsed() < 10000) {
+        ASSERT_TRUE(x.xdotool({QStringLiteral("key"), QStringLiteral("Escape")}).has_value());
+        QThread::msleep(100);
+    }
+    EXPECT_LT(shown.elapsed(), 3000);
+    ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth / 2));
+}

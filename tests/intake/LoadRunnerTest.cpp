@@ -1,0 +1,381 @@
+// vetlan-load as its users run it: a child process on a real database, killed where it stands or set up
+// to fail, then run again.
+#include "TestFiles.h"
+#include "VetlanDbFixture.h"
+#include "core/uCommonProcs_Crc.h"
+#include "intake/uCommonProcs_Resources.h"
+#include "intake/uResource.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TRun
+{
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QString out, err;
+    int entriesRead = 0;       // log entries taken from the child before it was killed
+    bool reachedEntry = false; // it was killed, or died, at the entry the test meant
+};
+
+QString readUtf8(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The sums as the generator writes them: ten-thousandths with four decimals, "0.0000" for none.
+QString amountText(const fb::Value& value)
+{
+    const std::int64_t amount = value.isNull() ? 0 : value.toAmount();
+    const std::uint64_t magnitude = amount < 0 ? 0 - std::uint64_t(amount) : std::uint64_t(amount);
+    return (amount < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 10000) +
+           QLatin1Char('.') + QString::number(magnitude % 10000).rightJustified(4, QLatin1Char('0'));
+}
+
+} // namespace
+
+class LoadRunnerTest : public VetlanDbFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        VetlanDbFixture::SetUpTestSuite();
+        QFile::remove(databasePath());
+        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+    }
+
+    void SetUp() override
+    {
+        VetlanDbFixture::SetUp();
+        QDir(ctx.queryDir()).removeRecursively();
+        CopyInstalledQueries(ctx.appPath);
+        for (const char* table : {"CONTENTS_TBL", "CONTENTS_TMP_TBL", "VETLAN_FILE_TBL", "DEB_URF_TBL",
+                                  "DEB_FIF_TBL", "RESOURCE_TBL"})
+            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+
+        // A small month with a КБК the book lacks, which the load skips.
+        QProcess generator;
+        generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL),
+                        {QStringLiteral("--files"), QStringLiteral("3"), QStringLiteral("--documents"),
+                         QStringLiteral("300"), QStringLiteral("--seed"), QStringLiteral("7"),
+                         QStringLiteral("--faults"), QStringLiteral("unknown-code"),
+                         QStringLiteral("--expected"), m_work.filePath(QStringLiteral("expected.csv")),
+                         folder()});
+        ASSERT_TRUE(generator.waitForFinished(30000));
+        ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+        m_files = QDir(folder()).entryList(QDir::Files, QDir::Name);
+        ASSERT_EQ(m_files.size(), 3);
+        for (const QString& name : m_files)
+            execSql(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"),
+                    {name, CRC32Text(FileCRC32(QDir(folder()).filePath(name)))});
+
+        QFile expected(m_work.filePath(QStringLiteral("expected.csv")));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+        QStringList lines =
+            QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines.removeFirst(); // the column names
+        m_expected = lines;
+        m_expected.sort();
+    }
+
+    QString folder() const { return m_work.filePath(QStringLiteral("files")); }
+    QString logPath() const { return ctx.appPath + QStringLiteral("Logs/Log.log"); }
+
+    // The runner on the test's database, which the test lets go meanwhile (the embedded engine opens a
+    // file in one process at a time). With killAfter >= 0 the log is a pipe: the child waits at each entry
+    // until the test takes it; once killAfter entries are taken, it is killed where it waits for the next.
+    TRun runLoad(int killAfter = -1)
+    {
+        QDir().mkpath(QFileInfo(logPath()).absolutePath());
+        QFile::remove(logPath());
+        if (killAfter >= 0) {
+            EXPECT_EQ(mkfifo(QFile::encodeName(logPath()).constData(), 0600), 0);
+        }
+        ctx.fibdbVetlan.disconnect();
+        QProcess child;
+        child.setStandardOutputFile(m_work.filePath(QStringLiteral("out.txt")));
+        child.setStandardErrorFile(m_work.filePath(QStringLiteral("err.txt")));
+        child.start(QStringLiteral(VETLAN_LOAD_TOOL),
+                    {QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
+                     QStringLiteral("--grouping"), QStringLiteral("4"), QStringLiteral("--period"),
+                     QStringLiteral("02.2024"), QStringLiteral("--state-date"), QStringLiteral("10.03.2024"),
+                     folder()});
+        EXPECT_TRUE(child.waitForStarted());
+        TRun run;
+        if (killAfter >= 0) {
+            run.entriesRead = takeEntries(child, killAfter);
+            run.reachedEntry = run.entriesRead == killAfter && waitsToLog(child);
+            child.kill();
+        }
+        if (child.state() != QProcess::NotRunning) {
+            EXPECT_TRUE(child.waitForFinished(60000));
+        }
+        run.status = child.exitStatus();
+        run.exitCode = child.exitCode();
+        run.out = readUtf8(m_work.filePath(QStringLiteral("out.txt")));
+        run.err = readUtf8(m_work.filePath(QStringLiteral("err.txt")));
+        if (killAfter >= 0)
+            QFile::remove(logPath());
+        connect();
+        return run;
+    }
+
+    // Takes the child's log entries one opening of the pipe at a time, until `count` are taken.
+    int takeEntries(QProcess& child, int count)
+    {
+        int taken = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (taken < count && std::chrono::steady_clock::now() < deadline) {
+            const int fd = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY | O_NONBLOCK);
+            if (fd < 0)
+                break;
+            QByteArray data;
+            bool writerGone = false;
+            while (!writerGone && std::chrono::steady_clock::now() < deadline) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 100) == 0) {
+                    if (child.waitForFinished(0) || child.state() == QProcess::NotRunning)
+                        break;
+                    continue;
+                }
+                char buffer[4096];
+                for (;;) {
+                    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                    if (n > 0) {
+                        data.append(buffer, n);
+                        continue;
+                    }
+                    writerGone = n == 0; // no writer: the entry is whole
+                    break;
+                }
+            }
+            ::close(fd);
+            // Each entry ends with an empty line; an opening that brought two means the child went on.
+            taken += int(data.count("\r\n\r\n"));
+            if (!writerGone)
+                break;
+        }
+        return taken;
+    }
+
+    // Whether the child has come to its next entry and waits there for the test to take it (the kernel's
+    // wait of an opening of a pipe that nobody reads). The test's closing of the pipe races with the
+    // child's next opening: a child that won it dies writing that entry (SIGPIPE), where it would have
+    // been killed.
+    static bool waitsToLog(QProcess& child)
+    {
+        const QString wchan = QStringLiteral("/proc/%1/wchan").arg(child.processId());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (child.waitForFinished(0) || child.state() == QProcess::NotRunning)
+                return true;
+            if (readUtf8(wchan).trimmed() == QLatin1String("wait_for_partner"))
+                return true;
+            ::usleep(2000);
+        }
+        return false;
+    }
+
+    // CONTENTS_TBL in the generator's lines, sorted.
+    QStringList contentsLines()
+    {
+        QString sql = QStringLiteral("select o.CODE, c.CODE, k.CODE, b.OKTMO_CODE, s.CODE, t.PAY_COUNT");
+        for (int slot = 0; slot < kIndicatorCount; ++slot)
+            sql += QStringLiteral(", t.") + IndicatorColumnName(slot);
+        sql += QStringLiteral(" from CONTENTS_TBL t left join OKVED_TBL o on o.ID = t.OKVED_ID join KBK_TBL "
+                              "k on k.ID = t.KBK_ID"
+                              " left join TAXPAYER_CATEGORY_TBL c on c.ID = t.TAXPAYER_CATEGORY_ID"
+                              " join BUDGET_RECIPIENT_TBL b on b.ID = t.BUDGET_RECIPIENT_ID"
+                              " left join TAXPAYER_STATUS_TBL s on s.ID = t.TAXPAYER_STATUS_ID");
+        fb::Transaction t(ctx.fibdbVetlan);
+        t.start();
+        fb::Statement q(ctx.fibdbVetlan, t);
+        q.prepare(sql);
+        q.open();
+        QStringList lines;
+        while (q.fetch()) {
+            QStringList fields;
+            for (int i = 0; i < 5; ++i)
+                fields << q.value(i).toString();
+            fields << QString::number(q.value(5).toInt64());
+            for (int slot = 0; slot < kIndicatorCount; ++slot)
+                fields << amountText(q.value(6 + slot));
+            lines << fields.join(QLatin1Char(';'));
+        }
+        q.close();
+        t.commit();
+        lines.sort();
+        return lines;
+    }
+
+    std::int64_t count(const QString& sql) { return queryValue(sql).toInt64(); }
+
+    // The loaded month goes, as the resources viewer would delete it.
+    void deleteLoadedMonth()
+    {
+        const QString id =
+            queryValue(QStringLiteral("select first 1 ID from RESOURCE_TBL where IS_LOADED = 1")).toString();
+        ASSERT_FALSE(id.isEmpty());
+        DeleteLoadedResource(ctx, id);
+    }
+
+    void expectLoadedOnce(const TRun& run)
+    {
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(contentsLines() == m_expected) << "contents differ from the generator's";
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 1);
+    }
+
+    QTemporaryDir m_work;
+    QStringList m_files, m_expected;
+};
+
+// Killed at each stage, the load leaves what the next load cleans up, and the next load loads the whole
+// month; the debtor resources, which keep flag 0, stay.
+TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
+{
+    execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH) "
+                           "values ('DEBTORS', '2024-03-01', 2024, 2)"));
+    execSql(QStringLiteral("insert into DEB_URF_TBL (RESOURCE_ID) values ('DEBTORS')"));
+    // A debtor load elsewhere has just made its resource and written nothing yet.
+    execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH) "
+                           "values ('DEBTOR_RUNNING', '2024-04-01', 2024, 3)"));
+    // A file the format check never saw: passed over, its documents not counted as loaded.
+    QFile::copy(QDir(folder()).filePath(m_files[0]),
+                QDir(folder()).filePath(m_files[0].left(19) + QStringLiteral("009.txt")));
+
+    const TRun plain = runLoad();
+    expectLoadedOnce(plain);
+    EXPECT_TRUE(plain.out.contains(
+        QStringLiteral("documents 300, rows written %1, records skipped 1").arg(m_expected.size())))
+        << plain.out.toStdString();
+    EXPECT_TRUE(plain.err.contains(QStringLiteral("не был отконтролирован"))) << plain.err.toStdString();
+    const QStringList entries = ReadCp1251File(logPath()).split(QStringLiteral("\r\n\r\n"));
+    deleteLoadedMonth();
+
+    struct TStage
+    {
+        QString name;
+        QString entry; // the child is killed while waiting to log it
+        int links;     // files linked to the interrupted resource when it died
+        bool workRows;
+    };
+    std::vector<TStage> stages;
+    for (int i = 0; i < int(m_files.size()); ++i)
+        stages.push_back({QStringLiteral("reading file %1").arg(i + 1),
+                          QStringLiteral("Загрузка файла \"%1\"...").arg(m_files[i]), i, false});
+    stages.push_back({QStringLiteral("saving"), QStringLiteral("Сохранение данных в базу..."), 3, false});
+    stages.push_back({QStringLiteral("finishing"), QStringLiteral("Завершение загрузки данных..."), 3, true});
+    stages.push_back({QStringLiteral("moving"), QStringLiteral("Перенос данных..."), 3, true});
+    for (const TStage& stage : stages) {
+        SCOPED_TRACE(stage.name.toStdString());
+        int at = 0;
+        while (at < entries.size() && !entries[at].endsWith(stage.entry))
+            ++at;
+        ASSERT_LT(at, entries.size());
+
+        TRun killed;
+        for (int attempt = 0; attempt < 5 && !killed.reachedEntry; ++attempt) {
+            killed = runLoad(at);
+            if (!killed.reachedEntry) {
+                // It died earlier, on an entry it wrote as the test let go of the pipe: a kill of its own,
+                // whose reload must hold as well.
+                expectLoadedOnce(runLoad());
+                deleteLoadedMonth();
+            }
+        }
+        ASSERT_TRUE(killed.reachedEntry);
+        EXPECT_EQ(killed.status, QProcess::CrashExit);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
+                  stage.links);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")) > 0, stage.workRows);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
+
+        expectLoadedOnce(runLoad());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL f join RESOURCE_TBL r on "
+                                       "r.ID = f.RESOURCE_ID where r.IS_LOADED = 1")),
+                  3);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 0 and ID in "
+                                       "('DEBTORS', 'DEBTOR_RUNNING')")),
+                  2);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 0")), 2);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from DEB_URF_TBL")), 1);
+        deleteLoadedMonth();
+    }
+}
+
+// A load that cannot go on ends with exit code 1 and its message on the standard error and in the log,
+// never by a signal, and leaves nothing behind.
+TEST_F(LoadRunnerTest, InducedFailuresExitOneWithTheirMessage)
+{
+    const QString query = ctx.queryDir();
+    const QString move = query + QStringLiteral("InsertContentsFromTmp_q.sql");
+    struct TCase
+    {
+        const char* name;
+        std::function<void()> induce;
+        QString message;
+    };
+    const TCase cases[] = {
+        {"no book query", [&] { QFile::remove(query + QStringLiteral("NhiKBK_s.sql")); },
+         QStringLiteral("Не найден файл NhiKBK_s.sql")},
+        {"no file query", [&] { QFile::remove(query + QStringLiteral("GetFile_s.sql")); },
+         QStringLiteral("Не найден файл GetFile_s.sql")},
+        {"another enciphered query in the move's place",
+         [&] {
+             QFile::remove(move);
+             QFile::copy(query + QStringLiteral("UpdateContentTmpSumList_q.sql"), move);
+         },
+         QStringLiteral("Перенос данных не удался: перенесено строк 0 из %1").arg(m_expected.size())},
+        {"a plain query in the move's place",
+         [&] {
+             QFile::remove(move);
+             QFile::copy(QStringLiteral(VETLAN_SOURCE_DIR "/query/InsertContentsFromTmp_q.sql"), move);
+         },
+         QStringLiteral("Файл запроса InsertContentsFromTmp_q.sql не расшифровывается в текст SQL.")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(query).removeRecursively();
+        CopyInstalledQueries(ctx.appPath);
+        c.induce();
+        const TRun run = runLoad();
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_TRUE(ReadCp1251File(logPath()).contains(c.message));
+        EXPECT_TRUE(run.out.contains(QStringLiteral("documents 0, rows written 0"))) << run.out.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
+                  0);
+    }
+}
+
+// A log that cannot be written stops nothing: the runner says so once, on the standard error.
+TEST_F(LoadRunnerTest, ALogThatCannotBeWrittenIsToldOnceAndTheLoadGoesOn)
+{
+    QFile::remove(logPath());
+    ASSERT_TRUE(QDir().mkpath(logPath())); // a folder where the log belongs
+    const TRun run = runLoad();
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("Произошла ошибка при попытке записи данных в файл.")), 1)
+        << run.err.toStdString();
+    EXPECT_TRUE(contentsLines() == m_expected);
+}
