@@ -1,3 +1,4 @@
+#include "app/uBindOKTMO.h"
 #include "app/uClassifierBooks.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
 
     TfrmVetlanMain window;
     BindClassifierBooks(window);
+    BindOKTMOActions(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };

@@ -326,6 +326,16 @@ void DataSet::startInsert(int position)
     m_buffer.assign(m_fields.size(), Value());
     m_oldRow = m_buffer;
     m_modified.assign(m_fields.size(), false);
+    if (m_autoParamsToFields && m_select) {
+        const QStringList& names = m_select->paramNames();
+        for (int i = 0; i < names.size(); ++i) {
+            const int field = fieldIndex(names[i]);
+            if (field >= 0) {
+                m_buffer[field] = m_select->paramValue(i);
+                m_modified[field] = true;
+            }
+        }
+    }
     m_state = State::Insert;
     if (events.afterInsert)
         events.afterInsert(*this);
