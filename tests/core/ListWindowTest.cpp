@@ -1,5 +1,6 @@
 #include "../platform/sheet/SheetReadBack.h"
 #include "MessageBoxAnswerer.h"
+#include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_NamedQuery.h"
@@ -122,29 +123,21 @@ public:
 
 namespace {
 
-class ListWindowTest : public ::testing::Test
+class ListWindowTest : public VetlanDbFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_dbDir = std::make_unique<QTemporaryDir>();
-        CreateVetlanDatabase(s_dbDir->filePath(QStringLiteral("Demo.fdb")),
-                             QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+        VetlanDbFixture::SetUpTestSuite();
+        // The demo books: the lists are tried on the КБК book.
+        QFile::remove(databasePath());
+        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
     }
-    static void TearDownTestSuite() { s_dbDir.reset(); }
 
     void SetUp() override
     {
-        ctx.appPath = m_app.path() + QLatin1Char('/');
-        QDir().mkpath(ctx.queryDir());
+        VetlanDbFixture::SetUp();
         QDir().mkpath(ctx.appPath + QStringLiteral("Reports"));
-        const QDir source(QStringLiteral(VETLAN_SOURCE_DIR "/query"));
-        for (const QString& name : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(name), ctx.queryDir() + name);
-        ctx.fibdbVetlan.connect({s_dbDir->filePath(QStringLiteral("Demo.fdb")),
-                                 QStringLiteral("SYSDBA"),
-                                 QStringLiteral("x"),
-                                 {}});
         execSql(QStringLiteral("delete from KBK_TBL where CODE starting with 'T'"));
         execSql(QStringLiteral("delete from PARAMETERS where CODE in ('GRID_FORMAT', 'OPEN_REP_CONSTR')"));
         OpenNamedDataSet(ctx, kbk, QStringLiteral("NhiKBK"), {});
@@ -159,27 +152,9 @@ protected:
         ctx.fibdbVetlan.disconnect();
     }
 
-    void execSql(const QString& sql, const std::vector<fb::Value>& values = {})
-    {
-        fb::Transaction t(ctx.fibdbVetlan);
-        t.start();
-        fb::Statement q(ctx.fibdbVetlan, t);
-        q.prepare(sql);
-        for (int i = 0; i < static_cast<int>(values.size()); ++i)
-            q.setParam(i, values[i]);
-        q.execute();
-        t.commit();
-    }
     std::int64_t count(const QString& where)
     {
-        fb::Transaction t(ctx.fibdbVetlan);
-        t.start();
-        fb::Statement q(ctx.fibdbVetlan, t);
-        q.prepare(QStringLiteral("select count(*) from KBK_TBL where ") + where);
-        q.execute();
-        const std::int64_t n = q.value(0).toInt64();
-        t.commit();
-        return n;
+        return queryValue(QStringLiteral("select count(*) from KBK_TBL where ") + where).toInt64();
     }
     static bool enabled(const TfrmGrid& w, const char* name)
     {
@@ -201,10 +176,7 @@ protected:
         f.write(xml.toUtf8());
     }
 
-    QTemporaryDir m_app;
-    TDbContext ctx;
     fb::DataSet kbk;
-    static inline std::unique_ptr<QTemporaryDir> s_dbDir;
 };
 
 } // namespace
