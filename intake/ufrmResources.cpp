@@ -12,13 +12,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,7 +34,7 @@ struct TContentsColumn
 constexpr TContentsColumn kColumns[] = {
     {"OKVED_CODE", "Код ВЭД", 10},
     {"OKVED_NAME", "Наименование ВЭД", 30},
-    {"KBK_CODE", "Код дохода по БК", 22},
+    {"KBK_CODE", "Код дохода по БК", 24},
     {"KBK_TYPE_CODE", "Код вида дохода по БК", 16},
     {"KBK_NAME", "Наименование дохода по БК", 40},
     {"MR_GO_CODE", "Код МР/ГО", 12},
@@ -69,12 +69,13 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, p
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("splResources"));
     splitter->setChildrenCollapsible(false);
-    layout()->removeWidget(grid());
+    auto* layMain = qobject_cast<QBoxLayout*>(layout());
+    layMain->removeWidget(grid());
     splitter->addWidget(m_tree);
     splitter->addWidget(grid());
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({160, 740});
-    layout()->addWidget(splitter);
+    layMain->addWidget(splitter, 1);
 
     actShowLoadedProtocol = new QAction(QStringLiteral("Протокол загрузки"), this);
     actShowLoadedProtocol->setObjectName(QStringLiteral("actShowLoadedProtocol"));
