@@ -52,13 +52,16 @@ protected:
             execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
         m_expected[0] = loadMonth(QStringLiteral("01.2024"), QStringLiteral("11"));
         m_expected[1] = loadMonth(QStringLiteral("02.2024"), QStringLiteral("12"));
-        // What a load cut short left in March, and a debtor resource of February, which has no contents.
+        // What a load cut short left in March, and debtor resources, which have no contents: one of
+        // February, one of a year with no loaded month.
         execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH) "
                                "values ('UNFINISHED', '2024-04-10', 2024, 3)"));
         execSql(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32, RESOURCE_ID) "
                                "values ('TAX_CUT.txt', '00000000', 'UNFINISHED')"));
         execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH) "
                                "values ('DEBTORS', '2024-03-10', 2024, 2)"));
+        execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH) "
+                               "values ('DEBTORS2023', '2023-12-10', 2023, 11)"));
     }
 
     // Generates a month, loads it with the runner and gives the totals the generator meant it to load.
@@ -151,12 +154,14 @@ protected:
 };
 
 // Each month once under its year, with the generator's sums; a debtor resource of a loaded month neither
-// doubles nor hides it. The loaded amounts offer no editing of any kind.
+// doubles nor hides it, and a year of debtor resources alone shows no month. The loaded amounts offer no
+// editing of any kind.
 TEST_F(ResourcesViewerTest, ShowsEachLoadedMonthWithItsSumsAndNoEditing)
 {
     TfrmResources viewer(ctx);
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Информационные ресурсы"));
-    EXPECT_EQ(treeText(*viewer.tvResources()), QStringList{QStringLiteral("2024: 01/2024 02/2024")});
+    EXPECT_EQ(treeText(*viewer.tvResources()),
+              (QStringList{QStringLiteral("2024: 01/2024 02/2024"), QStringLiteral("2023:")}));
     EXPECT_FALSE(viewer.action(QStringLiteral("actDelete"))->isEnabled()); // no month yet
 
     for (int month = 0; month < 2; ++month) {
@@ -199,12 +204,13 @@ TEST_F(ResourcesViewerTest, DeletingAMonthLeavesTheOtherWhole)
     ASSERT_TRUE(viewer.shownResource().has_value());
     EXPECT_EQ(viewer.shownResource()->FOR_MONTH, 2);
     EXPECT_EQ(shownTotals(viewer), m_expected[1]);
-    EXPECT_EQ(treeText(*viewer.tvResources()), QStringList{QStringLiteral("2024: 02/2024")});
+    EXPECT_EQ(treeText(*viewer.tvResources()),
+              (QStringList{QStringLiteral("2024: 02/2024"), QStringLiteral("2023:")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL where RESOURCE_ID = ?"), {january}), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where ID = ?"), {january}), 0);
 
     TfrmResources reopened(ctx);
-    EXPECT_EQ(treeText(*reopened.tvResources()), QStringList{QStringLiteral("2024: 02/2024")});
+    EXPECT_EQ(treeText(*reopened.tvResources()), treeText(*viewer.tvResources()));
 }
 
 // The unfinished resource stays while a load holds the lock, and goes once none runs; the debtor
@@ -233,4 +239,30 @@ TEST_F(ResourcesViewerTest, CleansAnUnfinishedLoadOnlyWhileNoLoadRuns)
               1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where ID = 'DEBTORS'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 2);
+}
+
+// The calculated columns kept in Contents.ini come back in their order and code page when the viewer
+// closes; with none there is no section, and the file's other lines stay.
+TEST_F(ResourcesViewerTest, ClosingKeepsTheCalculatedColumnsOfContentsIni)
+{
+    struct TCase
+    {
+        QString before, after;
+    } cases[] = {
+        {QStringLiteral(
+             "[Вид]\r\nШирина=5\r\n[CalcColumns]\r\nСумма начислений=30100+30110\r\nДвойная=C30200*2\r\n"),
+         QStringLiteral(
+             "[Вид]\r\nШирина=5\r\n[CalcColumns]\r\nСумма начислений=30100+30110\r\nДвойная=C30200*2\r\n")},
+        {QStringLiteral("[Вид]\r\nШирина=5\r\n[CalcColumns]\r\n"), QStringLiteral("[Вид]\r\nШирина=5\r\n")},
+    };
+    for (const TCase& c : cases) {
+        writeFile(QStringLiteral("Contents.ini"), c.before);
+        {
+            TfrmResources viewer(ctx);
+            viewer.close();
+        }
+        QFile file(ctx.appPath + QStringLiteral("Contents.ini"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), text::toCp1251(c.after)) << c.before.toStdString();
+    }
 }
