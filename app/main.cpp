@@ -1,3 +1,4 @@
+#include "app/uBindOKTMO.h"
 #include "app/uClassifierBooks.h"
 #include "app/uIntakeWindows.h"
 #include "core/uCommonProcs_Files.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     TfrmVetlanMain window;
     BindClassifierBooks(window);
     BindIntakeWindows(window);
+    BindOKTMOActions(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };
