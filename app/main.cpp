@@ -1,5 +1,6 @@
 #include "app/uBindOKTMO.h"
 #include "app/uClassifierBooks.h"
+#include "app/uIntakeWindows.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
 
     TfrmVetlanMain window;
     BindClassifierBooks(window);
+    BindIntakeWindows(window);
     BindOKTMOActions(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
