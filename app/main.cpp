@@ -1,4 +1,5 @@
 #include "app/uClassifierBooks.h"
+#include "app/uIntakeActions.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
 
     TfrmVetlanMain window;
     BindClassifierBooks(window);
+    BindIntakeActions(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };

@@ -1,0 +1,4 @@
+select STATE_DATE, FOR_MONTH, FOR_YEAR
+from RESOURCE_TBL
+where FOR_YEAR = :FOR_YEAR
+order by STATE_DATE
