@@ -1,6 +1,7 @@
 #include "intake/ufrmLoadData.h"
 
 #include "core/uCommonProcs_Crc.h"
+#include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
@@ -11,6 +12,7 @@
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uLoadPipeline.h"
+#include "intake/udmLoadResourceProtocol.h"
 #include "intake/ufrmLoadProgress.h"
 #include "platform/fb/DataSet.h"
 #include "platform/text/IniFile.h"
@@ -98,6 +100,14 @@ TfrmLoadData::TfrmLoadData(TDbContext& ctx, IOktmoRecoding& recoding, QWidget* p
     for (std::size_t i = 0; i < std::size(kReceiver); ++i)
         receiverBoxes[i]->setText(GetParameter(m_ctx, QString::fromLatin1(kReceiver[i].code)).toString());
 
+    showProtocol = [this](const QString& resourceId) {
+        try {
+            TdmLoadResourceProtocol protocol(m_ctx);
+            protocol.ShowProtocol(resourceId, this);
+        } catch (const std::exception& e) {
+            ShowErrorText(QString::fromLocal8Bit(e.what()));
+        }
+    };
     m_tmToolTip.setInterval(1000);
     m_tmToolTip.setSingleShot(true);
     connect(&m_tmToolTip, &QTimer::timeout, this, &TfrmLoadData::showBalloon);

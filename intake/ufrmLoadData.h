@@ -40,7 +40,7 @@ public:
     void selectDirectory(const QString& folder);
     // The resource of the last load that ended loaded; empty before.
     const QString& lastResourceId() const { return m_resourceId; }
-    // Shows the protocol of a resource; the protocol's owner installs it.
+    // Shows the protocol of a resource: the load protocol's preview unless replaced.
     std::function<void(const QString& resourceId)> showProtocol;
 
 protected:

@@ -8,6 +8,7 @@
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
 #include "intake/uOktmoRecoding.h"
+#include "intake/udmLoadResourceProtocol.h"
 #include "intake/ufrmLoadData.h"
 #include "intake/ufrmLoadProgress.h"
 #include "platform/fb/Value.h"
@@ -465,4 +466,56 @@ TEST_F(LoadDialogTest, FailedLoadShowsItsErrorAndOffersNoProtocol)
     EXPECT_TRUE(dialog->lastResourceId().isEmpty());
     EXPECT_FALSE(child<QPushButton>(*dialog, "btnProtocol")->isVisible());
     expectNoTraceOfALoad();
+}
+
+// The protocol of a loaded month names each of its files with its counts; the receiver falls back to
+// the territory's name, quoted as a text.
+TEST_F(LoadDialogTest, ProtocolNamesEachFileWithItsCounts)
+{
+    const QString folder = generate(QStringLiteral("protocol"), 300, 7);
+    registerFolder(folder);
+    execSql(QStringLiteral("delete from PARAMETERS where CODE starting with 'RECEIVER_'"));
+    execSql(QStringLiteral("update or insert into PARAMETERS (ID, CODE, NAME, DATATYPE, STRING_VALUE) values "
+                           "(gen_uuid(), 'OKTMO_NAME', 'Наименование', 'string', 'Район ''Северный''') "
+                           "matching (CODE)"));
+    QString resourceId;
+    {
+        auto dialog = dialogOn(folder);
+        QStringList shown;
+        dialog->showProtocol = [&](const QString& id) { shown << id; };
+        MessageBoxAnswerer answerer(QMessageBox::Yes); // "Открыть протокол загрузки?"
+        load(*dialog);
+        resourceId = dialog->lastResourceId();
+        ASSERT_FALSE(resourceId.isEmpty());
+        EXPECT_EQ(shown, QStringList{resourceId});
+        // The receiver's name, left empty in the dialog, is saved empty: the fallback needs it absent.
+        execSql(QStringLiteral("delete from PARAMETERS where CODE = 'RECEIVER_NAME'"));
+    }
+    QDir(ctx.appPath).mkpath(QStringLiteral("Reports"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VETLAN_SOURCE_DIR "/Reports/Protocol.fr3"),
+                            ctx.appPath + QStringLiteral("Reports/Protocol.fr3")));
+    TdmLoadResourceProtocol protocol(ctx);
+    protocol.prepare(resourceId);
+    const QString pdf = m_work.filePath(QStringLiteral("protocol.pdf"));
+    protocol.report().exportToPdf(pdf);
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Район 'Северный'"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Отчетный период: 2.2024"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Всего файлов: 2"))) << text.toStdString();
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        const QString counts =
+            queryValue(QStringLiteral("select DOC_COUNT || ' ' || LOADED_DOC_COUNT from VETLAN_FILE_TBL where NAME = ?"),
+                       {name})
+                .toString();
+        const QStringList parts = counts.split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 2) << name.toStdString();
+        const QRegularExpression row(QRegularExpression::escape(name) + QStringLiteral("\\s+\\S+\\s+") +
+                                     parts[0] + QStringLiteral("\\s+") + parts[1]);
+        EXPECT_TRUE(text.contains(row)) << name.toStdString() << "\n" << text.toStdString();
+    }
+    if (const QString dir = qEnvironmentVariable("VETLAN_SCREENSHOTS"); !dir.isEmpty())
+        QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("protocol.pdf")));
 }
