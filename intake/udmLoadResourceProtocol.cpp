@@ -54,9 +54,10 @@ void TdmLoadResourceProtocol::prepare(const QString& resourceId)
 
     m_report.clearVariables();
     m_report.addCategory(QStringLiteral(" MainCategory"));
+    // The dialog saves an empty name as an empty text: it, too, leaves the territory's name to stand.
     QString receiver;
-    if (const fb::Value name = GetParameter(m_ctx, QStringLiteral("RECEIVER_NAME")); !name.isNull())
-        receiver = ReportQuoted(name.toString());
+    if (const QString name = GetParameter(m_ctx, QStringLiteral("RECEIVER_NAME")).toString(); !name.isEmpty())
+        receiver = ReportQuoted(name);
     else if (const fb::Value territory = GetParameter(m_ctx, QStringLiteral("OKTMO_NAME")); !territory.isNull())
         receiver = ReportQuoted(territory.toString());
     m_report.setVariable(QStringLiteral("RECEIVER_NAME"), receiver);

@@ -488,9 +488,8 @@ TEST_F(LoadDialogTest, ProtocolNamesEachFileWithItsCounts)
         resourceId = dialog->lastResourceId();
         ASSERT_FALSE(resourceId.isEmpty());
         EXPECT_EQ(shown, QStringList{resourceId});
-        // The receiver's name, left empty in the dialog, is saved empty: the fallback needs it absent.
-        execSql(QStringLiteral("delete from PARAMETERS where CODE = 'RECEIVER_NAME'"));
     }
+    // The receiver's name, left empty in the dialog, was saved empty: the territory's name stands for it.
     QDir(ctx.appPath).mkpath(QStringLiteral("Reports"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VETLAN_SOURCE_DIR "/Reports/Protocol.fr3"),
                             ctx.appPath + QStringLiteral("Reports/Protocol.fr3")));
