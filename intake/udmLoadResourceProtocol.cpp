@@ -27,7 +27,8 @@ TdmLoadResourceProtocol::TdmLoadResourceProtocol(TDbContext& ctx) : m_ctx(ctx)
         d->setAutoCommit(true);
     }
     m_resource.setSelectSql(QStringLiteral("select * from RESOURCE_TBL\nwhere ID=:ResourceID"));
-    m_files.setSelectSql(QStringLiteral("select * from vetlan_file_tbl\nwhere RESOURCE_ID=:ID\norder by NAME"));
+    m_files.setSelectSql(
+        QStringLiteral("select * from vetlan_file_tbl\nwhere RESOURCE_ID=:ID\norder by NAME"));
 }
 
 void TdmLoadResourceProtocol::prepare(const QString& resourceId)
@@ -58,7 +59,8 @@ void TdmLoadResourceProtocol::prepare(const QString& resourceId)
     QString receiver;
     if (const QString name = GetParameter(m_ctx, QStringLiteral("RECEIVER_NAME")).toString(); !name.isEmpty())
         receiver = ReportQuoted(name);
-    else if (const fb::Value territory = GetParameter(m_ctx, QStringLiteral("OKTMO_NAME")); !territory.isNull())
+    else if (const fb::Value territory = GetParameter(m_ctx, QStringLiteral("OKTMO_NAME"));
+             !territory.isNull())
         receiver = ReportQuoted(territory.toString());
     m_report.setVariable(QStringLiteral("RECEIVER_NAME"), receiver);
 }

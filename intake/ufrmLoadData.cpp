@@ -1,8 +1,8 @@
 #include "intake/ufrmLoadData.h"
 
 #include "core/uCommonProcs_Crc.h"
-#include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_DialogWindows.h"
+#include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
@@ -36,10 +36,8 @@ struct TReceiverSetting
     const char16_t* name;
 };
 constexpr TReceiverSetting kReceiver[] = {
-    {"RECEIVER_NAME", u"Наименование получателя файлов"},
-    {"RECEIVER_FIO", u"ФИО получателя файлов"},
-    {"RECEIVER_JOBTITLE", u"Должность получателя файлов"},
-    {"RECEIVER_PHONE", u"Телефон получателя файлов"},
+    {"RECEIVER_NAME", u"Наименование получателя файлов"},  {"RECEIVER_FIO", u"ФИО получателя файлов"},
+    {"RECEIVER_JOBTITLE", u"Должность получателя файлов"}, {"RECEIVER_PHONE", u"Телефон получателя файлов"},
     {"RECEIVER_EMAIL", u"E-mail получателя файлов"},
 };
 
@@ -141,7 +139,8 @@ void TfrmLoadData::btnSelectDirClick()
     QString start = ui->edtDirectory->text();
     if (start.isEmpty())
         start = text::IniFile(m_ctx.appPath + QStringLiteral("DB.ini")).readString(u"APP", u"LastDir");
-    selectDirectory(QFileDialog::getExistingDirectory(this, QStringLiteral("Выберите папку с файлами из ФНС"), start));
+    selectDirectory(
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Выберите папку с файлами из ФНС"), start));
 }
 
 void TfrmLoadData::selectDirectory(const QString& folder)
@@ -187,7 +186,8 @@ bool TfrmLoadData::AllFilesControlled()
         try {
             const QString crc = CRC32Text(FileCRC32(path));
             WriteLog(QStringLiteral("File \"%1\". CRC %2").arg(path, crc));
-            if (FindLoadedFileId(m_ctx, path, crc).isEmpty() || !FindLoadedFileResource(m_ctx, path, crc).isEmpty())
+            if (FindLoadedFileId(m_ctx, path, crc).isEmpty() ||
+                !FindLoadedFileResource(m_ctx, path, crc).isEmpty())
                 return false;
         } catch (const std::exception& e) {
             WriteLog(QString::fromLocal8Bit(e.what()));
@@ -267,8 +267,9 @@ void TfrmLoadData::btnLoadClick()
         TWaitCursor wait;
         const QString folder = QDir(ui->edtDirectory->text()).absolutePath() + QLatin1Char('/');
         if (TaxFileNames(folder, prefix()).isEmpty()) {
-            QMessageBox::critical(this, kAttention,
-                                  QStringLiteral("В указанной директории нет файлов из ФНС. Загрузка невозможна."));
+            QMessageBox::critical(
+                this, kAttention,
+                QStringLiteral("В указанной директории нет файлов из ФНС. Загрузка невозможна."));
             return;
         }
         controlled = AllFilesControlled();

@@ -54,7 +54,10 @@ QString ClockText(qint64 ms)
 QString DurationText(qint64 ms)
 {
     const qint64 seconds = std::max<qint64>(ms, 0) / 1000;
-    return QStringLiteral("%1 ч. %2 мин. %3 сек.").arg(seconds / 3600).arg(seconds / 60 % 60).arg(seconds % 60);
+    return QStringLiteral("%1 ч. %2 мин. %3 сек.")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60)
+        .arg(seconds % 60);
 }
 
 qint64 RemainingMs(qint64 totalBytes, qint64 bytesRead, qint64 elapsedMs)
@@ -134,7 +137,8 @@ void TfrmLoadProgress::tmTimerTimer()
                                  .arg(p.DocumentsRead.load())
                                  .arg(saving ? QStringLiteral("записи") : QStringLiteral("документа"))
                                  .arg(p.DeclaredDocuments.load()));
-    ui->lblRecordCount->setText(QStringLiteral("Будет добавлено/обновлено записей: %1").arg(p.AggregateKeys.load()));
+    ui->lblRecordCount->setText(
+        QStringLiteral("Будет добавлено/обновлено записей: %1").arg(p.AggregateKeys.load()));
     ui->lblRecProcessed->setText(QStringLiteral("%1/%2").arg(p.DocumentsDone.load()).arg(m_totalDocuments));
     ui->lblRecAdded->setText(QString::number(p.RecordsAdded.load()));
     ui->lblOmittedRecCount->setText(QString::number(p.RecordsSkipped.load()));
@@ -157,7 +161,8 @@ void TfrmLoadProgress::tmTimerTimer()
         if (stage == kFinishing) {
             ui->lblTimeRemaining->setText(QStringLiteral("00:00:00"));
             ui->lblCurBlock->setText(QStringLiteral("Пожалуйста, подождите..."));
-        } else if (const qint64 rest = RemainingMs(p.TotalBytes.load(), p.BytesRead.load(), elapsed); rest >= 0) {
+        } else if (const qint64 rest = RemainingMs(p.TotalBytes.load(), p.BytesRead.load(), elapsed);
+                   rest >= 0) {
             ui->lblTimeRemaining->setText(ClockText(rest));
         }
     }
@@ -213,9 +218,10 @@ void TfrmLoadProgress::cancelQuery()
     m_state = TState::Asking;
     m_timer.stop();
     m_thread->hold();
-    const bool yes = QMessageBox::warning(this, QStringLiteral("Внимание"),
-                                          QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?"),
-                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    const bool yes =
+        QMessageBox::warning(this, QStringLiteral("Внимание"),
+                             QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     if (m_deferredEnd && (!yes || m_deferredEnd->Outcome != TLoadOutcome::Loaded)) {
         // The load ended while the question was shown: it ends as it ended.
         const TLoadEnd end = *m_deferredEnd;
@@ -279,8 +285,10 @@ void TfrmLoadProgress::ended(const TLoadEnd& end)
     case TLoadOutcome::Loaded:
         if (QMessageBox::information(
                 this, QStringLiteral("Завершено"),
-                QStringLiteral("Загрузка данных завершена. Общее время выполнения загрузки даннных составило ") +
-                    duration + QStringLiteral("\r\n\r\nОткрыть протокол загрузки?"), // the time ends with its dot
+                QStringLiteral(
+                    "Загрузка данных завершена. Общее время выполнения загрузки даннных составило ") +
+                    duration +
+                    QStringLiteral("\r\n\r\nОткрыть протокол загрузки?"), // the time ends with its dot
                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
             showProtocol)
             showProtocol(end.ResourceId);

@@ -23,8 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -40,8 +40,7 @@ QString amountText(const fb::Value& value)
            QLatin1Char('.') + QString::number(magnitude % 10000).rightJustified(4, QLatin1Char('0'));
 }
 
-template <class T>
-T* child(QWidget& w, const char* name)
+template <class T> T* child(QWidget& w, const char* name)
 {
     T* found = w.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
@@ -120,8 +119,9 @@ protected:
     {
         const QString folder = m_work.filePath(name);
         QProcess generator;
-        QStringList args = {QStringLiteral("--files"), QStringLiteral("2"), QStringLiteral("--documents"),
-                            QString::number(documents), QStringLiteral("--seed"), QString::number(seed)};
+        QStringList args = {QStringLiteral("--files"),     QStringLiteral("2"),
+                            QStringLiteral("--documents"), QString::number(documents),
+                            QStringLiteral("--seed"),      QString::number(seed)};
         if (expected)
             args << QStringLiteral("--expected") << m_work.filePath(name + QStringLiteral(".csv"));
         generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL), args << folder);
@@ -174,14 +174,15 @@ protected:
     // What a refusal must leave as it was.
     QString databaseState()
     {
-        return QStringList{queryValue(QStringLiteral("select count(*) || '/' || coalesce(sum(IS_LOADED), 0) from "
-                                                     "RESOURCE_TBL"))
-                               .toString(),
-                           queryValue(QStringLiteral("select count(*) from CONTENTS_TBL")).toString(),
-                           queryValue(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")).toString(),
-                           queryValue(QStringLiteral("select count(*) || '/' || count(RESOURCE_ID) from "
-                                                     "VETLAN_FILE_TBL"))
-                               .toString()}
+        return QStringList{
+            queryValue(QStringLiteral("select count(*) || '/' || coalesce(sum(IS_LOADED), 0) from "
+                                      "RESOURCE_TBL"))
+                .toString(),
+            queryValue(QStringLiteral("select count(*) from CONTENTS_TBL")).toString(),
+            queryValue(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")).toString(),
+            queryValue(QStringLiteral("select count(*) || '/' || count(RESOURCE_ID) from "
+                                      "VETLAN_FILE_TBL"))
+                .toString()}
             .join(QLatin1Char(' '));
     }
     std::int64_t count(const QString& sql) { return queryValue(sql).toInt64(); }
@@ -191,7 +192,8 @@ protected:
         EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
         EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
         EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
+                  0);
     }
 
     QStringList contentsLines()
@@ -255,12 +257,14 @@ TEST_F(LoadDialogTest, LoadsAMonthThroughTheWindowsToTheGeneratorsRows)
     });
     ASSERT_EQ(answerer.texts.size(), 1) << answerer.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(answerer.captions.front(), QStringLiteral("Завершено"));
-    EXPECT_TRUE(answerer.texts.front().startsWith(
-        QStringLiteral("Загрузка данных завершена. Общее время выполнения загрузки даннных составило 0 ч. 0 мин. ")))
+    EXPECT_TRUE(answerer.texts.front().startsWith(QStringLiteral(
+        "Загрузка данных завершена. Общее время выполнения загрузки даннных составило 0 ч. 0 мин. ")))
         << answerer.texts.front().toStdString();
     EXPECT_TRUE(answerer.texts.front().endsWith(QStringLiteral(" сек.\r\n\r\nОткрыть протокол загрузки?")))
         << answerer.texts.front().toStdString();
-    EXPECT_TRUE(blocks.filter(QRegularExpression(QStringLiteral("^Обработка [1-9]\\d* документа из \\d+$"))).size() > 0);
+    EXPECT_TRUE(
+        blocks.filter(QRegularExpression(QStringLiteral("^Обработка [1-9]\\d* документа из \\d+$"))).size() >
+        0);
 
     EXPECT_EQ(contentsLines(), expected);
     EXPECT_FALSE(dialog->lastResourceId().isEmpty());
@@ -289,8 +293,9 @@ TEST_F(LoadDialogTest, RefusesWhatItCannotLoadAndLeavesTheDatabaseAsItWas)
     const QString second = generate(QStringLiteral("second"), 200, 8);
     const QString emptied = generate(QStringLiteral("emptied"), 200, 9);
 
-    const QString files = QStringLiteral("Все либо часть файлов из указанной директории не были отконтролированы на "
-                                         "формат\r\nили уже были загружены. Загрузка невозможна.");
+    const QString files =
+        QStringLiteral("Все либо часть файлов из указанной директории не были отконтролированы на "
+                       "формат\r\nили уже были загружены. Загрузка невозможна.");
     struct TCase
     {
         const char* name;
@@ -301,18 +306,14 @@ TEST_F(LoadDialogTest, RefusesWhatItCannotLoadAndLeavesTheDatabaseAsItWas)
     const TCase cases[] = {
         {"an unchecked file", second, {}, files},
         {"a loaded file", first, {}, files},
-        {"a loaded state date",
-         second,
-         [&](TfrmLoadData&) { registerFolder(second); },
+        {"a loaded state date", second, [&](TfrmLoadData&) { registerFolder(second); },
          QStringLiteral("Данные по состоянию на указанную дату уже загружены.\r\nВыберите другую дату или "
                         "отмените загрузку ресурса.")},
-        {"a loaded period",
-         second,
+        {"a loaded period", second,
          [](TfrmLoadData& d) { child<QDateEdit>(d, "dtStateDate")->setDate(QDate(2024, 3, 2)); },
          QStringLiteral("Данные за указанный отчетный период уже загружены.\r\nВыберите другой период или "
                         "отмените загрузку ресурса.")},
-        {"a folder emptied after its choice",
-         emptied,
+        {"a folder emptied after its choice", emptied,
          [&](TfrmLoadData&) {
              for (const QString& name : QDir(emptied).entryList(QDir::Files))
                  QFile::remove(QDir(emptied).filePath(name));
@@ -354,9 +355,7 @@ TEST_F(LoadDialogTest, CancelAtEachStageLeavesNoResourceAndNoWorkRows)
         const char* stage;
         std::int64_t documentsRead; // at least, in the stage
     };
-    const TCase cases[] = {{"Загрузка справочников...", 0},
-                           {"Файл", 10},
-                           {"Сохранение данных в базу...", 5}};
+    const TCase cases[] = {{"Загрузка справочников...", 0}, {"Файл", 10}, {"Сохранение данных в базу...", 5}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.stage);
         auto dialog = dialogOn(folder);
@@ -393,7 +392,14 @@ TEST_F(LoadDialogTest, PauseHoldsAndReleasesAndTheFinishingStepsCannotBeStopped)
     registerFolder(folder);
     auto dialog = dialogOn(folder);
     MessageBoxAnswerer answerer(QMessageBox::No);
-    enum { kWaiting, kHeld, kResumed, kAskedNo, kClosedInFinishing } step = kWaiting;
+    enum
+    {
+        kWaiting,
+        kHeld,
+        kResumed,
+        kAskedNo,
+        kClosedInFinishing
+    } step = kWaiting;
     std::int64_t heldAt = -1;
     QElapsedTimer heldFor;
     bool stayedHeld = false;
@@ -482,7 +488,9 @@ TEST_F(LoadDialogTest, ProtocolNamesEachFileWithItsCounts)
     {
         auto dialog = dialogOn(folder);
         QStringList shown;
-        dialog->showProtocol = [&](const QString& id) { shown << id; };
+        dialog->showProtocol = [&](const QString& id) {
+            shown << id;
+        };
         MessageBoxAnswerer answerer(QMessageBox::Yes); // "Открыть протокол загрузки?"
         load(*dialog);
         resourceId = dialog->lastResourceId();
@@ -506,7 +514,8 @@ TEST_F(LoadDialogTest, ProtocolNamesEachFileWithItsCounts)
     EXPECT_TRUE(text.contains(QStringLiteral("Всего файлов: 2"))) << text.toStdString();
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
         const QString counts =
-            queryValue(QStringLiteral("select DOC_COUNT || ' ' || LOADED_DOC_COUNT from VETLAN_FILE_TBL where NAME = ?"),
+            queryValue(QStringLiteral(
+                           "select DOC_COUNT || ' ' || LOADED_DOC_COUNT from VETLAN_FILE_TBL where NAME = ?"),
                        {name})
                 .toString();
         const QStringList parts = counts.split(QLatin1Char(' '));
