@@ -1,6 +1,7 @@
 #include "app/uBindOKTMO.h"
 #include "app/uClassifierBooks.h"
 #include "app/uIntakeWindows.h"
+#include "app/uIntakeActions.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     BindClassifierBooks(window);
     BindIntakeWindows(window);
     BindOKTMOActions(window);
+    BindIntakeActions(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };

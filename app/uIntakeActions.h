@@ -1,0 +1,6 @@
+#pragma once
+
+class TfrmVetlanMain;
+
+// The main menu's commands of the monthly intake.
+void BindIntakeActions(TfrmVetlanMain& main);

@@ -1,0 +1,529 @@
+// The load dialog and its progress window as the user drives them, on a real database, offscreen.
+#include "ErrorBoxCloser.h"
+#include "MessageBoxAnswerer.h"
+#include "Screenshot.h"
+#include "TestFiles.h"
+#include "VetlanDbFixture.h"
+#include "core/uCommonProcs_Crc.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Log.h"
+#include "intake/uOktmoRecoding.h"
+#include "intake/udmLoadResourceProtocol.h"
+#include "intake/ufrmLoadData.h"
+#include "intake/ufrmLoadProgress.h"
+#include "platform/fb/Value.h"
+#include "tools/taxgen/TaxMonthGenerator.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QString amountText(const fb::Value& value)
+{
+    const std::int64_t amount = value.isNull() ? 0 : value.toAmount();
+    const std::uint64_t magnitude = amount < 0 ? 0 - std::uint64_t(amount) : std::uint64_t(amount);
+    return (amount < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 10000) +
+           QLatin1Char('.') + QString::number(magnitude % 10000).rightJustified(4, QLatin1Char('0'));
+}
+
+template <class T> T* child(QWidget& w, const char* name)
+{
+    T* found = w.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+TfrmLoadProgress* progressWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<TfrmLoadProgress*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(LoadDialogTexts, PeriodClockAndChoiceOfTheLoad)
+{
+    struct TCase
+    {
+        const char* files;
+        QDate stateDate;
+        int year, month;
+    };
+    const TCase periods[] = {{"10.03.2024", {2024, 3, 1}, 2024, 2},
+                             {"05.01.2024", {2024, 1, 1}, 2023, 12},
+                             {"28.02.2025", {2025, 2, 1}, 2025, 1},
+                             {"", {}, 0, 0}};
+    for (const TCase& c : periods) {
+        const TLoadPeriod p = LoadPeriodOf(QString::fromLatin1(c.files));
+        EXPECT_EQ(p.stateDate, c.stateDate) << c.files;
+        EXPECT_EQ(p.year, c.year) << c.files;
+        EXPECT_EQ(p.month, c.month) << c.files;
+    }
+    for (const char* on : {"true", "True", "TRUE"})
+        EXPECT_TRUE(SimpleLoadingChosen(QString::fromLatin1(on))) << on;
+    for (const char* off : {"", "1", "yes", "true "})
+        EXPECT_FALSE(SimpleLoadingChosen(QString::fromLatin1(off))) << off;
+
+    EXPECT_EQ(ClockText(0), QStringLiteral("00:00:00"));
+    EXPECT_EQ(ClockText((3600 + 2 * 60 + 5) * 1000 + 999), QStringLiteral("01:02:05"));
+    EXPECT_EQ(ClockText(qint64(99 * 3600 + 59 * 60 + 59) * 1000), QStringLiteral("99:59:59"));
+    EXPECT_EQ(ClockText(qint64(100) * 3600 * 1000), QStringLiteral("99:59:59"));
+    EXPECT_EQ(ClockText(qint64(1000) * 3600 * 1000), QStringLiteral("99:59:59"));
+    EXPECT_EQ(DurationText((2 * 3600 + 5) * 1000), QStringLiteral("2 ч. 0 мин. 5 сек."));
+    // A quarter read in a minute: three minutes to go.
+    EXPECT_EQ(RemainingMs(400, 100, 60000), 180000);
+    EXPECT_LT(RemainingMs(400, 0, 60000), 0);
+}
+
+class LoadDialogTest : public VetlanDbFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        VetlanDbFixture::SetUpTestSuite();
+        QFile::remove(databasePath());
+        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+    }
+
+    void SetUp() override
+    {
+        VetlanDbFixture::SetUp();
+        QDir(ctx.queryDir()).removeRecursively();
+        CopyInstalledQueries(ctx.appPath);
+        ASSERT_TRUE(InstallSqlDecryptor(ctx));
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
+        for (const char* table : {"CONTENTS_TBL", "CONTENTS_TMP_TBL", "VETLAN_FILE_TBL", "DEB_URF_TBL",
+                                  "DEB_FIF_TBL", "RESOURCE_TBL"})
+            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+    }
+    void TearDown() override { SetLogFileName({}); }
+
+    // A month of the generator in a folder of its own, with the rows it should load to.
+    QString generate(const QString& name, int documents, int seed, QStringList* expected = nullptr)
+    {
+        const QString folder = m_work.filePath(name);
+        QProcess generator;
+        QStringList args = {QStringLiteral("--files"),     QStringLiteral("2"),
+                            QStringLiteral("--documents"), QString::number(documents),
+                            QStringLiteral("--seed"),      QString::number(seed)};
+        if (expected)
+            args << QStringLiteral("--expected") << m_work.filePath(name + QStringLiteral(".csv"));
+        generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL), args << folder);
+        EXPECT_TRUE(generator.waitForFinished(60000));
+        EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+        if (expected) {
+            QFile csv(m_work.filePath(name + QStringLiteral(".csv")));
+            EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
+            *expected = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            expected->removeFirst(); // the column names
+            expected->sort();
+        }
+        return folder;
+    }
+    // The format check's registration.
+    void registerFolder(const QString& folder)
+    {
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            execSql(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"),
+                    {name, CRC32Text(FileCRC32(QDir(folder).filePath(name)))});
+    }
+
+    // The dialog on the folder, with the generator's ОКВЭД grouping ("группа (ХХ.ХХ)").
+    std::unique_ptr<TfrmLoadData> dialogOn(const QString& folder)
+    {
+        auto dialog = std::make_unique<TfrmLoadData>(ctx, recoding);
+        dialog->show();
+        dialog->selectDirectory(folder);
+        child<QComboBox>(*dialog, "cbbGroupOKVED")->setCurrentIndex(2);
+        return dialog;
+    }
+
+    // Clicks Load; `during` runs every few milliseconds while the progress window is up, which is closed
+    // with "Закрыть" once the load has ended.
+    void load(TfrmLoadData& dialog, const std::function<void(TfrmLoadProgress&)>& during = {})
+    {
+        QTimer poll;
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TfrmLoadProgress* p = progressWindow();
+            if (p && during)
+                during(*p);
+            if (p && p->loadEnd() && QApplication::activeModalWidget() == p)
+                child<QPushButton>(*p, "btnCancel")->click();
+        });
+        poll.start();
+        child<QPushButton>(dialog, "btnLoad")->click();
+    }
+
+    // What a refusal must leave as it was.
+    QString databaseState()
+    {
+        return QStringList{
+            queryValue(QStringLiteral("select count(*) || '/' || coalesce(sum(IS_LOADED), 0) from "
+                                      "RESOURCE_TBL"))
+                .toString(),
+            queryValue(QStringLiteral("select count(*) from CONTENTS_TBL")).toString(),
+            queryValue(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")).toString(),
+            queryValue(QStringLiteral("select count(*) || '/' || count(RESOURCE_ID) from "
+                                      "VETLAN_FILE_TBL"))
+                .toString()}
+            .join(QLatin1Char(' '));
+    }
+    std::int64_t count(const QString& sql) { return queryValue(sql).toInt64(); }
+    // Neither a resource nor a work row of a load that did not end loaded.
+    void expectNoTraceOfALoad()
+    {
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
+                  0);
+    }
+
+    QStringList contentsLines()
+    {
+        QString sql = QStringLiteral("select o.CODE, c.CODE, k.CODE, b.OKTMO_CODE, s.CODE, t.PAY_COUNT");
+        for (int slot = 0; slot < kIndicatorCount; ++slot)
+            sql += QStringLiteral(", t.") + IndicatorColumnName(slot);
+        sql += QStringLiteral(" from CONTENTS_TBL t left join OKVED_TBL o on o.ID = t.OKVED_ID join KBK_TBL "
+                              "k on k.ID = t.KBK_ID"
+                              " left join TAXPAYER_CATEGORY_TBL c on c.ID = t.TAXPAYER_CATEGORY_ID"
+                              " join BUDGET_RECIPIENT_TBL b on b.ID = t.BUDGET_RECIPIENT_ID"
+                              " left join TAXPAYER_STATUS_TBL s on s.ID = t.TAXPAYER_STATUS_ID");
+        fb::Transaction t(ctx.fibdbVetlan);
+        t.start();
+        fb::Statement q(ctx.fibdbVetlan, t);
+        q.prepare(sql);
+        q.open();
+        QStringList lines;
+        while (q.fetch()) {
+            QStringList fields;
+            for (int i = 0; i < 5; ++i)
+                fields << q.value(i).toString();
+            fields << QString::number(q.value(5).toInt64());
+            for (int slot = 0; slot < kIndicatorCount; ++slot)
+                fields << amountText(q.value(6 + slot));
+            lines << fields.join(QLatin1Char(';'));
+        }
+        q.close();
+        t.commit();
+        lines.sort();
+        return lines;
+    }
+
+    QTemporaryDir m_work;
+    TOktmoRecodingTable recoding;
+};
+
+TEST_F(LoadDialogTest, LoadsAMonthThroughTheWindowsToTheGeneratorsRows)
+{
+    QStringList expected;
+    const QString folder = generate(QStringLiteral("march"), 600, 7, &expected);
+    registerFolder(folder);
+    auto dialog = dialogOn(folder);
+    EXPECT_EQ(child<QComboBox>(*dialog, "cbbMonth")->currentText(), QStringLiteral("02 февраль"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "edtYear")->text(), QStringLiteral("2024"));
+    EXPECT_EQ(child<QDateEdit>(*dialog, "dtStateDate")->date(), QDate(2024, 3, 1));
+    EXPECT_TRUE(child<QPushButton>(*dialog, "btnLoad")->isEnabled());
+    child<QLineEdit>(*dialog, "edtFIO")->setText(QStringLiteral("Петрова А. В."));
+    SaveScreenshot(*dialog, QStringLiteral("load-dialog.png"));
+
+    MessageBoxAnswerer answerer(QMessageBox::No);
+    bool shot = false;
+    QStringList blocks;
+    load(*dialog, [&](TfrmLoadProgress& p) {
+        p.tmTimerTimer();
+        blocks << child<QLabel>(p, "lblCurBlock")->text();
+        if (!shot && child<QLabel>(p, "lblFile")->text().startsWith(QStringLiteral("Файл"))) {
+            shot = true;
+            SaveScreenshot(p, QStringLiteral("load-progress.png"));
+        }
+    });
+    ASSERT_EQ(answerer.texts.size(), 1) << answerer.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(answerer.captions.front(), QStringLiteral("Завершено"));
+    EXPECT_TRUE(answerer.texts.front().startsWith(QStringLiteral(
+        "Загрузка данных завершена. Общее время выполнения загрузки даннных составило 0 ч. 0 мин. ")))
+        << answerer.texts.front().toStdString();
+    EXPECT_TRUE(answerer.texts.front().endsWith(QStringLiteral(" сек.\r\n\r\nОткрыть протокол загрузки?")))
+        << answerer.texts.front().toStdString();
+    EXPECT_TRUE(
+        blocks.filter(QRegularExpression(QStringLiteral("^Обработка [1-9]\\d* документа из \\d+$"))).size() >
+        0);
+
+    EXPECT_EQ(contentsLines(), expected);
+    EXPECT_FALSE(dialog->lastResourceId().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 1);
+    EXPECT_EQ(queryValue(QStringLiteral("select RECEIVER_FIO from RESOURCE_TBL")).toString(),
+              QStringLiteral("Петрова А. В."));
+    EXPECT_EQ(queryValue(QStringLiteral("select STRING_VALUE from PARAMETERS where CODE = 'RECEIVER_FIO'"))
+                  .toString(),
+              QStringLiteral("Петрова А. В."));
+    EXPECT_EQ(child<QPushButton>(*dialog, "btnCancel")->text(), QStringLiteral("Закрыть"));
+    EXPECT_TRUE(child<QPushButton>(*dialog, "btnProtocol")->isVisible());
+}
+
+// Each refusal keeps the dialog and the database as they were, and opens no progress window.
+TEST_F(LoadDialogTest, RefusesWhatItCannotLoadAndLeavesTheDatabaseAsItWas)
+{
+    const QString first = generate(QStringLiteral("first"), 200, 7);
+    registerFolder(first);
+    {
+        auto dialog = dialogOn(first);
+        MessageBoxAnswerer answerer(QMessageBox::No);
+        load(*dialog);
+        ASSERT_FALSE(dialog->lastResourceId().isEmpty());
+    }
+    // The same period again, from other files.
+    const QString second = generate(QStringLiteral("second"), 200, 8);
+    const QString emptied = generate(QStringLiteral("emptied"), 200, 9);
+
+    const QString files =
+        QStringLiteral("Все либо часть файлов из указанной директории не были отконтролированы на "
+                       "формат\r\nили уже были загружены. Загрузка невозможна.");
+    struct TCase
+    {
+        const char* name;
+        QString folder;
+        std::function<void(TfrmLoadData&)> prepare;
+        QString refusal;
+    };
+    const TCase cases[] = {
+        {"an unchecked file", second, {}, files},
+        {"a loaded file", first, {}, files},
+        {"a loaded state date", second, [&](TfrmLoadData&) { registerFolder(second); },
+         QStringLiteral("Данные по состоянию на указанную дату уже загружены.\r\nВыберите другую дату или "
+                        "отмените загрузку ресурса.")},
+        {"a loaded period", second,
+         [](TfrmLoadData& d) { child<QDateEdit>(d, "dtStateDate")->setDate(QDate(2024, 3, 2)); },
+         QStringLiteral("Данные за указанный отчетный период уже загружены.\r\nВыберите другой период или "
+                        "отмените загрузку ресурса.")},
+        {"a folder emptied after its choice", emptied,
+         [&](TfrmLoadData&) {
+             for (const QString& name : QDir(emptied).entryList(QDir::Files))
+                 QFile::remove(QDir(emptied).filePath(name));
+         },
+         QStringLiteral("В указанной директории нет файлов из ФНС. Загрузка невозможна.")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = dialogOn(c.folder);
+        ASSERT_TRUE(child<QPushButton>(*dialog, "btnLoad")->isEnabled());
+        if (c.prepare)
+            c.prepare(*dialog);
+        const QString before = databaseState();
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        bool progressShown = false;
+        load(*dialog, [&](TfrmLoadProgress&) { progressShown = true; });
+        EXPECT_FALSE(progressShown);
+        EXPECT_EQ(answerer.texts, QStringList{c.refusal});
+        EXPECT_EQ(answerer.captions, QStringList{QStringLiteral("Внимание")});
+        EXPECT_EQ(databaseState(), before);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->lastResourceId().isEmpty());
+    }
+
+    // A folder without files gives no period to load.
+    QDir(m_work.path()).mkdir(QStringLiteral("none"));
+    auto dialog = dialogOn(m_work.filePath(QStringLiteral("none")));
+    EXPECT_FALSE(child<QPushButton>(*dialog, "btnLoad")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(*dialog, "edtDirectory")->text().isEmpty());
+}
+
+// "Отмена" answered Yes at each stage: the window closes, and nothing of the load stays.
+TEST_F(LoadDialogTest, CancelAtEachStageLeavesNoResourceAndNoWorkRows)
+{
+    const QString folder = generate(QStringLiteral("cancel"), 4000, 7);
+    registerFolder(folder);
+    struct TCase
+    {
+        const char* stage;
+        std::int64_t documentsRead; // at least, in the stage
+    };
+    const TCase cases[] = {{"Загрузка справочников...", 0}, {"Файл", 10}, {"Сохранение данных в базу...", 5}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.stage);
+        auto dialog = dialogOn(folder);
+        MessageBoxAnswerer answerer(QMessageBox::Yes);
+        bool asked = false, closedByCancel = false;
+        load(*dialog, [&](TfrmLoadProgress& p) {
+            const TLoadProgress* progress = p.progress();
+            if (asked || !progress)
+                return;
+            if (progress->stageText().startsWith(QString::fromUtf8(c.stage)) &&
+                progress->DocumentsRead.load() >= c.documentsRead) {
+                asked = true;
+                p.close(); // the close box
+                closedByCancel = !p.isVisible() && !p.loadEnd();
+            }
+        });
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(closedByCancel);
+        EXPECT_EQ(answerer.texts,
+                  QStringList{QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?")});
+        EXPECT_TRUE(dialog->lastResourceId().isEmpty());
+        EXPECT_FALSE(child<QPushButton>(*dialog, "btnProtocol")->isVisible());
+        EXPECT_EQ(child<QPushButton>(*dialog, "btnCancel")->text(), QStringLiteral("Отмена"));
+        expectNoTraceOfALoad();
+    }
+}
+
+// Pause holds the worker after its document; "Продолжить" lets it go on to a whole load; Cancel then No
+// loses nothing; the close box in the finishing steps asks nothing.
+TEST_F(LoadDialogTest, PauseHoldsAndReleasesAndTheFinishingStepsCannotBeStopped)
+{
+    QStringList expected;
+    const QString folder = generate(QStringLiteral("pause"), 3000, 7, &expected);
+    registerFolder(folder);
+    auto dialog = dialogOn(folder);
+    MessageBoxAnswerer answerer(QMessageBox::No);
+    enum
+    {
+        kWaiting,
+        kHeld,
+        kResumed,
+        kAskedNo,
+        kClosedInFinishing
+    } step = kWaiting;
+    std::int64_t heldAt = -1;
+    QElapsedTimer heldFor;
+    bool stayedHeld = false;
+    load(*dialog, [&](TfrmLoadProgress& p) {
+        const TLoadProgress* progress = p.progress();
+        if (!progress)
+            return;
+        auto* pause = child<QPushButton>(p, "btnPause");
+        const QString stage = progress->stageText();
+        switch (step) {
+        case kWaiting:
+            if (stage.startsWith(QStringLiteral("Файл")) && progress->DocumentsRead.load() > 5) {
+                pause->click();
+                EXPECT_EQ(pause->text(), QStringLiteral("Продолжить"));
+                heldFor.start();
+                step = kHeld;
+            }
+            break;
+        case kHeld:
+            if (heldFor.elapsed() < 100)
+                break;
+            if (heldAt < 0) {
+                heldAt = progress->DocumentsRead.load(); // the worker has ended its document by now
+                heldFor.start();
+            } else if (heldFor.elapsed() > 300) {
+                stayedHeld = progress->DocumentsRead.load() == heldAt;
+                pause->click();
+                EXPECT_EQ(pause->text(), QStringLiteral("Пауза"));
+                step = kResumed;
+            }
+            break;
+        case kResumed:
+            if (progress->DocumentsRead.load() > heldAt + 5) {
+                p.close(); // answered No
+                step = kAskedNo;
+            }
+            break;
+        case kAskedNo:
+            if (stage == QStringLiteral("Завершение загрузки данных...")) {
+                p.close();
+                EXPECT_TRUE(p.isVisible());
+                step = kClosedInFinishing;
+            }
+            break;
+        case kClosedInFinishing:
+            break;
+        }
+    });
+    EXPECT_TRUE(stayedHeld);
+    EXPECT_EQ(step, kClosedInFinishing);
+    ASSERT_EQ(answerer.texts.size(), 2) << answerer.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(answerer.texts[0], QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?"));
+    EXPECT_TRUE(answerer.texts[1].startsWith(QStringLiteral("Загрузка данных завершена.")));
+    EXPECT_FALSE(dialog->lastResourceId().isEmpty());
+    EXPECT_EQ(contentsLines(), expected);
+}
+
+// A load that fails shows its error alone: no end question, no protocol, nothing left behind.
+TEST_F(LoadDialogTest, FailedLoadShowsItsErrorAndOffersNoProtocol)
+{
+    const QString folder = generate(QStringLiteral("failing"), 300, 7);
+    registerFolder(folder);
+    QFile::remove(ctx.queryDir() + QStringLiteral("NhiOKVED_s.sql"));
+    auto dialog = dialogOn(folder);
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    ErrorBoxCloser errors;
+    load(*dialog);
+    EXPECT_EQ(errors.shown, QStringList{QStringLiteral("Не найден файл NhiOKVED_s.sql")});
+    EXPECT_TRUE(answerer.texts.filter(QStringLiteral("Загрузка данных завершена")).isEmpty());
+    EXPECT_TRUE(dialog->lastResourceId().isEmpty());
+    EXPECT_FALSE(child<QPushButton>(*dialog, "btnProtocol")->isVisible());
+    expectNoTraceOfALoad();
+}
+
+// The protocol of a loaded month names each of its files with its counts; the receiver falls back to
+// the territory's name, quoted as a text.
+TEST_F(LoadDialogTest, ProtocolNamesEachFileWithItsCounts)
+{
+    const QString folder = generate(QStringLiteral("protocol"), 300, 7);
+    registerFolder(folder);
+    execSql(QStringLiteral("delete from PARAMETERS where CODE starting with 'RECEIVER_'"));
+    execSql(QStringLiteral("update or insert into PARAMETERS (ID, CODE, NAME, DATATYPE, STRING_VALUE) values "
+                           "(gen_uuid(), 'OKTMO_NAME', 'Наименование', 'string', 'Район ''Северный''') "
+                           "matching (CODE)"));
+    QString resourceId;
+    {
+        auto dialog = dialogOn(folder);
+        QStringList shown;
+        dialog->showProtocol = [&](const QString& id) {
+            shown << id;
+        };
+        MessageBoxAnswerer answerer(QMessageBox::Yes); // "Открыть протокол загрузки?"
+        load(*dialog);
+        resourceId = dialog->lastResourceId();
+        ASSERT_FALSE(resourceId.isEmpty());
+        EXPECT_EQ(shown, QStringList{resourceId});
+    }
+    // The receiver's name, left empty in the dialog, was saved empty: the territory's name stands for it.
+    QDir(ctx.appPath).mkpath(QStringLiteral("Reports"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VETLAN_SOURCE_DIR "/Reports/Protocol.fr3"),
+                            ctx.appPath + QStringLiteral("Reports/Protocol.fr3")));
+    TdmLoadResourceProtocol protocol(ctx);
+    protocol.prepare(resourceId);
+    const QString pdf = m_work.filePath(QStringLiteral("protocol.pdf"));
+    protocol.report().exportToPdf(pdf);
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Район 'Северный'"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Отчетный период: 2.2024"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Всего файлов: 2"))) << text.toStdString();
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        const QString counts =
+            queryValue(QStringLiteral(
+                           "select DOC_COUNT || ' ' || LOADED_DOC_COUNT from VETLAN_FILE_TBL where NAME = ?"),
+                       {name})
+                .toString();
+        const QStringList parts = counts.split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 2) << name.toStdString();
+        const QRegularExpression row(QRegularExpression::escape(name) + QStringLiteral("\\s+\\S+\\s+") +
+                                     parts[0] + QStringLiteral("\\s+") + parts[1]);
+        EXPECT_TRUE(text.contains(row)) << name.toStdString() << "\n" << text.toStdString();
+    }
+    if (const QString dir = qEnvironmentVariable("VETLAN_SCREENSHOTS"); !dir.isEmpty())
+        QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("protocol.pdf")));
+}
