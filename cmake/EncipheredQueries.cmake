@@ -10,4 +10,16 @@ set(VETLAN_ENCIPHERED_QUERIES
   query/UpdateContentSumList_q.sql
   query/UpdateContentTmpSumList_q.sql
   query/InsertContentsFromTmp_q.sql
+  # The summaries by КБК.
+  query/SvodChargeEnterKBK_s.sql
+  query/SvodChargeEnterMRGO_KBK_s.sql
+  query/SvodChargeEnterMRGO_KBK_Ex_s.sql
+  query/SvodMonitoringKBK_s.sql
+  query/SvodChargeEnterKBK_OKVED_s.sql
+  query/SvodChargeEnterKBK_Status_s.sql
+  query/SvodChargeEnterKBK_Category_s.sql
+  query/SvodChargeEnterKBK_R_OKVED_s.sql
+  query/SvodChargeEnterKBK_PR_OKVED_s.sql
+  query/SvodChargeEnterKBK_OKVED_R_s.sql
+  query/SvodChargeEnterKBK_OKVED_PR_s.sql
 )
