@@ -12,7 +12,7 @@
 
 TfrmPleaseWait* frmPleaseWait = nullptr;
 
-QString ElapsedTimeText(qint64 ms)
+QString ClockText(qint64 ms)
 {
     const qint64 hours = ms / 3600000;
     const qint64 minutes = ms / 60000 - hours * 60;
@@ -20,8 +20,12 @@ QString ElapsedTimeText(qint64 ms)
     auto two = [](qint64 n) {
         return (QStringLiteral("0") + QString::number(n)).right(2);
     };
-    return QStringLiteral("Прошло времени: ") + two(hours) + QLatin1Char(':') + two(minutes) +
-           QLatin1Char(':') + two(seconds);
+    return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(seconds);
+}
+
+QString ElapsedTimeText(qint64 ms)
+{
+    return QStringLiteral("Прошло времени: ") + ClockText(ms);
 }
 
 TfrmPleaseWait::TfrmPleaseWait(QWidget* owner) : QDialog(owner)

@@ -7,7 +7,9 @@
 
 class QLabel;
 
-// "Прошло времени: HH:MM:SS" of an elapsed time; from 100 hours on only the last two digits of the hours.
+// "HH:MM:SS" of an elapsed time; from 100 hours on only the last two digits of the hours.
+QString ClockText(qint64 milliseconds);
+// "Прошло времени: " and the clock.
 QString ElapsedTimeText(qint64 milliseconds);
 
 // The modal wait window of a summary's opening, with a running clock. The user cannot close it: only

@@ -1,3 +1,4 @@
+#include "analysis/uSvods.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         window.raise();
         window.activateWindow();
     });
+    BindSvodKbkActions(window);
     if (!window.FormCreate())
         return 0;
     os::TerminationSignals termination([&window] { window.close(); });
