@@ -209,6 +209,9 @@ void TfrmSvodKBK::StartOpening(bool logSteps)
 void TfrmSvodKBK::FormatGrid()
 {
     QApplication::processEvents();
+    // The grid shows every column the summary returns, titled by its alias.
+    if (fibdsSvod.isActive())
+        grid()->setColumnsFromFields();
     RestoreGridLayout(*grid(), GridFormat, m_ctx.appPath);
     QApplication::processEvents();
     ApplyColumnNames(m_ctx, *grid());

@@ -290,6 +290,7 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
     EXPECT_EQ(w->edtOKTMOName->text(), QStringLiteral("Зареченская область"));
     EXPECT_TRUE(w->stbPanel1->text().startsWith(QStringLiteral("Время подготовки свода: 00:00:")));
     EXPECT_GT(w->dsGrid.rowCount(), 0);
+    EXPECT_EQ(w->grid()->columnCount(), w->fibdsSvod.fieldCount());
     EXPECT_FALSE(w->action(QStringLiteral("actSvodChargeEnterKBK"))->isEnabled());
     for (const char* name : {"actSvodChargeEnterKBK_OKVEDField", "actSvodChargeEnterKBK_OKVED",
                              "actSvodChargeEnterKBK_Status", "actSvodChargeEnterKBK_Category"})
