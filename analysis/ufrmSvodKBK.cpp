@@ -156,6 +156,7 @@ void TfrmSvodKBK::buildPanel()
         grid->addWidget(name, row, 2);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, name] {
             name->setText(combo->currentData(Qt::UserRole + 1).toString());
+            name->setCursorPosition(0);
             if (combo->hasFocus())
                 balloon(combo);
         });
