@@ -1,4 +1,7 @@
 #include "analysis/uSvods.h"
+#include "app/uBindOKTMO.h"
+#include "app/uClassifierBooks.h"
+#include "app/uIntakeWindows.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
@@ -14,7 +17,6 @@ int main(int argc, char** argv)
 {
     TVetlanApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветлан"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ветлан"));
 
     os::SingleInstance instance(QStringLiteral("{42EDDA4C-B4C9-46C4-2025-4D892889C19B}"));
     if (!instance.tryBecomePrimary())
@@ -28,6 +30,10 @@ int main(int argc, char** argv)
     fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
 
     TfrmVetlanMain window;
+    BindClassifierBooks(window);
+    BindIntakeWindows(window);
+    BindOKTMOActions(window);
+    BindSvodKbkActions(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };
@@ -36,7 +42,6 @@ int main(int argc, char** argv)
         window.raise();
         window.activateWindow();
     });
-    BindSvodKbkActions(window);
     if (!window.FormCreate())
         return 0;
     os::TerminationSignals termination([&window] { window.close(); });

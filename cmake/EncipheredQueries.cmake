@@ -10,6 +10,8 @@ set(VETLAN_ENCIPHERED_QUERIES
   query/UpdateContentSumList_q.sql
   query/UpdateContentTmpSumList_q.sql
   query/InsertContentsFromTmp_q.sql
+  # The contents of one resource, as the resources viewer shows them.
+  query/ResourceContents_s.sql
   # The summaries by КБК.
   query/SvodChargeEnterKBK_s.sql
   query/SvodChargeEnterMRGO_KBK_s.sql

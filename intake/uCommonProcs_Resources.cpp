@@ -6,6 +6,7 @@
 #include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
 #include "platform/fb/DataSet.h"
+#include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 
@@ -100,6 +101,35 @@ int DeleteNonLoadedResources(TDbContext& ctx)
         DeleteLoadedResource(ctx, id);
     }
     return int(ids.size());
+}
+
+std::unique_ptr<fb::Transaction> TakeLoadLock(TDbContext& ctx)
+{
+    auto lock = std::make_unique<fb::Transaction>(ctx.fibdbVetlan);
+    lock->setParams({QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
+                     QStringLiteral("rec_version")});
+    lock->start();
+    try {
+        TNamedQuery query(ctx, *lock);
+        ExecNamedQuery(ctx, query, QStringLiteral("LockLoad"), {});
+        query.statement().close();
+        return lock;
+    } catch (const fb::Error& e) {
+        constexpr long kDeadlock = 335544336, kLockConflict = 335544345, kUpdateConflict = 335544451;
+        if (e.hasEngineCode(kDeadlock) || e.hasEngineCode(kLockConflict) || e.hasEngineCode(kUpdateConflict))
+            return nullptr;
+        throw;
+    }
+}
+
+int CleanUpNonLoadedResources(TDbContext& ctx)
+{
+    const std::unique_ptr<fb::Transaction> lock = TakeLoadLock(ctx);
+    if (!lock)
+        return -1;
+    const int removed = DeleteNonLoadedResources(ctx);
+    lock->rollback();
+    return removed;
 }
 
 bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TDbContext;
 namespace fb {
 class Transaction;
@@ -37,6 +39,12 @@ void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId);
 // DeleteLoadedResource; debtor resources are left alone. The caller holds the load lock, so that
 // no load running elsewhere loses its resource. Gives the number of resources removed.
 int DeleteNonLoadedResources(TDbContext& ctx);
+// The load lock, held while the transaction given lives (rolled back at its end); null when another load
+// holds it. Any other error is raised.
+std::unique_ptr<fb::Transaction> TakeLoadLock(TDbContext& ctx);
+// DeleteNonLoadedResources under the load lock, skipped while a load runs anywhere: the number of
+// resources removed, or -1 when a load held the lock.
+int CleanUpNonLoadedResources(TDbContext& ctx);
 // Whether a resource of the period has rows in the table (a period may also hold a debtor
 // resource without them).
 bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month);

@@ -55,8 +55,8 @@ void prepareInsert(fb::Statement& insert, const QString& sql)
     if (insert.paramCount() != kFixedParams + kIndicatorCount)
         throw EVetlan(QStringLiteral("Неверное число параметров в InsertContentTmp_q.sql"));
     for (int slot = 0; slot < kIndicatorCount; ++slot) {
-        if (insert.paramNames()[kFixedParams + slot].compare(IndicatorColumnName(slot), Qt::CaseInsensitive) !=
-            0)
+        if (insert.paramNames()[kFixedParams + slot].compare(IndicatorColumnName(slot),
+                                                             Qt::CaseInsensitive) != 0)
             throw EVetlan(QStringLiteral("Неверный порядок параметров в InsertContentTmp_q.sql"));
     }
 }
@@ -229,20 +229,9 @@ TLoadOutcome TLoadPipeline::execute()
 
 void TLoadPipeline::lockLoad()
 {
-    m_lock = std::make_unique<fb::Transaction>(m_ctx.fibdbVetlan);
-    m_lock->setParams({QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
-                       QStringLiteral("rec_version")});
-    m_lock->start();
-    try {
-        TNamedQuery query(m_ctx, *m_lock);
-        ExecNamedQuery(m_ctx, query, QStringLiteral("LockLoad"), {});
-        query.statement().close();
-    } catch (const fb::Error& e) {
-        constexpr long kDeadlock = 335544336, kLockConflict = 335544345, kUpdateConflict = 335544451;
-        if (e.hasEngineCode(kDeadlock) || e.hasEngineCode(kLockConflict) || e.hasEngineCode(kUpdateConflict))
-            throw EVetlan(kLoadRunning);
-        throw;
-    }
+    m_lock = TakeLoadLock(m_ctx);
+    if (!m_lock)
+        throw EVetlan(kLoadRunning);
 }
 
 void TLoadPipeline::loadBooks(TBookMaps& maps)

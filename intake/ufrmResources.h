@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/ufrmGrid.h"
+#include "intake/uResourcesView.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The loaded months by year and the contents of the chosen one, with the indicator titles. The loaded
+// amounts are only looked at here: no row of the contents is added, edited or deleted; a whole month
+// is deleted through its resource.
+class TfrmResources : public TfrmGrid
+{
+    Q_OBJECT
+public:
+    explicit TfrmResources(TDbContext& ctx, QWidget* parent = nullptr);
+
+    QTreeWidget* tvResources() const { return m_tree; }
+    // The resource whose contents are on screen, if any.
+    const std::optional<TResource>& shownResource() const { return m_shown; }
+    void FillResourceTree();
+    void alGridUpdate() override;
+    void SetFRVariables() override;
+
+protected:
+    void actRefreshExecute() override;
+    void actDeleteExecute() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void tvResourcesChange();
+    void openContents(const TResource& resource);
+    const TResource* selectedResource() const;
+
+    QTreeWidget* m_tree = nullptr;
+    QMenu* pmResource = nullptr;
+    QAction* actShowLoadedProtocol = nullptr;
+    std::vector<TResource> m_resources; // the months of the tree, by the index each node carries
+    std::optional<TResource> m_shown;
+    QStringList CalcColumnList;
+    QString m_iniPath;
+};

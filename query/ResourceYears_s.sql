@@ -1,0 +1,3 @@
+select distinct FOR_YEAR
+from RESOURCE_TBL
+order by FOR_YEAR desc
