@@ -15,6 +15,7 @@
 #include "core/ufrmVetlanMain.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
+#include "refbooks/uOKATOs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +101,7 @@ TfrmSvodKBK::TfrmSvodKBK(TDbContext& ctx, QWidget* parent, const QString& resour
         });
     }
     fillCombo(cbbOKTMO, fibdsNhiRajony, QStringLiteral("OKTMO_CODE"), QStringLiteral("OKTMO_CODE"));
+    SetUpOKATODataSet(ctx, fibdsOKATO);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -362,8 +364,14 @@ void TfrmSvodKBK::addDrillDowns()
                                   "выборка по КБК в разрезе категорий налогоплательщиков", {})));
     QAction* separator = popup->addSeparator();
     separator->setObjectName(QStringLiteral("miSeparatorSettlements"));
-    // The settlements list of a territory comes with the ОКТМО book's windows.
-    a = add("actShowSettlements", QStringLiteral("Населённые пункты поселения"), [] {});
+    a = add("actShowSettlements", QStringLiteral("Населённые пункты поселения"), [this] {
+        const QString code = dsGrid.fieldIndex(kSettlementColumns[0]) >= 0 ? rowText(kSettlementColumns[0])
+                                                                           : rowText(kSettlementColumns[1]);
+        const fb::Value id = code.isEmpty() ? fb::Value()
+                                            : GetIdByCode(m_ctx, QStringLiteral("BUDGET_RECIPIENT_TBL"),
+                                                          QStringLiteral("ID"), code, true, false);
+        ShowTerritoryOKATOs(m_ctx, this, fibdsOKATO, id, 0);
+    });
     popup->addAction(a);
 }
 
@@ -395,7 +403,7 @@ void TfrmSvodKBK::alGridUpdate()
         okvedClass);
     const bool settlements =
         dsGrid.fieldIndex(kSettlementColumns[0]) >= 0 || dsGrid.fieldIndex(kSettlementColumns[1]) >= 0;
-    set("actShowSettlements", settlements, false);
+    set("actShowSettlements", settlements, true);
     if (QAction* s = gridPopupMenu()->findChild<QAction*>(QStringLiteral("miSeparatorSettlements")))
         s->setVisible(settlements);
 }

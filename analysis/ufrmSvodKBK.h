@@ -34,7 +34,7 @@ public:
 
     QString ResourceId, KbkId, OktmoCode, OkvedGroup, QueryName, SvodCaption;
     int Level = 0;
-    fb::DataSet fibdsSvod, fibdsNhiKBK, fibdsNhiRajony;
+    fb::DataSet fibdsSvod, fibdsNhiKBK, fibdsNhiRajony, fibdsOKATO;
     QComboBox *cbbKBK, *cbbOKTMO;
     QLineEdit *edtKBKName, *edtOKTMOName;
     QLabel *lblSvodName, *lblResource, *stbPanel0, *stbPanel1;

@@ -13,9 +13,11 @@
 #include "intake/uLoadPipeline.h"
 #include "intake/uOktmoRecoding.h"
 #include "platform/grid/DataGrid.h"
+#include "refbooks/ufrmNhiOKTMOOKATOs.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -365,7 +368,36 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
         EXPECT_GT(w->dsGrid.rowCount(), 0);
         if (QString::fromLatin1(d.action) == QLatin1String("actSvodChargeEnterMRGO_KBK_Ex")) {
             SaveScreenshot(main, QStringLiteral("svod-kbk-settlements.png"));
-            EXPECT_TRUE(w->action(QStringLiteral("actShowSettlements"))->isVisible());
+            // The named settlements of the row's settlement, read-only.
+            const int settlementField = w->dsGrid.fieldIndex(QStringLiteral("Код поселения по ОКТМО"));
+            int position = 0;
+            while (position < w->dsGrid.rowCount() &&
+                   w->dsGrid.value(position, settlementField).toString() != QLatin1String("65 601 404"))
+                ++position;
+            ASSERT_LT(position, w->dsGrid.rowCount());
+            w->dsGrid.setCurrentPosition(position);
+            w->alGridUpdate();
+            QAction* settlements = w->action(QStringLiteral("actShowSettlements"));
+            EXPECT_TRUE(settlements->isVisible());
+            ASSERT_TRUE(settlements->isEnabled());
+            int shownRows = -1, editMode = -1;
+            QTimer::singleShot(200, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* list = qobject_cast<TfrmNhiOKTMOOKATOs*>(top); list && list->isVisible()) {
+                        shownRows = list->view().rowCount();
+                        editMode = list->EditMode();
+                        list->reject();
+                    }
+            });
+            settlements->trigger();
+            EXPECT_EQ(editMode, 0);
+            EXPECT_EQ(shownRows,
+                      queryValue(QStringLiteral(
+                                     "select count(*) from OKATO_OKTMO_TBL o join BUDGET_RECIPIENT_TBL r on "
+                                     "r.ID = o.BUDGET_RECIPIENT_ID where r.OKTMO_CODE = '65 601 404' and "
+                                     "o.SETTLEMENT_NAME is not null"))
+                          .toInt64());
+            EXPECT_FALSE(w->fibdsOKATO.isActive());
         }
     }
 
