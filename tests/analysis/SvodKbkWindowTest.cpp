@@ -302,6 +302,17 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
     EXPECT_FALSE(w->action(QStringLiteral("actShowSettlements"))->isVisible());
     EXPECT_FALSE(w->action(QStringLiteral("actAddNew"))->isVisible());
     SaveScreenshot(main, QStringLiteral("svod-kbk.png"));
+    const std::vector<std::pair<QString, QString>> variables = {
+        {QStringLiteral("Отчетный месяц"), QStringLiteral("'февраль'")},
+        {QStringLiteral("Отчетный год"), QStringLiteral("'2024'")},
+        {QStringLiteral("По состоянию на"), QStringLiteral("'10.03.2024'")},
+        {QStringLiteral("Код дохода по БК"), QStringLiteral("''")},
+        {QStringLiteral("Наименование дохода по БК"), QStringLiteral("''")},
+        {QStringLiteral("Код ОКТМО"), QStringLiteral("'65 000 000'")},
+        {QStringLiteral("Муниципальное образование"), QStringLiteral("'Зареченская область'")},
+        {QStringLiteral("Наименование свода"), QStringLiteral("'Бюджетная классификация - свод по КБК'")},
+    };
+    EXPECT_EQ(w->SvodVariables(), variables);
 
     // A refresh over the whole region's territory list takes the combo's territory.
     const int regionRows = w->dsGrid.rowCount();
