@@ -4,6 +4,7 @@
 #include "analysis/uSvodOpening.h"
 #include "analysis/uSvods.h"
 #include "analysis/ufrmPleaseWait.h"
+#include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
@@ -117,8 +118,10 @@ TfrmSvodKBK::TfrmSvodKBK(TDbContext& ctx, QWidget* parent, const QString& resour
         ShowFilterValues();
         StartOpening(true);
     } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("Во время открытия свода \"") + caption +
-                 QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what()));
+        const QString text = QStringLiteral("Во время открытия свода \"") + caption +
+                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+        WriteLog(text);
+        ShowErrorText(text);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -236,8 +239,10 @@ void TfrmSvodKBK::actRefreshExecute()
         readFilters();
         StartOpening(false);
     } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("Во время переоткрытия свода \"") + SvodCaption +
-                 QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what()));
+        const QString text = QStringLiteral("Во время переоткрытия свода \"") + SvodCaption +
+                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+        WriteLog(text);
+        ShowErrorText(text);
     }
     QApplication::restoreOverrideCursor();
 }

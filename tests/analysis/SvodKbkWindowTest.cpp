@@ -444,3 +444,18 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
     EXPECT_EQ(activeSvod()->OkvedGroup, QStringLiteral("01"));
     EXPECT_GT(activeSvod()->dsGrid.rowCount(), 0);
 }
+
+// A КБК the book lacks is told in the error box and never widened to every КБК.
+TEST_F(SvodKbkWindowTest, AKbkTheBookLacksIsToldAndShowsNoRows)
+{
+    ErrorBoxCloser boxes;
+    ShowSvodMRGO_KBK(QStringLiteral("SvodChargeEnterMRGO_KBK"), QStringLiteral("Выборка"), s_resource,
+                     QStringLiteral("F00D0000000000000000000000000000"));
+    TfrmSvodKBK* w = activeSvod();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dsGrid.rowCount(), 0);
+    EXPECT_EQ(boxes.shown,
+              QStringList{QStringLiteral("Во время открытия свода \"Выборка\" произошла ошибка: КБК с "
+                                         "идентификатором F00D0000000000000000000000000000 нет в "
+                                         "справочнике КБК: свод не построен")});
+}
