@@ -1,3 +1,4 @@
+#include "analysis/uSvods.h"
 #include "app/uBindOKTMO.h"
 #include "app/uClassifierBooks.h"
 #include "app/uIntakeWindows.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     BindIntakeWindows(window);
     BindOKTMOActions(window);
     BindIntakeActions(window);
+    BindSvodKbkActions(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };

@@ -12,4 +12,16 @@ set(VETLAN_ENCIPHERED_QUERIES
   query/InsertContentsFromTmp_q.sql
   # The contents of one resource, as the resources viewer shows them.
   query/ResourceContents_s.sql
+  # The summaries by КБК.
+  query/SvodChargeEnterKBK_s.sql
+  query/SvodChargeEnterMRGO_KBK_s.sql
+  query/SvodChargeEnterMRGO_KBK_Ex_s.sql
+  query/SvodMonitoringKBK_s.sql
+  query/SvodChargeEnterKBK_OKVED_s.sql
+  query/SvodChargeEnterKBK_Status_s.sql
+  query/SvodChargeEnterKBK_Category_s.sql
+  query/SvodChargeEnterKBK_R_OKVED_s.sql
+  query/SvodChargeEnterKBK_PR_OKVED_s.sql
+  query/SvodChargeEnterKBK_OKVED_R_s.sql
+  query/SvodChargeEnterKBK_OKVED_PR_s.sql
 )

@@ -101,8 +101,13 @@ TParamValues BindByOccurrence(const QStringList& names, const TParamValues& valu
     return bound;
 }
 
+bool HasConsolidationVariant(const TDbContext& ctx, const QString& name)
+{
+    return QFileInfo::exists(queryFile(ctx, name, QStringLiteral("_s.nok")));
+}
+
 void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name, const TParamValues& values,
-                      bool decipherFlag)
+                      bool decipherFlag, TConsolidation consolidation)
 {
     dataSet.close();
     dataSet.setDatabase(ctx.fibdbVetlan);
@@ -122,7 +127,9 @@ void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name
     QString selectPath = select;
     const QString alternative = queryFile(ctx, name, QStringLiteral("_s.nok"));
     if (QFileInfo::exists(alternative) &&
-        !AskYesNo(QStringLiteral("Делать консолидацию"), QStringLiteral("Предупреждение")))
+        (consolidation == TConsolidation::Ask
+             ? !AskYesNo(QStringLiteral("Делать консолидацию"), QStringLiteral("Предупреждение"))
+             : consolidation == TConsolidation::No))
         selectPath = alternative;
     auto companion = [&](const QString& path) {
         const QString text = QFileInfo::exists(path) ? ReadTextFile(path) : QString();

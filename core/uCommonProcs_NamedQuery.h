@@ -44,11 +44,21 @@ TParamValues BindByDistinctNames(const QStringList& occurrenceNames, const TPara
 // every occurrence, the value given at its last position. Throws EVetlan when too few.
 TParamValues BindByOccurrence(const QStringList& occurrenceNames, const TParamValues& values);
 
+// The answer to "Делать консолидацию" for a query that has the variant query/<Name>_s.nok (No opens
+// the variant): asked by the opening, or given by a caller that asked on the GUI thread beforehand.
+enum class TConsolidation
+{
+    Ask,
+    Yes,
+    No
+};
+bool HasConsolidationVariant(const TDbContext& ctx, const QString& name);
+
 // Opens the data set from query/<Name>_s.sql and its companions; reads through fibtaRead,
 // posts through fibtaWrite with AutoCommit. A missing select file is reported in a message box
 // and leaves the data set closed.
 void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name, const TParamValues& values,
-                      bool decipher = false);
+                      bool decipher = false, TConsolidation consolidation = TConsolidation::Ask);
 
 // Runs query/<Name>_q.sql. A query of Tag -20 runs in its own transaction, which the caller
 // started and commits; any other runs on fibtaWrite, committed after it ran.

@@ -93,6 +93,8 @@ public:
 
     void FillReportsMenu();
     QMenu* reportsMenu() const { return pmReports; }
+    // The grid's popup menu, to which a descendant adds its own actions.
+    QMenu* gridPopupMenu() const { return pmGrid; }
 
     fb::DataSet fibdsGrid;
     grid::DataView dsGrid;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/uCommonProcs_NamedQuery.h"
+
+#include <QString>
+
+class TDbContext;
+
+// SQL "like" patterns of the summaries' filters.
+// The territory and the level below it: "45 268 000" gives "45 268 ___", "45 268 500" gives "45 268 5__",
+// "45 300 000" gives "45 3__ ___", the region "45 000 000" gives "45 0__ ___"; a settlement stays as it is.
+QString OktmoLevelMask(const QString& oktmoCode);
+// The trailing zeros of characters 5 to 13 become "_", and characters 14 to 20 are free, so a group
+// code covers every КБК of the group.
+QString KbkMaskOfCode(const QString& kbkCode);
+// An ОКВЭД section ("01") or class ("01.1") and everything under it.
+QString OkvedGroupPrefix(const QString& okvedGroup);
+
+// The filters of a summary by КБК, as the window keeps them; empty is "not set".
+struct TSvodKbkFilters
+{
+    QString ResourceId;
+    QString KbkId;
+    QString OktmoCode;
+    QString OkvedGroup;
+};
+
+// The parameters of a summary query of the КБК window, one fixed slot each (RES_ID, KBK_MASK,
+// OKTMO_MASK, OKVED_PREFIX), null for a filter not set, so that no value ever lands in another
+// filter's place. Throws EVetlan for a КБК ID the book does not hold: that filter is never widened.
+TParamValues SvodKbkParams(TDbContext& ctx, const TSvodKbkFilters& filters);

@@ -1,0 +1,175 @@
+// The summary by КБК of a generated region month, opened as the window opens it (the enciphered query,
+// its parameters, every row fetched), timed beside isql-fb running the same SQL on the same database:
+//
+//   vetlan-bench-svod [--size-mb N] [--limit R]
+//
+// Both sides attach, run and fetch once. Exits 1 when the ratio (ours / isql-fb) is above the limit.
+#include "BenchSupport.h"
+#include "analysis/uSvodFilters.h"
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Crc.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Files.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uCreateDatabase.h"
+#include "core/uDbContext.h"
+#include "intake/uLoadPipeline.h"
+#include "intake/uOktmoRecoding.h"
+#include "platform/fb/DataSet.h"
+#include "platform/fb/SqlScanner.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+#include "tools/taxgen/TaxMonthGenerator.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using bench::seconds;
+using bench::TClock;
+
+class TQuietHost : public ILoadHost
+{
+public:
+    bool askSkipFile(const QString&) override { return false; }
+    bool askFileError(const QString&) override { return false; }
+    void showError(const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
+    void loadEnded(const TLoadEnd& e) override { end = e; }
+    TLoadEnd end;
+};
+
+// The query with its parameters written in as literals, for a client that binds none.
+QString withLiterals(QString sql, const QStringList& names, const TParamValues& values)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        const QString literal =
+            values[std::size_t(i)].isNull()
+                ? QStringLiteral("NULL")
+                : QLatin1Char('\'') + values[std::size_t(i)].toString() + QLatin1Char('\'');
+        sql.replace(QRegularExpression(QStringLiteral(":") + names[i] + QStringLiteral("\\b")), literal);
+    }
+    return sql;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Summary by КБК benchmark"));
+    parser.addHelpOption();
+    const QCommandLineOption sizeMb(QStringLiteral("size-mb"), QStringLiteral("Month size in MB."),
+                                    QStringLiteral("N"), QStringLiteral("32"));
+    const QCommandLineOption limit(QStringLiteral("limit"), QStringLiteral("Highest ratio accepted."),
+                                   QStringLiteral("R"), QStringLiteral("1.2"));
+    parser.addOptions({sizeMb, limit});
+    parser.process(app);
+
+    try {
+        QTemporaryDir work;
+        const QString folder = work.filePath(QStringLiteral("month"));
+        QDir().mkpath(folder);
+        taxgen::TOptions options;
+        options.Folder = folder;
+        options.Files = 2;
+        options.Bytes = parser.value(sizeMb).toLongLong() << 20;
+        const taxgen::TResult month = taxgen::GenerateMonth(options);
+
+        const QString database = work.filePath(QStringLiteral("Vetlan.fdb"));
+        CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+        const fb::ConnectParams connect{database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}};
+        QString resourceId;
+        {
+            TDbContext ctx;
+            ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
+            if (!InstallSqlDecryptor(ctx))
+                throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
+            SetLogFileName(work.filePath(QStringLiteral("Log.log")));
+            ctx.fibdbVetlan.connect(connect);
+            fb::Transaction t(ctx.fibdbVetlan);
+            t.start();
+            fb::Statement q(ctx.fibdbVetlan, t);
+            q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
+            for (const QString& path : month.Files) {
+                q.setParam(0, QFileInfo(path).fileName());
+                q.setParam(1, CRC32Text(FileCRC32(path)));
+                q.execute();
+            }
+            t.commit();
+            TQuietHost host;
+            TOktmoRecodingTable recoding;
+            TLoadPipeline pipeline(ctx, host, taxgen::DemoLoadOrder(folder), recoding);
+            pipeline.run();
+            if (host.end.Outcome != TLoadOutcome::Loaded)
+                throw EVetlan(QStringLiteral("the load failed: ") + host.end.ErrorText);
+            resourceId = host.end.ResourceId;
+            std::printf("month: %lld documents, %.1f MB, %lld content rows\n", qlonglong(month.Documents),
+                        double(month.Bytes) / (1 << 20), qlonglong(host.end.RowsLoaded));
+        }
+
+        const QString query = QStringLiteral("SvodChargeEnterKBK");
+        // The window's opening from the menu: the region's own territory by the setting.
+        const TSvodKbkFilters filters{resourceId, {}, QString::fromLatin1(taxgen::DemoBook().OwnOktmo), {}};
+        QStringList names;
+        TParamValues params;
+        QString sql;
+        int rows = 0;
+        double ours = 0;
+        {
+            const auto start = TClock::now();
+            TDbContext ctx;
+            ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
+            InstallSqlDecryptor(ctx);
+            ctx.fibdbVetlan.connect(connect);
+            params = SvodKbkParams(ctx, filters);
+            fb::DataSet svod;
+            OpenNamedDataSet(ctx, svod, query, params, true);
+            rows = svod.totalRowCount();
+            ours = seconds(start);
+            names = QStringList{QStringLiteral("RES_ID"), QStringLiteral("KBK_MASK"),
+                                QStringLiteral("OKTMO_MASK"), QStringLiteral("OKVED_PREFIX")};
+            sql = DecryptSqlText(ctx, ReadTextFile(ctx.queryDir() + query + QStringLiteral("_s.sql")));
+        }
+
+        const QString script = work.filePath(QStringLiteral("svod.sql"));
+        {
+            QFile f(script);
+            if (!f.open(QIODevice::WriteOnly))
+                throw EVetlan(QStringLiteral("cannot write ") + script);
+            // The same statement the data layer sends: its long titles shortened as it shortens them.
+            f.write((fb::shortenLongIdentifiers(withLiterals(sql, names, params)).sql.trimmed() +
+                     QStringLiteral(";\n"))
+                        .toUtf8());
+        }
+        const auto start = TClock::now();
+        QProcess isql;
+        isql.setStandardOutputFile(QProcess::nullDevice());
+        isql.start(QStringLiteral("isql-fb"),
+                   {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                    QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script,
+                    database});
+        if (!isql.waitForFinished(600000) || isql.exitCode() != 0)
+            throw EVetlan(QStringLiteral("isql-fb failed: ") +
+                          QString::fromLocal8Bit(isql.readAllStandardError()));
+        const double theirs = seconds(start);
+        const double ratio = ours / theirs;
+        std::printf("%s: %d rows, %.3f s; isql-fb: %.3f s\nratio: %.3f (limit %s)\n", qPrintable(query), rows,
+                    ours, theirs, ratio, qPrintable(parser.value(limit)));
+        return ratio <= parser.value(limit).toDouble() ? 0 : 1;
+    } catch (const EVetlan& e) {
+        std::printf("error: %s\n", qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+    }
+    return 1;
+}

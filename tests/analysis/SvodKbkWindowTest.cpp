@@ -1,0 +1,461 @@
+// The summary window by КБК and its entries on a loaded generated month, as a user opens them from the
+// main menu and from the window's own drill-downs.
+#include "ErrorBoxCloser.h"
+#include "Screenshot.h"
+#include "TestFiles.h"
+#include "VetlanDbFixture.h"
+#include "analysis/uSvods.h"
+#include "analysis/ufrmSvodKBK.h"
+#include "core/uCommonProcs_Crc.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/ufrmVetlanMain.h"
+#include "intake/uLoadPipeline.h"
+#include "intake/uOktmoRecoding.h"
+#include "platform/grid/DataGrid.h"
+#include "refbooks/ufrmNhiOKTMOOKATOs.h"
+#include "tools/taxgen/TaxMonthGenerator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class TQuietHost : public ILoadHost
+{
+public:
+    bool askSkipFile(const QString&) override { return false; }
+    bool askFileError(const QString&) override { return false; }
+    void showError(const QString&) override {}
+    void loadEnded(const TLoadEnd& e) override { end = e; }
+    TLoadEnd end;
+};
+
+// Answers the entries' questions, remembering which were put.
+struct TAnswers
+{
+    QString resource, kbk, district;
+    QStringList asked;
+    TAnswers()
+    {
+        SvodQuestions() = {[this] { return asked << QStringLiteral("resource"), resource; },
+                           [this] { return asked << QStringLiteral("kbk"), kbk; },
+                           [this] {
+                               return asked << QStringLiteral("district"), district;
+                           }};
+    }
+};
+
+} // namespace
+
+TEST(SvodKbkEntries, EachEntryAsksWhatIsMissingAndTakesItsDefaults)
+{
+    const QString own = QStringLiteral("65 000 000");
+    struct TCase
+    {
+        const char* label;
+        TSvodKbkEntry entry;
+        QString resource, kbk, oktmo, group;
+        QString answerResource, answerKbk, answerDistrict;
+        std::optional<TSvodKbkOpening> opened;
+        QStringList asked;
+    };
+    const QString R = QStringLiteral("R"), K = QStringLiteral("K");
+    const std::vector<TCase> cases = {
+        {"КБК from the menu",
+         TSvodKbkEntry::KBK,
+         {},
+         {},
+         {},
+         {},
+         R,
+         {},
+         {},
+         TSvodKbkOpening{R, {}, own, {}, 0},
+         {"resource"}},
+        {"КБК, resource dialog cancelled",
+         TSvodKbkEntry::KBK,
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         std::nullopt,
+         {"resource"}},
+        {"КБК of a given territory",
+         TSvodKbkEntry::KBK,
+         R,
+         {},
+         QStringLiteral("65 601 000"),
+         {},
+         {},
+         {},
+         {},
+         TSvodKbkOpening{R, {}, QStringLiteral("65 601 000"), {}, 0},
+         {}},
+        {"МР и ГО",
+         TSvodKbkEntry::MRGO_KBK,
+         {},
+         {},
+         {},
+         {},
+         R,
+         K,
+         {},
+         TSvodKbkOpening{R, K, {}, {}, 1},
+         {"resource", "kbk"}},
+        {"МР и ГО, КБК cancelled", TSvodKbkEntry::MRGO_KBK, R, {}, {}, {}, {}, {}, {}, std::nullopt, {"kbk"}},
+        {"ОКВЭД with a group",
+         TSvodKbkEntry::KBK_OKVED,
+         R,
+         K,
+         {},
+         QStringLiteral("01"),
+         {},
+         {},
+         {},
+         TSvodKbkOpening{R, K, own, QStringLiteral("01"), 0},
+         {}},
+        {"settlements of a settlement's district",
+         TSvodKbkEntry::MRGO_KBK_Ex,
+         R,
+         K,
+         QStringLiteral("65 601 404"),
+         {},
+         {},
+         {},
+         {},
+         TSvodKbkOpening{R, K, QStringLiteral("65 601 000"), {}, 1},
+         {}},
+        {"settlements from the region",
+         TSvodKbkEntry::MRGO_KBK_Ex,
+         R,
+         K,
+         own,
+         {},
+         {},
+         {},
+         QStringLiteral("65 601 000"),
+         TSvodKbkOpening{R, K, QStringLiteral("65 601 000"), {}, 1},
+         {"district"}},
+        {"settlements from a grouping row",
+         TSvodKbkEntry::MRGO_KBK_Ex,
+         R,
+         K,
+         QStringLiteral("65 600 000"),
+         {},
+         {},
+         {},
+         {},
+         std::nullopt,
+         {"district"}},
+        {"settlements from the menu",
+         TSvodKbkEntry::MRGO_KBK_Ex,
+         {},
+         {},
+         {},
+         {},
+         R,
+         K,
+         QStringLiteral("65 601 000"),
+         TSvodKbkOpening{R, K, QStringLiteral("65 601 000"), {}, 1},
+         {"resource", "kbk", "district"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TAnswers answers;
+        answers.resource = c.answerResource;
+        answers.kbk = c.answerKbk;
+        answers.district = c.answerDistrict;
+        const auto opened = AskSvodKbkOpening(c.entry, c.resource, c.kbk, c.oktmo, c.group, own);
+        EXPECT_EQ(answers.asked, c.asked);
+        ASSERT_EQ(opened.has_value(), c.opened.has_value());
+        if (opened) {
+            EXPECT_EQ(opened->ResourceId, c.opened->ResourceId);
+            EXPECT_EQ(opened->KbkId, c.opened->KbkId);
+            EXPECT_EQ(opened->OktmoCode, c.opened->OktmoCode);
+            EXPECT_EQ(opened->OkvedGroup, c.opened->OkvedGroup);
+            EXPECT_EQ(opened->Level, c.opened->Level);
+        }
+    }
+}
+
+TEST(SvodKbkWindow, ALongCaptionNamesTheReportDataSetByItsEnds)
+{
+    const QString caption = QStringLiteral("Бюджетная классификация - свод по КБК!!!"); // 40 characters
+    ASSERT_EQ(caption.size(), 40);
+    EXPECT_EQ(TfrmSvodKBK::ReportUserName(caption),
+              caption.left(17) + QStringLiteral("...") + caption.right(17));
+    EXPECT_EQ(TfrmSvodKBK::ReportUserName(QStringLiteral("Свод")), QStringLiteral("Свод"));
+}
+
+class SvodKbkWindowTest : public VetlanDbFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        VetlanDbFixture::SetUpTestSuite();
+        QFile::remove(databasePath());
+        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+        s_work = std::make_unique<QTemporaryDir>();
+        TDbContext ctx;
+        ctx.appPath = s_work->filePath(QStringLiteral("app/"));
+        CopyInstalledQueries(ctx.appPath);
+        ASSERT_TRUE(InstallSqlDecryptor(ctx));
+        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        const QString folder = s_work->filePath(QStringLiteral("month"));
+        QDir().mkpath(folder);
+        taxgen::TOptions options;
+        options.Folder = folder;
+        options.Documents = 400;
+        const taxgen::TResult month = taxgen::GenerateMonth(options);
+        for (const QString& path : month.Files) {
+            fb::Transaction t(ctx.fibdbVetlan);
+            t.start();
+            fb::Statement q(ctx.fibdbVetlan, t);
+            q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
+            q.setParam(0, QFileInfo(path).fileName());
+            q.setParam(1, CRC32Text(FileCRC32(path)));
+            q.execute();
+            t.commit();
+        }
+        TQuietHost host;
+        TOktmoRecodingTable recoding;
+        TLoadPipeline pipeline(ctx, host, taxgen::DemoLoadOrder(folder), recoding);
+        pipeline.run();
+        ASSERT_EQ(host.end.Outcome, TLoadOutcome::Loaded);
+        s_resource = host.end.ResourceId;
+    }
+    static void TearDownTestSuite()
+    {
+        s_work.reset();
+        VetlanDbFixture::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        VetlanDbFixture::SetUp();
+        main.ctx.appPath = ctx.appPath;
+        QDir(main.ctx.queryDir()).removeRecursively();
+        CopyInstalledQueries(main.ctx.appPath);
+        ASSERT_TRUE(InstallSqlDecryptor(main.ctx));
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
+        main.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        BindSvodKbkActions(main);
+        main.resize(1200, 800);
+        main.show();
+    }
+    void TearDown() override
+    {
+        main.mdiArea()->closeAllSubWindows();
+        SetLogFileName({});
+    }
+
+    TfrmSvodKBK* activeSvod() const
+    {
+        QMdiSubWindow* sub = main.mdiArea()->currentSubWindow();
+        return sub ? qobject_cast<TfrmSvodKBK*>(sub->widget()) : nullptr;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_work;
+    static inline QString s_resource;
+    TfrmVetlanMain main;
+    TAnswers answers;
+};
+
+// From the menu: the resource is asked, the territory is the setting's and can be changed, the КБК
+// filter is off for the window's life; the drill-downs of a summary by КБК are offered.
+TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
+{
+    answers.resource = s_resource;
+    QAction* menu = main.menuAction(QStringLiteral("actSvodChargeEnterKBK"));
+    ASSERT_TRUE(menu->isEnabled());
+    menu->trigger();
+    TfrmSvodKBK* w = activeSvod();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(answers.asked, QStringList{QStringLiteral("resource")});
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Бюджетная классификация - свод по КБК"));
+    EXPECT_EQ(w->lblSvodName->text(), w->windowTitle());
+    EXPECT_EQ(w->lblResource->text(), QStringLiteral("Информационный ресурс по состоянию на 10.03.2024"));
+    EXPECT_FALSE(w->cbbKBK->isEnabled());
+    EXPECT_TRUE(w->cbbOKTMO->isEnabled());
+    EXPECT_EQ(w->cbbOKTMO->currentText(), QStringLiteral("65 000 000"));
+    EXPECT_EQ(w->edtOKTMOName->text(), QStringLiteral("Зареченская область"));
+    EXPECT_TRUE(w->stbPanel1->text().startsWith(QStringLiteral("Время подготовки свода: 00:00:")));
+    EXPECT_GT(w->dsGrid.rowCount(), 0);
+    EXPECT_EQ(w->grid()->columnCount(), w->fibdsSvod.fieldCount());
+    EXPECT_FALSE(w->action(QStringLiteral("actSvodChargeEnterKBK"))->isEnabled());
+    for (const char* name : {"actSvodChargeEnterKBK_OKVEDField", "actSvodChargeEnterKBK_OKVED",
+                             "actSvodChargeEnterKBK_Status", "actSvodChargeEnterKBK_Category"})
+        EXPECT_TRUE(w->action(QString::fromLatin1(name))->isVisible()) << name;
+    EXPECT_FALSE(w->action(QStringLiteral("actSvodChargeEnterKBK_OKVED_R"))->isVisible());
+    EXPECT_FALSE(w->action(QStringLiteral("actShowSettlements"))->isVisible());
+    EXPECT_FALSE(w->action(QStringLiteral("actAddNew"))->isVisible());
+    SaveScreenshot(main, QStringLiteral("svod-kbk.png"));
+    const std::vector<std::pair<QString, QString>> variables = {
+        {QStringLiteral("Отчетный месяц"), QStringLiteral("'февраль'")},
+        {QStringLiteral("Отчетный год"), QStringLiteral("'2024'")},
+        {QStringLiteral("По состоянию на"), QStringLiteral("'10.03.2024'")},
+        {QStringLiteral("Код дохода по БК"), QStringLiteral("''")},
+        {QStringLiteral("Наименование дохода по БК"), QStringLiteral("''")},
+        {QStringLiteral("Код ОКТМО"), QStringLiteral("'65 000 000'")},
+        {QStringLiteral("Муниципальное образование"), QStringLiteral("'Зареченская область'")},
+        {QStringLiteral("Наименование свода"), QStringLiteral("'Бюджетная классификация - свод по КБК'")},
+    };
+    EXPECT_EQ(w->SvodVariables(), variables);
+
+    // A refresh over the whole region's territory list takes the combo's territory.
+    const int regionRows = w->dsGrid.rowCount();
+    w->cbbOKTMO->setCurrentIndex(w->cbbOKTMO->findData(QStringLiteral("65 601 404")));
+    w->action(QStringLiteral("actRefresh"))->trigger();
+    EXPECT_EQ(w->OktmoCode, QStringLiteral("65 601 404"));
+    EXPECT_GT(w->dsGrid.rowCount(), 0);
+    EXPECT_NE(w->dsGrid.rowCount(), regionRows);
+}
+
+// Each drill-down opens the summary window again, with its caption and the filters of the row.
+TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
+{
+    ShowSvodKBK(QStringLiteral("SvodChargeEnterKBK"), QStringLiteral("Бюджетная классификация - свод по КБК"),
+                s_resource, QStringLiteral("65 601 000"));
+    TfrmSvodKBK* top = activeSvod();
+    ASSERT_NE(top, nullptr);
+    ASSERT_GT(top->dsGrid.rowCount(), 0);
+    top->dsGrid.setCurrentPosition(0);
+    const QString kbkCode =
+        top->dsGrid.value(0, top->dsGrid.fieldIndex(QStringLiteral("Код дохода по БК"))).toString();
+    const QString kbkId =
+        queryValue(QStringLiteral("select ID from KBK_TBL where CODE = ?"), {kbkCode}).toString();
+
+    struct TDrill
+    {
+        const char* action;
+        const char* caption;
+        const char* query;
+        QString oktmo;
+        int level;
+    };
+    const QString bk = QStringLiteral("Бюджетная классификация - ");
+    const std::vector<TDrill> drills = {
+        {"actSvodChargeEnterMRGO_KBK", "выборка по КБК в разрезе МР и ГО", "SvodChargeEnterMRGO_KBK", {}, 1},
+        {"actSvodChargeEnterMRGO_KBK_Ex", "выборка по КБК, МР в разрезе поселений",
+         "SvodChargeEnterMRGO_KBK_Ex", QStringLiteral("65 601 000"), 1},
+        {"actSvodChargeEnterKBK_OKVED", "выборка по КБК в разрезе ОКВЭД", "SvodChargeEnterKBK_OKVED",
+         QStringLiteral("65 601 000"), 0},
+        {"actSvodChargeEnterKBK_Status", "выборка по КБК в разрезе статусов налогоплательщиков",
+         "SvodChargeEnterKBK_Status", QStringLiteral("65 601 000"), 0},
+        {"actSvodChargeEnterKBK_Category", "выборка по КБК в разрезе категорий налогоплательщиков",
+         "SvodChargeEnterKBK_Category", QStringLiteral("65 601 000"), 0},
+        {"actSvodChargeEnterKBK_OKVEDField", "выборка по КБК в разрезе разделов ОКВЭД",
+         "SvodChargeEnterKBK_R_OKVED", QStringLiteral("65 601 000"), 0},
+    };
+    for (const TDrill& d : drills) {
+        SCOPED_TRACE(d.action);
+        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().front());
+        top->alGridUpdate();
+        QAction* a = top->action(QString::fromLatin1(d.action));
+        ASSERT_TRUE(a->isVisible() && a->isEnabled());
+        a->trigger();
+        TfrmSvodKBK* w = activeSvod();
+        ASSERT_NE(w, top);
+        EXPECT_EQ(w->windowTitle(), bk + QString::fromUtf8(d.caption));
+        EXPECT_EQ(w->QueryName, QString::fromLatin1(d.query));
+        EXPECT_EQ(w->ResourceId, s_resource);
+        EXPECT_EQ(w->KbkId, kbkId);
+        EXPECT_EQ(w->OktmoCode, d.oktmo);
+        EXPECT_EQ(w->Level, d.level);
+        EXPECT_TRUE(w->cbbKBK->isEnabled());
+        EXPECT_EQ(w->cbbKBK->currentText(), kbkCode);
+        EXPECT_GT(w->dsGrid.rowCount(), 0);
+        if (QString::fromLatin1(d.action) == QLatin1String("actSvodChargeEnterMRGO_KBK_Ex")) {
+            SaveScreenshot(main, QStringLiteral("svod-kbk-settlements.png"));
+            // The named settlements of the row's settlement, read-only.
+            const int settlementField = w->dsGrid.fieldIndex(QStringLiteral("Код поселения по ОКТМО"));
+            int position = 0;
+            while (position < w->dsGrid.rowCount() &&
+                   w->dsGrid.value(position, settlementField).toString() != QLatin1String("65 601 404"))
+                ++position;
+            ASSERT_LT(position, w->dsGrid.rowCount());
+            w->dsGrid.setCurrentPosition(position);
+            w->alGridUpdate();
+            QAction* settlements = w->action(QStringLiteral("actShowSettlements"));
+            EXPECT_TRUE(settlements->isVisible());
+            ASSERT_TRUE(settlements->isEnabled());
+            int shownRows = -1, editMode = -1;
+            QTimer::singleShot(200, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* list = qobject_cast<TfrmNhiOKTMOOKATOs*>(top); list && list->isVisible()) {
+                        shownRows = list->view().rowCount();
+                        editMode = list->EditMode();
+                        list->reject();
+                    }
+            });
+            settlements->trigger();
+            EXPECT_EQ(editMode, 0);
+            EXPECT_EQ(shownRows,
+                      queryValue(QStringLiteral(
+                                     "select count(*) from OKATO_OKTMO_TBL o join BUDGET_RECIPIENT_TBL r on "
+                                     "r.ID = o.BUDGET_RECIPIENT_ID where r.OKTMO_CODE = '65 601 404' and "
+                                     "o.SETTLEMENT_NAME is not null"))
+                          .toInt64());
+            EXPECT_FALSE(w->fibdsOKATO.isActive());
+        }
+    }
+
+    // From the sections, a section's row leads to its classes and to its ОКВЭД codes.
+    TfrmSvodKBK* sections = activeSvod();
+    ASSERT_EQ(sections->QueryName, QStringLiteral("SvodChargeEnterKBK_R_OKVED"));
+    const int sectionField = sections->dsGrid.fieldIndex(QStringLiteral("Раздел ОКВЭД"));
+    int row = 0;
+    while (row < sections->dsGrid.rowCount() &&
+           sections->dsGrid.value(row, sectionField).toString() != QLatin1String("01"))
+        ++row;
+    ASSERT_LT(row, sections->dsGrid.rowCount());
+    sections->dsGrid.setCurrentPosition(row);
+    sections->alGridUpdate();
+    sections->action(QStringLiteral("actSvodChargeEnterKBK_OKVEDSubField"))->trigger();
+    TfrmSvodKBK* classes = activeSvod();
+    EXPECT_EQ(classes->QueryName, QStringLiteral("SvodChargeEnterKBK_PR_OKVED"));
+    EXPECT_EQ(classes->OkvedGroup, QStringLiteral("01"));
+    ASSERT_GT(classes->dsGrid.rowCount(), 0);
+    classes->dsGrid.setCurrentPosition(0);
+    classes->alGridUpdate();
+    const QString okvedClass =
+        classes->dsGrid.value(0, classes->dsGrid.fieldIndex(QStringLiteral("Класс ОКВЭД"))).toString();
+    classes->action(QStringLiteral("actSvodChargeEnterKBK_OKVED_PR"))->trigger();
+    EXPECT_EQ(activeSvod()->QueryName, QStringLiteral("SvodChargeEnterKBK_OKVED_PR"));
+    EXPECT_EQ(activeSvod()->OkvedGroup, okvedClass);
+    EXPECT_GT(activeSvod()->dsGrid.rowCount(), 0);
+
+    main.mdiArea()->setActiveSubWindow(
+        main.mdiArea()->subWindowList().at(main.mdiArea()->subWindowList().size() - 3));
+    sections->action(QStringLiteral("actSvodChargeEnterKBK_OKVED_R"))->trigger();
+    EXPECT_EQ(activeSvod()->QueryName, QStringLiteral("SvodChargeEnterKBK_OKVED_R"));
+    EXPECT_EQ(activeSvod()->OkvedGroup, QStringLiteral("01"));
+    EXPECT_GT(activeSvod()->dsGrid.rowCount(), 0);
+}
+
+// A КБК the book lacks is told in the error box and never widened to every КБК.
+TEST_F(SvodKbkWindowTest, AKbkTheBookLacksIsToldAndShowsNoRows)
+{
+    ErrorBoxCloser boxes;
+    ShowSvodMRGO_KBK(QStringLiteral("SvodChargeEnterMRGO_KBK"), QStringLiteral("Выборка"), s_resource,
+                     QStringLiteral("F00D0000000000000000000000000000"));
+    TfrmSvodKBK* w = activeSvod();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dsGrid.rowCount(), 0);
+    EXPECT_EQ(boxes.shown,
+              QStringList{QStringLiteral("Во время открытия свода \"Выборка\" произошла ошибка: КБК с "
+                                         "идентификатором F00D0000000000000000000000000000 нет в "
+                                         "справочнике КБК: свод не построен")});
+}

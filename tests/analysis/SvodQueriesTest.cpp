@@ -1,0 +1,404 @@
+// The summaries by КБК on months the generator wrote and the load put into a real database: every sum of
+// every query against the generator's own rows that the query's filters cover, to the ten-thousandth.
+#include "TestFiles.h"
+#include "VetlanDbFixture.h"
+#include "analysis/uSvodFilters.h"
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Crc.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "intake/uLoadPipeline.h"
+#include "intake/uOktmoRecoding.h"
+#include "intake/uResource.h"
+#include "platform/fb/DataSet.h"
+#include "tools/taxgen/TaxMonthGenerator.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+class TQuietHost : public ILoadHost
+{
+public:
+    bool askSkipFile(const QString&) override { return false; }
+    bool askFileError(const QString&) override { return false; }
+    void showError(const QString& text) override { errors << text; }
+    void loadEnded(const TLoadEnd& e) override { end = e; }
+    QStringList errors;
+    TLoadEnd end;
+};
+
+// SQL "like" with "_" and "%", as the queries use it.
+bool Like(QStringView text, QStringView pattern)
+{
+    if (pattern.isEmpty())
+        return text.isEmpty();
+    if (pattern.front() == QLatin1Char('%'))
+        return Like(text, pattern.mid(1)) || (!text.isEmpty() && Like(text.mid(1), pattern));
+    return !text.isEmpty() && (pattern.front() == QLatin1Char('_') || pattern.front() == text.front()) &&
+           Like(text.mid(1), pattern.mid(1));
+}
+
+struct TTotals
+{
+    std::int64_t payCount = 0;
+    std::map<int, std::int64_t> sums; // by indicator slot
+    bool operator==(const TTotals&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TTotals& t)
+{
+    out << "pay " << t.payCount;
+    for (const auto& [slot, sum] : t.sums)
+        out << ' ' << IndicatorCodes[slot].Code << '=' << sum;
+    return out;
+}
+
+using TKeyed = std::map<QStringList, TTotals>;
+
+// What each query groups by: its key columns, and the same key of a generator row.
+struct TQueryShape
+{
+    const char* name;
+    QStringList keyColumns;
+    std::function<QStringList(const taxgen::TExpectedKey&)> key;
+};
+
+QString S(const QByteArray& b)
+{
+    return QString::fromLatin1(b);
+}
+
+const std::vector<TQueryShape>& Shapes()
+{
+    static const QString kbk = QStringLiteral("Код дохода по БК"), okved = QStringLiteral("ОКВЭД"),
+                         section = QStringLiteral("Раздел ОКВЭД"), okvedClass = QStringLiteral("Класс ОКВЭД");
+    static const std::vector<TQueryShape> shapes = {
+        {"SvodChargeEnterKBK",
+         {kbk},
+         [](const auto& k) {
+             return QStringList{S(k.Kbk)};
+         }},
+        {"SvodMonitoringKBK",
+         {kbk},
+         [](const auto& k) {
+             return QStringList{S(k.Kbk)};
+         }},
+        {"SvodChargeEnterMRGO_KBK",
+         {QStringLiteral("Код МР или ГО по ОКТМО")},
+         [](const auto& k) {
+             return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000")};
+         }},
+        {"SvodChargeEnterMRGO_KBK_Ex",
+         {QStringLiteral("Код МР или ГО по ОКТМО"), QStringLiteral("Код поселения по ОКТМО")},
+         [](const auto& k) {
+             return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000"), S(k.Oktmo)};
+         }},
+        {"SvodChargeEnterKBK_OKVED",
+         {kbk, okved},
+         [](const auto& k) {
+             return QStringList{S(k.Kbk), S(k.Okved)};
+         }},
+        {"SvodChargeEnterKBK_Status",
+         {kbk, QStringLiteral("Код статуса")},
+         [](const auto& k) {
+             return QStringList{S(k.Kbk), S(k.Status)};
+         }},
+        {"SvodChargeEnterKBK_Category",
+         {kbk, QStringLiteral("Код категории")},
+         [](const auto& k) {
+             return QStringList{S(k.Kbk), S(k.Category)};
+         }},
+        {"SvodChargeEnterKBK_R_OKVED",
+         {kbk, section},
+         [](const auto& k) {
+             return QStringList{S(k.Kbk), S(k.Okved.left(2))};
+         }},
+        {"SvodChargeEnterKBK_PR_OKVED",
+         {kbk, section, okvedClass},
+         [](const auto& k) {
+             return QStringList{S(k.Kbk), S(k.Okved.left(2)), S(k.Okved.left(4))};
+         }},
+        {"SvodChargeEnterKBK_OKVED_R",
+         {kbk, section, okved},
+         [](const auto& k) {
+             return QStringList{S(k.Kbk), S(k.Okved.left(2)), S(k.Okved)};
+         }},
+        {"SvodChargeEnterKBK_OKVED_PR",
+         {kbk, okvedClass, okved},
+         [](const auto& k) {
+             return QStringList{S(k.Kbk), S(k.Okved.left(4)), S(k.Okved)};
+         }},
+    };
+    return shapes;
+}
+
+// A filter set as a user would give it: codes, not IDs.
+struct TFilterCase
+{
+    const char* label;
+    QString kbkCode, oktmo, okvedGroup;
+};
+
+struct TLoadedMonth
+{
+    QString resourceId;
+    taxgen::TResult rows;
+    bool detailed = true;
+};
+
+} // namespace
+
+class SvodQueriesTest : public VetlanDbFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        VetlanDbFixture::SetUpTestSuite();
+        QFile::remove(databasePath());
+        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+        s_work = std::make_unique<QTemporaryDir>();
+        TDbContext ctx;
+        ctx.appPath = s_work->filePath(QStringLiteral("app/"));
+        CopyInstalledQueries(ctx.appPath);
+        ASSERT_TRUE(InstallSqlDecryptor(ctx));
+        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        s_detailed = loadMonth(ctx, 2, 11, true);
+        s_plain = loadMonth(ctx, 3, 12, false);
+    }
+    static void TearDownTestSuite()
+    {
+        s_work.reset();
+        VetlanDbFixture::TearDownTestSuite();
+    }
+
+    // A month generated into a folder of its own, registered and loaded; without detail the load keeps
+    // no ОКВЭД, category or status.
+    static TLoadedMonth loadMonth(TDbContext& ctx, int month, std::uint64_t seed, bool detailed)
+    {
+        const QString folder = s_work->filePath(QStringLiteral("m%1").arg(month));
+        QDir().mkpath(folder);
+        taxgen::TOptions options;
+        options.Folder = folder;
+        options.Files = 2;
+        options.Documents = 600;
+        options.Seed = seed;
+        options.Month = month;
+        TLoadedMonth loaded{{}, taxgen::GenerateMonth(options), detailed};
+        for (const QString& path : loaded.rows.Files) {
+            fb::Transaction t(ctx.fibdbVetlan);
+            t.start();
+            fb::Statement q(ctx.fibdbVetlan, t);
+            q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
+            q.setParam(0, QFileInfo(path).fileName());
+            q.setParam(1, CRC32Text(FileCRC32(path)));
+            q.execute();
+            t.commit();
+        }
+        TLoadOrder order = taxgen::DemoLoadOrder(folder);
+        order.Month = month;
+        order.Options.OkvedDetail = order.Options.CategoryDetail = order.Options.StatusDetail = detailed;
+        TQuietHost host;
+        TOktmoRecodingTable recoding;
+        TLoadPipeline pipeline(ctx, host, order, recoding);
+        pipeline.run();
+        EXPECT_EQ(host.end.Outcome, TLoadOutcome::Loaded)
+            << host.errors.join(QLatin1Char('\n')).toStdString();
+        loaded.resourceId = host.end.ResourceId;
+        return loaded;
+    }
+
+    void SetUp() override
+    {
+        VetlanDbFixture::SetUp();
+        QDir(ctx.queryDir()).removeRecursively();
+        CopyInstalledQueries(ctx.appPath);
+        ASSERT_TRUE(InstallSqlDecryptor(ctx));
+    }
+
+    QString kbkId(const QString& code)
+    {
+        return queryValue(QStringLiteral("select ID from KBK_TBL where CODE = ?"), {code}).toString();
+    }
+
+    // The rows of the query as the window opens it, summed by the query's key.
+    TKeyed opened(const TQueryShape& shape, const TSvodKbkFilters& filters)
+    {
+        fb::DataSet svod;
+        OpenNamedDataSet(ctx, svod, QString::fromLatin1(shape.name), SvodKbkParams(ctx, filters), true);
+        EXPECT_TRUE(svod.isActive());
+        std::vector<int> keyFields;
+        for (const QString& column : shape.keyColumns) {
+            keyFields.push_back(svod.fieldIndex(column));
+            EXPECT_GE(keyFields.back(), 0) << column.toStdString();
+        }
+        const int payField = svod.fieldIndex(QStringLiteral("Количество платежей"));
+        EXPECT_GE(payField, 0);
+        TKeyed keyed;
+        for (int row = 0; row < svod.totalRowCount(); ++row) {
+            QStringList key;
+            for (int f : keyFields)
+                key << (f >= 0 ? svod.rowValue(row, f).toString() : QString());
+            EXPECT_FALSE(keyed.count(key))
+                << "a key shows twice: " << key.join(QLatin1Char('/')).toStdString();
+            TTotals& totals = keyed[key];
+            totals.payCount =
+                svod.rowValue(row, payField).isNull() ? 0 : svod.rowValue(row, payField).toInt64();
+            for (int f = 0; f < svod.fieldCount(); ++f)
+                if (const int slot = IndicatorSlot(svod.field(f).name); slot >= 0)
+                    totals.sums[slot] = svod.rowValue(row, f).isNull() ? 0 : svod.rowValue(row, f).toAmount();
+        }
+        return keyed;
+    }
+
+    // The generator's rows under the same filters, summed by the same key, over the columns the query shows.
+    static TKeyed expected(const TQueryShape& shape, const TLoadedMonth& month, const TFilterCase& filter,
+                           const TKeyed& shownColumnsFrom)
+    {
+        std::vector<int> shownSlots;
+        if (!shownColumnsFrom.empty())
+            for (const auto& [slot, sum] : shownColumnsFrom.begin()->second.sums)
+                shownSlots.push_back(slot);
+        const QString kbkMask = filter.kbkCode.isEmpty() ? QString() : KbkMaskOfCode(filter.kbkCode);
+        const QString oktmoMask = filter.oktmo.isEmpty() ? QString() : OktmoLevelMask(filter.oktmo);
+        TKeyed keyed;
+        for (taxgen::TExpectedRow row : month.rows.Rows) {
+            if (!month.detailed)
+                row.Key.Okved = row.Key.Category = row.Key.Status = {};
+            if (!kbkMask.isEmpty() && !Like(S(row.Key.Kbk), kbkMask))
+                continue;
+            if (!oktmoMask.isEmpty() && !Like(S(row.Key.Oktmo), oktmoMask))
+                continue;
+            if (!filter.okvedGroup.isEmpty() && !S(row.Key.Okved).startsWith(filter.okvedGroup))
+                continue;
+            TTotals& totals = keyed[shape.key(row.Key)];
+            totals.payCount += row.PayCount;
+            for (int slot : shownSlots)
+                totals.sums[slot] += row.Sums[slot];
+        }
+        return keyed;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_work;
+    static inline TLoadedMonth s_detailed, s_plain;
+};
+
+TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
+{
+    const std::vector<TFilterCase> detailedCases = {
+        {"no filter", {}, {}, {}},
+        {"region", {}, QStringLiteral("65 000 000"), {}},
+        {"district", {}, QStringLiteral("65 601 000"), {}},
+        {"rural settlements of the district", {}, QStringLiteral("65 601 400"), {}},
+        {"settlement", {}, QStringLiteral("65 601 404"), {}},
+        {"one КБК", QStringLiteral("18210102010010000110"), {}, {}},
+        {"group КБК in a district", QStringLiteral("18210100000000000000"), QStringLiteral("65 601 000"), {}},
+        {"ОКВЭД section", {}, {}, QStringLiteral("01")},
+        {"ОКВЭД class in a district", {}, QStringLiteral("65 601 000"), QStringLiteral("10.7")},
+    };
+    const std::vector<TFilterCase> plainCases = {
+        {"no filter", {}, {}, {}},
+        {"district", {}, QStringLiteral("65 601 000"), {}},
+        {"group КБК", QStringLiteral("18210100000000000000"), {}, {}},
+    };
+    for (const TQueryShape& shape : Shapes())
+        for (const auto& [month, cases] :
+             {std::pair{&s_detailed, &detailedCases}, std::pair{&s_plain, &plainCases}})
+            for (const TFilterCase& filter : *cases) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + filter.label +
+                             (month->detailed ? "" : ", month without details"));
+                const QString id = filter.kbkCode.isEmpty() ? QString() : kbkId(filter.kbkCode);
+                ASSERT_TRUE(filter.kbkCode.isEmpty() || !id.isEmpty());
+                const TKeyed shown = opened(shape, {month->resourceId, id, filter.oktmo, filter.okvedGroup});
+                EXPECT_EQ(shown, expected(shape, *month, filter, shown));
+                // Each case is meant to find rows: a filter that matched nothing would prove little.
+                EXPECT_FALSE(shown.empty());
+            }
+}
+
+namespace {
+
+// One line of CSV as the runner writes it.
+QStringList CsvFields(const QString& line)
+{
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar ch = line[i];
+        if (quoted && ch == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
+            fields.back() += line[++i];
+        else if (ch == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (ch == QLatin1Char(',') && !quoted)
+            fields << QString();
+        else
+            fields.back() += ch;
+    }
+    return fields;
+}
+
+} // namespace
+
+// The runner prints, for every query, column totals equal to the generator's sums over the whole month.
+TEST_F(SvodQueriesTest, TheRunnerPrintsTheSumsOfTheMonth)
+{
+    ctx.fibdbVetlan.disconnect(); // the embedded engine lets one process at a time have the file
+    for (const TQueryShape& shape : Shapes()) {
+        SCOPED_TRACE(shape.name);
+        QProcess runner;
+        runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
+                     {QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
+                      QStringLiteral("--query"), QString::fromLatin1(shape.name),
+                      QStringLiteral("--resource"), s_detailed.resourceId});
+        ASSERT_TRUE(runner.waitForFinished(60000));
+        ASSERT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+        const QStringList lines =
+            QString::fromUtf8(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GT(lines.size(), 1);
+        const QStringList header = CsvFields(lines.front());
+        std::map<int, std::int64_t> printed, meant;
+        for (const QString& line : lines.mid(1)) {
+            const QStringList fields = CsvFields(line);
+            ASSERT_EQ(fields.size(), header.size()) << line.toStdString();
+            for (int f = 0; f < header.size(); ++f)
+                if (const int slot = IndicatorSlot(header[f]); slot >= 0) {
+                    printed[slot] += 0; // a column of nulls still counts
+                    if (!fields[f].isEmpty()) {
+                        const QStringList parts = fields[f].split(QLatin1Char('.'));
+                        ASSERT_EQ(parts.size(), 2);
+                        const std::int64_t whole = parts[0].toLongLong();
+                        const std::int64_t frac = parts[1].leftJustified(4, QLatin1Char('0')).toLongLong();
+                        printed[slot] +=
+                            whole * 10000 + (parts[0].startsWith(QLatin1Char('-')) ? -frac : frac);
+                    }
+                }
+        }
+        for (const auto& [slot, sum] : printed) {
+            meant[slot] = 0;
+            for (const taxgen::TExpectedRow& row : s_detailed.rows.Rows)
+                meant[slot] += row.Sums[slot];
+        }
+        EXPECT_FALSE(printed.empty());
+        EXPECT_EQ(printed, meant);
+    }
+}
+
+TEST_F(SvodQueriesTest, TheRunnerRefusesAKbkTheBookLacks)
+{
+    ctx.fibdbVetlan.disconnect();
+    QProcess runner;
+    runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
+                 {QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
+                  QStringLiteral("--query"), QStringLiteral("SvodChargeEnterMRGO_KBK"),
+                  QStringLiteral("--resource"), s_detailed.resourceId, QStringLiteral("--kbk"),
+                  QStringLiteral("F00D0000000000000000000000000000")});
+    ASSERT_TRUE(runner.waitForFinished(60000));
+    EXPECT_EQ(runner.exitCode(), 1);
+    EXPECT_TRUE(runner.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(
+        QString::fromUtf8(runner.readAllStandardError()).contains(QStringLiteral("нет в справочнике КБК")));
+}

@@ -1,0 +1,113 @@
+// Opens a summary by КБК without a window, through the same parameters and query files as the window,
+// and prints its rows as CSV (a header of the column titles, then one line per row):
+//
+//   vetlan-svod --database PATH [--user NAME --password TEXT] [--app FOLDER] --query NAME --resource ID
+//               [--kbk ID] [--oktmo CODE] [--okved-group G]
+//
+// Exits 0 when the summary opened; a refused filter or a failed opening goes to the standard error and
+// the log.
+#include "analysis/uSvodFilters.h"
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uDbContext.h"
+#include "platform/fb/DataSet.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+void tell(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+QString csvField(const QString& s)
+{
+    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')))
+        return s;
+    QString quoted = s;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void printLine(const QStringList& fields)
+{
+    QStringList out;
+    for (const QString& f : fields)
+        out << csvField(f);
+    std::printf("%s\n", out.join(QLatin1Char(',')).toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints a summary by КБК as CSV"));
+    parser.addHelpOption();
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database."),
+                                      QStringLiteral("PATH"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User."), QStringLiteral("NAME"),
+                                  QStringLiteral("SYSDBA"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."),
+                                      QStringLiteral("TEXT"), QStringLiteral("x"));
+    const QCommandLineOption appDir(QStringLiteral("app"),
+                                    QStringLiteral("Program folder (query files, key)."),
+                                    QStringLiteral("FOLDER"), QStringLiteral(VETLAN_APP_DIR));
+    const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
+                                   QStringLiteral("NAME"));
+    const QCommandLineOption resource(QStringLiteral("resource"), QStringLiteral("Resource ID."),
+                                      QStringLiteral("ID"));
+    const QCommandLineOption kbk(QStringLiteral("kbk"), QStringLiteral("КБК ID."), QStringLiteral("ID"));
+    const QCommandLineOption oktmo(QStringLiteral("oktmo"), QStringLiteral("ОКТМО code."),
+                                   QStringLiteral("CODE"));
+    const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
+                                        QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
+    parser.addOptions({database, user, password, appDir, query, resource, kbk, oktmo, okvedGroup});
+    parser.process(app);
+    if (!parser.isSet(database) || !parser.isSet(query) || !parser.isSet(resource))
+        parser.showHelp(2);
+
+    try {
+        TDbContext ctx;
+        ctx.appPath = QDir(parser.value(appDir)).absolutePath() + QLatin1Char('/');
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
+        if (!InstallSqlDecryptor(ctx))
+            throw EVetlan(QStringLiteral("Нет файла SqlKey.ini в ") + ctx.appPath);
+        ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
+
+        const TSvodKbkFilters filters{parser.value(resource), parser.value(kbk), parser.value(oktmo),
+                                      parser.value(okvedGroup)};
+        fb::DataSet svod;
+        OpenNamedDataSet(ctx, svod, parser.value(query), SvodKbkParams(ctx, filters), true);
+        if (!svod.isActive())
+            return 1; // the missing file has been told
+        QStringList header;
+        for (const auto& column : svod.fields())
+            header << column.name;
+        printLine(header);
+        for (int row = 0; row < svod.totalRowCount(); ++row) {
+            QStringList line;
+            for (int f = 0; f < svod.fieldCount(); ++f)
+                line << svod.rowValue(row, f).toString();
+            printLine(line);
+        }
+        return 0;
+    } catch (const EVetlan& e) {
+        tell(e.message());
+        WriteLog(e.message());
+    } catch (const std::exception& e) {
+        const QString text = QString::fromLocal8Bit(e.what());
+        tell(text);
+        WriteLog(text);
+    }
+    return 1;
+}
