@@ -1,13 +1,35 @@
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
+#include "intake/uCommonProcs_OktmoRecoding.h"
+#include "intake/uOktmoRecoding.h"
+#include "intake/ufrmControlProgress.h"
 #include "platform/fb/Database.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 
+#include <QAction>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+namespace {
+
+// The check of tax files, with the ОКТМО recoding of one run around it.
+void bindIntake(TfrmVetlanMain& window)
+{
+    QAction* control = window.menuAction(QStringLiteral("actControlFiles"));
+    control->setEnabled(true);
+    QObject::connect(control, &QAction::triggered, &window, [&window] {
+        TOktmoRecodingTable recoding;
+        LoadOktmoRecoding(window.ctx, recoding);
+        TfrmControlProgress dialog(window.ctx, recoding, &window);
+        dialog.exec();
+        LogOktmoRecoding(recoding);
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,6 +59,7 @@ int main(int argc, char** argv)
     });
     if (!window.FormCreate())
         return 0;
+    bindIntake(window);
     os::TerminationSignals termination([&window] { window.close(); });
     return app.exec();
 }
