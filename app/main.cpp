@@ -1,41 +1,21 @@
+#include "app/uBindIntake.h"
+#include "app/uBindOKTMO.h"
+#include "app/uClassifierBooks.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
-#include "intake/uCommonProcs_OktmoRecoding.h"
-#include "intake/uOktmoRecoding.h"
-#include "intake/ufrmControlProgress.h"
 #include "platform/fb/Database.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 
-#include <QAction>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-namespace {
-
-// The check of tax files, with the ОКТМО recoding of one run around it.
-void bindIntake(TfrmVetlanMain& window)
-{
-    QAction* control = window.menuAction(QStringLiteral("actControlFiles"));
-    control->setEnabled(true);
-    QObject::connect(control, &QAction::triggered, &window, [&window] {
-        TOktmoRecodingTable recoding;
-        LoadOktmoRecoding(window.ctx, recoding);
-        TfrmControlProgress dialog(window.ctx, recoding, &window);
-        dialog.exec();
-        LogOktmoRecoding(recoding);
-    });
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     TVetlanApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветлан"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ветлан"));
 
     os::SingleInstance instance(QStringLiteral("{42EDDA4C-B4C9-46C4-2025-4D892889C19B}"));
     if (!instance.tryBecomePrimary())
@@ -49,6 +29,9 @@ int main(int argc, char** argv)
     fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
 
     TfrmVetlanMain window;
+    BindClassifierBooks(window);
+    BindOKTMOActions(window);
+    BindIntakeActions(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };
@@ -59,7 +42,6 @@ int main(int argc, char** argv)
     });
     if (!window.FormCreate())
         return 0;
-    bindIntake(window);
     os::TerminationSignals termination([&window] { window.close(); });
     return app.exec();
 }

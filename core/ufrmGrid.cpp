@@ -2,14 +2,19 @@
 
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_PrintGrid.h"
 #include "core/uCommonProcs_Records.h"
 #include "core/uCommonProcs_Reports.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
+#include "core/ufrmColumnList.h"
+#include "core/ufrmEditManyRecords.h"
+#include "core/ufrmSumList.h"
 #include "platform/fb/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Error.h"
@@ -143,15 +148,25 @@ TGridActionEnabling GridActionEnabling(const TGridActionState& s)
     e.addNew = s.active && s.canInsert && s.hasEditor;
     e.edit = rows && !s.protectedRow && s.canEdit && s.hasEditor;
     e.del = rows && !s.protectedRow && s.canDelete;
+    // Not on a list without an editor (a month's contents) nor on one without a table (a summary).
+    e.editMany = rows && s.hasTableName && s.hasEditor && s.canEdit;
     e.find = rows;
     e.filterSelected = rows && s.hasCurrentField;
     e.deleteFilter = s.filtered;
+    e.showSumList = rows;
     e.showSumListChecked = s.sumListActive;
     e.lockChecked = s.frozenColumns > 0;
     e.report = s.active;
+    e.print = rows;
     e.multiSelect = s.hasTableName;
     e.editButtonEditsMany = s.selected >= 1;
     return e;
+}
+
+bool IsProtectedRow(const fb::DataSet& dataSet, int row)
+{
+    const int code = dataSet.fieldIndex(QStringLiteral("CODE"));
+    return code >= 0 && dataSet.rowValue(row, code).toString().trimmed() == kProtectedCode;
 }
 
 bool IsValidReportName(const QString& name)
@@ -286,12 +301,20 @@ void TfrmGrid::setUpActions()
     on(ui->actAddNew, &TfrmGrid::actAddNewExecute);
     on(ui->actEdit, &TfrmGrid::actEditExecute);
     on(ui->actDelete, &TfrmGrid::actDeleteExecute);
+    on(ui->actShowSumList, &TfrmGrid::actShowSumListExecute);
+    on(ui->actSelectColumns, &TfrmGrid::actSelectColumnsExecute);
+    on(ui->actEditMany, &TfrmGrid::actEditManyExecute);
+    on(ui->actPrint, &TfrmGrid::actPrintExecute);
     on(ui->actLockColumns, &TfrmGrid::actLockColumnsExecute);
     on(ui->actFont, &TfrmGrid::actFontExecute);
     on(ui->actEditCopy, &TfrmGrid::actEditCopyExecute);
     on(ui->actFRReport, &TfrmGrid::actFRReportExecute);
     on(ui->actAddFRReport, &TfrmGrid::actAddFRReportExecute);
     on(ui->actDeleteFRReport, &TfrmGrid::actDeleteFRReportExecute);
+    on(ui->Act_ToExcel, &TfrmGrid::Act_ToExcelExecute);
+    on(ui->Act_ToOpenOfficeCalc, &TfrmGrid::Act_ToOpenOfficeCalcExecute);
+    connect(ui->Act_CopyToClipBoard, &QAction::triggered, this,
+            [this] { CopyGridToClipboard(*ui->EhGrid, true); });
     connect(ui->actFind, &QAction::triggered, ui->EhGrid, &grid::DataGrid::showFindDialog);
     connect(ui->actFilterSelected, &QAction::triggered, this, [this] { FilterBySelection(*ui->EhGrid); });
     connect(ui->actFilterWithCondition, &QAction::triggered, this,
@@ -320,9 +343,7 @@ void TfrmGrid::setUpActions()
     connect(&dsGrid, &grid::DataView::rowChanged, this, update);
     connect(ui->EhGrid, &grid::DataGrid::currentCellChanged, this, update);
     // The commands of the later steps are shown and stay disabled until they are built.
-    for (QAction* a : {ui->actEditMany, ui->actShowSumList, ui->actSelectColumns, ui->actSaveToFile,
-                       ui->actCrossQuery, ui->actPrint, ui->Act_ToExcel, ui->Act_ToOpenOfficeCalc,
-                       ui->Act_CopyToClipBoard, ui->actExport, ui->actImport})
+    for (QAction* a : {ui->actSaveToFile, ui->actCrossQuery, ui->actExport, ui->actImport})
         a->setEnabled(false);
     alGridUpdate();
 }
@@ -382,9 +403,7 @@ TGridActionState TfrmGrid::actionState() const
     s.canInsert = ds->canInsert();
     s.canEdit = ds->canEdit();
     s.canDelete = ds->canDelete();
-    const int code = dsGrid.fieldIndex(QStringLiteral("CODE"));
-    s.protectedRow = code >= 0 && dsGrid.currentPosition() >= 0 &&
-                     dsGrid.value(dsGrid.currentPosition(), code).toString().trimmed() == kProtectedCode;
+    s.protectedRow = dsGrid.currentRow() >= 0 && IsProtectedRow(*ds, dsGrid.currentRow());
     const QString field = ui->EhGrid->selectedField();
     s.hasCurrentField = !field.isEmpty() && dsGrid.fieldIndex(field) >= 0;
     s.selected = dsGrid.selectionCount();
@@ -398,12 +417,16 @@ void TfrmGrid::alGridUpdate()
     ui->actAddNew->setEnabled(e.addNew);
     ui->actEdit->setEnabled(e.edit);
     ui->actDelete->setEnabled(e.del);
+    ui->actEditMany->setEnabled(e.editMany);
     ui->actFind->setEnabled(e.find);
     ui->actFilterSelected->setEnabled(e.filterSelected);
     ui->actDeleteFilter->setEnabled(e.deleteFilter);
+    ui->actShowSumList->setEnabled(e.showSumList);
+    ui->actSelectColumns->setEnabled(true);
     ui->actShowSumList->setChecked(e.showSumListChecked);
     ui->actLockColumns->setChecked(e.lockChecked);
     ui->actFRReport->setEnabled(e.report);
+    ui->actPrint->setEnabled(e.print);
     if (ui->EhGrid->multiSelect() != e.multiSelect)
         ui->EhGrid->setMultiSelect(e.multiSelect);
     QAction* editAction = e.editButtonEditsMany ? ui->actEditMany : ui->actEdit;
@@ -478,11 +501,10 @@ void TfrmGrid::deleteSelectedRows()
         return;
     }
     // By key: every delete moves the rows after it up, so saved positions would name other rows.
-    const int code = dsGrid.fieldIndex(QStringLiteral("CODE"));
     std::vector<fb::Value> keys;
     int skipped = 0;
     for (int row : dsGrid.selectedRows()) {
-        if (code >= 0 && ds.rowValue(row, code).toString().trimmed() == kProtectedCode)
+        if (IsProtectedRow(ds, row))
             ++skipped;
         else
             keys.push_back(ds.rowValue(row, key));
@@ -513,6 +535,48 @@ void TfrmGrid::deleteSelectedRows()
         ShowErrorText(lines.join(QLatin1Char('\n')));
     else if (!lines.isEmpty())
         ShowMessageBox(lines.join(QLatin1Char('\n')), kCaution);
+}
+
+void TfrmGrid::actShowSumListExecute()
+{
+    if (ui->EhGrid->sumListActive())
+        ClearSumList(*ui->EhGrid);
+    else
+        ShowSumList(*ui->EhGrid);
+}
+
+void TfrmGrid::actSelectColumnsExecute()
+{
+    if (GridFormat == 1 || GridFormat == 2)
+        SaveGridLayout(*ui->EhGrid, GridFormat, m_ctx.appPath);
+    ShowColumnList(*ui->EhGrid, GridFormat, m_ctx.appPath);
+    if (GridFormat == 0)
+        RestoreGridLayout(*ui->EhGrid, 0, m_ctx.appPath);
+}
+
+void TfrmGrid::actEditManyExecute()
+{
+    fb::DataSet* ds = gridDataSet();
+    if (!ds || dsGrid.selectionCount() == 0)
+        return;
+    TfrmEditManyRecords dialog(this, *ui->EhGrid);
+    if (dialog.exec() == QDialog::Accepted)
+        RefreshKeepingPosition(*ds);
+}
+
+void TfrmGrid::actPrintExecute()
+{
+    PrintGrid(*ui->EhGrid, windowTitle(), GetParameter(m_ctx, QStringLiteral("OKTMO_NAME")).toString());
+}
+
+void TfrmGrid::Act_ToExcelExecute()
+{
+    ExportGridToExcel(*ui->EhGrid, windowTitle());
+}
+
+void TfrmGrid::Act_ToOpenOfficeCalcExecute()
+{
+    ExportGridToCalc(*ui->EhGrid, windowTitle());
 }
 
 void TfrmGrid::actLockColumnsExecute()

@@ -43,14 +43,17 @@ struct TGridActionState
 
 struct TGridActionEnabling
 {
-    bool refresh, addNew, edit, del, find, filterSelected, deleteFilter, showSumListChecked, lockChecked,
-        report, multiSelect;
+    bool refresh, addNew, edit, del, editMany, find, filterSelected, deleteFilter, showSumList,
+        showSumListChecked, lockChecked, report, print, multiSelect;
     bool editButtonEditsMany; // the edit button carries the editing of the selected rows
 };
 
 // The rules of a list window's actions. Add and edit need an editor: a list without one never leaves
 // its data set in insert or edit state.
 TGridActionEnabling GridActionEnabling(const TGridActionState& state);
+
+// A row no list lets the user change: the one whose CODE is "0", which stands for an unknown code.
+bool IsProtectedRow(const fb::DataSet& dataSet, int row);
 
 // Whether a typed report name may become part of a file name in the reports folder: no separator, no
 // "..", no character a Windows file name cannot hold.
@@ -111,7 +114,10 @@ protected:
     virtual void actRefreshExecute();
     virtual void actAddNewExecute();
     virtual void actEditExecute();
-    void actDeleteExecute();
+    virtual void actDeleteExecute();
+    // The list into a new workbook under the window's caption.
+    virtual void Act_ToExcelExecute();
+    virtual void Act_ToOpenOfficeCalcExecute();
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -122,6 +128,10 @@ private:
     void setUpActions();
     void ShowEditForm();
     void deleteSelectedRows();
+    void actShowSumListExecute();
+    void actSelectColumnsExecute();
+    void actEditManyExecute();
+    void actPrintExecute();
     void actLockColumnsExecute();
     void actFontExecute();
     void actEditCopyExecute();

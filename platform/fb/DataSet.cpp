@@ -326,6 +326,16 @@ void DataSet::startInsert(int position)
     m_buffer.assign(m_fields.size(), Value());
     m_oldRow = m_buffer;
     m_modified.assign(m_fields.size(), false);
+    if (m_autoParamsToFields && m_select) {
+        const QStringList& names = m_select->paramNames();
+        for (int i = 0; i < names.size(); ++i) {
+            const int field = fieldIndex(names[i]);
+            if (field >= 0) {
+                m_buffer[field] = m_select->paramValue(i);
+                m_modified[field] = true;
+            }
+        }
+    }
     m_state = State::Insert;
     if (events.afterInsert)
         events.afterInsert(*this);
@@ -453,6 +463,14 @@ const QSet<QString>& DataSet::writableColumns()
         m_writable = std::move(columns);
     }
     return *m_writable;
+}
+
+bool DataSet::isUpdateTableColumn(int field)
+{
+    if (m_updateTable.isEmpty() || !isActive() || field < 0 || field >= fieldCount())
+        return false;
+    const Column& f = m_fields[field];
+    return f.relation == m_updateTable && writableColumns().contains(f.field);
 }
 
 // The fields that stand for the update table's own columns (a joined or computed field never

@@ -103,6 +103,10 @@ public:
     const QString& keyField() const { return m_keyField; }
     void setAutoCommit(bool on) { m_autoCommit = on; }
     bool autoCommit() const { return m_autoCommit; }
+    // A new row takes the value of each select parameter into the field of the same name (the rows of
+    // one owner, selected by the owner's key, get that key).
+    void setAutoParamsToFields(bool on) { m_autoParamsToFields = on; }
+    bool autoParamsToFields() const { return m_autoParamsToFields; }
 
     // Prepares the select; its read transaction is started when not active.
     void prepare();
@@ -121,6 +125,9 @@ public:
     bool canEdit() const;
     bool canDelete() const;
     bool canModify() const { return canInsert() || canEdit() || canDelete(); }
+    // Whether the field stands for a stored column of the update table (a joined, computed or expression
+    // field does not). Reads the table's columns once, on an open data set.
+    bool isUpdateTableColumn(int field);
     State state() const { return m_state; }
 
     // Rows and position, under the filter.
@@ -192,6 +199,7 @@ private:
     QString m_updateTable;
     QString m_keyField = QStringLiteral("ID");
     bool m_autoCommit = true;
+    bool m_autoParamsToFields = false;
 
     std::unique_ptr<Statement> m_select;
     std::vector<Column> m_fields;

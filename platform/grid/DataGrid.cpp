@@ -9,6 +9,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/TitleHeader.h"
 #include "platform/grid/ValueText.h"
+#include "platform/text/DisplayMask.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -413,19 +414,19 @@ QString DataGrid::footerText(int index) const
         const fb::DataSet& ds = *dataSet();
         for (int row : v->rows())
             sum.add(ds.rowValue(row, field));
-        const NumberFormat format = numberFormat(c.displayFormat);
+        const text::DisplayMask mask(c.displayFormat);
         if (c.footerKind == FooterKind::Sum) {
             if (sum.anyReal)
-                text = displayText(fb::Value(sum.real + static_cast<double>(sum.digits) /
-                                                            static_cast<double>(pow10(-sum.scale))),
-                                   c.displayFormat, locale);
+                text = mask.formatReal(sum.real + static_cast<double>(sum.digits) /
+                                                      static_cast<double>(pow10(-sum.scale)),
+                                       locale);
             else
-                text = formatDecimal(sum.digits, sum.scale, format, locale);
+                text = mask.formatDecimal(sum.digits, sum.scale, locale);
         } else if (sum.count > 0) {
             if (sum.anyReal) {
                 const double total =
                     sum.real + static_cast<double>(sum.digits) / static_cast<double>(pow10(-sum.scale));
-                text = displayText(fb::Value(total / sum.count), c.displayFormat, locale);
+                text = mask.formatReal(total / sum.count, locale);
             } else {
                 // At the field's scale with two decimals at least, rounded half away from zero.
                 const int scale = std::min(sum.scale, -2);
@@ -433,7 +434,7 @@ QString DataGrid::footerText(int index) const
                 const __int128 half = sum.count / 2;
                 const __int128 quotient =
                     scaled >= 0 ? (scaled + half) / sum.count : (scaled - half) / sum.count;
-                text = formatDecimal(quotient, scale, format, locale);
+                text = mask.formatDecimal(quotient, scale, locale);
             }
         }
         break;

@@ -40,6 +40,8 @@ void DbLineEdit::showValue(const fb::Value& value)
     if (const fb::Column* c = column(); c && fieldCharLength(*c) > 0)
         setMaxLength(fieldCharLength(*c));
     setText(value.toString());
+    // A long value is read from its start, not from where the cursor was left.
+    setCursorPosition(0);
 }
 
 } // namespace grid

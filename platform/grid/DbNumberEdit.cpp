@@ -2,6 +2,7 @@
 
 #include "platform/fb/Statement.h"
 #include "platform/grid/ValueText.h"
+#include "platform/text/DisplayMask.h"
 
 #include <QLocale>
 
@@ -60,9 +61,9 @@ void DbNumberEdit::showValue(const fb::Value& value)
         setText({});
     } else if (value.type() == fb::Value::Type::Integer) {
         const fb::Value::Scaled s = value.asScaled();
-        setText(formatDecimal(s.digits, s.scale, NumberFormat{}, QLocale::system()));
+        setText(text::DisplayMask().formatDecimal(s.digits, s.scale, QLocale::system()));
     } else {
-        setText(QLocale::system().toString(value.toDouble(), 'g', 15));
+        setText(text::DisplayMask().formatReal(value.toDouble(), QLocale::system()));
     }
 }
 

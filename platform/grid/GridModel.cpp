@@ -98,6 +98,9 @@ void GridModel::setColumns(std::vector<GridColumn> columns)
 {
     beginResetModel();
     m_columns = std::move(columns);
+    m_masks.clear();
+    for (const GridColumn& c : m_columns)
+        m_masks.emplace_back(c.displayFormat);
     m_sort.clear();
     resolveFields();
     endResetModel();
@@ -109,6 +112,7 @@ void GridModel::setColumn(int index, GridColumn column)
 {
     const bool fieldChanged = m_columns.at(index).fieldName != column.fieldName;
     m_columns.at(index) = std::move(column);
+    m_masks.at(index) = text::DisplayMask(m_columns[index].displayFormat);
     if (fieldChanged)
         resolveFields();
     emit headerDataChanged(Qt::Horizontal, index, index);
@@ -173,7 +177,7 @@ QString GridModel::cellText(int position, int column) const
     const int field = fieldOf(column);
     if (!m_view || field < 0)
         return {};
-    return displayText(m_view->value(position, field), m_columns[column].displayFormat, m_locale);
+    return displayText(m_view->value(position, field), m_masks[column], m_locale);
 }
 
 Qt::Alignment GridModel::alignment(int column) const

@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataView.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/text/DisplayMask.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>
@@ -78,6 +79,7 @@ private:
     QPointer<DataView> m_view;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_fields;
+    std::vector<text::DisplayMask> m_masks; // per column, read once
     std::vector<ColumnSort> m_sort;
     int m_rows = 0; // as told to the views, which may lag the data view within a change
     bool m_changing = false;

@@ -1,5 +1,7 @@
 #include "platform/grid/ValueText.h"
 
+#include "platform/text/DisplayMask.h"
+
 #include <QCollator>
 #include <QLocale>
 
@@ -66,64 +68,6 @@ std::optional<ParsedNumber> splitNumber(QStringView text)
     if (n.integer.isEmpty() && n.fraction.isEmpty())
         return std::nullopt;
     return n;
-}
-
-QString groupDigits(const QString& digits, const QString& separator)
-{
-    QString out;
-    out.reserve(digits.size() + digits.size() / 3 * separator.size());
-    const int size = static_cast<int>(digits.size());
-    for (int i = 0; i < size; ++i) {
-        if (i > 0 && (size - i) % 3 == 0)
-            out += separator;
-        out += digits[i];
-    }
-    return out;
-}
-
-QString int128Digits(unsigned __int128 v)
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    QString s;
-    while (v > 0) {
-        s.prepend(QChar(u'0' + static_cast<int>(v % 10)));
-        v /= 10;
-    }
-    return s;
-}
-
-// A display format's date pattern (dd.mm.yyyy hh:nn:ss, letters in any case) in Qt's letters: "m" after
-// "h" is minutes too.
-QString qtDatePattern(const QString& pattern)
-{
-    QString out;
-    bool afterHour = false;
-    for (int i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i].toLower();
-        if (c == u'm') {
-            out += afterHour ? u'm' : u'M';
-        } else if (c == u'n') {
-            out += u'm';
-        } else {
-            out += pattern[i] == u'D' || pattern[i] == u'Y' ? c : pattern[i];
-            if (c == u'h')
-                afterHour = true;
-            else if (c == u'd' || c == u'y')
-                afterHour = false;
-        }
-    }
-    return out;
-}
-
-bool looksLikeDatePattern(const QString& format)
-{
-    for (QChar c : format) {
-        const QChar l = c.toLower();
-        if (l == u'd' || l == u'y' || l == u'h' || l == u'n')
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -324,59 +268,12 @@ int compareValues(const fb::Value& a, const fb::Value& b)
     return textCollator().compare(a.toString(), b.toString());
 }
 
-NumberFormat numberFormat(const QString& displayFormat)
-{
-    NumberFormat f;
-    if (displayFormat.isEmpty())
-        return f;
-    const auto isPattern = [](QChar c) {
-        return c == u'#' || c == u'0' || c == u',' || c == u'.';
-    };
-    int first = 0;
-    while (first < displayFormat.size() && !isPattern(displayFormat[first]))
-        ++first;
-    int last = first;
-    while (last < displayFormat.size() && isPattern(displayFormat[last]))
-        ++last;
-    f.prefix = displayFormat.left(first);
-    f.suffix = displayFormat.mid(last);
-    const QString pattern = displayFormat.mid(first, last - first);
-    const qsizetype point = pattern.indexOf(u'.');
-    f.grouping = pattern.left(point < 0 ? pattern.size() : point).contains(u',');
-    f.decimals = point < 0 ? 0 : static_cast<int>(pattern.size() - point - 1);
-    return f;
-}
-
-QString formatDecimal(__int128 digits, int scale, const NumberFormat& format, const QLocale& locale)
-{
-    int decimals = format.decimals < 0 ? std::max(0, -scale) : format.decimals;
-    // To the shown decimals, half away from zero.
-    const bool negative = digits < 0;
-    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-digits) : digits;
-    const int shift = -scale - decimals; // > 0: drop digits; < 0: add zeros
-    if (shift > 0) {
-        const unsigned __int128 divisor = static_cast<unsigned __int128>(pow10(shift));
-        const unsigned __int128 rest = magnitude % divisor;
-        magnitude /= divisor;
-        if (rest * 2 >= divisor)
-            ++magnitude;
-    } else if (shift < 0) {
-        magnitude *= static_cast<unsigned __int128>(pow10(-shift));
-    }
-    QString text = int128Digits(magnitude).rightJustified(decimals + 1, u'0');
-    QString integer = text.left(text.size() - decimals);
-    const QString fraction = text.right(decimals);
-    if (format.grouping)
-        integer = groupDigits(integer, locale.groupSeparator());
-    QString out = integer;
-    if (decimals > 0)
-        out += locale.decimalPoint() + fraction;
-    if (negative && magnitude != 0)
-        out.prepend(locale.negativeSign());
-    return format.prefix + out + format.suffix;
-}
-
 QString displayText(const fb::Value& value, const QString& displayFormat, const QLocale& locale)
+{
+    return displayText(value, text::DisplayMask(displayFormat), locale);
+}
+
+QString displayText(const fb::Value& value, const text::DisplayMask& mask, const QLocale& locale)
 {
     using T = fb::Value::Type;
     switch (value.type()) {
@@ -384,25 +281,16 @@ QString displayText(const fb::Value& value, const QString& displayFormat, const 
         return {};
     case T::Integer: {
         const fb::Value::Scaled s = value.asScaled();
-        return formatDecimal(s.digits, s.scale, numberFormat(displayFormat), locale);
+        return mask.formatDecimal(s.digits, s.scale, locale);
     }
-    case T::Double: {
-        const double d = value.toDouble();
-        if (displayFormat.isEmpty())
-            return locale.toString(d, 'g', 15);
-        const NumberFormat f = numberFormat(displayFormat);
-        QString text = locale.toString(d, 'f', std::max(0, f.decimals));
-        if (!f.grouping)
-            text.remove(locale.groupSeparator());
-        return f.prefix + text + f.suffix;
-    }
+    case T::Double:
+        return mask.formatReal(value.toDouble(), locale);
     case T::Date:
-        return value.toDate().toString(looksLikeDatePattern(displayFormat) ? qtDatePattern(displayFormat)
-                                                                           : QStringLiteral("dd.MM.yyyy"));
+        return mask.formatDate(value.toDate(), locale);
+    case T::Time:
+        return mask.formatTime(value.toTime(), locale);
     case T::Timestamp:
-        return value.toDateTime().toString(looksLikeDatePattern(displayFormat)
-                                               ? qtDatePattern(displayFormat)
-                                               : QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return mask.formatDateTime(value.toDateTime(), locale);
     default:
         return value.toString();
     }

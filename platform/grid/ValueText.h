@@ -12,6 +12,9 @@
 #include <optional>
 
 class QCollator;
+namespace text {
+class DisplayMask;
+}
 class QLocale;
 
 namespace grid {
@@ -55,19 +58,9 @@ int compareValues(const fb::Value& a, const fb::Value& b);
 // Locale-aware, case-sensitive order of texts: lower case first, Latin before Cyrillic.
 const QCollator& textCollator();
 
-// A display format of a number ("#,##0.00", "0.0000 р."): the decimals, grouping when the integer part
-// has ",", and literal text around the pattern.
-struct NumberFormat
-{
-    int decimals = -1; // -1: as many as the value's scale
-    bool grouping = false;
-    QString prefix, suffix;
-};
-NumberFormat numberFormat(const QString& displayFormat);
-// digits * 10^scale, rounded half away from zero to the format's decimals, in the locale's separators.
-QString formatDecimal(__int128 digits, int scale, const NumberFormat& format, const QLocale& locale);
-// A cell's text: numbers in the locale with the column's format, dates dd.MM.yyyy (or the format's
-// date pattern), other values as their plain text.
+// A cell's text: the value shown by the column's display mask (text::DisplayMask) in the locale; texts
+// and other values as their plain text.
 QString displayText(const fb::Value& value, const QString& displayFormat, const QLocale& locale);
+QString displayText(const fb::Value& value, const text::DisplayMask& mask, const QLocale& locale);
 
 } // namespace grid

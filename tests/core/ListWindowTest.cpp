@@ -1,4 +1,6 @@
+#include "../platform/sheet/SheetReadBack.h"
 #include "MessageBoxAnswerer.h"
+#include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Records.h"
@@ -14,6 +16,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLineEdit.h"
 #include "platform/grid/FindDialog.h"
+#include "platform/grid/GridModel.h"
 #include "platform/report/Report.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/text/Cp1251.h"
@@ -252,6 +255,16 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
     EXPECT_TRUE(GridActionEnabling(with([](auto& s) { s.filtered = true; })).deleteFilter);
     EXPECT_FALSE(GridActionEnabling(editable).deleteFilter);
     EXPECT_TRUE(GridActionEnabling(with([](auto& s) { s.frozenColumns = 2; })).lockChecked);
+    // many rows are set only on a book: a table and its card (not a month's contents, not a summary)
+    EXPECT_TRUE(GridActionEnabling(editable).editMany);
+    for (const auto& change : std::vector<std::function<void(TGridActionState&)>>{
+             [](auto& s) { s.hasEditor = false; }, [](auto& s) { s.hasTableName = false; },
+             [](auto& s) { s.rows = 0; },
+             [](auto& s) {
+                 s.canEdit = false;
+             }})
+        EXPECT_FALSE(GridActionEnabling(with(change)).editMany);
+    EXPECT_FALSE(GridActionEnabling(with([](auto& s) { s.rows = 0; })).showSumList);
 }
 
 TEST(ReportNameTest, ANameThatWouldLeaveTheFolderOrBreakAWindowsNameIsRefused)
@@ -277,8 +290,7 @@ TEST_F(ListWindowTest, TheDemoBookListEnablesByItsCurrentRow)
     EXPECT_TRUE(enabled(w, "actEdit"));
     EXPECT_TRUE(enabled(w, "actDelete"));
     // shown and disabled until their steps are built
-    for (const char* later : {"actPrint", "Act_ToExcel", "Act_ToOpenOfficeCalc", "actExport", "actImport",
-                              "actSaveToFile", "actEditMany"})
+    for (const char* later : {"actExport", "actImport", "actSaveToFile"})
         EXPECT_FALSE(enabled(w, later)) << later;
 
     w.action(QStringLiteral("actFind"))->trigger();
@@ -304,6 +316,39 @@ TEST_F(ListWindowTest, TheDemoBookListEnablesByItsCurrentRow)
     EXPECT_FALSE(enabled(readOnly, "actAddNew"));
     EXPECT_FALSE(enabled(readOnly, "actEdit"));
     EXPECT_TRUE(enabled(readOnly, "actDelete"));
+}
+
+// The book's list into both workbooks under its caption: codes stay text with their leading zeros, in
+// the window's order, and the clipboard's table has the same texts.
+TEST_F(ListWindowTest, TheBookExportsToBothWorkbooksAsItsGridShowsIt)
+{
+    TfrmTestBook w(ctx, kbk, false);
+    QStringList opened;
+    ExportPlace() = {m_app.path(), [&](const QString& path) {
+                         opened << path;
+                         return true;
+                     }};
+    w.dsGrid.setFilterText(QStringLiteral("CODE LIKE '1821%'"));
+    ASSERT_GT(w.dsGrid.rowCount(), 2);
+    ASSERT_TRUE(enabled(w, "Act_ToExcel"));
+    ASSERT_TRUE(enabled(w, "Act_ToOpenOfficeCalc"));
+    w.action(QStringLiteral("Act_ToExcel"))->trigger();
+    w.action(QStringLiteral("Act_ToOpenOfficeCalc"))->trigger();
+    ExportPlace() = {};
+    ASSERT_EQ(opened.size(), 2);
+    const int code = w.grid()->columnOfField(QStringLiteral("CODE"));
+    const int k = w.grid()->columnPosition(code);
+    const auto xlsx = readback::xlsxCells(opened[0]);
+    const auto ods = readback::odsCells(opened[1]);
+    EXPECT_EQ(xlsx["A1"].text, kCaption);
+    EXPECT_EQ(ods["A1"].text, kCaption);
+    const QStringList lines = GridClipboardText(*w.grid()).split(u'\n');
+    for (int r = 0; r < w.dsGrid.rowCount(); ++r) {
+        const QString shown = w.grid()->gridModel()->cellText(r, code);
+        EXPECT_EQ(xlsx[readback::cellName(2 + r, k)].text, shown);
+        EXPECT_EQ(ods[readback::cellName(2 + r, k)].text, shown);
+        EXPECT_EQ(lines[r].split(u'\t')[k], shown);
+    }
 }
 
 TEST_F(ListWindowTest, AddAndEditGoThroughTheEditorOnThisWindowsRow)

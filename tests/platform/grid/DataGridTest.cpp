@@ -106,8 +106,8 @@ TEST_F(DataGridTest, FooterTotalsAreExactAndFollowTheView)
     grid.setSumListActive(true);
     EXPECT_EQ(grid.footerText(0), QString());
     EXPECT_EQ(grid.footerText(1), QStringLiteral("5"));
-    EXPECT_EQ(grid.footerText(2), num("1434.5000"));
-    EXPECT_EQ(grid.footerText(3), num("358.6250")); // over the four that are not null
+    EXPECT_EQ(grid.footerText(2), num("1434.5")); // no mask: the digits the value has
+    EXPECT_EQ(grid.footerText(3), num("358.625")); // over the four that are not null
     EXPECT_EQ(grid.footerText(4), num("20.00"));
     EXPECT_EQ(grid.footerText(5), QStringLiteral("01.02.2024"));
 

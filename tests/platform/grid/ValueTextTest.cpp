@@ -1,11 +1,11 @@
 #include "platform/grid/ValueText.h"
 
+#include "../text/DisplayMaskCases.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
-using grid::formatDecimal;
-using grid::numberFormat;
 using grid::parseDecimal;
 
 TEST(ValueTextTest, TypedNumbersReadExactly)
@@ -33,25 +33,35 @@ TEST(ValueTextTest, TypedNumbersReadExactly)
         EXPECT_EQ(parseDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-TEST(ValueTextTest, NumbersShowRoundedInTheLocale)
+TEST(ValueTextTest, CellsShowTheirValuesByTheOneMaskTable)
 {
-    const QLocale ru(QLocale::Russian, QLocale::Russia);
-    const QString g = ru.groupSeparator(), d = ru.decimalPoint();
-    EXPECT_EQ(formatDecimal(12345678, -4, numberFormat(QString()), ru), QStringLiteral("1234") + d + "5678");
-    EXPECT_EQ(formatDecimal(12345678, -4, numberFormat(QStringLiteral("#,##0.00")), ru),
-              QStringLiteral("1") + g + "234" + d + "57");
-    EXPECT_EQ(formatDecimal(-12345, -4, numberFormat(QStringLiteral("0.00")), ru),
-              QStringLiteral("-1") + d + "23");
-    EXPECT_EQ(formatDecimal(-50, -4, numberFormat(QStringLiteral("0.00")), ru),
-              QStringLiteral("-0") + d + "01");
-    EXPECT_EQ(formatDecimal(-49, -4, numberFormat(QStringLiteral("0.00")), ru),
-              QStringLiteral("0") + d + "00");
-    EXPECT_EQ(formatDecimal(5, 0, numberFormat(QStringLiteral("#,##0.00 р.")), ru),
-              QStringLiteral("5") + d + "00 р.");
-    // Beyond 64 bits, as a footer sum may be.
-    const __int128 big = static_cast<__int128>(1) << 100;
-    EXPECT_EQ(formatDecimal(big, -4, numberFormat(QStringLiteral("0")), ru),
-              QStringLiteral("126765060022822940149670321")); // 2^100 / 10^4, rounded
+    using namespace mask_cases;
+    for (const Case& c : kCases) {
+        fb::Value v;
+        switch (c.value.kind) {
+        case MaskValue::Decimal:
+            v = fb::Value::scaled(c.value.digits, c.value.scale);
+            break;
+        case MaskValue::Real:
+            v = fb::Value(c.value.real);
+            break;
+        case MaskValue::Date:
+            v = fb::Value(c.value.date);
+            break;
+        case MaskValue::DateTime:
+            v = fb::Value(QDateTime(c.value.date, c.value.time));
+            break;
+        case MaskValue::Time:
+            v = fb::Value(c.value.time);
+            break;
+        }
+        EXPECT_EQ(groups(grid::displayText(v, QString::fromUtf8(c.mask), russian())),
+                  QString::fromUtf8(c.text))
+            << c.mask;
+    }
+    EXPECT_EQ(grid::displayText(fb::Value(QStringLiteral("0101")), QStringLiteral("#,##0.00"), russian()),
+              QStringLiteral("0101"));
+    EXPECT_EQ(grid::displayText(fb::Value(), QStringLiteral("0"), russian()), QString());
 }
 
 TEST(ValueTextTest, LiteralsReadBackToTheirValues)

@@ -1,0 +1,6 @@
+#pragma once
+
+class TfrmVetlanMain;
+
+// The main menu's ОКТМО book.
+void BindOKTMOActions(TfrmVetlanMain& main);

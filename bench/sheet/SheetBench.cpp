@@ -1,0 +1,202 @@
+// The export benchmark: a list of many rows and 45 columns exported to .xlsx as a list window does it,
+// beside libxlsxwriter writing the same cells straight from the data set (one format per column, no
+// title block), in one run; the .ods export's time beside them.
+//
+//   vetlan-bench-sheet [--rows N] [--limit R]
+//
+// Both workbooks are held in memory until written (merged titles need it), so the peak memory of each
+// step, run in a child process of its own, is printed too. With --limit, exits 1 when the export's ratio is
+// above it.
+#include "../BenchSupport.h"
+#include "core/uCommonProcs_Export.h"
+#include "platform/fb/DataSet.h"
+#include "platform/fb/Database.h"
+#include "platform/fb/Transaction.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DataView.h"
+#include "platform/grid/ValueText.h"
+
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr int kColumns = 45;
+
+// Runs the step in a child process, so that its peak memory is its own: the seconds it took and the
+// megabytes it added to what the process held.
+std::pair<double, long> inChild(const std::function<double()>& step)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {-1, -1};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const long before = bench::statusKb("VmRSS:");
+        const double s = step();
+        const long peak = (bench::statusKb("VmHWM:") - before) / 1024;
+        const std::pair<double, long> out{s, peak};
+        [[maybe_unused]] const auto n = ::write(pipe[1], &out, sizeof out);
+        ::_exit(0);
+    }
+    std::pair<double, long> out{-1, -1};
+    ::close(pipe[1]);
+    [[maybe_unused]] const auto n = ::read(pipe[0], &out, sizeof out);
+    ::close(pipe[0]);
+    ::waitpid(pid, nullptr, 0);
+    return out;
+}
+
+double direct(const fb::DataSet& ds, const QString& path)
+{
+    const bench::TClock::time_point start = bench::TClock::now();
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Лист1");
+    std::vector<lxw_format*> formats;
+    std::vector<bool> numbers;
+    for (int c = 0; c < kColumns; ++c) {
+        lxw_format* f = workbook_add_format(wb);
+        format_set_border(f, LXW_BORDER_THIN);
+        format_set_text_wrap(f);
+        const bool number = grid::fieldKind(ds.field(c)) == grid::FieldKind::Exact;
+        format_set_num_format(f, number ? "#,##0.00" : "@");
+        formats.push_back(f);
+        numbers.push_back(number);
+    }
+    for (int r = 0; r < ds.totalRowCount(); ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const fb::Value& v = ds.rowValue(r, c);
+            if (v.isNull())
+                worksheet_write_blank(ws, r, c, formats[c]);
+            else if (numbers[c])
+                worksheet_write_number(ws, r, c, v.toDouble(), formats[c]);
+            else
+                worksheet_write_string(ws, r, c, v.toString().toUtf8().constData(), formats[c]);
+        }
+    workbook_close(wb);
+    return bench::seconds(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A list exported to .xlsx against libxlsxwriter alone"));
+    parser.addHelpOption();
+    const QCommandLineOption rowsOption(QStringLiteral("rows"), QStringLiteral("Rows (100000)."),
+                                        QStringLiteral("N"), QStringLiteral("100000"));
+    const QCommandLineOption limitOption(QStringLiteral("limit"), QStringLiteral("Highest ratio accepted."),
+                                         QStringLiteral("R"));
+    parser.addOptions({rowsOption, limitOption});
+    parser.process(app);
+    const int rows = std::max(1000, parser.value(rowsOption).toInt());
+
+    QTemporaryDir dir;
+    fb::Database db;
+    db.create(
+        {dir.filePath(QStringLiteral("bench.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("bench"), {}});
+    fb::Transaction read(db);
+    fb::DataSet ds;
+    ds.setDatabase(db);
+    ds.setTransaction(read);
+    // Nine each of a code, a name, an amount, a year and a date, as a content list has them.
+    QStringList fields;
+    for (int c = 0; c < kColumns; ++c) {
+        const int k = c / 5 + 1;
+        switch (c % 5) {
+        case 0:
+            fields << QStringLiteral(
+                          "cast(lpad(mod(k * %1, 100000), 5, '0') || '10' || lpad(mod(k, 97), 3, '0') "
+                          "as varchar(20)) as C%2")
+                          .arg(7919 + k)
+                          .arg(c);
+            break;
+        case 1:
+            fields << QStringLiteral("cast('Поселение ' || mod(k * %1, 99991) || ' район ' || mod(k, 53) as "
+                                     "varchar(100)) as C%2")
+                          .arg(104729 + k)
+                          .arg(c);
+            break;
+        case 2:
+            fields << QStringLiteral("cast(mod(k * %1, 1000003) / 100.0 as numeric(18,4)) as C%2")
+                          .arg(7919 * k)
+                          .arg(c);
+            break;
+        case 3:
+            fields << QStringLiteral("cast(2000 + mod(k, 25) as integer) as C%1").arg(c);
+            break;
+        default:
+            fields
+                << QStringLiteral("dateadd(mod(k + %1, 3650) day to date '2015-01-01') as C%2").arg(k).arg(c);
+        }
+    }
+    ds.setSelectSql(
+        QStringLiteral(
+            "with recursive n as (select 0 i from rdb$database union all select i + 1 from n where i < 999) "
+            "select %1 from (select a.i * 1000 + b.i as k from n a cross join n b where a.i < %2) where k < "
+            "%3")
+            .arg(fields.join(QStringLiteral(", ")))
+            .arg((rows + 999) / 1000)
+            .arg(rows));
+    const bench::TClock::time_point fetchStart = bench::TClock::now();
+    ds.open();
+    std::printf("%d rows x %d columns fetched in %.1f s; memory %ld MB\n\n", ds.totalRowCount(), kColumns,
+                bench::seconds(fetchStart), bench::statusKb("VmRSS:") / 1024);
+
+    grid::DataView view(ds);
+    grid::DataGrid g;
+    g.setView(&view);
+    g.setColumnsFromFields();
+    for (int c = 2; c < kColumns; c += 5) {
+        grid::GridColumn column = g.column(c);
+        column.caption = QStringLiteral("Сумма|%1").arg(c);
+        column.displayFormat = QStringLiteral("#,##0.00");
+        g.setColumn(c, column);
+    }
+    ExportPlace() = {dir.path(), [](const QString&) {
+                         return true;
+                     }};
+
+    const auto [plain, plainPeak] =
+        inChild([&] { return direct(ds, dir.filePath(QStringLiteral("direct.xlsx"))); });
+    const auto [ours, oursPeak] = inChild([&] {
+        const bench::TClock::time_point start = bench::TClock::now();
+        ExportGridToExcel(g, QStringLiteral("Содержимое"));
+        return bench::seconds(start);
+    });
+    const auto [ods, odsPeak] = inChild([&] {
+        const bench::TClock::time_point start = bench::TClock::now();
+        ExportGridToCalc(g, QStringLiteral("Содержимое"));
+        return bench::seconds(start);
+    });
+
+    const auto size = [&](const char* filter) {
+        const QFileInfoList files = QDir(dir.path()).entryInfoList({QString::fromUtf8(filter)}, QDir::Files);
+        return files.isEmpty() ? -1.0 : files.first().size() / (1024.0 * 1024.0);
+    };
+    const double ratio = ours / plain;
+    std::printf("libxlsxwriter alone   %7.2f s   peak +%5ld MB\n", plain, plainPeak);
+    std::printf("export to .xlsx       %7.2f s   peak +%5ld MB   ratio %.2f   %.1f MB file\n", ours, oursPeak,
+                ratio, size("Содержимое*.xlsx"));
+    std::printf("export to .ods        %7.2f s   peak +%5ld MB                %.1f MB file\n", ods, odsPeak,
+                size("Содержимое*.ods"));
+    if (parser.isSet(limitOption) && ratio > parser.value(limitOption).toDouble())
+        return 1;
+    return 0;
+}

@@ -1,0 +1,184 @@
+#include "platform/sheet/XlsxWriter.h"
+
+#include "platform/sheet/Error.h"
+#include "platform/text/DisplayMask.h"
+
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+#include <set>
+#include <utility>
+
+namespace sheet {
+
+namespace {
+
+// The longest text a cell holds.
+constexpr int kMaxText = 32767;
+constexpr int kProgressStep = 1000;
+
+class Workbook
+{
+public:
+    explicit Workbook(const QString& path) : m_wb(workbook_new(QFile::encodeName(path).constData())) {}
+    ~Workbook()
+    {
+        // Not closed: the error path. Closing writes the file, which is removed after.
+        if (m_wb)
+            workbook_close(m_wb);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+    lxw_workbook* get() const { return m_wb; }
+    lxw_error close()
+    {
+        lxw_workbook* wb = std::exchange(m_wb, nullptr);
+        return workbook_close(wb);
+    }
+
+private:
+    lxw_workbook* m_wb;
+};
+
+lxw_color_t color(QRgb rgb)
+{
+    rgb &= 0xFFFFFF;
+    return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
+}
+
+lxw_format* makeFormat(lxw_workbook* wb, const Style& st)
+{
+    lxw_format* f = workbook_add_format(wb);
+    if (!st.font.family.isEmpty())
+        format_set_font_name(f, st.font.family.toUtf8().constData());
+    format_set_font_size(f, st.font.size);
+    if (st.font.bold)
+        format_set_bold(f);
+    if (st.font.italic)
+        format_set_italic(f);
+    if (st.font.underline)
+        format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    if (st.font.strikeOut)
+        format_set_font_strikeout(f);
+    format_set_font_color(f, color(st.font.color));
+    switch (st.hAlign) {
+    case HAlign::General:
+        break;
+    case HAlign::Left:
+        format_set_align(f, LXW_ALIGN_LEFT);
+        break;
+    case HAlign::Center:
+        format_set_align(f, LXW_ALIGN_CENTER);
+        break;
+    case HAlign::Right:
+        format_set_align(f, LXW_ALIGN_RIGHT);
+        break;
+    }
+    format_set_align(f, st.vAlign == VAlign::Top      ? LXW_ALIGN_VERTICAL_TOP
+                        : st.vAlign == VAlign::Center ? LXW_ALIGN_VERTICAL_CENTER
+                                                      : LXW_ALIGN_VERTICAL_BOTTOM);
+    if (st.wrap)
+        format_set_text_wrap(f);
+    if (st.border)
+        format_set_border(f, LXW_BORDER_THIN);
+    if (st.fill) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, color(*st.fill));
+    }
+    if (st.format.kind == NumberFormat::Kind::Text) {
+        format_set_num_format_index(f, 49); // "@"
+    } else if (st.format.kind == NumberFormat::Kind::Mask) {
+        const QString code = text::DisplayMask(st.format.mask).sheetCode();
+        if (!code.isEmpty())
+            format_set_num_format(f, code.toUtf8().constData());
+    }
+    return f;
+}
+
+lxw_error writeCell(lxw_worksheet* ws, int row, int column, const CellValue& v, lxw_format* f)
+{
+    switch (v.kind) {
+    case CellValue::Kind::Number:
+        return worksheet_write_number(ws, row, column, v.number, f);
+    case CellValue::Kind::Text:
+        return worksheet_write_string(ws, row, column, v.text.left(kMaxText).toUtf8().constData(), f);
+    case CellValue::Kind::Empty:
+        break;
+    }
+    return worksheet_write_blank(ws, row, column, f);
+}
+
+void check(lxw_error e, const QString& path)
+{
+    if (e != LXW_NO_ERROR)
+        throw Error(path, QString::fromUtf8(lxw_strerror(e)));
+}
+
+} // namespace
+
+void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress)
+{
+    QFile::remove(path);
+    try {
+        Workbook wb(path);
+        if (!wb.get())
+            throw Error(path, QStringLiteral("не удалось начать книгу"));
+        lxw_worksheet* ws = workbook_add_worksheet(wb.get(), sheet.name.toUtf8().constData());
+        if (!ws)
+            throw Error(path, QStringLiteral("не удалось добавить лист"));
+        std::vector<lxw_format*> formats;
+        for (const Style& st : sheet.styles)
+            formats.push_back(makeFormat(wb.get(), st));
+        for (size_t c = 0; c < sheet.columnWidths.size(); ++c)
+            check(worksheet_set_column(ws, c, c, sheet.columnWidths[c], nullptr), path);
+        for (const auto& [row, height] : sheet.rowHeights)
+            check(worksheet_set_row(ws, row, height, nullptr), path);
+
+        std::set<std::pair<int, int>> covered;
+        for (const Merge& m : sheet.merges)
+            for (int r = m.top; r <= m.bottom; ++r)
+                for (int c = m.left; c <= m.right; ++c)
+                    covered.insert({r, c});
+        for (const Cell& cell : sheet.cells)
+            if (!covered.count({cell.row, cell.column}))
+                check(writeCell(ws, cell.row, cell.column, cell.value, formats.at(cell.style)), path);
+        for (const Merge& m : sheet.merges) {
+            const Cell* first = nullptr;
+            for (const Cell& cell : sheet.cells)
+                if (cell.row == m.top && cell.column == m.left)
+                    first = &cell;
+            lxw_format* f = first ? formats.at(first->style) : nullptr;
+            const QByteArray text = first && first->value.kind == CellValue::Kind::Text
+                                        ? first->value.text.left(kMaxText).toUtf8()
+                                        : QByteArray();
+            check(worksheet_merge_range(ws, m.top, m.left, m.bottom, m.right, text.constData(), f), path);
+        }
+
+        const DataBlock& data = sheet.data;
+        const int rows = data.source ? data.source->rowCount() : 0;
+        std::vector<CellValue> values(data.columnStyles.size());
+        std::vector<lxw_format*> columnFormats;
+        for (int style : data.columnStyles)
+            columnFormats.push_back(formats.at(style));
+        for (int i = 0; i < rows; ++i) {
+            data.source->row(i, values);
+            const int r = data.firstRow + i;
+            if (data.rowHeight)
+                check(worksheet_set_row(ws, r, *data.rowHeight, nullptr), path);
+            for (size_t c = 0; c < values.size(); ++c)
+                check(writeCell(ws, r, static_cast<int>(c), values[c], columnFormats[c]), path);
+            if (progress && (i + 1) % kProgressStep == 0)
+                progress(i + 1);
+        }
+        worksheet_set_selection(ws, sheet.activeRow, sheet.activeColumn, sheet.activeRow, sheet.activeColumn);
+        if (progress)
+            progress(rows);
+        check(wb.close(), path);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+}
+
+} // namespace sheet

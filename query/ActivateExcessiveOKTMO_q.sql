@@ -1,0 +1,1 @@
+update BUDGET_RECIPIENT_TBL set IS_ACTIVE = 1 where IS_ACTIVE <> 1

@@ -1,0 +1,1 @@
+select ID, CODE, NAME from CITY_TYPE_TBL order by CODE

@@ -1,0 +1,1 @@
+select ID, CODE, NAME from REGION_TBL order by CODE

@@ -1,0 +1,1 @@
+select ID, CODE, NAME from SETTLEMENT_TYPE_TBL order by CODE

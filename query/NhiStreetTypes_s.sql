@@ -1,0 +1,1 @@
+select ID, CODE, NAME from STREET_TYPE_TBL order by CODE

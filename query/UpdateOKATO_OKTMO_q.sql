@@ -1,0 +1,1 @@
+update OKATO_OKTMO_TBL set OKATO_CODE = :OKATO_CODE where ID = :ID

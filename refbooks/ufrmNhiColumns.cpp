@@ -1,0 +1,11 @@
+#include "refbooks/ufrmNhiColumns.h"
+
+TfrmNhiColumns::TfrmNhiColumns(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
+    : TfrmNhiBook(ctx, dataSet, QStringLiteral("Описание полей"),
+                  {
+                      {"CODE", "Код", 8},
+                      {"NAME", "Название", 100},
+                  },
+                  parent)
+{
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "refbooks/ufrmNhiBookCard.h"
+
+class TfrmNhiKBK : public TfrmNhiBookCard
+{
+    Q_OBJECT
+public:
+    TfrmNhiKBK(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+};

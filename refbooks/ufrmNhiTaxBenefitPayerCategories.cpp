@@ -1,0 +1,13 @@
+#include "refbooks/ufrmNhiTaxBenefitPayerCategories.h"
+
+#include "refbooks/ufrmNhiTaxBenefitPayerCategory.h"
+
+TfrmNhiTaxBenefitPayerCategories::TfrmNhiTaxBenefitPayerCategories(TDbContext& ctx, fb::DataSet& dataSet,
+                                                                   QWidget* parent)
+    : TfrmNhiBook(ctx, dataSet, QStringLiteral("Справочник льготных категорий налогоплательщиков"),
+                  {{"CODE", "Код льготной категории", 24}, {"NAME", "Наименование льготной категории", 100}},
+                  parent)
+{
+    SetEditForm(new TfrmNhiTaxBenefitPayerCategory(this, false, dataSet),
+                QStringLiteral("TAX_BENEFIT_PAYER_CATEGORY_TBL"));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "refbooks/ufrmNhiBookCard.h"
+
+class TfrmNhiTaxBenefitPayerCategory : public TfrmNhiBookCard
+{
+    Q_OBJECT
+public:
+    TfrmNhiTaxBenefitPayerCategory(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+};

@@ -1,0 +1,13 @@
+#include "refbooks/ufrmNhiTaxPayerCategories.h"
+
+#include "refbooks/ufrmNhiTaxpayerCategory.h"
+
+TfrmNhiTaxPayerCategories::TfrmNhiTaxPayerCategories(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
+    : TfrmNhiBook(ctx, dataSet, QStringLiteral("Справочник категорий налогоплательщиков"),
+                  {{"CODE", "Код категории", 16},
+                   {"NAME", "Наименование категории", 100},
+                   {"IS_ACTIVE", "Действует", 10}},
+                  parent)
+{
+    SetEditForm(new TfrmNhiTaxpayerCategory(this, false, dataSet), QStringLiteral("TAXPAYER_CATEGORY_TBL"));
+}

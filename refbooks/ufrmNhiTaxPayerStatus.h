@@ -1,0 +1,10 @@
+#pragma once
+
+#include "refbooks/ufrmNhiBookCard.h"
+
+class TfrmNhiTaxPayerStatus : public TfrmNhiBookCard
+{
+    Q_OBJECT
+public:
+    TfrmNhiTaxPayerStatus(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "refbooks/ufrmNhiBookCard.h"
+
+class TfrmNhiTaxType : public TfrmNhiBookCard
+{
+    Q_OBJECT
+public:
+    TfrmNhiTaxType(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+};

@@ -1,0 +1,10 @@
+#include "refbooks/ufrmNhiTaxpayerCategory.h"
+
+TfrmNhiTaxpayerCategory::TfrmNhiTaxpayerCategory(QWidget* owner, bool noCliches, fb::DataSet& dataSet)
+    : TfrmNhiBookCard(owner, noCliches, dataSet, "frmNhiTaxpayerCategory",
+                      QStringLiteral("Категория налогоплательщика"))
+{
+    AddEdit("edtCode", "CODE", QStringLiteral("Код категории"));
+    AddEdit("edtName", "NAME", QStringLiteral("Наименование категории"));
+    AddCheck("chbIsActive", "IS_ACTIVE", QStringLiteral("Действует"));
+}

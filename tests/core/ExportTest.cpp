@@ -1,0 +1,165 @@
+#include "../platform/grid/GridFixture.h"
+#include "../platform/sheet/SheetReadBack.h"
+#include "MessageBoxAnswerer.h"
+#include "core/uCommonProcs_Export.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DataView.h"
+#include "platform/grid/GridModel.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+// A list of every kind of field, as a window shows it: a two-level title, masks, the last column hidden.
+class ExportTest : public GridFixture
+{
+protected:
+    void SetUp() override
+    {
+        makeSampleTable();
+        insertRow(QStringLiteral("6"), {{QStringLiteral("CODE"), QStringLiteral("007")},
+                                        {QStringLiteral("NAME"), QStringLiteral("=1+1\tдва\nстроки")},
+                                        {QStringLiteral("AMOUNT"), fb::Value::amount(-12345678)}});
+        view.setDataSet(&ds);
+        grid.setView(&view);
+        grid.setColumnsFromFields();
+        const int amount = grid.columnOfField(QStringLiteral("AMOUNT"));
+        grid::GridColumn c = grid.column(amount);
+        c.caption = QStringLiteral("Сумма|всего");
+        c.displayFormat = QStringLiteral("#,##0.00");
+        grid.setColumn(amount, c);
+        grid.setColumnCaption(grid.columnOfField(QStringLiteral("QTY")), QStringLiteral("Сумма|штук"));
+        grid.setColumnVisible(grid.columnOfField(QStringLiteral("IS_ACTIVE")), false);
+        ExportPlace() = {m_dir.path(), [this](const QString& path) {
+                             opened << path;
+                             return true;
+                         }};
+    }
+    void TearDown() override { ExportPlace() = {}; }
+
+    // The grid's text of each shown cell beside what the workbook holds there.
+    void expectCellsAsTheGridShows(const QMap<QString, readback::CellText>& cells, int firstRow,
+                                   const char* numberType)
+    {
+        const std::vector<int> columns = grid.visibleColumns();
+        for (int r = 0; r < view.rowCount(); ++r)
+            for (int k = 0; k < static_cast<int>(columns.size()); ++k) {
+                const int column = columns[k];
+                const readback::CellText cell = cells.value(readback::cellName(firstRow + r, k));
+                const fb::Value v = view.value(r, grid.columnField(column));
+                const sheet::TypeCode type = ExportTypeCode(grid, column);
+                if (v.isNull()) {
+                    EXPECT_TRUE(cell.text.isEmpty()) << r << " " << k;
+                } else if (type == sheet::TypeCode::I || type == sheet::TypeCode::F) {
+                    EXPECT_EQ(cell.type, QString::fromLatin1(numberType)) << r << " " << k;
+                    EXPECT_DOUBLE_EQ(cell.text.toDouble(), v.toDouble()) << r << " " << k;
+                } else {
+                    EXPECT_EQ(cell.text, grid.gridModel()->cellText(r, column)) << r << " " << k;
+                }
+            }
+    }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files); }
+
+    grid::DataView view;
+    grid::DataGrid grid;
+    QStringList opened;
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ExportTest, TheClipboardTextIsATableWhoseCellsNeverMove)
+{
+    const QStringList lines = GridClipboardText(grid).split(u'\n');
+    ASSERT_EQ(lines.size(), 6); // no break after the last line
+    const int shown = static_cast<int>(grid.visibleColumns().size());
+    for (const QString& line : lines) {
+        const QStringList cells = line.split(u'\t');
+        ASSERT_EQ(cells.size(), shown + 1) << line.toStdString(); // the hidden last column leaves a TAB
+        EXPECT_EQ(cells.last(), QString());
+    }
+    EXPECT_EQ(lines[5].split(u'\t')[2], QStringLiteral("=1+1 два строки"));
+    EXPECT_EQ(lines[0].split(u'\t')[3], grid.gridModel()->cellText(0, 3));
+
+    view.setFilterText(QStringLiteral("ID = '1'"));
+    EXPECT_TRUE(GridClipboardText(grid).endsWith(u'\n')); // the only line keeps its break
+    grid.setColumnVisible(grid.columnOfField(QStringLiteral("IS_ACTIVE")), true);
+    EXPECT_EQ(GridClipboardText(grid).count(u'\t'), grid.columnCount() - 1);
+
+    MessageBoxAnswerer answer(QMessageBox::Ok);
+    ASSERT_TRUE(CopyGridToClipboard(grid, true));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), GridClipboardText(grid));
+    EXPECT_EQ(answer.texts, QStringList{QStringLiteral("Твблица успешно скопирована в буфер обмена")});
+}
+
+TEST_F(ExportTest, BothWorkbooksHoldTheGridsTextAndTypedNumbersAndLeaveTheClipboardAlone)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("мой текст"));
+    view.setSortKeys({{QStringLiteral("CODE"), false}});
+    ASSERT_TRUE(ExportGridToExcel(grid, QStringLiteral("Список: T/1")));
+    ASSERT_TRUE(
+        ExportGridToCalc(grid, QStringLiteral("Список: T/1"), QStringList{QStringLiteral("КБК=1 2")}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("мой текст"));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
+    EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QStringLiteral("Список_ T_1 ")));
+
+    const auto xlsx = readback::xlsxCells(opened[0]);
+    EXPECT_EQ(xlsx["A1"].text, QStringLiteral("Список: T/1"));
+    EXPECT_EQ(xlsx["D2"].text, QStringLiteral("Сумма"));
+    EXPECT_EQ(xlsx["D3"].text, QStringLiteral("всего"));
+    EXPECT_EQ(xlsx["A2"].text, QStringLiteral("ID")); // one level down both rows
+    expectCellsAsTheGridShows(xlsx, 3, "n");
+
+    const auto ods = readback::odsCells(opened[1]);
+    EXPECT_EQ(ods["A2"].text, QStringLiteral("КБК"));
+    EXPECT_EQ(ods["C2"].text, QStringLiteral("1 2"));
+    expectCellsAsTheGridShows(ods, 4, "float");
+}
+
+TEST_F(ExportTest, AnEmptyListExportsNothingAndAFileNoProgramOpensIsNamed)
+{
+    view.setFilterText(QStringLiteral("ID = 'none'"));
+    {
+        MessageBoxAnswerer answer(QMessageBox::Ok);
+        EXPECT_FALSE(ExportGridToExcel(grid, QStringLiteral("T")));
+        EXPECT_FALSE(CopyGridToClipboard(grid, true));
+        EXPECT_EQ(answer.texts, (QStringList{QStringLiteral("Нет данных!"), QStringLiteral("Нет данных!")}));
+        EXPECT_EQ(answer.captions.value(0), QStringLiteral("Сообщение"));
+    }
+    EXPECT_TRUE(files().isEmpty());
+
+    view.setFilterText({});
+    ExportPlace().open = [](const QString&) {
+        return false;
+    };
+    MessageBoxAnswerer answer(QMessageBox::Ok);
+    EXPECT_TRUE(ExportGridToCalc(grid, QStringLiteral("T")));
+    ASSERT_EQ(files().size(), 1);
+    ASSERT_EQ(answer.texts.size(), 1);
+    EXPECT_TRUE(answer.texts[0].contains(QDir(m_dir.path()).filePath(files()[0])));
+}
+
+TEST(ExportFileNameTest, ACaptionBecomesASafeShortName)
+{
+    const QDateTime at(QDate(2024, 3, 15), QTime(10, 20, 30));
+    const struct
+    {
+        const char* caption;
+        const char* name;
+    } cases[] = {
+        {"Справочник КБК", "Справочник КБК 2024-03-15 10-20-30.xlsx"},
+        {"Свод - 01.02.2024 10:20", "Свод - 01.02.2024 10_20 2024-03-15 10-20-30.xlsx"},
+        {"a/b\\c*?\"<>|\t", "a_b_c______ 2024-03-15 10-20-30.xlsx"},
+        {"../..", "_.. 2024-03-15 10-20-30.xlsx"},
+        {"   ", "Список 2024-03-15 10-20-30.xlsx"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportFileName(QString::fromUtf8(c.caption), at, QStringLiteral("xlsx")),
+                  QString::fromUtf8(c.name))
+            << c.caption;
+    EXPECT_EQ(ExportFileName(QString(300, u'я'), at, QStringLiteral("ods")).size(), 100 + 24);
+}

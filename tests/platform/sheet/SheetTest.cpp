@@ -1,0 +1,194 @@
+#include "SheetReadBack.h"
+#include "platform/sheet/Error.h"
+#include "platform/sheet/GridSheet.h"
+#include "platform/sheet/OdsWriter.h"
+#include "platform/sheet/XlsxWriter.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace sheet;
+
+namespace {
+
+std::vector<QStringList> titles(std::initializer_list<const char*> captions)
+{
+    std::vector<QStringList> levels;
+    for (const char* c : captions)
+        levels.push_back(QString::fromUtf8(c).isEmpty() ? QStringList() : QString::fromUtf8(c).split(u'|'));
+    return levels;
+}
+
+class TableRows : public RowSource
+{
+public:
+    explicit TableRows(std::vector<std::vector<CellValue>> rows) : m_rows(std::move(rows)) {}
+    int rowCount() const override { return static_cast<int>(m_rows.size()); }
+    void row(int index, std::vector<CellValue>& cells) override { cells = m_rows[index]; }
+
+private:
+    std::vector<std::vector<CellValue>> m_rows;
+};
+
+ExportColumn column(const char* title, TypeCode type, int width = 10, const char* mask = "")
+{
+    ExportColumn c;
+    c.levels = QString::fromUtf8(title).split(u'|');
+    c.type = type;
+    c.width = width;
+    c.mask = QString::fromUtf8(mask);
+    return c;
+}
+
+} // namespace
+
+TEST(TitleBlockTest, LevelsStandWhereTheyBelongAndMergeWithoutSwallowingANeighbour)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<QStringList> levels;
+        int depth;
+        std::vector<Merge> merges;
+        std::vector<std::pair<std::pair<int, int>, const char*>> texts; // (row, column) -> text
+    } cases[] = {
+        {"shared upper level",
+         titles({"Начислено|всего", "Начислено|налога"}),
+         2,
+         {{0, 0, 0, 1}},
+         {{{0, 0}, "Начислено"}, {{0, 1}, ""}, {{1, 0}, "всего"}, {{1, 1}, "налога"}}},
+        {"last level on the bottom row",
+         titles({"Поступило|всего|30200", "Поступило|пени"}),
+         3,
+         {{0, 0, 0, 1}},
+         {{{1, 0}, "всего"}, {{2, 0}, "30200"}, {{1, 1}, ""}, {{2, 1}, "пени"}}},
+        {"one level over the block",
+         titles({"КБК", "Начислено|всего"}),
+         2,
+         {{0, 0, 1, 0}},
+         {{{0, 0}, "КБК"}, {{1, 1}, "всего"}}},
+        {"equal texts merge under different parents",
+         titles({"А|всего|1", "Б|всего|2"}),
+         3,
+         {{1, 0, 1, 1}},
+         {{{1, 0}, "всего"}, {{1, 1}, ""}}},
+        {"a merge keeps its neighbour's lower title",
+         titles({"A|1", "A|x|2"}),
+         3,
+         {{0, 0, 0, 1}},
+         {{{1, 1}, "x"}, {{2, 0}, "1"}}},
+        {"a one-level title beside a deeper one", titles({"A", "A|b"}), 2, {{0, 0, 0, 1}}, {{{1, 1}, "b"}}},
+        {"an empty title is passed over", titles({"", "КБК", "Начислено|всего"}), 2, {{0, 1, 1, 1}}, {}},
+        {"no levels, no block", titles({"", ""}), 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const TitleBlock b = layoutTitleBlock(c.levels);
+        EXPECT_EQ(b.depth, c.depth) << c.name;
+        EXPECT_EQ(b.merges, c.merges) << c.name;
+        for (const auto& [at, text] : c.texts)
+            EXPECT_EQ(b.texts[at.first][at.second], QString::fromUtf8(text)) << c.name;
+    }
+}
+
+TEST(TitleBlockTest, TheRowHeightOfTheGridAndItsCaps)
+{
+    for (const auto& [pixels, height] : {std::pair{4, 15}, {0, 14}, {20, 14}, {-3, 14}, {30, 24}})
+        EXPECT_EQ(exportRowHeight(pixels), height) << pixels;
+}
+
+class SheetFileTest : public ::testing::Test
+{
+protected:
+    ListExport list()
+    {
+        ListExport l;
+        l.columns = {column("КБК", TypeCode::T, 300), column("Начислено|всего", TypeCode::F, 12, "#,##0.00"),
+                     column("Начислено|налога", TypeCode::I)};
+        l.rowHeight = 70;
+        l.titleFont = {QStringLiteral("DejaVu Sans"), 9, true};
+        l.dataFont = {QStringLiteral("DejaVu Sans"), 8};
+        l.caption = QStringLiteral("Справочник КБК");
+        l.filterLines = QStringList{QStringLiteral("КБК=182 налог")};
+        return l;
+    }
+    TableRows rows{{{CellValue::of(QStringLiteral("00012")), CellValue::of(1234.5), CellValue::of(3.0)},
+                    {CellValue::of(QStringLiteral("=SUM(A1)")), CellValue::of(-2.0), CellValue{}}}};
+    QTemporaryDir dir;
+};
+
+TEST_F(SheetFileTest, AnXlsxKeepsTheLayoutTypedCellsAndFormats)
+{
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    int last = -1;
+    writeXlsx(buildGridSheet(list(), rows, Flavour::Excel), path, [&](int done) { last = done; });
+    EXPECT_EQ(last, 2);
+    const auto cells = readback::xlsxCells(path);
+    EXPECT_EQ(cells["A1"].text, QStringLiteral("Справочник КБК"));
+    EXPECT_EQ(cells["A2"].text, QStringLiteral("КБК"));
+    EXPECT_EQ(cells["C2"].text, QStringLiteral("182 налог"));
+    EXPECT_EQ(cells["A3"].text, QStringLiteral("КБК"));
+    EXPECT_EQ(cells["B3"].text, QStringLiteral("Начислено"));
+    EXPECT_EQ(cells["C4"].text, QStringLiteral("налога"));
+    EXPECT_EQ(cells["A5"].type, QStringLiteral("s"));
+    EXPECT_EQ(cells["A5"].text, QStringLiteral("00012"));
+    EXPECT_EQ(cells["B5"].type, QStringLiteral("n"));
+    EXPECT_EQ(cells["B5"].text, QStringLiteral("1234.5"));
+    EXPECT_EQ(cells["A6"].text, QStringLiteral("=SUM(A1)"));
+    const QByteArray xml = readback::entry(path, "xl/worksheets/sheet1.xml");
+    EXPECT_FALSE(xml.contains("<f>")); // a text beginning with "=" is no formula
+    for (const char* merge : {"A1:E1", "A2:B2", "A3:A4", "B3:C3"})
+        EXPECT_TRUE(xml.contains(QByteArray("<mergeCell ref=\"") + merge + "\"/>")) << merge;
+    EXPECT_TRUE(xml.contains("<col min=\"1\" max=\"1\" width=\"125.")) << "capped at 125";
+    EXPECT_TRUE(xml.contains("<row r=\"5\" spans=\"1:5\" ht=\"63\"")) << "capped at 63";
+    EXPECT_TRUE(xml.contains("<selection activeCell=\"A5\"")) << xml.toStdString();
+    const QByteArray styles = readback::entry(path, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("formatCode=\"#,##0.00\""));
+    EXPECT_TRUE(styles.contains("<xf numFmtId=\"49\"")); // "@" on the text column
+    EXPECT_TRUE(styles.contains("rgb=\"FFD3D3D3\""));
+}
+
+TEST_F(SheetFileTest, AnOdsStoresItsMimetypeFirstAndCoversMergedCells)
+{
+    const QString path = dir.filePath(QStringLiteral("list.ods"));
+    writeOds(buildGridSheet(list(), rows, Flavour::Calc), path);
+    const auto files = readback::entries(path);
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(files.first().name, QStringLiteral("mimetype"));
+    EXPECT_TRUE(files.first().stored);
+    EXPECT_EQ(readback::entry(path, "mimetype"),
+              QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
+    EXPECT_FALSE(readback::entry(path, "META-INF/manifest.xml").isEmpty());
+    auto cells = readback::odsCells(path);
+    EXPECT_EQ(cells["A1"].text, QStringLiteral("Справочник КБК"));
+    EXPECT_EQ(cells["B3"].text, QStringLiteral("Начислено"));
+    EXPECT_EQ(cells["C4"].text, QStringLiteral("налога"));
+    EXPECT_EQ(cells["A5"],
+              (readback::CellText{QStringLiteral("string"), QStringLiteral("00012"), cells["A5"].style}));
+    EXPECT_EQ(cells["B5"].type, QStringLiteral("float"));
+    EXPECT_EQ(cells["B5"].text, QStringLiteral("1234.5"));
+    EXPECT_EQ(cells["A6"].type, QStringLiteral("string"));
+    const QByteArray xml = readback::entry(path, "content.xml");
+    EXPECT_TRUE(xml.contains("table:number-columns-spanned=\"5\" table:number-rows-spanned=\"1\""));
+    EXPECT_TRUE(xml.contains("table:number-columns-spanned=\"1\" table:number-rows-spanned=\"2\"")); // КБК
+    EXPECT_TRUE(xml.contains("<table:covered-table-cell"));
+    EXPECT_TRUE(xml.contains("style:column-width=\"235.000mm\"")); // 125 characters
+    EXPECT_TRUE(xml.contains("style:row-height=\"23.940mm\""));    // a data row over 63
+    EXPECT_TRUE(xml.contains("style:row-height=\"16.800mm\""));    // a title row: 70 x 24
+    EXPECT_TRUE(xml.contains("number:grouping=\"true\""));
+    EXPECT_TRUE(xml.contains("<number:text-content/>"));
+    EXPECT_TRUE(xml.contains("<text:p>1 234,50</text:p>") || xml.contains("<text:p>1\u00a0234,50</text:p>"));
+}
+
+TEST_F(SheetFileTest, AFileThatCannotBeWrittenIsAnErrorNamingIt)
+{
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/list.xlsx"));
+    for (auto write : {&writeXlsx, &writeOds}) {
+        try {
+            write(buildGridSheet(list(), rows, Flavour::Excel), path, {});
+            ADD_FAILURE() << "written";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.path(), path);
+        }
+    }
+}
