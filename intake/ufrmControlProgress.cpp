@@ -5,6 +5,7 @@
 #include "core/ufrmVetlanMain.h"
 #include "intake/uCommonProcs_TaxFileChoice.h"
 #include "intake/uCommonProcs_TaxFiles.h"
+#include "intake/ufrmFileErrors.h"
 #include "ui_ufrmControlProgress.h"
 
 #include <QApplication>
@@ -121,8 +122,13 @@ void TfrmControlProgress::showResults(const TFormatCheck& check)
         return;
     ui->lblFile->setText(QStringLiteral("Контроль завершен..."));
     QApplication::processEvents();
-    if (showFindings)
+    if (showFindings) {
         showFindings(*this, check.findings());
+    } else {
+        TfrmFileErrors results(m_ctx, this);
+        results.fill(check.findings());
+        results.exec();
+    }
     QMessageBox::warning(
         this, QStringLiteral("Внимание"),
         QStringLiteral("После исправления всех ошибок необходимо повторить синхронизацию со справочниками.") +

@@ -29,7 +29,7 @@ public:
 
     // Full paths in the order chosen; the dialog asks for them when it shows with none.
     QStringList SelectedFiles;
-    // Shows what a finished run found (the results window); the dialog's own boxes follow.
+    // Shows what a finished run found in place of the results window; the dialog's own boxes follow.
     std::function<void(TfrmControlProgress& dialog, const TCheckFindings& findings)> showFindings;
 
     // "Начать" / "Повторить".
