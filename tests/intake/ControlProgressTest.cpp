@@ -5,12 +5,15 @@
 #include "core/uCommonProcs_Log.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/ufrmControlProgress.h"
+#include "intake/ufrmFileErrors.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 class ControlProgressTest : public VetlanDbFixture
 {
@@ -126,4 +129,27 @@ TEST_F(ControlProgressTest, ArchivesAmongTheFilesStopTheRun)
     EXPECT_TRUE(ok.texts[0].startsWith(QStringLiteral("Среди выбранных файлов имеются архивные файлы.")));
     EXPECT_TRUE(dialog.SelectedFiles.isEmpty());
     EXPECT_EQ(registered(), 0);
+}
+
+TEST_F(ControlProgressTest, AKbkNamedInTheResultsLetsTheRepeatRegisterEveryFile)
+{
+    TfrmControlProgress dialog(ctx, recoding, nullptr);
+    dialog.SelectedFiles = m_month.Files;
+    dialog.showFindings = [this](TfrmControlProgress& owner, const TCheckFindings& f) {
+        TfrmFileErrors results(ctx, &owner);
+        results.fill(f);
+        QTreeWidgetItem* row = results.list(TResultTab::Kbk)->topLevelItem(0);
+        ASSERT_NE(row, nullptr);
+        row->setText(1, QStringLiteral("Прочие доходы"));
+        results.updateActions();
+        results.action(QStringLiteral("actSaveAll"))->trigger();
+        EXPECT_EQ(results.list(TResultTab::Kbk)->topLevelItemCount(), 0);
+    };
+    dialog.show();
+    MessageBoxAnswerer answer(QMessageBox::No); // the boxes have OK; the files registered are asked again
+    dialog.btnStartClick();
+    EXPECT_EQ(registered(), 2);
+    dialog.btnStartClick();
+    EXPECT_EQ(registered(), 3);
+    EXPECT_EQ(answer.texts.last(), QStringLiteral("Ошибок в файлах не обнаружено!"));
 }
