@@ -1,7 +1,6 @@
 #include "analysis/uSvods.h"
 #include "app/uBindOKTMO.h"
 #include "app/uClassifierBooks.h"
-#include "app/uIntakeWindows.h"
 #include "app/uIntakeActions.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
@@ -32,7 +31,6 @@ int main(int argc, char** argv)
 
     TfrmVetlanMain window;
     BindClassifierBooks(window);
-    BindIntakeWindows(window);
     BindOKTMOActions(window);
     BindIntakeActions(window);
     BindSvodKbkActions(window);

@@ -2,5 +2,5 @@
 
 class TfrmVetlanMain;
 
-// The main menu's commands of the monthly intake.
+// The main menu's commands of the tax data intake: the check, the load and the resources viewer.
 void BindIntakeActions(TfrmVetlanMain& main);

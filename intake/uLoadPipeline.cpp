@@ -197,7 +197,7 @@ TLoadOutcome TLoadPipeline::execute()
     updateStatistics(QStringLiteral("UpdateOkatoIndexStatistics"));
     stage(QStringLiteral("Загрузка справочников..."));
     TBookMaps maps;
-    loadBooks(maps);
+    LoadBookMaps(m_ctx, maps);
 
     WriteLog(QStringLiteral("Создание ресурса в БД..."));
     createResource();
@@ -234,7 +234,7 @@ void TLoadPipeline::lockLoad()
         throw EVetlan(kLoadRunning);
 }
 
-void TLoadPipeline::loadBooks(TBookMaps& maps)
+void LoadBookMaps(TDbContext& ctx, TBookMaps& maps)
 {
     struct TSource
     {
@@ -258,7 +258,7 @@ void TLoadPipeline::loadBooks(TBookMaps& maps)
         WriteLog(QString::fromUtf16(source.log));
         fb::DataSet data;
         const QString name = QString::fromLatin1(source.query);
-        OpenNamedDataSet(m_ctx, data, name, {});
+        OpenNamedDataSet(ctx, data, name, {});
         if (!data.isActive())
             throw EVetlan(QStringLiteral("Не найден файл ") + name + QStringLiteral("_s.sql"));
         const int code = data.fieldIndex(QString::fromLatin1(source.codeField));

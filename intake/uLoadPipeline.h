@@ -19,6 +19,10 @@ namespace fb {
 class Transaction;
 }
 
+// Reads the five books a load and the format check resolve codes with, logging each. Throws when a book
+// cannot be read.
+void LoadBookMaps(TDbContext& ctx, TBookMaps& maps);
+
 // What the load dialog hands to a load, copied at its start.
 struct TLoadOrder
 {
@@ -108,7 +112,6 @@ private:
 
     TLoadOutcome execute();
     void lockLoad();
-    void loadBooks(TBookMaps& maps);
     void createResource();
     // The transaction a write of the load runs in: the resource's own insert until that first commits.
     fb::Transaction& writeTransaction(std::unique_ptr<fb::Transaction>& own);

@@ -132,6 +132,37 @@ protected:
         return run;
     }
 
+    // vetlan-check on a folder of the test's database; its standard output.
+    TRun runCheck(const QString& files, const QStringList& more = {})
+    {
+        ctx.fibdbVetlan.disconnect();
+        QProcess child;
+        child.start(QStringLiteral(VETLAN_CHECK_TOOL),
+                    QStringList{QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
+                                QStringLiteral("--period"), QStringLiteral("02.2024")} +
+                        more + QStringList{files});
+        EXPECT_TRUE(child.waitForFinished(60000));
+        TRun run;
+        run.status = child.exitStatus();
+        run.exitCode = child.exitCode();
+        run.out = QString::fromUtf8(child.readAllStandardOutput());
+        run.err = QString::fromUtf8(child.readAllStandardError());
+        connect();
+        return run;
+    }
+    // A month of the generator's in a folder of its own.
+    void generate(const QString& folder, const QStringList& options)
+    {
+        QDir(folder).removeRecursively();
+        QProcess generator;
+        generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL),
+                        QStringList{QStringLiteral("--files"), QStringLiteral("3"), QStringLiteral("--documents"),
+                                    QStringLiteral("300"), QStringLiteral("--seed"), QStringLiteral("7")} +
+                            options + QStringList{folder});
+        ASSERT_TRUE(generator.waitForFinished(30000));
+        ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    }
+
     // Takes the child's log entries one opening of the pipe at a time, until `count` are taken.
     int takeEntries(QProcess& child, int count)
     {
@@ -378,4 +409,52 @@ TEST_F(LoadRunnerTest, ALogThatCannotBeWrittenIsToldOnceAndTheLoadGoesOn)
     EXPECT_EQ(run.err.count(QStringLiteral("Произошла ошибка при попытке записи данных в файл.")), 1)
         << run.err.toStdString();
     EXPECT_TRUE(contentsLines() == m_expected);
+}
+
+TEST_F(LoadRunnerTest, TheCheckPrintsTheFaultsOfASeededMonthAndRegistersACleanOneForTheLoad)
+{
+    const QString seeded = m_work.filePath(QStringLiteral("seeded"));
+    generate(seeded, {QStringLiteral("--faults"),
+                      QStringLiteral("bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,"
+                                     "unknown-category,unknown-status,unknown-okved,missing-date")});
+    TRun run = runCheck(seeded);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10) << run.out.toStdString();
+    const QString first = QFileInfo(m_files[0]).fileName(), last = QFileInfo(m_files[2]).fileName();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Отсутствует дата документа '")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("' в файле '") + first + QStringLiteral("'. Файл будет пропущен!")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Во время проверки файла произошла ошибка: Неожиданный конец "
+                                                   "файла \"") + last + QStringLiteral("\": документ ИДДОК=")));
+    EXPECT_EQ(lines.mid(2, 5), (QStringList{QStringLiteral("Неизвестный ОКАТО: 65999999999"),
+                                            QStringLiteral("Неизвестный ОКТМО: 65888888"),
+                                            QStringLiteral("Неизвестный КБК: 18210999999990000110"),
+                                            QStringLiteral("Неизвестная категория налогоплательщика: 77"),
+                                            QStringLiteral("Неизвестный статус налогоплательщика: 77")}));
+    EXPECT_TRUE(lines[7].contains(QStringLiteral("атрибут ИдДок")));
+    EXPECT_TRUE(lines[8].endsWith(QStringLiteral("значение \"12.3a4\"")));
+    EXPECT_EQ(lines[9], QStringLiteral("Файлов прошли контроль: 0, не прошли контроль: 3"));
+
+    // The fixture's month without its unknown КБК, as the check leaves it: no file is registered yet.
+    execSql(QStringLiteral("delete from VETLAN_FILE_TBL"));
+    generate(folder(), {QStringLiteral("--faults"), QStringLiteral("unknown-okved"), QStringLiteral("--expected"),
+                        m_work.filePath(QStringLiteral("expected.csv"))});
+    run = runCheck(folder());
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Файлов прошли контроль: 3, не прошли контроль: 0\n"));
+    run = runLoad();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile expected(m_work.filePath(QStringLiteral("expected.csv")));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    QStringList rows = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    rows.removeFirst();
+    rows.sort();
+    EXPECT_TRUE(contentsLines() == rows) << "contents differ from the generator's";
+
+    // Checked again, the loaded files stay loaded.
+    run = runCheck(folder(), {QStringLiteral("--repeat"), QStringLiteral("yes")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(queryValue(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null"))
+                  .toInt64(),
+              3);
 }

@@ -127,6 +127,9 @@ TEST(TaxMonthGenerator, FaultsHaveTheirEffectAndNoOther)
         case taxgen::TFaultKind::CutOff:
             EXPECT_TRUE(back.log.last().contains(id));
             break;
+        default: // the check's faults, not asked for
+            ADD_FAILURE() << int(f.Kind);
+            break;
         }
     }
 }

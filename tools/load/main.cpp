@@ -5,7 +5,7 @@
 //               [--no-okved] [--no-category] [--no-status] [--register] --period MM.YYYY --state-date
 //               DD.MM.YYYY <folder>
 //
-// The files must have been registered by the format check. Questions are answered "go on" for a file to
+// The files must have been registered by the format check (vetlan-check; --register skips it, for tests). Questions are answered "go on" for a file to
 // pass over and "stop" after a file error; they and every message go to the standard error and the log.
 // Exits 0 only when the resource was loaded; the summary on the standard output counts what it holds.
 #include "core/EVetlan.h"

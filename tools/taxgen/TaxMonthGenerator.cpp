@@ -108,6 +108,9 @@ const TKeys& keys()
 
 constexpr const char* kSubaccounts[] = {"1000", "2100", "2200", "3000", "4000"};
 constexpr const char* kUnknownKbk = "18210999999991000110";
+constexpr const char* kUnknownOkato = "65999999999";
+constexpr const char* kUnknownOktmo = "65888888";
+constexpr const char* kUnknownSmallCode = "77"; // a category or status
 
 class TMonthWriter
 {
@@ -123,6 +126,11 @@ public:
         m_badAt = documents / 3;
         m_unknownAt = documents / 2;
         m_missingAt = documents / 4;
+        m_okatoAt = documents * 5 / 8;
+        m_oktmoAt = documents * 11 / 16;
+        m_categoryAt = documents * 3 / 4;
+        m_statusAt = documents * 13 / 16;
+        m_okvedAt = documents * 7 / 8;
     }
     // Writes one file of the given number of documents; the last file of a cut-off month ends inside
     // its last document.
@@ -135,6 +143,8 @@ private:
     {
         bool badAmount = false, unknownKbk = false, missingEnd = false, cutOff = false,
              fullAttributes = false;
+        bool unknownOkato = false, unknownOktmo = false, unknownCategory = false, unknownStatus = false,
+             unknownOkved = false, missingDate = false;
     };
 
     void line(const QByteArray& key, QByteArrayView value)
@@ -143,6 +153,11 @@ private:
         m_out += ':';
         m_out += value;
         m_out += "\r\n";
+    }
+    void fault(TFaultKind kind, const QByteArray& documentId, const QByteArray& line)
+    {
+        if (m_counting)
+            m_result.Faults.push_back({kind, m_path, documentId, line});
     }
     void writeHeader(std::int64_t documents, int number);
     void writeDocument(const TDocumentPlan& plan);
@@ -159,6 +174,8 @@ private:
     QHash<TExpectedKey, qsizetype> m_rowIndex;
     std::int64_t m_documentNumber = 0;
     std::int64_t m_badAt = -1, m_unknownAt = -1, m_missingAt = -1;
+    std::int64_t m_okatoAt = -1, m_oktmoAt = -1, m_categoryAt = -1, m_statusAt = -1, m_okvedAt = -1;
+    bool m_firstFile = true;
     bool m_afterMissingEnd = false;
     QString m_path;
     QByteArray m_documentId, m_lastLine;
@@ -280,7 +297,10 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
     appendNumber(date, std::uint64_t(m_options.Month), 2);
     date += '.';
     appendNumber(date, std::uint64_t(m_options.Year), 4);
-    line(k.dateDoc, date);
+    if (plan.missingDate)
+        fault(TFaultKind::MissingDate, id, QByteArray());
+    else
+        line(k.dateDoc, date);
 
     // A document carrying on in one that lost its "@@@" must set every attribute again, or it would
     // keep the other one's.
@@ -294,12 +314,37 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
             value += '.';
             value += char('1' + m_rng.below(9));
         }
+        if (plan.unknownOkved) {
+            key.Okved = "0";
+            value = "99.99";
+            fault(TFaultKind::UnknownOkved, id, "10100:" + value);
+        }
         line("10100", value);
     }
     key.Status = m_rng.pick(book.Statuses);
-    line("10200", key.Status);
+    if (plan.unknownStatus) {
+        line("10200", kUnknownSmallCode);
+        fault(TFaultKind::UnknownStatus, id, QByteArray("10200:") + kUnknownSmallCode);
+    } else {
+        line("10200", key.Status);
+    }
     key.Category = m_rng.pick(book.Categories);
-    line("10300", key.Category);
+    if (plan.unknownCategory) {
+        line("10300", kUnknownSmallCode);
+        fault(TFaultKind::UnknownCategory, id, QByteArray("10300:") + kUnknownSmallCode);
+    } else {
+        line("10300", key.Category);
+    }
+    // An unknown territory code before the document's own: the group it opens is looked up at the
+    // next territory line.
+    if (plan.unknownOkato) {
+        line("20100", kUnknownOkato);
+        fault(TFaultKind::UnknownOkato, id, QByteArray("20100:") + kUnknownOkato);
+    }
+    if (plan.unknownOktmo) {
+        line("20200", kUnknownOktmo);
+        fault(TFaultKind::UnknownOktmo, id, QByteArray("20200:") + kUnknownOktmo);
+    }
 
     const TTerritory& territory = book.Territories[m_rng.skewed(book.Territories.size())];
     key.Oktmo = territory.Oktmo;
@@ -378,6 +423,12 @@ void TMonthWriter::writeFile(const QString& path, std::int64_t documents, int nu
         if (plan.missingEnd)
             m_missingAt = -1;
         plan.cutOff = faults.CutOff && last && i + 1 == documents;
+        plan.unknownOkato = faults.UnknownOkato && m_documentNumber == m_okatoAt;
+        plan.unknownOktmo = faults.UnknownOktmo && m_documentNumber == m_oktmoAt;
+        plan.unknownCategory = faults.UnknownCategory && m_documentNumber == m_categoryAt;
+        plan.unknownStatus = faults.UnknownStatus && m_documentNumber == m_statusAt;
+        plan.unknownOkved = faults.UnknownOkved && m_documentNumber == m_okvedAt;
+        plan.missingDate = faults.MissingDate && m_firstFile && i + 1 == documents;
         m_afterMissingEnd = plan.missingEnd;
         writeDocument(plan);
         if (m_counting)
@@ -388,6 +439,7 @@ void TMonthWriter::writeFile(const QString& path, std::int64_t documents, int nu
         m_out += "===\r\n";
     flush(true);
     m_file.close();
+    m_firstFile = false;
     m_result.Files << path;
 }
 

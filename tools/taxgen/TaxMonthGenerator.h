@@ -56,6 +56,12 @@ struct TFaults
     bool UnknownCode = false; // one document with a КБК the book lacks
     bool MissingEnd = false;  // one document without its "@@@" (the next one then carries on in it)
     bool CutOff = false;      // the last file ends inside its last document, without a final line end
+    // Codes the books lack, one document each. The expected rows keep that document's drawn codes (a file
+    // with such a code never passes the check, so never loads), but for the ОКВЭД, which the load files
+    // under "0".
+    bool UnknownOkato = false, UnknownOktmo = false, UnknownCategory = false, UnknownStatus = false,
+         UnknownOkved = false;
+    bool MissingDate = false; // the last document of the first file without its ДАТАДОК line
 };
 
 struct TOptions
@@ -91,7 +97,13 @@ enum class TFaultKind
     BadAmount,
     UnknownCode,
     MissingEnd,
-    CutOff
+    CutOff,
+    UnknownOkato,
+    UnknownOktmo,
+    UnknownCategory,
+    UnknownStatus,
+    UnknownOkved,
+    MissingDate
 };
 
 struct TInjectedFault

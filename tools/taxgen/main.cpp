@@ -1,7 +1,11 @@
 // Writes a synthetic month of tax-service files for the demo region:
 //
 //   vetlan-taxgen [--files N] [--documents N | --size-mb N] [--seed N] [--period MM.YYYY]
-//                 [--faults bad-amount,unknown-code,missing-end,cut-off] [--expected FILE] <folder>
+//                 [--faults bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,
+//                           unknown-category,unknown-status,unknown-okved,missing-date]
+//                 [--expected FILE] <folder>
+//
+// unknown-code is a КБК the book lacks; the other unknown codes each go in one document of their own.
 //
 // --expected writes the content rows the files are meant to load to (grouping length 4, every detail
 // on), one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
@@ -72,7 +76,8 @@ int main(int argc, char** argv)
     const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("Reporting period."),
                                     QStringLiteral("MM.YYYY"), QStringLiteral("02.2024"));
     const QCommandLineOption faults(QStringLiteral("faults"), QStringLiteral("Faults to put in."),
-                                    QStringLiteral("bad-amount,unknown-code,missing-end,cut-off"));
+                                    QStringLiteral("bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,"
+                                                   "unknown-category,unknown-status,unknown-okved,missing-date"));
     const QCommandLineOption expected(QStringLiteral("expected"),
                                       QStringLiteral("File of the expected rows."), QStringLiteral("FILE"));
     parser.addOptions({files, documents, size, seed, period, faults, expected});
@@ -112,6 +117,18 @@ int main(int argc, char** argv)
             options.Faults.MissingEnd = true;
         else if (fault == QLatin1String("cut-off"))
             options.Faults.CutOff = true;
+        else if (fault == QLatin1String("unknown-okato"))
+            options.Faults.UnknownOkato = true;
+        else if (fault == QLatin1String("unknown-oktmo"))
+            options.Faults.UnknownOktmo = true;
+        else if (fault == QLatin1String("unknown-category"))
+            options.Faults.UnknownCategory = true;
+        else if (fault == QLatin1String("unknown-status"))
+            options.Faults.UnknownStatus = true;
+        else if (fault == QLatin1String("unknown-okved"))
+            options.Faults.UnknownOkved = true;
+        else if (fault == QLatin1String("missing-date"))
+            options.Faults.MissingDate = true;
         else
             allOk = false;
     }

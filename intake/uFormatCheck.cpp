@@ -1,0 +1,415 @@
+#include "intake/uFormatCheck.h"
+
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Crc.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_NamedQuery.h"
+#include "core/uDbContext.h"
+#include "intake/uCommonProcs_Resources.h"
+#include "intake/uLoadPipeline.h"
+#include "intake/uOktmoRecoding.h"
+#include "intake/uResource.h"
+#include "intake/uTaxFastPaths.h"
+#include "intake/uTaxFileReader.h"
+#include "intake/uTaxRules.h"
+#include "platform/fb/DataSet.h"
+#include "platform/text/Cp1251.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* v = dynamic_cast<const EVetlan*>(&e))
+        return v->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString withoutTrailingSeparator(QString folder)
+{
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+void addOnce(std::vector<QByteArray>& set, QByteArrayView value)
+{
+    if (std::find(set.begin(), set.end(), value) == set.end())
+        set.emplace_back(value.toByteArray());
+}
+
+bool isKey(QByteArrayView key, const char (&code)[6])
+{
+    return key.size() == 5 && std::equal(key.begin(), key.end(), code);
+}
+
+} // namespace
+
+bool TCheckFindings::isEmpty() const
+{
+    return UnknownOkato.isEmpty() && UnknownOktmo.isEmpty() && UnknownOkved.isEmpty() && UnknownKbk.isEmpty() &&
+           UnknownCategories.isEmpty() && UnknownStatuses.isEmpty() && BadMoney.empty();
+}
+
+// The codes of one group of a document: gathered until the next ОКАТО or ОКТМО line after an ОКАТО, or
+// the document's end, then looked up once each.
+struct TFormatCheck::TGroup
+{
+    std::vector<QByteArray> Kbk, Statuses, Okato, Oktmo;
+    QByteArray Category;
+    bool HasCategory = false;
+    std::vector<std::pair<QByteArray, QByteArray>> Money; // code, value with "," as "."
+
+    void clear()
+    {
+        Kbk.clear();
+        Statuses.clear();
+        Okato.clear();
+        Oktmo.clear();
+        Category.clear();
+        HasCategory = false;
+        Money.clear();
+    }
+};
+
+TFormatCheck::TFormatCheck(TDbContext& ctx, ICheckHost& host, IOktmoRecoding& recoding)
+    : m_ctx(ctx), m_host(host), m_recoding(recoding)
+{
+}
+
+TFormatCheck::~TFormatCheck() = default;
+
+void TFormatCheck::run(const QStringList& paths)
+{
+    m_findings = {};
+    m_progress = {};
+    m_passed = m_failed = m_skipped = 0;
+    m_cancelled = false;
+    m_idFiles.clear();
+    for (QSet<QByteArray>* seen : {&m_seenOkato, &m_seenOktmo, &m_seenKbk, &m_seenCategory, &m_seenStatus})
+        seen->clear();
+
+    for (const QString& path : paths) {
+        m_progress.TotalSize += QFileInfo(path).size();
+        try {
+            TTaxFileReader reader(path);
+            m_progress.TotalDocCount += reader.readHeader().DocumentCount;
+        } catch (const std::exception& e) {
+            WriteLog(QStringLiteral("Во время выполнения GetAllFilesRecordCount произошла ошибка: ") + errorText(e));
+        }
+    }
+    m_host.stage(QStringLiteral("Загрузка справочников..."));
+    m_host.idle();
+    m_books = TBookMaps();
+    LoadBookMaps(m_ctx, m_books);
+    m_okatoCache = TOkatoCache();
+    m_okatoAnswers.clear();
+
+    TRepeatAnswer memory = TRepeatAnswer::Yes; // none remembered
+    for (const QString& path : paths) {
+        m_host.idle();
+        if (m_cancelled)
+            return;
+        checkPath(path, memory);
+        if (m_cancelled)
+            return;
+    }
+    WriteLog(QStringLiteral("Количество платежей в отконтролированных данных: ") +
+             QString::number(m_progress.PaymentCount));
+}
+
+void TFormatCheck::checkPath(const QString& path, TRepeatAnswer& memory)
+{
+    const QString name = QFileInfo(path).fileName();
+    try {
+        const QString crc = CRC32Text(FileCRC32(path));
+        const QString knownId = FindLoadedFileId(m_ctx, path, crc);
+        if (!knownId.isEmpty()) {
+            m_host.stage(QStringLiteral("Файл ") + quoted(name) + QStringLiteral("..."));
+            TRepeatAnswer answer = memory;
+            if (memory != TRepeatAnswer::NoToAll && memory != TRepeatAnswer::YesToAll)
+                answer = m_host.askRepeat(QStringLiteral("Файл ") + quoted(QDir::toNativeSeparators(path)) +
+                                          QStringLiteral(" уже успешно проходил контроль формата. Желаете "
+                                                         "повторить контроль?"));
+            memory = answer == TRepeatAnswer::No ? TRepeatAnswer::Yes : answer;
+            if (answer == TRepeatAnswer::No || answer == TRepeatAnswer::NoToAll) {
+                m_progress.TotalSize -= QFileInfo(path).size();
+                ++m_skipped;
+                // A skipped file still holds its ИДФАЙЛ against a copy of it under another name.
+                TTaxFileReader reader(path);
+                m_idFiles.insert(reader.readHeader().IdFile, name);
+                return;
+            }
+        }
+        m_host.stage(QStringLiteral("Обновление статистики индексов..."));
+        m_host.idle();
+        if (m_ctx.fibdbVetlan.userName().toUpper() == QStringLiteral("SYSDBA")) {
+            try { // only the plans gain from it
+                ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateOkatoIndexStatistics"), {});
+            } catch (const std::exception& e) {
+                WriteLog(errorText(e));
+            }
+        }
+
+        const std::int64_t bytesBefore = m_progress.ProcessedBytes;
+        m_progress.FileLineCount = TTaxFileReader::countLines(path);
+        m_progress.FileLinesRead = 0;
+        TTaxFileReader reader(path);
+        bool passed = false;
+        try {
+            passed = checkFile(path, reader, crc);
+        } catch (...) {
+            m_progress.ProcessedBytes = bytesBefore + QFileInfo(path).size();
+            throw;
+        }
+        if (m_cancelled)
+            return; // the file stays as it was
+        registerOutcome(path, crc, knownId, passed);
+        if (passed)
+            ++m_passed;
+        else
+            ++m_failed;
+    } catch (const std::exception& e) {
+        const QString message = errorText(e);
+        WriteLog(message);
+        ++m_failed;
+        m_host.fileFailed(QStringLiteral("Во время проверки файла произошла ошибка:") + kCrLf + message + kCrLf +
+                          kCrLf + QStringLiteral("Данный файл не прошел контроль."));
+    }
+}
+
+QString TFormatCheck::repeatedIdFile(const QString& path, const QString& crc, const QString& idFile)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (idFile.isEmpty())
+        return {};
+    const auto earlier = m_idFiles.constFind(idFile);
+    if (earlier != m_idFiles.constEnd() && *earlier != name)
+        return QStringLiteral("Файл ") + quoted(name) + QStringLiteral(" имеет тот же ИДФАЙЛ ") + quoted(idFile) +
+               QStringLiteral(", что и файл ") + quoted(*earlier) +
+               QStringLiteral(": это один и тот же файл под разными именами.");
+    m_idFiles.insert(idFile, name);
+    fb::DataSet ds;
+    OpenNamedDataSet(m_ctx, ds, QStringLiteral("GetLoadedFileByIdent"), {idFile, name, crc});
+    if (!ds.isActive())
+        throw EVetlan(QStringLiteral("Не найден файл GetLoadedFileByIdent_s.sql"));
+    if (!ds.isEmpty())
+        return QStringLiteral("Файл с ИДФАЙЛ ") + quoted(idFile) +
+               QStringLiteral(" уже загружен в базу данных под именем ") + quoted(ds.value(QStringLiteral("NAME")).toString()) +
+               QStringLiteral(".");
+    return {};
+}
+
+bool TFormatCheck::checkFile(const QString& path, TTaxFileReader& reader, const QString& crc)
+{
+    const QString name = QFileInfo(path).fileName();
+    const std::int64_t bytesBefore = m_progress.ProcessedBytes;
+    m_host.stage(QStringLiteral("Файл ") + quoted(name) + QStringLiteral("..."));
+    m_progress.FileDocNo = 0;
+    const TVetlanFile header = reader.readHeader();
+    m_progress.FileDocCount = header.DocumentCount;
+    if (reader.end() != TTaxFileEnd::Complete)
+        throw EVetlan(reader.endMessage());
+    const QString repeated = repeatedIdFile(path, crc, header.IdFile);
+    if (!repeated.isEmpty())
+        throw EVetlan(repeated);
+
+    bool passed = true;
+    TTaxDocument document;
+    while (reader.nextDocument(document)) {
+        ++m_progress.FileDocNo;
+        m_progress.FileLinesRead = reader.lineNumber();
+        m_progress.ProcessedBytes = bytesBefore + reader.position();
+        if (m_progress.FileDocNo % 8 == 0)
+            m_host.idle();
+        if (!document.HasDateLine) {
+            m_progress.ProcessedBytes = bytesBefore + QFileInfo(path).size();
+            m_host.fileFailed(QStringLiteral("Отсутствует дата документа '") + text::fromCp1251(document.Id) +
+                              QStringLiteral("' в файле '") + name + QStringLiteral("'. Файл будет пропущен!"));
+            return false;
+        }
+        if (!checkDocument(path, reader, document))
+            passed = false;
+        if (m_cancelled)
+            return passed;
+    }
+    m_progress.FileLinesRead = reader.lineNumber();
+    m_progress.ProcessedBytes = bytesBefore + reader.position();
+    if (reader.end() != TTaxFileEnd::Complete)
+        throw EVetlan(reader.endMessage());
+    m_progress.DocsProcessed += m_progress.FileDocCount;
+    return passed;
+}
+
+bool TFormatCheck::checkDocument(const QString& path, TTaxFileReader& reader, const TTaxDocument& document)
+{
+    TGroup group;
+    bool passed = true;
+    while (reader.nextAttribute()) {
+        const TTaxLine& line = reader.line();
+        const QByteArrayView key = line.Key, value = line.Value;
+        if (key.size() != 5)
+            continue;
+        if ((isKey(key, "20100") || isKey(key, "20200")) && !group.Okato.empty()) {
+            passed = evaluate(path, document, group) && passed;
+            group.clear();
+            if (m_cancelled)
+                return passed;
+        }
+        if (isKey(key, "10100")) {
+            // The ОКВЭД is no matter of this check: the load files an unknown one under "0".
+        } else if (isKey(key, "10300")) {
+            group.Category = value.isEmpty() ? QByteArray("0") : value.toByteArray();
+            group.HasCategory = true;
+        } else if (isKey(key, "20300")) {
+            addOnce(group.Kbk, ZeroKbkDetail(value));
+        } else if (isKey(key, "20100")) {
+            addOnce(group.Okato, value);
+        } else if (isKey(key, "20200")) {
+            QByteArray code = OktmoKey(value);
+            const QByteArray recoded = m_recoding.newCode(code);
+            if (!recoded.isEmpty()) {
+                m_recoding.count(code);
+                code = OktmoKey(recoded);
+            }
+            addOnce(group.Oktmo, code);
+        } else if (isKey(key, "10200")) {
+            addOnce(group.Statuses, value.isEmpty() ? QByteArrayView("0") : value);
+        } else if (IsSkippedIndicator(key)) {
+            // the debtor codes
+        } else {
+            if (IndicatorSlot(key) >= 0)
+                ++m_progress.PaymentCount;
+            group.Money.emplace_back(key.toByteArray(), value.toByteArray().replace(',', '.'));
+        }
+    }
+    passed = evaluate(path, document, group) && passed;
+    return passed;
+}
+
+void TFormatCheck::addUnknown(QStringList& list, QSet<QByteArray>& seen, const QByteArray& code)
+{
+    if (seen.contains(code))
+        return;
+    seen.insert(code);
+    list << text::fromCp1251(code);
+    ++m_progress.ErrorCount;
+}
+
+bool TFormatCheck::knownOkato(const QByteArray& code)
+{
+    const auto answer = m_okatoAnswers.constFind(code);
+    if (answer != m_okatoAnswers.constEnd())
+        return *answer;
+    const bool known = !GetBudgetRecipientByOkato(m_ctx, m_okatoCache, text::fromCp1251(code)).isEmpty();
+    m_okatoAnswers.insert(code, known);
+    return known;
+}
+
+bool TFormatCheck::evaluate(const QString& path, const TTaxDocument& document, TGroup& group)
+{
+    bool passed = true;
+    m_host.idle();
+    for (const QByteArray& code : group.Okato) {
+        if (!knownOkato(code)) {
+            passed = false;
+            addUnknown(m_findings.UnknownOkato, m_seenOkato, code);
+        }
+    }
+    const QHash<QByteArray, QString>& oktmo = m_books.map(TBook::Oktmo);
+    for (const QByteArray& code : group.Oktmo) {
+        if (oktmo.contains(code))
+            continue;
+        if (!m_recoding.defaultReplacement().isEmpty()) {
+            m_recoding.count(code); // replaced at the load; the log names it
+            continue;
+        }
+        passed = false;
+        addUnknown(m_findings.UnknownOktmo, m_seenOktmo, code);
+    }
+    const QHash<QByteArray, QString>& kbk = m_books.map(TBook::Kbk);
+    for (const QByteArray& code : group.Kbk) {
+        if (!kbk.contains(TBookMaps::keyOf(TBook::Kbk, code))) {
+            passed = false;
+            addUnknown(m_findings.UnknownKbk, m_seenKbk, code);
+        }
+    }
+    const QByteArray category = group.HasCategory ? group.Category : QByteArray("0");
+    if (!m_books.map(TBook::Category).contains(TBookMaps::keyOf(TBook::Category, category))) {
+        passed = false;
+        addUnknown(m_findings.UnknownCategories, m_seenCategory, category);
+    }
+    const QHash<QByteArray, QString>& statuses = m_books.map(TBook::Status);
+    for (const QByteArray& code : group.Statuses) {
+        if (!statuses.contains(TBookMaps::keyOf(TBook::Status, code))) {
+            passed = false;
+            addUnknown(m_findings.UnknownStatuses, m_seenStatus, code);
+        }
+    }
+    for (const auto& [code, value] : group.Money) {
+        if (IndicatorSlot(code) >= 0 && ParseTaxAmount(value))
+            continue;
+        m_findings.BadMoney.push_back({path, text::fromCp1251(document.Id), text::fromCp1251(document.Date),
+                                       text::fromCp1251(code), text::fromCp1251(value)});
+        ++m_progress.ErrorCount;
+        passed = false;
+    }
+    return passed;
+}
+
+void TFormatCheck::registerOutcome(const QString& path, const QString& crc, const QString& knownId, bool passed)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = withoutTrailingSeparator(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    if (passed && knownId.isEmpty()) {
+        ExecNamedQueryOnce(m_ctx, QStringLiteral("InsertFile"), {fb::Value(), name, folder, crc});
+    } else if (passed) {
+        ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateCheckedFile"), {name, folder, crc, knownId});
+    } else if (!knownId.isEmpty()) {
+        // A loaded file keeps its link: the load it went into stays as it was.
+        if (!FindLoadedFileResource(m_ctx, path, crc).isEmpty())
+            m_host.fileFailed(QStringLiteral("Файл ") + quoted(name) +
+                              QStringLiteral(" уже загружен в базу данных и не прошел контроль повторно: "
+                                             "загруженные данные не изменены."));
+        else
+            ExecNamedQueryOnce(m_ctx, QStringLiteral("DeleteFile"), {knownId});
+    }
+}
+
+QString TFormatCheck::summaryText(int passed, int failed)
+{
+    if (failed == 0)
+        return QStringLiteral("Ошибок в файлах не обнаружено!");
+    return QStringLiteral("Файлов не прошли контроль: %1 из %2.").arg(failed).arg(passed + failed);
+}
+
+QStringList TFormatCheck::findingLines(const TCheckFindings& f)
+{
+    QStringList lines;
+    const auto add = [&lines](const QString& what, const QStringList& codes) {
+        for (const QString& code : codes)
+            lines << what + QStringLiteral(": ") + (code.isEmpty() ? QStringLiteral("(пустой код)") : code);
+    };
+    add(QStringLiteral("Неизвестный ОКАТО"), f.UnknownOkato);
+    add(QStringLiteral("Неизвестный ОКТМО"), f.UnknownOktmo);
+    add(QStringLiteral("Неизвестный ОКВЭД"), f.UnknownOkved);
+    add(QStringLiteral("Неизвестный КБК"), f.UnknownKbk);
+    add(QStringLiteral("Неизвестная категория налогоплательщика"), f.UnknownCategories);
+    add(QStringLiteral("Неизвестный статус налогоплательщика"), f.UnknownStatuses);
+    for (const TBadMoney& m : f.BadMoney)
+        lines << QStringLiteral("Неправильный платеж: файл \"%1\", ИДДОК %2, атрибут %3, значение \"%4\"")
+                     .arg(QFileInfo(m.File).fileName(), m.IdDoc, m.Code, m.Value);
+    return lines;
+}

@@ -1,0 +1,26 @@
+#include "intake/ufrmAddCode.h"
+
+#include "ui_ufrmAddCode.h"
+
+#include <QPushButton>
+
+TfrmAddCode::TfrmAddCode(QWidget* owner, const QString& caption, const QString& nameLabel, const QString& code,
+                         const QString& name)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmAddCode>())
+{
+    ui->setupUi(this);
+    setWindowTitle(caption);
+    setProperty("helpContext", 5);
+    ui->lblName->setText(nameLabel);
+    ui->edtCode->setText(code);
+    ui->edtName->setText(name);
+    connect(ui->btnAdd, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmAddCode::~TfrmAddCode() = default;
+
+QString TfrmAddCode::name() const
+{
+    return ui->edtName->text();
+}

@@ -1,0 +1,265 @@
+#include "intake/ufrmFileErrors.h"
+
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Dialogs.h"
+#include "intake/uCommonProcs_OktmoRecoding.h"
+#include "intake/uFormatCheck.h"
+#include "intake/ufrmAddCode.h"
+#include "intake/ufrmFileEditor.h"
+#include "ui_ufrmFileErrors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kEmptyCode = QStringLiteral("(пустой код)");
+
+struct TTabTexts
+{
+    const char* name;        // of the list, the count label and the actions
+    const char16_t* editHint;
+    const char16_t* saveHint; // null: the tab has no save
+    const char16_t* dialogCaption;
+    const char16_t* nameLabel;
+};
+
+constexpr TTabTexts kTabs[] = {
+    {"OKATO", u"Изменить ОКАТО", u"Сохранить ОКАТО", nullptr, nullptr},
+    {"OKTMO", u"Изменить ОКТМО", nullptr, nullptr, nullptr},
+    {"OKVED", u"Изменить ОКВЭД", u"Сохранить ОКВЭД", nullptr, nullptr},
+    {"KBK", u"Изменить КБК", u"Сохранить КБК", u"Добавление КБК", u"Наименование дохода"},
+    {"Category", u"Изменить категорию налогоплательщика", u"Сохранить категории налогоплательщика",
+     u"Добавление категории налогоплательщика", u"Наименование категории"},
+    {"Status", u"Изменить статус налогоплательщика", u"Сохранить статусы налогоплательщика",
+     u"Добавление статуса налогоплательщика", u"Наименование статуса"},
+    {"Money", u"Изменить запись в файле", nullptr, nullptr, nullptr},
+};
+
+const TTabTexts& textsOf(TResultTab tab)
+{
+    return kTabs[static_cast<int>(tab)];
+}
+
+QString codeText(const QString& code)
+{
+    return code.isEmpty() ? kEmptyCode : code;
+}
+
+} // namespace
+
+TfrmFileErrors::TfrmFileErrors(TDbContext& ctx, QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmFileErrors>()), m_ctx(ctx)
+{
+    ui->setupUi(this);
+    setProperty("helpContext", 41);
+    // A file with a bad money value fails the check and is never registered, so the load never sees it:
+    // the value has to be put right in the file and the file checked again.
+    ui->lblMoneyNote->setText(QStringLiteral(
+        "Файлы с указанными в данном списке неправильными платежами не прошли контроль и не будут "
+        "загружены, пока платежи не будут поправлены в файлах и файлы не пройдут контроль повторно."));
+    ui->pcErrors->setCurrentIndex(0);
+
+    for (int i = 0; i < 7; ++i) {
+        const auto tab = static_cast<TResultTab>(i);
+        const TTabTexts& t = kTabs[i];
+        const QString name = QString::fromLatin1(t.name);
+        QAction* edit = new QAction(QStringLiteral("Изменить"), this);
+        edit->setObjectName(tab == TResultTab::Money ? QStringLiteral("actEditFile") : QStringLiteral("actAdd") + name);
+        edit->setToolTip(QString::fromUtf16(t.editHint));
+        m_edit[i] = edit;
+        findChild<QToolButton*>(tab == TResultTab::Money ? QStringLiteral("tbEditFile") : QStringLiteral("tbAdd") + name)
+            ->setDefaultAction(edit);
+        connect(edit, &QAction::triggered, this, [this, tab] {
+            if (tab == TResultTab::Money)
+                editFile();
+            else
+                nameCode(tab);
+            updateActions();
+        });
+        QTreeWidget* lv = list(tab);
+        connect(lv, &QTreeWidget::itemSelectionChanged, this, &TfrmFileErrors::updateActions);
+        connect(lv, &QTreeWidget::itemDoubleClicked, this, [edit] {
+            if (edit->isEnabled())
+                edit->trigger();
+        });
+        if (t.saveHint) {
+            QAction* s = new QAction(QStringLiteral("Сохранить"), this);
+            s->setObjectName(QStringLiteral("actSave") + name);
+            s->setToolTip(QString::fromUtf16(t.saveHint));
+            m_save[i] = s;
+            findChild<QToolButton*>(QStringLiteral("tbSave") + name)->setDefaultAction(s);
+            connect(s, &QAction::triggered, this, [this, tab] {
+                save(tab);
+                updateActions();
+            });
+        }
+    }
+    actSaveAll = new QAction(QStringLiteral("Сохранить все"), this);
+    actSaveAll->setObjectName(QStringLiteral("actSaveAll"));
+    actSaveAll->setToolTip(QStringLiteral("Сохранить все изменения"));
+    connect(actSaveAll, &QAction::triggered, this, &TfrmFileErrors::saveAll);
+    ui->btnSave->setText(actSaveAll->text());
+    ui->btnSave->setToolTip(actSaveAll->toolTip());
+    connect(ui->btnSave, &QPushButton::clicked, actSaveAll, &QAction::trigger);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    ui->btnProtocol->hide(); // the protocol of the check is not built yet
+    // Names the user supplied are meant to be read whole.
+    for (int i = 0; i < 7; ++i)
+        list(static_cast<TResultTab>(i))->header()->setStretchLastSection(true);
+    updateActions();
+}
+
+TfrmFileErrors::~TfrmFileErrors() = default;
+
+QTreeWidget* TfrmFileErrors::list(TResultTab tab) const
+{
+    return findChild<QTreeWidget*>(QStringLiteral("lv") + QString::fromLatin1(textsOf(tab).name));
+}
+
+QAction* TfrmFileErrors::action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void TfrmFileErrors::addRow(TResultTab tab, const QStringList& columns)
+{
+    list(tab)->addTopLevelItem(new QTreeWidgetItem(columns));
+}
+
+void TfrmFileErrors::setCount(TResultTab tab)
+{
+    findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(textsOf(tab).name) + QStringLiteral("Count"))
+        ->setText(QStringLiteral("Ошибок в списке: ") + QString::number(list(tab)->topLevelItemCount()));
+}
+
+void TfrmFileErrors::fill(const TCheckFindings& f)
+{
+    const auto codes = [this](TResultTab tab, const QStringList& list, bool oktmo) {
+        for (const QString& code : list)
+            addRow(tab, {oktmo && code.size() == 8 ? OktmoBookLayout(code) : codeText(code)});
+        setCount(tab);
+    };
+    codes(TResultTab::Okato, f.UnknownOkato, false);
+    codes(TResultTab::Oktmo, f.UnknownOktmo, true);
+    codes(TResultTab::Okved, f.UnknownOkved, false);
+    codes(TResultTab::Kbk, f.UnknownKbk, false);
+    codes(TResultTab::Category, f.UnknownCategories, false);
+    codes(TResultTab::Status, f.UnknownStatuses, false);
+    for (const TBadMoney& m : f.BadMoney)
+        addRow(TResultTab::Money, {m.File, m.IdDoc, m.Code, m.Value});
+    for (int i = 0; i < 7; ++i)
+        list(static_cast<TResultTab>(i))->resizeColumnToContents(0);
+    updateActions();
+}
+
+std::vector<TResultRow> TfrmFileErrors::rows(TResultTab tab) const
+{
+    std::vector<TResultRow> result;
+    const QTreeWidget* lv = list(tab);
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lv->topLevelItem(i);
+        TResultRow row;
+        row.Code = item->text(0) == kEmptyCode ? QString() : item->text(0);
+        for (int c = 1; c < item->columnCount(); ++c)
+            row.Sub << item->text(c);
+        result.push_back(row);
+    }
+    return result;
+}
+
+bool TfrmFileErrors::complete(TResultTab tab) const
+{
+    const std::vector<TResultRow> all = rows(tab);
+    return !all.empty() &&
+           std::all_of(all.begin(), all.end(), [tab](const TResultRow& r) { return RowComplete(tab, r); });
+}
+
+void TfrmFileErrors::updateActions()
+{
+    int total = 0;
+    bool allSavable = true;
+    for (int i = 0; i < 7; ++i) {
+        const auto tab = static_cast<TResultTab>(i);
+        const QTreeWidget* lv = list(tab);
+        const int n = lv->topLevelItemCount();
+        total += n;
+        // The ОКАТО, ОКТМО and ОКВЭД rows are named in the books' own windows, which this one does not
+        // open yet.
+        const bool named = tab == TResultTab::Kbk || tab == TResultTab::Category || tab == TResultTab::Status ||
+                           tab == TResultTab::Money;
+        m_edit[i]->setEnabled(named && n > 0 && lv->currentItem() && lv->currentItem()->isSelected());
+        if (m_save[i]) {
+            const bool ok = complete(tab);
+            m_save[i]->setEnabled(ok);
+            allSavable = allSavable && (n == 0 || ok);
+        }
+    }
+    actSaveAll->setEnabled(allSavable && total > 0);
+    ui->btnSave->setEnabled(actSaveAll->isEnabled());
+    ui->lblTotalErrors->setText(QStringLiteral("Всего ошибок: ") + QString::number(total));
+    QPalette palette = ui->lblTotalErrors->palette();
+    palette.setColor(QPalette::WindowText, total > 0 ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
+    ui->lblTotalErrors->setPalette(palette);
+    ui->btnClose->setText(total > 0 ? QStringLiteral("Отмена") : QStringLiteral("Закрыть"));
+}
+
+void TfrmFileErrors::nameCode(TResultTab tab)
+{
+    QTreeWidgetItem* item = list(tab)->currentItem();
+    if (!item)
+        return;
+    const TTabTexts& t = textsOf(tab);
+    TfrmAddCode dialog(this, QString::fromUtf16(t.dialogCaption), QString::fromUtf16(t.nameLabel), item->text(0),
+                       item->text(1));
+    if (dialog.exec() != QDialog::Rejected)
+        item->setText(1, dialog.name());
+}
+
+void TfrmFileErrors::editFile()
+{
+    QTreeWidgetItem* item = list(TResultTab::Money)->currentItem();
+    if (!item)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::unique_ptr<TfrmFileEditor> editor;
+    try {
+        editor = std::make_unique<TfrmFileEditor>(this, item->text(0));
+        editor->LocateDocument(item->text(1));
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    editor->exec();
+}
+
+void TfrmFileErrors::save(TResultTab tab)
+{
+    try {
+        SaveResultRows(m_ctx, tab, rows(tab));
+    } catch (const EVetlan& e) {
+        ShowErrorText(e.message());
+        return; // the rows stay for another try
+    }
+    // Only what was committed leaves the list.
+    list(tab)->clear();
+    setCount(tab);
+}
+
+void TfrmFileErrors::saveAll()
+{
+    for (TResultTab tab : {TResultTab::Okato, TResultTab::Okved, TResultTab::Kbk, TResultTab::Category,
+                           TResultTab::Status}) {
+        updateActions();
+        if (m_save[static_cast<int>(tab)]->isEnabled())
+            save(tab);
+    }
+    updateActions();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "intake/uCheckResults.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QTreeWidget;
+class TDbContext;
+struct TCheckFindings;
+
+namespace Ui {
+class TfrmFileErrors;
+}
+
+// The results of a check: one tab per kind of finding. The user names the unknown codes and saves each
+// tab into its book; a bad money value opens the file at its document.
+class TfrmFileErrors : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmFileErrors(TDbContext& ctx, QWidget* owner);
+    ~TfrmFileErrors() override;
+
+    void fill(const TCheckFindings& findings);
+
+    QTreeWidget* list(TResultTab tab) const;
+    QAction* action(const QString& name) const;
+    // Recomputes which actions are enabled, the total and the close button's caption.
+    void updateActions();
+
+private:
+    std::vector<TResultRow> rows(TResultTab tab) const;
+    bool complete(TResultTab tab) const;
+    void addRow(TResultTab tab, const QStringList& columns);
+    void setCount(TResultTab tab);
+    void nameCode(TResultTab tab);
+    void editFile();
+    void save(TResultTab tab);
+    void saveAll();
+
+    std::unique_ptr<Ui::TfrmFileErrors> ui;
+    TDbContext& m_ctx;
+    std::array<QAction*, 7> m_edit{};
+    std::array<QAction*, 7> m_save{};
+    QAction* actSaveAll = nullptr;
+};
