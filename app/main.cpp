@@ -1,3 +1,4 @@
+#include "app/uAdministration.h"
 #include "app/uClassifierBooks.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
@@ -10,8 +11,14 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // The embedded engine's restore asks for the next volume of a cut backup file on the standard
+    // input; from a terminal it would wait there for ever.
+    if (!std::freopen("/dev/null", "r", stdin))
+        std::perror("/dev/null");
     TVetlanApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветлан"));
 
@@ -28,6 +35,7 @@ int main(int argc, char** argv)
 
     TfrmVetlanMain window;
     BindClassifierBooks(window);
+    BindAdministration(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };
