@@ -34,6 +34,9 @@ QString chooseBackupFile(TfrmVetlanMain& main, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(&main);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The menu entry's own words: the platform's default caption may be in another language.
+    dialog.setWindowTitle(mode == QFileDialog::AcceptSave ? QStringLiteral("Резервирование базы данных")
+                                                          : QStringLiteral("Восстановление базы данных"));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Backup файлы (*.fbk)"));

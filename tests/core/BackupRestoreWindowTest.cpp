@@ -136,6 +136,7 @@ TEST_F(BackupRestoreWindowTest, ManualBackupAndACutRestoreFromTheMenu)
         FileDialogAnswerer pick(fbk, QStringLiteral("backup-save-dialog.png"));
         actAdmBackupDBExecute(*window, action("actAdmBackupDB"));
         EXPECT_EQ(pick.filter, QStringLiteral("Backup файлы (*.fbk)"));
+        EXPECT_EQ(pick.caption, QStringLiteral("Резервирование базы данных"));
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Резервная копия успешно создана.")});
         EXPECT_EQ(boxes.captions, QStringList{QStringLiteral("Сообщение")});
     }
