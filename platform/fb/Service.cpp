@@ -226,4 +226,102 @@ QString Service::readToEnd(const std::function<void(const QString&)>& onLine)
     return last;
 }
 
+void Service::runSecurity(unsigned char action, const ServerUser& user, const QString& password)
+{
+    const QString operation = QStringLiteral("security service");
+    if (!m_handle)
+        detail::misuse(operation, QStringLiteral("The service manager is not attached"));
+    Status st(*m_client);
+    StartRequest request(*m_client, st, action);
+    request.text(isc_spb_sec_username, user.userName);
+    if (action != isc_action_svc_delete_user) {
+        if (!password.isEmpty())
+            request.text(isc_spb_sec_password, password);
+        request.text(isc_spb_sec_firstname, user.firstName);
+        request.text(isc_spb_sec_middlename, user.middleName);
+        request.text(isc_spb_sec_lastname, user.lastName);
+    }
+    start(request.bytes(), operation);
+    // The server's refusal comes with the end of the output.
+    readToEnd({});
+}
+
+void Service::addUser(const ServerUser& user, const QString& password)
+{
+    runSecurity(isc_action_svc_add_user, user, password);
+}
+
+void Service::modifyUser(const ServerUser& user, const QString& password)
+{
+    runSecurity(isc_action_svc_modify_user, user, password);
+}
+
+void Service::deleteUser(const QString& userName)
+{
+    runSecurity(isc_action_svc_delete_user, ServerUser{userName, {}, {}, {}}, {});
+}
+
+std::vector<ServerUser> Service::users()
+{
+    const QString operation = QStringLiteral("list users");
+    if (!m_handle)
+        detail::misuse(operation, QStringLiteral("The service manager is not attached"));
+    Status st(*m_client);
+    StartRequest request(*m_client, st, isc_action_svc_display_user);
+    start(request.bytes(), operation);
+    m_running = false;
+    std::vector<ServerUser> result;
+    QByteArray all;
+    // The list may come in parts: each answer holds a 2-byte length of what it carries.
+    for (;;) {
+        const unsigned char items[] = {isc_info_svc_get_users};
+        unsigned char answer[16384];
+        m_handle->query(&st, 0, nullptr, sizeof items, items, sizeof answer, answer);
+        st.check(operation);
+        if (answer[0] != isc_info_svc_get_users)
+            break;
+        const unsigned length = answer[1] | (answer[2] << 8);
+        if (length == 0 || length > sizeof answer - 3)
+            break;
+        all.append(reinterpret_cast<const char*>(answer + 3), static_cast<qsizetype>(length));
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(all.constData());
+    const auto* end = p + all.size();
+    while (p < end) {
+        const unsigned char tag = *p++;
+        if (tag == isc_spb_sec_userid || tag == isc_spb_sec_groupid || tag == isc_spb_sec_admin) {
+            p += 4;
+            continue;
+        }
+        if (p + 2 > end)
+            break;
+        const unsigned length = p[0] | (p[1] << 8);
+        p += 2;
+        if (p + length > end)
+            break;
+        const QString value = QString::fromUtf8(reinterpret_cast<const char*>(p), static_cast<qsizetype>(length));
+        p += length;
+        switch (tag) {
+        case isc_spb_sec_username:
+            result.push_back({value, {}, {}, {}});
+            break;
+        case isc_spb_sec_firstname:
+            if (!result.empty())
+                result.back().firstName = value;
+            break;
+        case isc_spb_sec_middlename:
+            if (!result.empty())
+                result.back().middleName = value;
+            break;
+        case isc_spb_sec_lastname:
+            if (!result.empty())
+                result.back().lastName = value;
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
 } // namespace fb

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Firebird {
 class IService;
@@ -29,6 +30,12 @@ struct ServiceParams
 QString serverOfDatabaseName(const QString& databaseName);
 // The path part: the file as the server names it.
 QString pathOfDatabaseName(const QString& databaseName);
+
+// An account of the server's security database.
+struct ServerUser
+{
+    QString userName, firstName, middleName, lastName;
+};
 
 // One attachment to the service manager, running one service at a time. Move-only; the
 // destructor detaches quietly. Paths given to a service are paths on the server.
@@ -60,7 +67,16 @@ public:
     // Reads the output to its end, handing each line over; returns the last line.
     QString readToEnd(const std::function<void(const QString&)>& onLine);
 
+    // The server's accounts, through its security service. The names travel as UTF-8.
+    std::vector<ServerUser> users();
+    // Adds the account; an empty password is refused by the server.
+    void addUser(const ServerUser& user, const QString& password);
+    // Changes the names and, when it is not empty, the password.
+    void modifyUser(const ServerUser& user, const QString& password);
+    void deleteUser(const QString& userName);
+
 private:
+    void runSecurity(unsigned char action, const ServerUser& user, const QString& password);
     void start(const QByteArray& spb, const QString& operation);
     void release() noexcept;
 

@@ -9,6 +9,7 @@
 #include "platform/fb/Transaction.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -75,4 +76,41 @@ TEST(ServiceServerTest, BackupAndRestoreRunOnTheServersFilesAndAWrongPasswordIsR
         EXPECT_FALSE(e.text().contains(QLatin1String("not-the-password")));
     }
     EXPECT_FALSE(wrong.isAttached());
+}
+
+TEST(ServiceServerTest, AccountsAreAddedListedChangedAndDeletedAndRefusalsComeAsErrors)
+{
+    if (!PrivateServer::available())
+        GTEST_SKIP() << "the server tests need the package firebird3.0-server";
+    PrivateServer server;
+    ASSERT_TRUE(server.isRunning()) << server.failure().toStdString();
+    const QString address = fb::serverOfDatabaseName(server.remoteName(QStringLiteral("/x.fdb")));
+    fb::Service service;
+    service.attach({address, QStringLiteral("SYSDBA"), server.sysdbaPassword(), {}});
+    service.addUser({QStringLiteral("clerk"), QStringLiteral("Анна"), QStringLiteral("Ивановна"),
+                     QStringLiteral("Петрова")},
+                    QStringLiteral("clerk-pw"));
+    auto find = [&](const QString& name) -> std::optional<fb::ServerUser> {
+        for (const fb::ServerUser& u : service.users())
+            if (u.userName == name)
+                return u;
+        return std::nullopt;
+    };
+    auto clerk = find(QStringLiteral("CLERK"));
+    ASSERT_TRUE(clerk.has_value());
+    EXPECT_EQ(clerk->firstName, QStringLiteral("Анна"));
+    EXPECT_EQ(clerk->lastName, QStringLiteral("Петрова"));
+    EXPECT_TRUE(find(QStringLiteral("SYSDBA")).has_value());
+
+    EXPECT_THROW(service.addUser({QStringLiteral("clerk"), {}, {}, {}}, QStringLiteral("other")), fb::Error);
+    service.modifyUser({QStringLiteral("clerk"), QStringLiteral("Анна"), {}, QStringLiteral("Сидорова")},
+                       QStringLiteral("new-pw"));
+    EXPECT_EQ(find(QStringLiteral("CLERK"))->lastName, QStringLiteral("Сидорова"));
+    fb::Service asClerk;
+    asClerk.attach({address, QStringLiteral("clerk"), QStringLiteral("new-pw"), {}});
+    asClerk.detach();
+
+    service.deleteUser(QStringLiteral("clerk"));
+    EXPECT_FALSE(find(QStringLiteral("CLERK")).has_value());
+    EXPECT_THROW(service.deleteUser(QStringLiteral("clerk")), fb::Error);
 }
