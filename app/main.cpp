@@ -1,4 +1,5 @@
 #include "analysis/uSvods.h"
+#include "app/uAdministration.h"
 #include "app/uBindOKTMO.h"
 #include "app/uClassifierBooks.h"
 #include "app/uIntakeActions.h"
@@ -13,8 +14,14 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // The embedded engine's restore asks for the next volume of a cut backup file on the standard
+    // input; from a terminal it would wait there for ever.
+    if (!std::freopen("/dev/null", "r", stdin))
+        std::perror("/dev/null");
     TVetlanApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ветлан"));
 
@@ -34,6 +41,7 @@ int main(int argc, char** argv)
     BindOKTMOActions(window);
     BindIntakeActions(window);
     BindSvodKbkActions(window);
+    BindAdministration(window);
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };

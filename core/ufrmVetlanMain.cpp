@@ -424,6 +424,24 @@ void TfrmVetlanMain::reconnect()
     ctx.fibdbVetlan.connect(m_connectParams);
 }
 
+bool TfrmVetlanMain::CloseConnection()
+{
+    ui->mdiArea->closeAllSubWindows();
+    if (!ui->mdiArea->subWindowList().isEmpty())
+        return false;
+    for (fb::DataSet* ds : referenceDataSets())
+        ds->close();
+    ctx.fibdbVetlan.disconnect();
+    return true;
+}
+
+void TfrmVetlanMain::OpenConnection()
+{
+    ctx.fibdbVetlan.connect(m_connectParams);
+    OpenReferenceDataSets();
+    RefreshRegion();
+}
+
 std::array<fb::DataSet*, 9> TfrmVetlanMain::referenceDataSets()
 {
     return {&fibdsNhiKBK,

@@ -99,6 +99,12 @@ public:
     // Shows a window as a maximised MDI child; it is destroyed when closed.
     QMdiSubWindow* ShowMdiChild(QWidget* window);
     QString statusText(int panel) const;
+    const fb::ConnectParams& connectParams() const { return m_connectParams; }
+    // For a restore: every MDI child closed, the reference data sets closed, the connection
+    // closed. False when a child window stays open.
+    [[nodiscard]] bool CloseConnection();
+    // After a restore: connected again, the reference data sets reopened, the region refreshed.
+    void OpenConnection();
 
     TDbContext ctx;
     fb::DataSet fibdsNhiKBK, fibdsNhiOKVED, fibdsNhiOKTMO, fibdsNhiTaxPayerCategories,

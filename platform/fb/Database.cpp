@@ -21,6 +21,23 @@ void useLockFolderIfUnset(const QString& folder)
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 
+// Before a detach: the transactions still active are rolled back and given up.
+static void rollBackTransactions(detail::ConnectionCore& core, Status& st)
+{
+    for (auto& weak : core.transactions) {
+        auto tra = weak.lock();
+        if (tra && tra->active()) {
+            tra->handle->rollback(&st);
+            if (st.failed())
+                tra->handle->release();
+            st.reset();
+        }
+        if (tra)
+            tra->handle = nullptr;
+    }
+    core.transactions.clear();
+}
+
 Database::Database() : m_core(std::make_shared<detail::ConnectionCore>()) {}
 
 Database::~Database()
@@ -125,18 +142,7 @@ void Database::disconnect()
     if (!m_core->connected())
         return;
     Status st(*m_core->client);
-    for (auto& weak : m_core->transactions) {
-        auto tra = weak.lock();
-        if (tra && tra->active()) {
-            tra->handle->rollback(&st);
-            if (st.failed())
-                tra->handle->release();
-            st.reset();
-        }
-        if (tra)
-            tra->handle = nullptr;
-    }
-    m_core->transactions.clear();
+    rollBackTransactions(*m_core, st);
     m_core->attachment->detach(&st);
     const bool failed = st.failed();
     if (failed) // a lost connection cannot be detached: give the handle up all the same
@@ -147,6 +153,21 @@ void Database::disconnect()
         afterDisconnect(*this);
     if (failed)
         throw st.error(QStringLiteral("disconnect"));
+}
+
+void Database::drop()
+{
+    std::unique_lock lock(m_core->mutex);
+    if (!m_core->connected())
+        detail::misuse(QStringLiteral("drop database"), QStringLiteral("The database is not connected"));
+    Status st(*m_core->client);
+    rollBackTransactions(*m_core, st);
+    m_core->attachment->dropDatabase(&st);
+    st.check(QStringLiteral("drop database"));
+    m_core->attachment = nullptr;
+    lock.unlock();
+    if (afterDisconnect)
+        afterDisconnect(*this);
 }
 
 bool Database::isRemote() const

@@ -53,6 +53,8 @@ public:
     // Rolls back the transactions still active, then detaches. Quiet when not connected.
     void disconnect();
     bool isConnected() const;
+    // Deletes the database file of this connection on its server, which ends the connection.
+    void drop();
 
     const QString& databaseName() const { return m_params.databaseName; }
     // The user as the server knows it (CURRENT_USER), the role as given.

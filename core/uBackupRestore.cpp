@@ -1,0 +1,198 @@
+#include "core/uBackupRestore.h"
+
+#include "core/uCommonProcs_Log.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/Service.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The lines a complete run of each service ends with: a cut backup file restores without an
+// error, the output merely stops early.
+const QLatin1String kBackupClosing("closing file, committing, and finishing");
+const QLatin1String kRestoreClosing("finishing, closing, and going home");
+
+fb::ServiceParams serviceParams(const fb::ConnectParams& params)
+{
+    return {fb::serverOfDatabaseName(params.databaseName), params.userName, params.password, params.role};
+}
+
+// Runs the started service to its end, logging its output; true when the closing line came.
+bool logServiceOutput(fb::Service& service, QLatin1String closing)
+{
+    bool closed = false;
+    service.readToEnd([&](const QString& line) {
+        WriteLog(line);
+        if (line.contains(closing))
+            closed = true;
+    });
+    return closed;
+}
+
+// A file the server wrote beside the database, gone when it exists.
+void removeQuietly(const QString& path)
+{
+    if (QFile::exists(path) && !QFile::remove(path))
+        WriteLog(QStringLiteral("Cannot delete ") + path);
+}
+
+fb::ConnectParams withPath(const fb::ConnectParams& params, const QString& path)
+{
+    fb::ConnectParams p = params;
+    const QString server = fb::serverOfDatabaseName(params.databaseName);
+    p.databaseName = server.isEmpty() ? path : server + QLatin1Char(':') + path;
+    return p;
+}
+
+// The restored file is accepted only when the engine opens it.
+bool opens(const fb::ConnectParams& params)
+{
+    try {
+        fb::Database db;
+        db.connect(params);
+        db.disconnect();
+        return true;
+    } catch (const fb::Error& e) {
+        WriteLog(e.text());
+        return false;
+    }
+}
+
+// A database file of ours that is to go: dropped by its server, or deleted when the engine
+// cannot open it.
+void dropQuietly(const fb::ConnectParams& params)
+{
+    const QString path = fb::pathOfDatabaseName(params.databaseName);
+    if (!QFile::exists(path))
+        return;
+    try {
+        fb::Database db;
+        db.connect(params);
+        db.drop();
+    } catch (const fb::Error& e) {
+        WriteLog(e.text());
+        removeQuietly(path);
+    }
+}
+
+// Restores the file over the database path with replace; true when the closing line came.
+bool restoreInto(fb::Service& service, const QString& backupFile, const QString& path)
+{
+    service.startRestore(backupFile, path, true);
+    return logServiceOutput(service, kRestoreClosing);
+}
+
+} // namespace
+
+QString AutomaticBackupFile(const QString& databaseName)
+{
+    const QString path = fb::pathOfDatabaseName(databaseName);
+    return QFileInfo(path).absolutePath() + QStringLiteral("/999.fbk");
+}
+
+void BackupDatabase(const fb::ConnectParams& params, const QString& backupFile)
+{
+    const QString partial = backupFile + QStringLiteral(".tmp");
+    removeQuietly(partial);
+    WriteLog(QStringLiteral("Database backing up started..."));
+    try {
+        fb::Service service;
+        service.attach(serviceParams(params));
+        service.startBackup(fb::pathOfDatabaseName(params.databaseName), partial);
+        if (!logServiceOutput(service, kBackupClosing))
+            throw EVetlan(QStringLiteral("Резервная копия не создана: служба резервирования не завершила работу."));
+        service.detach();
+    } catch (...) {
+        removeQuietly(partial);
+        throw;
+    }
+    removeQuietly(backupFile);
+    if (!QFile::rename(partial, backupFile)) {
+        removeQuietly(partial);
+        throw EVetlan(QStringLiteral("Не удалось записать файл резервной копии ") + backupFile);
+    }
+    WriteLog(QStringLiteral("Database backed up!"));
+}
+
+int OtherAttachmentCount(fb::Database& db)
+{
+    fb::Transaction tra(db);
+    tra.setParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                   QStringLiteral("nowait")});
+    tra.start();
+    fb::Statement q(db, tra);
+    q.prepare(QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                             "where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0"));
+    q.open();
+    q.fetch();
+    const int n = static_cast<int>(q.value(0).toInt64());
+    q.close();
+    tra.commit();
+    return n;
+}
+
+void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile, bool fileIsFreshBackup)
+{
+    const QString path = fb::pathOfDatabaseName(params.databaseName);
+    const QString trial = path + QStringLiteral(".new");
+    const QString safety = fileIsFreshBackup ? backupFile : path + QStringLiteral(".old");
+    fb::Service service;
+    try {
+        service.attach(serviceParams(params));
+        // A cut or damaged file is caught here, before the database is touched.
+        WriteLog(QStringLiteral("Restoring database started..."));
+        const bool complete = restoreInto(service, backupFile, trial);
+        if (!complete || !opens(withPath(params, trial))) {
+            dropQuietly(withPath(params, trial));
+            throw ERestoreFailed(QStringLiteral("Файл ") + backupFile +
+                                     QStringLiteral(" не является полной резервной копией базы данных."),
+                                 true);
+        }
+        dropQuietly(withPath(params, trial));
+        if (!fileIsFreshBackup) {
+            WriteLog(QStringLiteral("Creating backup copy of DB..."));
+            BackupDatabase(params, safety);
+            WriteLog(QStringLiteral("Backup copy successfully created..."));
+        }
+    } catch (const ERestoreFailed&) {
+        throw;
+    } catch (const fb::Error& e) {
+        dropQuietly(withPath(params, trial));
+        throw ERestoreFailed(e.text(), true);
+    } catch (const EVetlan& e) {
+        throw ERestoreFailed(e.message(), true);
+    }
+
+    QString reason;
+    try {
+        if (restoreInto(service, backupFile, path)) {
+            service.detach();
+            WriteLog(QStringLiteral("Database restored!"));
+            if (!fileIsFreshBackup)
+                removeQuietly(safety);
+            return;
+        }
+        reason = QStringLiteral("Служба восстановления не завершила работу.");
+    } catch (const fb::Error& e) {
+        reason = e.text();
+    }
+    WriteLog(reason);
+    WriteLog(QStringLiteral("Restoring backup copy of DB..."));
+    try {
+        if (!service.isAttached())
+            service.attach(serviceParams(params));
+        if (restoreInto(service, safety, path)) {
+            WriteLog(QStringLiteral("Backup copy successfully restored..."));
+            if (!fileIsFreshBackup)
+                removeQuietly(safety);
+            throw ERestoreFailed(reason, true);
+        }
+    } catch (const fb::Error& e) {
+        WriteLog(e.text());
+    }
+    throw ERestoreFailed(reason, false, safety);
+}

@@ -1,0 +1,69 @@
+#include "BackupRestoreChecks.h"
+
+#include "core/uCommonProcs_Log.h"
+#include "core/uCreateDatabase.h"
+#include "platform/fb/Error.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramDatabase
+{
+    QTemporaryDir dir;
+    fb::ConnectParams params;
+
+    ProgramDatabase()
+    {
+        params = {dir.filePath(QStringLiteral("Vetlan.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}};
+        CreateVetlanDatabase(params.databaseName, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+    }
+};
+
+} // namespace
+
+TEST(BackupRestoreTest, EmbeddedBackupAndRestoreKeepEveryTableAndACutFileChangesNothing)
+{
+    ProgramDatabase p;
+    CheckBackupAndRestore(p.params, p.dir.path());
+}
+
+TEST(BackupRestoreTest, AFailedBackupLeavesTheLastGoodOne)
+{
+    ProgramDatabase p;
+    const QString fbk = p.dir.filePath(QStringLiteral("Backup.fbk"));
+    {
+        QFile old(fbk);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the last good backup");
+    }
+    fb::ConnectParams missing = p.params;
+    missing.databaseName = p.dir.filePath(QStringLiteral("none.fdb"));
+    EXPECT_THROW(BackupDatabase(missing, fbk), fb::Error);
+    QFile old(fbk);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the last good backup"));
+    old.close();
+    EXPECT_FALSE(QFile::exists(fbk + QStringLiteral(".tmp")));
+
+    // A good backup over the old file replaces it.
+    BackupDatabase(p.params, fbk);
+    EXPECT_GT(QFileInfo(fbk).size(), 1000);
+    EXPECT_EQ(AutomaticBackupFile(p.params.databaseName), p.dir.filePath(QStringLiteral("999.fbk")));
+}
+
+TEST(BackupRestoreTest, OtherAttachmentsAreCounted)
+{
+    ProgramDatabase p;
+    fb::Database db;
+    db.connect(p.params);
+    EXPECT_EQ(OtherAttachmentCount(db), 0);
+    {
+        fb::Database other;
+        other.connect(p.params);
+        EXPECT_EQ(OtherAttachmentCount(db), 1);
+    }
+    EXPECT_EQ(OtherAttachmentCount(db), 0);
+}
