@@ -221,6 +221,9 @@ TLoadOutcome TLoadPipeline::execute()
         removeResource();
         return m_terminate.load() ? TLoadOutcome::Terminated : TLoadOutcome::Stopped;
     }
+    // A month of skipped files is no month: it must not stand as a loaded, empty resource.
+    if (m_filesLinked == 0)
+        throw EVetlan(QStringLiteral("Ни один файл не был загружен: информационный ресурс не создан."));
     saveContents();
     finish();
     stage(QStringLiteral("Завершено!"));
@@ -450,6 +453,7 @@ void TLoadPipeline::saveFile(TFileState& file)
     transaction.commit();
     committed(transaction);
     m_documentsLinked += file.documentsRead;
+    ++m_filesLinked;
     m_contents->merge(*file.aggregate);
     file.aggregate.reset();
 }

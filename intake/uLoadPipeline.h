@@ -141,6 +141,7 @@ private:
     bool m_stop = false;
     bool m_ran = false;
     std::int64_t m_documentsLinked = 0, m_rowsMoved = 0;
+    int m_filesLinked = 0;
     QString m_insertSql;
     // The rows of the files loaded so far; a file's rows join them when its link is committed.
     std::unique_ptr<TContentAggregate> m_contents;

@@ -398,6 +398,19 @@ TEST_F(LoadRunnerTest, InducedFailuresExitOneWithTheirMessage)
     }
 }
 
+// A folder whose files are all passed over makes no month: a second load of a loaded folder fails and
+// the first month stays the only one.
+TEST_F(LoadRunnerTest, AFolderOfSkippedFilesIsRefusedAndMakesNoResource)
+{
+    expectLoadedOnce(runLoad());
+    const TRun again = runLoad();
+    EXPECT_EQ(again.status, QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("Ни один файл не был загружен"))) << again.err.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 1);
+    EXPECT_TRUE(contentsLines() == m_expected) << "contents differ from the generator's";
+}
+
 // A log that cannot be written stops nothing: the runner says so once, on the standard error.
 TEST_F(LoadRunnerTest, ALogThatCannotBeWrittenIsToldOnceAndTheLoadGoesOn)
 {
