@@ -7,6 +7,7 @@
 #include "core/uVetlanApplication.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uResource.h"
+#include "intake/udmLoadResourceProtocol.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
 
@@ -79,6 +80,16 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, p
 
     actShowLoadedProtocol = new QAction(QStringLiteral("Протокол загрузки"), this);
     actShowLoadedProtocol->setObjectName(QStringLiteral("actShowLoadedProtocol"));
+    connect(actShowLoadedProtocol, &QAction::triggered, this, [this] {
+        try {
+            if (const TResource* resource = selectedResource()) {
+                TdmLoadResourceProtocol protocol(m_ctx);
+                protocol.ShowProtocol(resource->ID, this);
+            }
+        } catch (const std::exception& e) {
+            HandleException(this, e);
+        }
+    });
     pmResource = new QMenu(this);
     pmResource->addAction(actShowLoadedProtocol);
     pmResource->addSeparator();
@@ -232,8 +243,7 @@ void TfrmResources::alGridUpdate()
     set("actFRReport", e.report);
     action(QStringLiteral("actShowSumList"))->setChecked(e.showSumListChecked);
     action(QStringLiteral("actLockColumns"))->setChecked(e.lockChecked);
-    // The printed protocol of a load comes with the load's own window; until then it stays disabled.
-    actShowLoadedProtocol->setEnabled(false);
+    actShowLoadedProtocol->setEnabled(e.deleteResource);
     if (grid()->multiSelect() != e.multiSelect)
         grid()->setMultiSelect(e.multiSelect);
 }

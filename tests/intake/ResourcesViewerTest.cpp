@@ -163,6 +163,7 @@ TEST_F(ResourcesViewerTest, ShowsEachLoadedMonthWithItsSumsAndNoEditing)
     EXPECT_EQ(treeText(*viewer.tvResources()),
               (QStringList{QStringLiteral("2024: 01/2024 02/2024"), QStringLiteral("2023:")}));
     EXPECT_FALSE(viewer.action(QStringLiteral("actDelete"))->isEnabled()); // no month yet
+    EXPECT_FALSE(viewer.findChild<QAction*>(QStringLiteral("actShowLoadedProtocol"))->isEnabled());
 
     for (int month = 0; month < 2; ++month) {
         choose(viewer, QStringLiteral("0%1/2024").arg(month + 1));
@@ -175,7 +176,7 @@ TEST_F(ResourcesViewerTest, ShowsEachLoadedMonthWithItsSumsAndNoEditing)
             EXPECT_FALSE(viewer.action(QString::fromLatin1(name))->isEnabled()) << name;
         EXPECT_FALSE(viewer.grid()->multiSelect());
         EXPECT_TRUE(viewer.action(QStringLiteral("actDelete"))->isEnabled());
-        EXPECT_FALSE(viewer.findChild<QAction*>(QStringLiteral("actShowLoadedProtocol"))->isEnabled());
+        EXPECT_TRUE(viewer.findChild<QAction*>(QStringLiteral("actShowLoadedProtocol"))->isEnabled());
     }
     const int c30100 = viewer.grid()->columnOfField(QStringLiteral("C30100"));
     ASSERT_GE(c30100, 0);
