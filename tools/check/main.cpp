@@ -16,6 +16,7 @@
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uFormatCheck.h"
 #include "intake/uOktmoRecoding.h"
+#include "tools/RunnerDatabase.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -57,45 +58,37 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Checks a folder of tax-service files"));
     parser.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database."),
-                                      QStringLiteral("PATH"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User."), QStringLiteral("NAME"),
-                                  QStringLiteral("SYSDBA"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."),
-                                      QStringLiteral("TEXT"), QStringLiteral("x"));
-    const QCommandLineOption appDir(QStringLiteral("app"),
-                                    QStringLiteral("Program folder (query files, key, OLD_NEW.KOD)."),
-                                    QStringLiteral("FOLDER"), QStringLiteral(VETLAN_APP_DIR));
+    const TRunnerDatabase db(QStringLiteral("Program folder (query files, key, OLD_NEW.KOD)."));
     const QCommandLineOption oktmo(QStringLiteral("oktmo"),
                                    QStringLiteral("Own ОКТМО code: the territory of the files."),
                                    QStringLiteral("CODE"), QStringLiteral("65 000 000"));
     const QCommandLineOption period(QStringLiteral("period"),
-                                    QStringLiteral("Only the files of this period."), QStringLiteral("MM.YYYY"));
+                                    QStringLiteral("Only the files of this period."),
+                                    QStringLiteral("MM.YYYY"));
     const QCommandLineOption repeat(QStringLiteral("repeat"),
                                     QStringLiteral("Check files already checked again: yes or no."),
                                     QStringLiteral("yes|no"), QStringLiteral("no"));
-    parser.addOptions({database, user, password, appDir, oktmo, period, repeat});
+    db.addTo(parser);
+    parser.addOptions({oktmo, period, repeat});
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
     parser.process(app);
     const QString repeatValue = parser.value(repeat).toLower();
-    if (parser.positionalArguments().size() != 1 || !parser.isSet(database) ||
+    if (parser.positionalArguments().size() != 1 || !db.isSet(parser) ||
         (repeatValue != QStringLiteral("yes") && repeatValue != QStringLiteral("no")))
         parser.showHelp(2);
 
     try {
         TDbContext ctx;
-        ctx.appPath = QDir(parser.value(appDir)).absolutePath() + QLatin1Char('/');
-        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        if (!InstallSqlDecryptor(ctx))
-            throw EVetlan(QStringLiteral("Нет файла SqlKey.ini в ") + ctx.appPath);
-        ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
+        db.open(parser, ctx);
 
         const QDir dir(parser.positionalArguments().front());
         // The names carry the period as MMYY from their 16th character.
         const QStringList mmYyyy = parser.value(period).split(QLatin1Char('.'));
-        const QString periodText = parser.isSet(period) ? mmYyyy.value(0) + mmYyyy.value(1).right(2) : QString();
+        const QString periodText =
+            parser.isSet(period) ? mmYyyy.value(0) + mmYyyy.value(1).right(2) : QString();
         QStringList paths;
-        for (const QString& name : TaxFileNames(dir.absolutePath(), TerritoryPrefix(parser.value(oktmo), 0))) {
+        for (const QString& name :
+             TaxFileNames(dir.absolutePath(), TerritoryPrefix(parser.value(oktmo), 0))) {
             if (periodText.isEmpty() || name.mid(15, 4) == periodText)
                 paths << dir.absoluteFilePath(name);
         }

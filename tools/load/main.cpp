@@ -5,9 +5,10 @@
 //               [--no-okved] [--no-category] [--no-status] [--register] --period MM.YYYY --state-date
 //               DD.MM.YYYY <folder>
 //
-// The files must have been registered by the format check (vetlan-check; --register skips it, for tests). Questions are answered "go on" for a file to
-// pass over and "stop" after a file error; they and every message go to the standard error and the log.
-// Exits 0 only when the resource was loaded; the summary on the standard output counts what it holds.
+// The files must have been registered by the format check (vetlan-check; --register skips it, for tests).
+// Questions are answered "go on" for a file to pass over and "stop" after a file error; they and every
+// message go to the standard error and the log. Exits 0 only when the resource was loaded; the summary on the
+// standard output counts what it holds.
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
@@ -18,6 +19,7 @@
 #include "intake/uOktmoRecoding.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
+#include "tools/RunnerDatabase.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -64,15 +66,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Loads a folder of tax-service files"));
     parser.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database."),
-                                      QStringLiteral("PATH"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User."), QStringLiteral("NAME"),
-                                  QStringLiteral("SYSDBA"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."),
-                                      QStringLiteral("TEXT"), QStringLiteral("x"));
-    const QCommandLineOption appDir(QStringLiteral("app"),
-                                    QStringLiteral("Program folder (query files, key)."),
-                                    QStringLiteral("FOLDER"), QStringLiteral(VETLAN_APP_DIR));
+    const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
     const QCommandLineOption oktmo(QStringLiteral("oktmo"),
                                    QStringLiteral("Own ОКТМО code (setting OKTMO_CODE)."),
                                    QStringLiteral("CODE"), QStringLiteral("65 000 000"));
@@ -90,21 +84,17 @@ int main(int argc, char** argv)
                                     QStringLiteral("MM.YYYY"));
     const QCommandLineOption stateDate(QStringLiteral("state-date"), QStringLiteral("State date."),
                                        QStringLiteral("DD.MM.YYYY"));
-    parser.addOptions({database, user, password, appDir, oktmo, grouping, noOkved, noCategory, noStatus,
-                       registerFiles, period, stateDate});
+    db.addTo(parser);
+    parser.addOptions({oktmo, grouping, noOkved, noCategory, noStatus, registerFiles, period, stateDate});
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
     parser.process(app);
-    if (parser.positionalArguments().size() != 1 || !parser.isSet(database) || !parser.isSet(period) ||
+    if (parser.positionalArguments().size() != 1 || !db.isSet(parser) || !parser.isSet(period) ||
         !parser.isSet(stateDate))
         parser.showHelp(2);
 
     try {
         TDbContext ctx;
-        ctx.appPath = QDir(parser.value(appDir)).absolutePath() + QLatin1Char('/');
-        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        if (!InstallSqlDecryptor(ctx))
-            throw EVetlan(QStringLiteral("Нет файла SqlKey.ini в ") + ctx.appPath);
-        ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
+        db.open(parser, ctx);
 
         if (parser.isSet(registerFiles)) {
             const QDir dir(parser.positionalArguments().front());

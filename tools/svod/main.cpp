@@ -12,6 +12,7 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uDbContext.h"
 #include "platform/fb/DataSet.h"
+#include "tools/RunnerDatabase.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -53,15 +54,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Prints a summary by КБК as CSV"));
     parser.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database."),
-                                      QStringLiteral("PATH"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User."), QStringLiteral("NAME"),
-                                  QStringLiteral("SYSDBA"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."),
-                                      QStringLiteral("TEXT"), QStringLiteral("x"));
-    const QCommandLineOption appDir(QStringLiteral("app"),
-                                    QStringLiteral("Program folder (query files, key)."),
-                                    QStringLiteral("FOLDER"), QStringLiteral(VETLAN_APP_DIR));
+    const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
                                    QStringLiteral("NAME"));
     const QCommandLineOption resource(QStringLiteral("resource"), QStringLiteral("Resource ID."),
@@ -71,18 +64,15 @@ int main(int argc, char** argv)
                                    QStringLiteral("CODE"));
     const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
                                         QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
-    parser.addOptions({database, user, password, appDir, query, resource, kbk, oktmo, okvedGroup});
+    db.addTo(parser);
+    parser.addOptions({query, resource, kbk, oktmo, okvedGroup});
     parser.process(app);
-    if (!parser.isSet(database) || !parser.isSet(query) || !parser.isSet(resource))
+    if (!db.isSet(parser) || !parser.isSet(query) || !parser.isSet(resource))
         parser.showHelp(2);
 
     try {
         TDbContext ctx;
-        ctx.appPath = QDir(parser.value(appDir)).absolutePath() + QLatin1Char('/');
-        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        if (!InstallSqlDecryptor(ctx))
-            throw EVetlan(QStringLiteral("Нет файла SqlKey.ini в ") + ctx.appPath);
-        ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
+        db.open(parser, ctx);
 
         const TSvodKbkFilters filters{parser.value(resource), parser.value(kbk), parser.value(oktmo),
                                       parser.value(okvedGroup)};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/EVetlan.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uDbContext.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+
+// The options by which every runner reaches a database, and the opening they lead to: the program
+// folder, its log, its query key and the connection, as the program has them.
+class TRunnerDatabase
+{
+public:
+    explicit TRunnerDatabase(const QString& appHelp)
+        : database(QStringLiteral("database"), QStringLiteral("Database."), QStringLiteral("PATH")),
+          user(QStringLiteral("user"), QStringLiteral("User."), QStringLiteral("NAME"),
+               QStringLiteral("SYSDBA")),
+          // The embedded engine takes any password; a server needs the user's own.
+          password(QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("TEXT"),
+                   QStringLiteral("x")),
+          appDir(QStringLiteral("app"), appHelp, QStringLiteral("FOLDER"), QStringLiteral(VETLAN_APP_DIR))
+    {
+    }
+
+    void addTo(QCommandLineParser& parser) const { parser.addOptions({database, user, password, appDir}); }
+    bool isSet(const QCommandLineParser& parser) const { return parser.isSet(database); }
+
+    void open(const QCommandLineParser& parser, TDbContext& ctx) const
+    {
+        ctx.appPath = QDir(parser.value(appDir)).absolutePath() + QLatin1Char('/');
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
+        if (!InstallSqlDecryptor(ctx))
+            throw EVetlan(QStringLiteral("Нет файла SqlKey.ini в ") + ctx.appPath);
+        ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
+    }
+
+private:
+    QCommandLineOption database, user, password, appDir;
+};
