@@ -5,6 +5,7 @@
 #include "analysis/uSvods.h"
 #include "analysis/ufrmPleaseWait.h"
 #include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -434,4 +436,35 @@ bool TfrmSvodKBK::eventFilter(QObject* watched, QEvent* event)
         (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape))
         closeBalloon();
     return TfrmGrid::eventFilter(watched, event);
+}
+
+QString TfrmSvodKBK::ExportTitle() const
+{
+    return windowTitle() + QStringLiteral(" - ") + lblResource->text() + QStringLiteral(" - ") +
+           QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QStringList TfrmSvodKBK::ExportFilterLines() const
+{
+    QStringList lines;
+    const auto add = [&lines](const QString& key, const QString& code, const QString& name) {
+        const QString value = code + QLatin1Char(' ') + name;
+        if (!value.trimmed().isEmpty())
+            lines << key + value;
+    };
+    if (!KbkId.isEmpty())
+        add(QStringLiteral("КБК="), cbbKBK->currentText(), edtKBKName->text());
+    if (!OktmoCode.isEmpty())
+        add(QStringLiteral("ОКТМО="), cbbOKTMO->currentText(), edtOKTMOName->text());
+    return lines;
+}
+
+void TfrmSvodKBK::Act_ToExcelExecute()
+{
+    ExportGridToExcel(*grid(), ExportTitle(), ExportFilterLines());
+}
+
+void TfrmSvodKBK::Act_ToOpenOfficeCalcExecute()
+{
+    ExportGridToCalc(*grid(), ExportTitle(), ExportFilterLines());
 }

@@ -39,8 +39,14 @@ public:
     QLineEdit *edtKBKName, *edtOKTMOName;
     QLabel *lblSvodName, *lblResource, *stbPanel0, *stbPanel1;
 
+    // The workbook's title and its "КБК=…"/"ОКТМО=…" lines, for the filters the window was given.
+    QString ExportTitle() const;
+    QStringList ExportFilterLines() const;
+
 protected:
     void actRefreshExecute() override;
+    void Act_ToExcelExecute() override;
+    void Act_ToOpenOfficeCalcExecute() override;
 
 private:
     void buildPanel();

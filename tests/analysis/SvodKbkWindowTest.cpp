@@ -1,5 +1,6 @@
 // The summary window by КБК and its entries on a loaded generated month, as a user opens them from the
 // main menu and from the window's own drill-downs.
+#include "../platform/sheet/SheetReadBack.h"
 #include "ErrorBoxCloser.h"
 #include "Screenshot.h"
 #include "TestFiles.h"
@@ -8,6 +9,7 @@
 #include "analysis/ufrmSvodKBK.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/ufrmVetlanMain.h"
 #include "intake/uLoadPipeline.h"
@@ -26,6 +28,8 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -321,6 +325,28 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
     EXPECT_EQ(w->OktmoCode, QStringLiteral("65 601 404"));
     EXPECT_GT(w->dsGrid.rowCount(), 0);
     EXPECT_NE(w->dsGrid.rowCount(), regionRows);
+
+    // The workbook carries the summary's title and the filter it was opened with, the КБК left out.
+    EXPECT_TRUE(w->ExportTitle().startsWith(QStringLiteral(
+        "Бюджетная классификация - свод по КБК - Информационный ресурс по состоянию на 10.03.2024 - ")));
+    EXPECT_EQ(w->ExportFilterLines(),
+              QStringList{QStringLiteral("ОКТМО=65 601 404 ") + w->edtOKTMOName->text()});
+    QStringList opened;
+    ExportPlace() = {m_app.path(), [&](const QString& path) {
+                         opened << path;
+                         return true;
+                     }};
+    w->action(QStringLiteral("Act_ToExcel"))->trigger();
+    ExportPlace() = {};
+    ASSERT_EQ(opened.size(), 1);
+    QStringList texts;
+    for (const auto& cell : readback::xlsxCells(opened[0]))
+        texts << cell.text;
+    const QString title = w->windowTitle() + QStringLiteral(" - ") + w->lblResource->text();
+    EXPECT_TRUE(
+        std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(title); }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const QString& t) { return t.contains(QStringLiteral("65 601 404")); }));
 }
 
 // Each drill-down opens the summary window again, with its caption and the filters of the row.
