@@ -50,11 +50,6 @@ void addOnce(std::vector<QByteArray>& set, QByteArrayView value)
         set.emplace_back(value.toByteArray());
 }
 
-bool isKey(QByteArrayView key, const char (&code)[6])
-{
-    return key.size() == 5 && std::equal(key.begin(), key.end(), code);
-}
-
 } // namespace
 
 bool TCheckFindings::isEmpty() const
@@ -63,14 +58,17 @@ bool TCheckFindings::isEmpty() const
            UnknownCategories.isEmpty() && UnknownStatuses.isEmpty() && BadMoney.empty();
 }
 
-// The codes of one group of a document: gathered until the next ОКАТО or ОКТМО line after an ОКАТО, or
-// the document's end, then looked up once each.
+// What one group of a document leaves to report: gathered until the next ОКАТО or ОКТМО line after an
+// ОКАТО, or the document's end. Codes are looked up as their lines come; only the ones the books lack, and
+// the ОКАТО codes not yet asked of the database, are kept, each once in the order met, so that a clean
+// document keeps nothing.
 struct TFormatCheck::TGroup
 {
     std::vector<QByteArray> Kbk, Statuses, Okato, Oktmo;
-    QByteArray Category;
-    bool HasCategory = false;
-    std::vector<std::pair<QByteArray, QByteArray>> Money; // code, value with "," as "."
+    bool HasOkato = false;
+    bool HasCategory = false, CategoryKnown = false;
+    QByteArray Category; // when unknown
+    std::vector<std::pair<QByteArray, QByteArray>> BadMoney; // code, value with "," as "."
 
     void clear()
     {
@@ -78,9 +76,9 @@ struct TFormatCheck::TGroup
         Statuses.clear();
         Okato.clear();
         Oktmo.clear();
+        HasOkato = HasCategory = CategoryKnown = false;
         Category.clear();
-        HasCategory = false;
-        Money.clear();
+        BadMoney.clear();
     }
 };
 
@@ -114,6 +112,7 @@ void TFormatCheck::run(const QStringList& paths)
     m_host.idle();
     m_books = TBookMaps();
     LoadBookMaps(m_ctx, m_books);
+    indexBooks();
     m_okatoCache = TOkatoCache();
     m_okatoAnswers.clear();
 
@@ -253,46 +252,86 @@ bool TFormatCheck::checkFile(const QString& path, TTaxFileReader& reader, const 
     return passed;
 }
 
+void TFormatCheck::indexBooks()
+{
+    for (auto [index, book] : {std::pair{&m_kbkIndex, TBook::Kbk}, std::pair{&m_categoryIndex, TBook::Category},
+                               std::pair{&m_statusIndex, TBook::Status}}) {
+        *index = TCodeIndex();
+        const QHash<QByteArray, QString>& map = m_books.map(book);
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            index->insert(it.key(), 0);
+    }
+}
+
 bool TFormatCheck::checkDocument(const QString& path, TTaxFileReader& reader, const TTaxDocument& document)
 {
     TGroup group;
     bool passed = true;
+    const QHash<QByteArray, QString>& oktmoBook = m_books.map(TBook::Oktmo);
     while (reader.nextAttribute()) {
         const TTaxLine& line = reader.line();
         const QByteArrayView key = line.Key, value = line.Value;
         if (key.size() != 5)
             continue;
-        if ((isKey(key, "20100") || isKey(key, "20200")) && !group.Okato.empty()) {
+        const int codeClass = TaxCodeClassOf(key.data());
+        // Money lines are most of a file: they come first.
+        if (codeClass >= 0) {
+            ++m_progress.PaymentCount;
+            if (!ParseTaxAmountPadded(value))
+                group.BadMoney.emplace_back(key.toByteArray(), value.toByteArray().replace(',', '.'));
+            continue;
+        }
+        if ((codeClass == tax_code::Okato || codeClass == tax_code::Oktmo) && group.HasOkato) {
             passed = evaluate(path, document, group) && passed;
             group.clear();
             if (m_cancelled)
                 return passed;
         }
-        if (isKey(key, "10100")) {
-            // The ОКВЭД is no matter of this check: the load files an unknown one under "0".
-        } else if (isKey(key, "10300")) {
-            group.Category = value.isEmpty() ? QByteArray("0") : value.toByteArray();
+        switch (codeClass) {
+        case tax_code::Okved: // no matter of this check: the load files an unknown one under "0"
+        case tax_code::Skipped: // the debtor codes
+            break;
+        case tax_code::Category: {
+            const QByteArrayView code = value.isEmpty() ? QByteArrayView("0") : value;
             group.HasCategory = true;
-        } else if (isKey(key, "20300")) {
-            addOnce(group.Kbk, ZeroKbkDetail(value));
-        } else if (isKey(key, "20100")) {
-            addOnce(group.Okato, value);
-        } else if (isKey(key, "20200")) {
-            QByteArray code = OktmoKey(value);
+            group.CategoryKnown = m_categoryIndex.findPadded(code) >= 0;
+            group.Category = group.CategoryKnown ? QByteArray() : code.toByteArray();
+            break;
+        }
+        case tax_code::Kbk: {
+            char buffer[TTaxFileReader::kPadding];
+            QByteArray heap;
+            const QByteArrayView code = ZeroKbkDetailPadded(value, buffer, heap);
+            if (m_kbkIndex.findPadded(code) < 0)
+                addOnce(group.Kbk, code);
+            break;
+        }
+        case tax_code::Okato:
+            group.HasOkato = true;
+            if (!okatoKnownSoFar(value))
+                addOnce(group.Okato, value);
+            break;
+        case tax_code::Oktmo: {
+            char buffer[kOktmoKeyLength];
+            QByteArrayView code(buffer, OktmoKey(value, buffer));
             const QByteArray recoded = m_recoding.newCode(code);
             if (!recoded.isEmpty()) {
                 m_recoding.count(code);
-                code = OktmoKey(recoded);
+                code = QByteArrayView(buffer, OktmoKey(recoded, buffer));
             }
-            addOnce(group.Oktmo, code);
-        } else if (isKey(key, "10200")) {
-            addOnce(group.Statuses, value.isEmpty() ? QByteArrayView("0") : value);
-        } else if (IsSkippedIndicator(key)) {
-            // the debtor codes
-        } else {
-            if (IndicatorSlot(key) >= 0)
-                ++m_progress.PaymentCount;
-            group.Money.emplace_back(key.toByteArray(), value.toByteArray().replace(',', '.'));
+            if (!oktmoBook.contains(QByteArray::fromRawData(code.data(), code.size())))
+                addOnce(group.Oktmo, code);
+            break;
+        }
+        case tax_code::Status: {
+            const QByteArrayView code = value.isEmpty() ? QByteArrayView("0") : value;
+            if (m_statusIndex.findPadded(code) < 0)
+                addOnce(group.Statuses, code);
+            break;
+        }
+        default: // no indicator: a bad payment
+            group.BadMoney.emplace_back(key.toByteArray(), value.toByteArray().replace(',', '.'));
+            break;
         }
     }
     passed = evaluate(path, document, group) && passed;
@@ -306,6 +345,12 @@ void TFormatCheck::addUnknown(QStringList& list, QSet<QByteArray>& seen, const Q
     seen.insert(code);
     list << text::fromCp1251(code);
     ++m_progress.ErrorCount;
+}
+
+bool TFormatCheck::okatoKnownSoFar(QByteArrayView code) const
+{
+    const auto answer = m_okatoAnswers.constFind(QByteArray::fromRawData(code.data(), code.size()));
+    return answer != m_okatoAnswers.constEnd() && *answer;
 }
 
 bool TFormatCheck::knownOkato(const QByteArray& code)
@@ -328,10 +373,7 @@ bool TFormatCheck::evaluate(const QString& path, const TTaxDocument& document, T
             addUnknown(m_findings.UnknownOkato, m_seenOkato, code);
         }
     }
-    const QHash<QByteArray, QString>& oktmo = m_books.map(TBook::Oktmo);
     for (const QByteArray& code : group.Oktmo) {
-        if (oktmo.contains(code))
-            continue;
         if (!m_recoding.defaultReplacement().isEmpty()) {
             m_recoding.count(code); // replaced at the load; the log names it
             continue;
@@ -339,28 +381,21 @@ bool TFormatCheck::evaluate(const QString& path, const TTaxDocument& document, T
         passed = false;
         addUnknown(m_findings.UnknownOktmo, m_seenOktmo, code);
     }
-    const QHash<QByteArray, QString>& kbk = m_books.map(TBook::Kbk);
     for (const QByteArray& code : group.Kbk) {
-        if (!kbk.contains(TBookMaps::keyOf(TBook::Kbk, code))) {
-            passed = false;
-            addUnknown(m_findings.UnknownKbk, m_seenKbk, code);
-        }
-    }
-    const QByteArray category = group.HasCategory ? group.Category : QByteArray("0");
-    if (!m_books.map(TBook::Category).contains(TBookMaps::keyOf(TBook::Category, category))) {
         passed = false;
-        addUnknown(m_findings.UnknownCategories, m_seenCategory, category);
+        addUnknown(m_findings.UnknownKbk, m_seenKbk, code);
     }
-    const QHash<QByteArray, QString>& statuses = m_books.map(TBook::Status);
+    // A group without a category line is of category "0".
+    if (!(group.HasCategory ? group.CategoryKnown : m_categoryIndex.find("0") >= 0)) {
+        passed = false;
+        addUnknown(m_findings.UnknownCategories, m_seenCategory,
+                   group.HasCategory ? group.Category : QByteArrayLiteral("0"));
+    }
     for (const QByteArray& code : group.Statuses) {
-        if (!statuses.contains(TBookMaps::keyOf(TBook::Status, code))) {
-            passed = false;
-            addUnknown(m_findings.UnknownStatuses, m_seenStatus, code);
-        }
+        passed = false;
+        addUnknown(m_findings.UnknownStatuses, m_seenStatus, code);
     }
-    for (const auto& [code, value] : group.Money) {
-        if (IndicatorSlot(code) >= 0 && ParseTaxAmount(value))
-            continue;
+    for (const auto& [code, value] : group.BadMoney) {
         m_findings.BadMoney.push_back({path, text::fromCp1251(document.Id), text::fromCp1251(document.Date),
                                        text::fromCp1251(code), text::fromCp1251(value)});
         ++m_progress.ErrorCount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/uBookMaps.h"
+#include "intake/uCodeIndex.h"
 #include "intake/uCommonProcs_Okato.h"
 
 #include <QByteArray>
@@ -104,6 +105,11 @@ private:
     bool checkFile(const QString& path, TTaxFileReader& reader, const QString& crc);
     bool checkDocument(const QString& path, TTaxFileReader& reader, const TTaxDocument& document);
     bool evaluate(const QString& path, const TTaxDocument& document, TGroup& group);
+    // The books whose codes are looked up by each line, as the load looks them up.
+    void indexBooks();
+    // Whether the database named the ОКАТО code known earlier in the run: false when it is unknown or not
+    // asked yet.
+    bool okatoKnownSoFar(QByteArrayView code) const;
     bool knownOkato(const QByteArray& code);
     // A repeated ИДФАЙЛ: the message, empty when there is none.
     QString repeatedIdFile(const QString& path, const QString& crc, const QString& idFile);
@@ -114,6 +120,7 @@ private:
     ICheckHost& m_host;
     IOktmoRecoding& m_recoding;
     TBookMaps m_books;
+    TCodeIndex m_kbkIndex, m_categoryIndex, m_statusIndex;
     TOkatoCache m_okatoCache;
     QHash<QByteArray, bool> m_okatoAnswers;
     QSet<QByteArray> m_seenOkato, m_seenOktmo, m_seenKbk, m_seenCategory, m_seenStatus;

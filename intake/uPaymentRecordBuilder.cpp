@@ -8,67 +8,11 @@
 #include "platform/text/Cp1251.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
-// What a five-digit key ending in 0 is, by the key / 10: an indicator slot (0 and up), a code of the
-// document or a record, a debtor code or another code. Keys that do not end in 0 are other codes.
-enum TCodeClass : std::int8_t
-{
-    kOtherCode = -1,
-    kSkippedCode = -2,
-    kOkvedCode = -3,    // 10100
-    kStatusCode = -4,   // 10200
-    kCategoryCode = -5, // 10300
-    kOkatoCode = -6,    // 20100
-    kOktmoCode = -7,    // 20200
-    kKbkCode = -8       // 20300
-};
 constexpr int kMaxGroupingLength = 16;
-
-struct TCodeClasses
-{
-    std::array<std::int8_t, 10000> byTens;
-
-    TCodeClasses()
-    {
-        byTens.fill(kOtherCode);
-        char code[6];
-        for (int n = 0; n < 10000; ++n) {
-            std::snprintf(code, sizeof code, "%05d", n * 10);
-            const QByteArrayView view(code, 5);
-            const int slot = IndicatorSlot(view);
-            if (slot >= 0)
-                byTens[n] = static_cast<std::int8_t>(slot);
-            else if (IsSkippedIndicator(view))
-                byTens[n] = kSkippedCode;
-        }
-        byTens[1010] = kOkvedCode;
-        byTens[1020] = kStatusCode;
-        byTens[1030] = kCategoryCode;
-        byTens[2010] = kOkatoCode;
-        byTens[2020] = kOktmoCode;
-        byTens[2030] = kKbkCode;
-    }
-};
-
-const TCodeClasses kCodeClasses;
-
-// The class of a five-byte key, read a word at a time, as every line of a month passes here. A key that
-// is no five digits ending in 0 is another code.
-int codeClassOf(const char* key)
-{
-    std::uint32_t first4;
-    std::memcpy(&first4, key, sizeof first4);
-    // A byte is no digit when its high bit is set, when adding 0x46 sets it (above '9') or when subtracting
-    // '0' does (below '0'); the lowest such byte is always found, and none ever spills into its neighbour.
-    const std::uint32_t notDigits = (first4 | (first4 + 0x46464646u) | (first4 - 0x30303030u)) & 0x80808080u;
-    if (notDigits != 0 || key[4] != '0')
-        return kOtherCode;
-    return kCodeClasses.byTens[tax_detail::parseFourDigits(first4)];
-}
 
 } // namespace
 
@@ -215,20 +159,9 @@ std::int32_t TPaymentRecordBuilder::kbkIndex(QByteArrayView value)
     std::int32_t index;
     if (m_kbkMemo.find(value, index))
         return index;
-    // A line's value is followed by the reader's padding: a short one is copied with it, the lookup
-    // reading whole words.
-    char stack[TTaxFileReader::kPadding];
-    static_assert(sizeof stack >= TCodeIndex::kPaddedBytes);
+    char buffer[TTaxFileReader::kPadding];
     QByteArray heap;
-    char* kbk = stack;
-    if (value.size() > qsizetype(sizeof stack)) {
-        heap = value.toByteArray();
-        kbk = heap.data();
-    } else {
-        std::memcpy(stack, value.data(), sizeof stack);
-    }
-    ZeroKbkDetailInPlace(kbk, value.size());
-    index = m_kbkIndex.findPadded(QByteArrayView(kbk, value.size()));
+    index = m_kbkIndex.findPadded(ZeroKbkDetailPadded(value, buffer, heap));
     m_kbkMemo.remember(value, index);
     return index;
 }
@@ -279,32 +212,32 @@ void TPaymentRecordBuilder::logBadMoney()
 {
     if (line.Key.size() != 5)
         return;
-    const int codeClass = codeClassOf(line.Key.data());
+    const int codeClass = TaxCodeClassOf(line.Key.data());
     // Money lines are most of a file: they are tested first.
     if (codeClass >= 0) {
         addMoney(codeClass, line.Value);
         return;
     }
     switch (codeClass) {
-    case kOkvedCode:
+    case tax_code::Okved:
         setOkved(line.Value);
         return;
-    case kCategoryCode:
+    case tax_code::Category:
         m_category = line.Value.isEmpty() ? m_categoryZero : m_categoryIndex.findPadded(line.Value);
         return;
-    case kStatusCode:
+    case tax_code::Status:
         m_status = line.Value.isEmpty() ? m_statusZero : m_statusIndex.findPadded(line.Value);
         return;
-    case kOkatoCode:
+    case tax_code::Okato:
         setOkato(line.Value);
         return;
-    case kOktmoCode:
+    case tax_code::Oktmo:
         setOktmo(line.Value);
         return;
-    case kKbkCode:
+    case tax_code::Kbk:
         openRecord(line.Value);
         return;
-    case kOtherCode:
+    case tax_code::Other:
         addMoney(-1, line.Value);
         return;
     default: // a debtor code

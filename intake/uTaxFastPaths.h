@@ -5,11 +5,14 @@
 // vector instructions, and only the reader's callers in intake include it, for the line loop to stay
 // inline in theirs.
 
+#include "intake/uCodeIndex.h"
 #include "intake/uTaxFileReader.h"
 #include "intake/uTaxRules.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -115,6 +118,66 @@ inline std::uint32_t parseDecimals(const char* p, int n)
 
 } // namespace tax_detail
 
+// What a five-byte key is, for the loops that read every attribute line: by the key / 10 when it is five
+// digits ending in 0, an indicator slot (0 and up), a code of the document or a record or a debtor code;
+// any other key is another code. The same answers as IndicatorSlot and IsSkippedIndicator.
+namespace tax_code {
+
+enum TClass : std::int8_t
+{
+    Other = -1,
+    Skipped = -2,
+    Okved = -3,    // 10100
+    Status = -4,   // 10200
+    Category = -5, // 10300
+    Okato = -6,    // 20100
+    Oktmo = -7,    // 20200
+    Kbk = -8       // 20300
+};
+
+struct TClasses
+{
+    std::array<std::int8_t, 10000> byTens;
+
+    TClasses()
+    {
+        byTens.fill(Other);
+        char code[6];
+        for (int n = 0; n < 10000; ++n) {
+            std::snprintf(code, sizeof code, "%05d", n * 10);
+            const QByteArrayView view(code, 5);
+            const int slot = IndicatorSlot(view);
+            if (slot >= 0)
+                byTens[std::size_t(n)] = static_cast<std::int8_t>(slot);
+            else if (IsSkippedIndicator(view))
+                byTens[std::size_t(n)] = Skipped;
+        }
+        byTens[1010] = Okved;
+        byTens[1020] = Status;
+        byTens[1030] = Category;
+        byTens[2010] = Okato;
+        byTens[2020] = Oktmo;
+        byTens[2030] = Kbk;
+    }
+};
+
+inline const TClasses kClasses;
+
+} // namespace tax_code
+
+// The class of a five-byte key, read a word at a time.
+inline int TaxCodeClassOf(const char* key)
+{
+    std::uint32_t first4;
+    std::memcpy(&first4, key, sizeof first4);
+    // A byte is no digit when its high bit is set, when adding 0x46 sets it (above '9') or when subtracting
+    // '0' does (below '0'); the lowest such byte is always found, and none ever spills into its neighbour.
+    const std::uint32_t notDigits = (first4 | (first4 + 0x46464646u) | (first4 - 0x30303030u)) & 0x80808080u;
+    if (notDigits != 0 || key[4] != '0')
+        return tax_code::Other;
+    return tax_code::kClasses.byTens[tax_detail::parseFourDigits(first4)];
+}
+
 // ParseTaxAmount for a value followed in memory by at least 16 readable bytes (a reader's line): the
 // common shape, up to 12 digits, a point and up to 4 decimals, a word at a time; anything else through
 // ParseTaxAmount.
@@ -146,6 +209,23 @@ inline std::uint32_t parseDecimals(const char* p, int n)
         }
     }
     return ParseTaxAmount(value);
+}
+
+// A КБК value of a reader's line with its characters 14 to 17 made "0", readable as TCodeIndex::findPadded
+// reads a code: a short value is copied with the line's padding into the buffer, a longer one into heap.
+inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[TTaxFileReader::kPadding],
+                                          QByteArray& heap)
+{
+    static_assert(TTaxFileReader::kPadding >= TCodeIndex::kPaddedBytes);
+    char* kbk = buffer;
+    if (value.size() > TTaxFileReader::kPadding) {
+        heap = value.toByteArray();
+        kbk = heap.data();
+    } else {
+        std::memcpy(buffer, value.data(), sizeof buffer);
+    }
+    ZeroKbkDetailInPlace(kbk, value.size());
+    return QByteArrayView(kbk, value.size());
 }
 
 // The line loop runs once per line of a region's month: it stays inline in the callers' loops.

@@ -4,11 +4,13 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -154,4 +156,27 @@ TEST(TaxRules, VectorScansAgreeWithThePortableRules)
         ASSERT_EQ(fast.digits, plain.digits);
         ASSERT_EQ(fast.points, plain.points);
     }
+}
+
+// The class of a key read a word at a time is what the indicator rules say of every five-digit key, and
+// any key with a byte that is no digit is another code.
+TEST(TaxRules, KeyClassAgreesWithTheIndicatorRules)
+{
+    const std::pair<const char*, int> named[] = {{"10100", tax_code::Okved},    {"10200", tax_code::Status},
+                                                 {"10300", tax_code::Category}, {"20100", tax_code::Okato},
+                                                 {"20200", tax_code::Oktmo},    {"20300", tax_code::Kbk}};
+    char key[6];
+    for (int n = 0; n < 100000; ++n) {
+        std::snprintf(key, sizeof key, "%05d", n);
+        const QByteArrayView view(key, 5);
+        int expected = IndicatorSlot(view);
+        if (expected < 0)
+            expected = IsSkippedIndicator(view) ? tax_code::Skipped : tax_code::Other;
+        for (const auto& [code, codeClass] : named)
+            if (view == QByteArrayView(code))
+                expected = codeClass;
+        ASSERT_EQ(TaxCodeClassOf(key), expected) << key;
+    }
+    for (const char* other : {"3010a", "/0100", ":0100", "30 00", "3010/", "\xB3" "0100", "3\xC0" "100"})
+        EXPECT_EQ(TaxCodeClassOf(other), tax_code::Other) << other;
 }
