@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdio>
+#include <sched.h>
 
 namespace bench {
 
@@ -29,6 +31,17 @@ inline long statusKb(const char* key)
             return line.mid(qstrlen(key) + 1).trimmed().split(' ').front().toLong();
     }
     return -1;
+}
+
+// Keeps the process on the core it runs on, so that what is compared runs on one core alike.
+inline void pinToOneCore()
+{
+    const int cpu = sched_getcpu();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu < 0 ? 0 : cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0)
+        std::printf("warning: could not pin to one core\n");
 }
 
 } // namespace bench

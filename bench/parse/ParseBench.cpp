@@ -6,9 +6,7 @@
 // Without --dir it generates a demo month of the given size (1024 MB by default) into a temporary folder
 // and checks the sums against the ones the generator meant. Exits 1 when the ratio is below the limit.
 #include "BenchSupport.h"
-#include "intake/uContentAggregate.h"
-#include "intake/uOktmoRecoding.h"
-#include "intake/uPaymentRecordBuilder.h"
+#include "MonthParse.h"
 #include "intake/uTaxFileReader.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
@@ -28,7 +26,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <sched.h>
 #include <tuple>
 
 namespace {
@@ -36,16 +33,7 @@ namespace {
 using bench::seconds;
 using bench::statusKb;
 using bench::TClock;
-
-void pinToOneCore()
-{
-    const int cpu = sched_getcpu();
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu < 0 ? 0 : cpu, &set);
-    if (sched_setaffinity(0, sizeof set, &set) != 0)
-        std::printf("warning: could not pin to one core\n");
-}
+using bench::TParse;
 
 struct TScan
 {
@@ -76,49 +64,6 @@ TScan scan(const QStringList& files)
     return result;
 }
 
-struct TParse
-{
-    double seconds = 0;
-    qint64 documents = 0, records = 0, logLines = 0;
-    qsizetype rows = 0;
-    long peakKb = 0;
-    taxgen::TIdRows sums;
-};
-
-TParse parse(const taxgen::TDemoMaps& demo, const QStringList& files)
-{
-    TParse result;
-    TOktmoRecodingTable recoding;
-    TPaymentRecordOptions options;
-    options.GroupingLength = 4;
-    options.OwnOktmoCode = QString::fromLatin1(taxgen::DemoBook().OwnOktmo);
-    const TClock::time_point start = TClock::now();
-    TPaymentRecordBuilder builder(
-        demo.Maps, options, recoding, [&demo](const QString& okato) { return demo.OkatoIds.value(okato); },
-        [&result](const QString&) { ++result.logLines; });
-    TContentAggregate aggregate(builder);
-    for (const QString& path : files) {
-        TTaxFileReader reader(path);
-        (void)reader.readHeader();
-        builder.readDocuments(reader, [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
-            ++result.documents;
-            for (const TPaymentRecord& r : records)
-                aggregate.prefetch(r);
-            for (const TPaymentRecord& r : records) {
-                ++result.records;
-                if (r.hasKbk() && r.hasOktmo())
-                    aggregate.add(r);
-            }
-            return true;
-        });
-    }
-    result.seconds = seconds(start);
-    result.rows = aggregate.size();
-    result.peakKb = statusKb("VmHWM:");
-    result.sums = taxgen::RowsByIds(aggregate.contents());
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,7 +87,7 @@ int main(int argc, char** argv)
     const int repeat = qMax(1, parser.value(repeatOption).toInt());
     const double limit = parser.value(limitOption).toDouble();
 
-    pinToOneCore();
+    bench::pinToOneCore();
     const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
     QStringList files;
     std::optional<QTemporaryDir> scratch;
@@ -180,7 +125,7 @@ int main(int argc, char** argv)
             const TScan s = scan(files);
             if (i == 0 || s.seconds < bestScan.seconds)
                 bestScan = s;
-            TParse p = parse(demo, files);
+            TParse p = bench::parseMonth(demo, files);
             if (i == 0 || p.seconds < bestParse.seconds)
                 bestParse = std::move(p);
         }
