@@ -26,8 +26,7 @@ void SetReceiverVariables(TDbContext& ctx, report::Report& report)
     QString receiver;
     if (const QString name = GetParameter(ctx, QStringLiteral("RECEIVER_NAME")).toString(); !name.isEmpty())
         receiver = ReportQuoted(name);
-    else if (const fb::Value territory = GetParameter(ctx, QStringLiteral("OKTMO_NAME"));
-             !territory.isNull())
+    else if (const fb::Value territory = GetParameter(ctx, QStringLiteral("OKTMO_NAME")); !territory.isNull())
         receiver = ReportQuoted(territory.toString());
     report.setVariable(QStringLiteral("RECEIVER_NAME"), receiver);
 }

@@ -334,6 +334,8 @@ void TfrmFileErrors::showBalloon()
             "   налогоплательщиков, Статусы налогоплательщиков. Особенно это касается \"пустых кодов\".##"
             "   В названии \"пустого кода\" введите \"Не определен\"."),
         TBalloonIcon::Warning);
+    // It may cover the buttons: a click on it takes it away as well.
+    m_balloon->installEventFilter(this);
 }
 
 void TfrmFileErrors::closeBalloon()
@@ -346,6 +348,14 @@ bool TfrmFileErrors::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        if (watched == m_balloon) {
+            // Not deleted while it takes its own click.
+            m_balloon->hide();
+            m_balloon->deleteLater();
+            return true;
+        }
+        closeBalloon();
+        break;
     case QEvent::KeyPress:
         closeBalloon();
         break;

@@ -13,10 +13,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -159,14 +159,16 @@ protected:
     {
         FileErrorsTest::SetUp();
         QDir(ctx.appPath).mkpath(QStringLiteral("Reports"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VETLAN_SOURCE_DIR "/Reports/ControlProtocol.fr3"), templatePath()));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(VETLAN_SOURCE_DIR "/Reports/ControlProtocol.fr3"), templatePath()));
     }
     QString templatePath() const { return ctx.appPath + QStringLiteral("Reports/ControlProtocol.fr3"); }
     void setSetting(const QString& code, const QString& value)
     {
-        execSql(QStringLiteral("update or insert into PARAMETERS (ID, CODE, NAME, DATATYPE, STRING_VALUE) values "
-                               "(gen_uuid(), ?, ?, 'string', ?) matching (CODE)"),
-                {code, code, value});
+        execSql(
+            QStringLiteral("update or insert into PARAMETERS (ID, CODE, NAME, DATATYPE, STRING_VALUE) values "
+                           "(gen_uuid(), ?, ?, 'string', ?) matching (CODE)"),
+            {code, code, value});
     }
     // A window with a row on every tab; the ОКАТО row with its settlement and municipality.
     std::unique_ptr<TfrmFileErrors> filledWindow()
@@ -202,12 +204,13 @@ TEST_F(CheckProtocolTest, PrintedProtocolListsEachTabUnderItsHeading)
         QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("control-protocol.pdf")));
 
     EXPECT_TRUE(text.contains(QStringLiteral("Финансовое управление \"Север\" 'А'"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("сформирован ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
+    EXPECT_TRUE(text.contains(QStringLiteral("сформирован ") +
+                              QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
         << text.toStdString();
     // In page order: a heading, then what its tab holds.
     const std::vector<std::pair<QString, QStringList>> sections = {
-        {QStringLiteral("Коды ОКАТО"), {QStringLiteral("65999999999"), QStringLiteral("пос. Лесной"),
-                                         QStringLiteral("65 701 000")}},
+        {QStringLiteral("Коды ОКАТО"),
+         {QStringLiteral("65999999999"), QStringLiteral("пос. Лесной"), QStringLiteral("65 701 000")}},
         {QStringLiteral("Коды ОКТМО"), {QStringLiteral("65 888 888")}},
         {QStringLiteral("Коды ОКВЭД"), {QStringLiteral("99.99.9")}},
         {QStringLiteral("КБК, не найденные"),
@@ -216,17 +219,20 @@ TEST_F(CheckProtocolTest, PrintedProtocolListsEachTabUnderItsHeading)
         {QStringLiteral("Категории налогоплательщиков"), {QStringLiteral("(пустой код)")}},
         {QStringLiteral("Статусы налогоплательщиков"), {QStringLiteral("77")}},
         {QStringLiteral("Неправильные денежные значения"),
-         {QStringLiteral("TAX.txt"), QStringLiteral("A-1"), QStringLiteral("40120"), QStringLiteral("12.3a4")}},
+         {QStringLiteral("TAX.txt"), QStringLiteral("A-1"), QStringLiteral("40120"),
+          QStringLiteral("12.3a4")}},
     };
     qsizetype from = 0;
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const qsizetype heading = text.indexOf(sections[i].first, from);
         ASSERT_GE(heading, 0) << sections[i].first.toStdString() << "\n" << text.toStdString();
-        const qsizetype next = i + 1 < sections.size() ? text.indexOf(sections[i + 1].first, heading) : text.size();
+        const qsizetype next =
+            i + 1 < sections.size() ? text.indexOf(sections[i + 1].first, heading) : text.size();
         for (const QString& value : sections[i].second) {
             const qsizetype at = text.indexOf(value, heading);
-            EXPECT_TRUE(at > heading && at < next) << value.toStdString() << " under "
-                                                   << sections[i].first.toStdString() << "\n" << text.toStdString();
+            EXPECT_TRUE(at > heading && at < next)
+                << value.toStdString() << " under " << sections[i].first.toStdString() << "\n"
+                << text.toStdString();
         }
         from = heading;
     }
@@ -312,14 +318,19 @@ TEST_F(CheckProtocolTest, ProtocolOpensInThePreviewOrTheEditorAndAFaultyTemplate
 // takes it away.
 TEST_F(CheckProtocolTest, BalloonComesAfterASecondAndGoesAtTheFirstMove)
 {
-    const auto balloonOf = [](TfrmFileErrors& w) { return w.findChild<os::BalloonTip*>(); };
+    const auto balloonOf = [](TfrmFileErrors& w) {
+        return w.findChild<os::BalloonTip*>();
+    };
     struct Case
     {
         const char* move;
         std::function<void(TfrmFileErrors&)> act;
     };
     const Case cases[] = {
-        {"page change", [](TfrmFileErrors& w) { w.findChild<QTabWidget*>(QStringLiteral("pcErrors"))->setCurrentIndex(3); }},
+        {"page change",
+         [](TfrmFileErrors& w) {
+             w.findChild<QTabWidget*>(QStringLiteral("pcErrors"))->setCurrentIndex(3);
+         }},
         {"key press",
          [](TfrmFileErrors& w) {
              QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -332,8 +343,22 @@ TEST_F(CheckProtocolTest, BalloonComesAfterASecondAndGoesAtTheFirstMove)
                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(viewport, &press);
          }},
-        {"resize", [](TfrmFileErrors& w) { w.resize(w.width() + 40, w.height() + 30); }},
-        {"an action", [this](TfrmFileErrors& w) { name(w, TResultTab::Kbk, 0, QStringLiteral("Доход")); }},
+        {"click on the balloon",
+         [](TfrmFileErrors& w) {
+             QWidget* balloon = w.findChild<os::BalloonTip*>();
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 30),
+                               balloon->mapToGlobal(QPointF(30, 30)), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QApplication::sendEvent(balloon, &press);
+         }},
+        {"resize",
+         [](TfrmFileErrors& w) {
+             w.resize(w.width() + 40, w.height() + 30);
+         }},
+        {"an action",
+         [this](TfrmFileErrors& w) {
+             name(w, TResultTab::Kbk, 0, QStringLiteral("Доход"));
+         }},
     };
     for (const Case& c : cases) {
         auto w = filledWindow();
@@ -342,12 +367,16 @@ TEST_F(CheckProtocolTest, BalloonComesAfterASecondAndGoesAtTheFirstMove)
         ASSERT_TRUE(waitFor([&] { return balloonOf(*w) != nullptr; })) << c.move;
         QWidget* balloon = balloonOf(*w);
         EXPECT_TRUE(balloon->isVisible());
-        const QPoint button = w->findChild<QPushButton*>(QStringLiteral("btnProtocol"))->mapToGlobal(QPoint(0, 0));
-        EXPECT_LT((balloon->geometry().topLeft() - button).manhattanLength(), 40) << c.move << ": over the button";
+        // Its tail points into "Протокол".
+        const QPoint tip =
+            w->findChild<QPushButton*>(QStringLiteral("btnProtocol"))->mapToGlobal(QPoint(10, 10));
+        EXPECT_EQ(balloon->geometry().top(), tip.y()) << c.move;
+        EXPECT_TRUE(balloon->geometry().left() < tip.x() && tip.x() < balloon->geometry().right()) << c.move;
         if (c.move == std::string_view("page change"))
             SaveScreenshot(*balloon, QStringLiteral("file-errors-balloon.png"));
         c.act(*w);
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(balloonOf(*w)) << c.move;
     }
 }
