@@ -3,11 +3,11 @@
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_System.h"
+#include "core/uVetlanApplication.h"
 #include "intake/uCommonProcs_OktmoRecoding.h"
 #include "intake/uFormatCheck.h"
 #include "intake/ufrmAddCode.h"
 #include "intake/ufrmFileEditor.h"
-#include "platform/report/Error.h"
 #include "ui_ufrmFileErrors.h"
 
 #include <QAction>
@@ -310,10 +310,9 @@ void TfrmFileErrors::ShowCheckProtocol()
     try {
         TdmCheckProtocol protocol(m_ctx);
         protocol.ShowCheckProtocol(protocolRows(), this);
-    } catch (const EVetlan& e) {
-        ShowErrorText(e.message());
-    } catch (const report::Error& e) {
-        ShowErrorText(e.text());
+    } catch (const std::exception& e) {
+        // A template missing or not read, a setting not read: said, and the results stay.
+        ShowErrorText(ErrorMessage(e));
     }
 }
 
