@@ -18,6 +18,19 @@ QString ReportQuoted(const QString& value)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
+void SetReceiverVariables(TDbContext& ctx, report::Report& report)
+{
+    report.clearVariables();
+    report.addCategory(QStringLiteral(" MainCategory"));
+    // The dialog saves an empty name as an empty text: it, too, leaves the territory's name to stand.
+    QString receiver;
+    if (const QString name = GetParameter(ctx, QStringLiteral("RECEIVER_NAME")).toString(); !name.isEmpty())
+        receiver = ReportQuoted(name);
+    else if (const fb::Value territory = GetParameter(ctx, QStringLiteral("OKTMO_NAME")); !territory.isNull())
+        receiver = ReportQuoted(territory.toString());
+    report.setVariable(QStringLiteral("RECEIVER_NAME"), receiver);
+}
+
 TdmLoadResourceProtocol::TdmLoadResourceProtocol(TDbContext& ctx) : m_ctx(ctx)
 {
     for (fb::DataSet* d : {&m_resource, &m_files}) {
@@ -53,16 +66,7 @@ void TdmLoadResourceProtocol::prepare(const QString& resourceId)
     m_report.setDataSource(QStringLiteral("frxds_1"), std::make_shared<report::FbDataSetSource>(m_resource));
     m_report.setDataSource(QStringLiteral("frxds_2"), std::make_shared<report::FbDataSetSource>(m_files));
 
-    m_report.clearVariables();
-    m_report.addCategory(QStringLiteral(" MainCategory"));
-    // The dialog saves an empty name as an empty text: it, too, leaves the territory's name to stand.
-    QString receiver;
-    if (const QString name = GetParameter(m_ctx, QStringLiteral("RECEIVER_NAME")).toString(); !name.isEmpty())
-        receiver = ReportQuoted(name);
-    else if (const fb::Value territory = GetParameter(m_ctx, QStringLiteral("OKTMO_NAME"));
-             !territory.isNull())
-        receiver = ReportQuoted(territory.toString());
-    m_report.setVariable(QStringLiteral("RECEIVER_NAME"), receiver);
+    SetReceiverVariables(m_ctx, m_report);
 }
 
 void TdmLoadResourceProtocol::ShowProtocol(const QString& resourceId, QWidget* parent)

@@ -2,6 +2,8 @@
 
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_System.h"
+#include "core/uVetlanApplication.h"
 #include "intake/uCommonProcs_OktmoRecoding.h"
 #include "intake/uFormatCheck.h"
 #include "intake/ufrmAddCode.h"
@@ -10,10 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -109,14 +113,34 @@ TfrmFileErrors::TfrmFileErrors(TDbContext& ctx, QWidget* owner)
     ui->btnSave->setToolTip(actSaveAll->toolTip());
     connect(ui->btnSave, &QPushButton::clicked, actSaveAll, &QAction::trigger);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    ui->btnProtocol->hide(); // the protocol of the check is not built yet
+    actProtocol = new QAction(QStringLiteral("Протокол"), this);
+    actProtocol->setObjectName(QStringLiteral("actProtocol"));
+    actProtocol->setToolTip(QStringLiteral("Протокол синхронизации"));
+    connect(actProtocol, &QAction::triggered, this, &TfrmFileErrors::ShowCheckProtocol);
+    ui->btnProtocol->setText(actProtocol->text());
+    ui->btnProtocol->setToolTip(actProtocol->toolTip());
+    connect(ui->btnProtocol, &QPushButton::clicked, actProtocol, &QAction::trigger);
+    // The balloon urging the protocol goes at the user's first move: a click, a key, a resize, an action.
+    tmToolTip.setInterval(1000);
+    tmToolTip.setSingleShot(true);
+    connect(&tmToolTip, &QTimer::timeout, this, &TfrmFileErrors::showBalloon);
+    tmToolTip.start();
+    for (QAction* a : findChildren<QAction*>())
+        connect(a, &QAction::triggered, this, &TfrmFileErrors::closeBalloon);
+    connect(ui->pcErrors, &QTabWidget::currentChanged, this, &TfrmFileErrors::closeBalloon);
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
     // Names the user supplied are meant to be read whole.
     for (int i = 0; i < 7; ++i)
         list(static_cast<TResultTab>(i))->header()->setStretchLastSection(true);
     updateActions();
 }
 
-TfrmFileErrors::~TfrmFileErrors() = default;
+TfrmFileErrors::~TfrmFileErrors()
+{
+    closeBalloon();
+}
 
 QTreeWidget* TfrmFileErrors::list(TResultTab tab) const
 {
@@ -262,4 +286,93 @@ void TfrmFileErrors::saveAll()
             save(tab);
     }
     updateActions();
+}
+
+TProtocolRows TfrmFileErrors::protocolRows() const
+{
+    TProtocolRows result;
+    for (int i = 0; i < 7; ++i) {
+        const QTreeWidget* lv = list(static_cast<TResultTab>(i));
+        for (int r = 0; r < lv->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = lv->topLevelItem(r);
+            QStringList row;
+            for (int c = 0; c < item->columnCount(); ++c)
+                row << item->text(c);
+            result[i].push_back(row);
+        }
+    }
+    return result;
+}
+
+void TfrmFileErrors::ShowCheckProtocol()
+{
+    closeBalloon();
+    try {
+        TdmCheckProtocol protocol(m_ctx);
+        protocol.ShowCheckProtocol(protocolRows(), this);
+    } catch (const std::exception& e) {
+        // A template missing or not read, a setting not read: said, and the results stay.
+        ShowErrorText(ErrorMessage(e));
+    }
+}
+
+void TfrmFileErrors::showBalloon()
+{
+    // A window not shown yet has no place on the screen to point at.
+    if (!isVisible())
+        return;
+    closeBalloon();
+    m_balloon = ShowBalloonHint(
+        ui->btnProtocol, QStringLiteral("Внимание"),
+        QStringLiteral(
+            "1. Настоятельно рекомендуем открыть протокол синхронизации и сохранить его в файле.##"
+            "   В дальнейшем сохраненный протокол можно будет просмотреть, используя пункт главного##"
+            "   меню \"Мониторинг|Открыть\".##"
+            "2. Все дополнения в справочники, выявленные в процессе синхронизации, необходимо##"
+            "   зафиксировать на соответствующих закладках: ОКАТО, ОКВЭД, КБК, Категории##"
+            "   налогоплательщиков, Статусы налогоплательщиков. Особенно это касается \"пустых кодов\".##"
+            "   В названии \"пустого кода\" введите \"Не определен\"."),
+        TBalloonIcon::Warning);
+    // It may cover the buttons: a click on it takes it away as well.
+    m_balloon->installEventFilter(this);
+}
+
+void TfrmFileErrors::closeBalloon()
+{
+    tmToolTip.stop();
+    delete m_balloon.data();
+}
+
+bool TfrmFileErrors::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (watched == m_balloon) {
+            // Not deleted while it takes its own click.
+            m_balloon->hide();
+            m_balloon->deleteLater();
+            return true;
+        }
+        closeBalloon();
+        break;
+    case QEvent::KeyPress:
+        closeBalloon();
+        break;
+    case QEvent::Resize:
+        // Showing the window resizes it too: that keeps the balloon to come.
+        if (watched == this)
+            delete m_balloon.data();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmFileErrors::changeEvent(QEvent* event)
+{
+    // The balloon stands over other windows: it goes with the window's focus.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_balloon)
+        delete m_balloon.data();
+    QDialog::changeEvent(event);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "intake/uCheckResults.h"
+#include "intake/udmCheckProtocol.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -33,6 +36,14 @@ public:
     // Recomputes which actions are enabled, the total and the close button's caption.
     void updateActions();
 
+    // What the tabs hold, for the protocol; and the protocol's preview (or its editor).
+    TProtocolRows protocolRows() const;
+    void ShowCheckProtocol();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     std::vector<TResultRow> rows(TResultTab tab) const;
     bool complete(TResultTab tab) const;
@@ -48,4 +59,10 @@ private:
     std::array<QAction*, 7> m_edit{};
     std::array<QAction*, 7> m_save{};
     QAction* actSaveAll = nullptr;
+
+    void showBalloon();
+    void closeBalloon();
+    QAction* actProtocol = nullptr;
+    QTimer tmToolTip;
+    QPointer<QWidget> m_balloon;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -25,9 +26,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QPainterPath outline() const;
+
     QString m_title;
     QString m_text;
     Icon m_icon;
+    int m_tailX; // where the tail's tip touches the top edge
 };
 
 } // namespace os
