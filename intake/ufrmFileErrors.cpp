@@ -270,7 +270,8 @@ void TfrmFileErrors::nameOkato(QTreeWidgetItem& item)
 
 void TfrmFileErrors::nameOktmo(QTreeWidgetItem& item)
 {
-    if (const auto name = EditOktmoInBook(m_ctx, this, sharedBook(&TfrmVetlanMain::fibdsNhiOKTMO), codeOf(item)))
+    fb::DataSet& book = sharedBook(&TfrmVetlanMain::fibdsNhiOKTMO);
+    if (const auto name = EditOktmoInBook(m_ctx, this, book, codeOf(item)))
         item.setText(1, *name);
 }
 

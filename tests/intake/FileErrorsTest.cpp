@@ -6,6 +6,7 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/ufrmVetlanMain.h"
+#include "intake/uCommonProcs_Okato.h"
 #include "intake/uFormatCheck.h"
 #include "intake/ufrmAddCode.h"
 #include "intake/ufrmAddOKATO.h"
@@ -259,6 +260,10 @@ TEST_F(FileErrorsBooksTest, AnOkatoIsSavedOnlyWithItsMunicipalityAndUnderTheOneC
     EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(settlement(QStringLiteral("65220804091")), QStringLiteral("65 601 404|д. Заречье"));
     EXPECT_EQ(settlement(QStringLiteral("65220804092")), QStringLiteral("65 601 404|"));
+    TOkatoCache cache; // as the next check looks it up
+    EXPECT_EQ(GetBudgetRecipientByOkato(main->ctx, cache, QStringLiteral("65220804091")),
+              queryValue(QStringLiteral("select ID from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 601 404'"))
+                  .toString());
     EXPECT_EQ(w->list(TResultTab::Okato)->topLevelItemCount(), 0);
     EXPECT_EQ(w->list(TResultTab::Kbk)->topLevelItemCount(), 0);
 }
@@ -388,10 +393,8 @@ TEST_F(FileErrorsBooksTest, AParentAddedFromTheOkvedDialogIsTickedAndChosen)
 
 TEST_F(FileErrorsBooksTest, AnUnknownOktmoIsEditedWhereTheBookHasItAndAddedOnceWhereNot)
 {
-    // Deactivated, a territory is unknown to the check although the book has it; another user adds it
-    // after the program read the book.
-    execSql(QStringLiteral("insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME, IS_ACTIVE) "
-                           "values ('65 603 000', 'Старое имя', 0)"));
+    // The book got the first code after the check, from another user, after the program read the book.
+    execSql(QStringLiteral("insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME) values ('65 603 000', 'Старое имя')"));
     TCheckFindings f;
     f.UnknownOktmo = {QStringLiteral("65603000"), QStringLiteral("65604000"), QStringLiteral("65605000")};
     auto w = results(f);
