@@ -342,6 +342,15 @@ TEST_F(FileErrorsBooksTest, AnOkvedGetsItsParentOnlyWhenTheBoxIsTicked)
     name(1, true, QStringLiteral("Выращивание гречихи"));
     EXPECT_EQ(sub(*w, TResultTab::Okved, 0, 1), QString());
     EXPECT_EQ(sub(*w, TResultTab::Okved, 1, 1), QStringLiteral("01.11"));
+    // Opened again, the dialog shows the parent and the name as they were named; a cancel keeps them.
+    QString shown;
+    hands.when<TfrmAddOKVED>([&](TfrmAddOKVED& d) {
+        shown = d.parentCode() + QLatin1Char('|') + d.name();
+        d.reject();
+    });
+    w->action(QStringLiteral("actAddOKVED"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("01.11|Выращивание гречихи"));
+    EXPECT_EQ(sub(*w, TResultTab::Okved, 1, 1), QStringLiteral("01.11"));
     ASSERT_TRUE(enabled(*w, "actSaveOKVED"));
     w->action(QStringLiteral("actSaveOKVED"))->trigger();
     EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
