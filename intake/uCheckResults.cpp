@@ -4,6 +4,7 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uDbContext.h"
+#include "platform/fb/DataSet.h"
 #include "platform/fb/Transaction.h"
 
 bool TabSavable(TResultTab tab)
@@ -26,6 +27,34 @@ bool RowComplete(TResultTab tab, const TResultRow& row)
         break;
     }
     return false;
+}
+
+QString OkvedParentByLength(const QString& code)
+{
+    switch (code.size()) {
+    case 8:
+        return code.left(7);
+    case 7:
+        return code.left(5);
+    case 5:
+        return code.left(4);
+    case 4:
+        return code.left(2);
+    default:
+        return {};
+    }
+}
+
+int FindOktmoRow(const fb::DataSet& book, const QString& code)
+{
+    const int field = book.fieldIndex(QStringLiteral("OKTMO_CODE"));
+    if (field < 0)
+        return -1;
+    const QString wanted = QString(code).remove(QLatin1Char(' '));
+    for (int row = 0; row < book.totalRowCount(); ++row)
+        if (book.rowValue(row, field).toString().remove(QLatin1Char(' ')) == wanted)
+            return row;
+    return -1;
 }
 
 namespace {

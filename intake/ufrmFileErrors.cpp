@@ -4,9 +4,13 @@
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_System.h"
 #include "core/uVetlanApplication.h"
+#include "core/ufrmVetlanMain.h"
+#include "intake/uBookCompletion.h"
 #include "intake/uCommonProcs_OktmoRecoding.h"
 #include "intake/uFormatCheck.h"
 #include "intake/ufrmAddCode.h"
+#include "intake/ufrmAddOKATO.h"
+#include "intake/ufrmAddOKVED.h"
 #include "intake/ufrmFileEditor.h"
 #include "ui_ufrmFileErrors.h"
 
@@ -54,6 +58,20 @@ const TTabTexts& textsOf(TResultTab tab)
 QString codeText(const QString& code)
 {
     return code.isEmpty() ? kEmptyCode : code;
+}
+
+// The code a row stands for: "(пустой код)" is an empty one.
+QString codeOf(const QTreeWidgetItem& item)
+{
+    return item.text(0) == kEmptyCode ? QString() : item.text(0);
+}
+
+// The books the whole program shares are the main window's: what is added here shows in their windows.
+fb::DataSet& sharedBook(fb::DataSet TfrmVetlanMain::*book)
+{
+    if (!frmVetlanMain)
+        throw EVetlan(QStringLiteral("Справочники программы не открыты."));
+    return frmVetlanMain->*book;
 }
 
 } // namespace
@@ -178,8 +196,12 @@ void TfrmFileErrors::fill(const TCheckFindings& f)
     codes(TResultTab::Status, f.UnknownStatuses, false);
     for (const TBadMoney& m : f.BadMoney)
         addRow(TResultTab::Money, {m.File, m.IdDoc, m.Code, m.Value});
-    for (int i = 0; i < 7; ++i)
-        list(static_cast<TResultTab>(i))->resizeColumnToContents(0);
+    for (int i = 0; i < 7; ++i) {
+        QTreeWidget* lv = list(static_cast<TResultTab>(i));
+        lv->resizeColumnToContents(0);
+        // A sorting list would start descending, as its header's indicator does: the codes go up.
+        lv->sortByColumn(0, Qt::AscendingOrder);
+    }
     updateActions();
 }
 
@@ -190,7 +212,7 @@ std::vector<TResultRow> TfrmFileErrors::rows(TResultTab tab) const
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lv->topLevelItem(i);
         TResultRow row;
-        row.Code = item->text(0) == kEmptyCode ? QString() : item->text(0);
+        row.Code = codeOf(*item);
         for (int c = 1; c < item->columnCount(); ++c)
             row.Sub << item->text(c);
         result.push_back(row);
@@ -214,11 +236,7 @@ void TfrmFileErrors::updateActions()
         const QTreeWidget* lv = list(tab);
         const int n = lv->topLevelItemCount();
         total += n;
-        // The ОКАТО, ОКТМО and ОКВЭД rows are named in the books' own windows, which this one does not
-        // open yet.
-        const bool named = tab == TResultTab::Kbk || tab == TResultTab::Category || tab == TResultTab::Status ||
-                           tab == TResultTab::Money;
-        m_edit[i]->setEnabled(named && n > 0 && lv->currentItem() && lv->currentItem()->isSelected());
+        m_edit[i]->setEnabled(n > 0 && lv->currentItem() && lv->currentItem()->isSelected());
         if (m_save[i]) {
             const bool ok = complete(tab);
             m_save[i]->setEnabled(ok);
@@ -239,11 +257,55 @@ void TfrmFileErrors::nameCode(TResultTab tab)
     QTreeWidgetItem* item = list(tab)->currentItem();
     if (!item)
         return;
+    try {
+        switch (tab) {
+        case TResultTab::Okato:
+            nameOkato(*item);
+            return;
+        case TResultTab::Oktmo:
+            nameOktmo(*item);
+            return;
+        case TResultTab::Okved:
+            nameOkved(*item);
+            return;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        HandleException(this, e);
+        return;
+    }
     const TTabTexts& t = textsOf(tab);
     TfrmAddCode dialog(this, QString::fromUtf16(t.dialogCaption), QString::fromUtf16(t.nameLabel), item->text(0),
                        item->text(1));
     if (dialog.exec() != QDialog::Rejected)
         item->setText(1, dialog.name());
+}
+
+void TfrmFileErrors::nameOkato(QTreeWidgetItem& item)
+{
+    TfrmAddOKATO dialog(m_ctx, this, sharedBook(&TfrmVetlanMain::fibdsNhiOKTMO), item.text(0), item.text(1));
+    if (dialog.exec() == QDialog::Rejected)
+        return;
+    item.setText(1, dialog.settlementName());
+    item.setText(2, dialog.oktmoCode());
+}
+
+void TfrmFileErrors::nameOktmo(QTreeWidgetItem& item)
+{
+    fb::DataSet& book = sharedBook(&TfrmVetlanMain::fibdsNhiOKTMO);
+    if (const auto name = EditOktmoInBook(m_ctx, this, book, codeOf(item)))
+        item.setText(1, *name);
+}
+
+void TfrmFileErrors::nameOkved(QTreeWidgetItem& item)
+{
+    TfrmAddOKVED dialog(m_ctx, this, sharedBook(&TfrmVetlanMain::fibdsNhiOKVED), item.text(0), item.text(1),
+                        item.text(2));
+    if (dialog.exec() == QDialog::Rejected)
+        return;
+    item.setText(1, dialog.parentCode());
+    item.setText(2, dialog.name());
 }
 
 void TfrmFileErrors::editFile()

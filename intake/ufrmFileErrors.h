@@ -13,6 +13,7 @@
 class QAction;
 class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TDbContext;
 struct TCheckFindings;
 
@@ -50,6 +51,9 @@ private:
     void addRow(TResultTab tab, const QStringList& columns);
     void setCount(TResultTab tab);
     void nameCode(TResultTab tab);
+    void nameOkato(QTreeWidgetItem& item);
+    void nameOktmo(QTreeWidgetItem& item);
+    void nameOkved(QTreeWidgetItem& item);
     void editFile();
     void save(TResultTab tab);
     void saveAll();

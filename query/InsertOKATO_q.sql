@@ -1,7 +1,4 @@
-execute block (OKTMO_CODE varchar(14) = :OKTMO_CODE, OKATO_CODE varchar(14) = :OKATO_CODE,
-               NAME varchar(2000) = :NAME)
-as
-begin
-  insert into OKATO_OKTMO_TBL (BUDGET_RECIPIENT_ID, OKATO_CODE, SETTLEMENT_NAME)
-  select ID, :OKATO_CODE, :NAME from BUDGET_RECIPIENT_TBL where OKTMO_CODE = :OKTMO_CODE;
-end
+-- A settlement of the territory with this Œ “ÃŒ code. A code the book does not have leaves the territory
+-- null, which the table refuses: the settlement is never lost without a word.
+insert into OKATO_OKTMO_TBL (BUDGET_RECIPIENT_ID, OKATO_CODE, SETTLEMENT_NAME)
+values ((select ID from BUDGET_RECIPIENT_TBL where OKTMO_CODE = :OKTMO_CODE), :OKATO_CODE, :NAME)

@@ -1,16 +1,28 @@
 // The results window of the format check on the demo database.
 #include "ErrorBoxCloser.h"
+#include "ModalHands.h"
 #include "Screenshot.h"
 #include "VetlanDbFixture.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Settings.h"
+#include "core/ufrmVetlanMain.h"
+#include "intake/uCommonProcs_Okato.h"
 #include "intake/uFormatCheck.h"
 #include "intake/ufrmAddCode.h"
+#include "intake/ufrmAddOKATO.h"
+#include "intake/ufrmAddOKVED.h"
 #include "intake/ufrmFileErrors.h"
+#include "platform/grid/DbLineEdit.h"
+#include "platform/grid/DbLookupCombo.h"
 #include "platform/os/BalloonTip.h"
 #include "platform/report/designer/DesignerWindow.h"
 #include "platform/report/preview/PreviewWindow.h"
+#include "refbooks/ufrmNhiOKTMO.h"
+#include "refbooks/ufrmNhiOKVED.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +33,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <memory>
 
 class FileErrorsTest : public VetlanDbFixture
 {
@@ -379,4 +393,325 @@ TEST_F(CheckProtocolTest, BalloonComesAfterASecondAndGoesAtTheFirstMove)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(balloonOf(*w)) << c.move;
     }
+}
+
+// The ОКАТО, ОКТМО and ОКВЭД rows are completed in the books the main window shares, as in the program.
+class FileErrorsBooksTest : public FileErrorsTest
+{
+protected:
+    void SetUp() override
+    {
+        FileErrorsTest::SetUp();
+        QDir().mkpath(ctx.appPath + QStringLiteral("Logs"));
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
+        main = std::make_unique<TfrmVetlanMain>();
+        main->ctx.appPath = ctx.appPath;
+        main->ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        main->OpenReferenceDataSets();
+        SetParameter(main->ctx, QStringLiteral("OKTMO_CODE"), QStringLiteral("Код"), QStringLiteral("string"),
+                     QStringLiteral("65 601 000"));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        SetLogFileName({});
+    }
+
+    // The results window over the main window's books, one row of a tab chosen.
+    std::unique_ptr<TfrmFileErrors> results(const TCheckFindings& f)
+    {
+        auto w = std::make_unique<TfrmFileErrors>(main->ctx, nullptr);
+        w->fill(f);
+        w->show();
+        return w;
+    }
+    static void choose(TfrmFileErrors& w, TResultTab tab, int row)
+    {
+        QTreeWidget* lv = w.list(tab);
+        lv->setCurrentItem(lv->topLevelItem(row));
+        w.updateActions();
+    }
+    static void click(QWidget& w, const char* button)
+    {
+        w.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    }
+    static QString sub(TfrmFileErrors& w, TResultTab tab, int row, int column)
+    {
+        return w.list(tab)->topLevelItem(row)->text(column);
+    }
+    bool enabled(TfrmFileErrors& w, const char* action)
+    {
+        return w.action(QString::fromLatin1(action))->isEnabled();
+    }
+    // Where a settlement was saved: "<ОКТМО of its territory>|<settlement name>", empty when nowhere.
+    QString settlement(const QString& okato)
+    {
+        return queryValue(QStringLiteral("select r.OKTMO_CODE || '|' || coalesce(s.SETTLEMENT_NAME, '') "
+                                         "from OKATO_OKTMO_TBL s join BUDGET_RECIPIENT_TBL r on r.ID = "
+                                         "s.BUDGET_RECIPIENT_ID where s.OKATO_CODE = ?"),
+                          {okato})
+            .toString();
+    }
+
+    std::unique_ptr<TfrmVetlanMain> main;
+    ModalHands hands{std::chrono::seconds(5)};
+};
+
+TEST_F(FileErrorsBooksTest, AnOkatoIsSavedOnlyWithItsMunicipalityAndUnderTheOneChosen)
+{
+    TCheckFindings f;
+    f.UnknownOkato = {QStringLiteral("65220804091"), QStringLiteral("65220804092")};
+    f.UnknownKbk = {QStringLiteral("18210999999990000111")};
+    auto w = results(f);
+
+    // Named, but the municipality the dialog offers (the own one) taken away.
+    QString caption, shownCode, preset;
+    bool codeLocked = false;
+    hands.when<TfrmAddOKATO>([&](TfrmAddOKATO& d) {
+        caption = d.windowTitle();
+        shownCode = d.findChild<QLineEdit*>(QStringLiteral("edtOKATO"))->text();
+        codeLocked = !d.findChild<QLineEdit*>(QStringLiteral("edtOKATO"))->isEnabled();
+        preset = d.oktmoCode();
+        SaveScreenshot(d, QStringLiteral("add-okato.png"));
+        d.findChild<QLineEdit*>(QStringLiteral("edtSettlementName"))->setText(QStringLiteral("д. Заречье"));
+        d.lookup()->setKeyValue(fb::Value());
+        click(d, "btnAdd");
+    });
+    choose(*w, TResultTab::Okato, 0);
+    w->action(QStringLiteral("actAddOKATO"))->trigger();
+    EXPECT_EQ(caption, QStringLiteral("Добавление ОКАТО"));
+    EXPECT_EQ(shownCode, QStringLiteral("65220804091"));
+    EXPECT_TRUE(codeLocked);
+    EXPECT_EQ(preset, QStringLiteral("65 601 000"));
+    EXPECT_EQ(sub(*w, TResultTab::Okato, 0, 1), QStringLiteral("д. Заречье"));
+    EXPECT_EQ(sub(*w, TResultTab::Okato, 0, 2), QString());
+
+    // The КБК named too: only the ОКАТО row holds the saves back.
+    w->list(TResultTab::Kbk)->topLevelItem(0)->setText(1, QStringLiteral("Прочие доходы"));
+    w->list(TResultTab::Okato)->topLevelItem(1)->setText(2, QStringLiteral("65 601 404"));
+    w->updateActions();
+    EXPECT_FALSE(enabled(*w, "actSaveOKATO"));
+    EXPECT_FALSE(enabled(*w, "actSaveAll"));
+    EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("btnSave"))->isEnabled());
+
+    // Named again, the settlement's name kept, a municipality chosen from the book.
+    hands.when<TfrmAddOKATO>([&](TfrmAddOKATO& d) {
+        shownCode = d.findChild<QLineEdit*>(QStringLiteral("edtSettlementName"))->text();
+        fb::DataSet& book = main->fibdsNhiOKTMO;
+        ASSERT_TRUE(book.locate(QStringLiteral("OKTMO_CODE"), QStringLiteral("65 601 404")));
+        d.lookup()->setKeyValue(book.value(QStringLiteral("ID")));
+        click(d, "btnAdd");
+    });
+    w->action(QStringLiteral("actAddOKATO"))->trigger();
+    EXPECT_EQ(shownCode, QStringLiteral("д. Заречье"));
+    EXPECT_EQ(sub(*w, TResultTab::Okato, 0, 2), QStringLiteral("65 601 404"));
+    ASSERT_TRUE(enabled(*w, "actSaveAll"));
+    w->action(QStringLiteral("actSaveAll"))->trigger();
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(settlement(QStringLiteral("65220804091")), QStringLiteral("65 601 404|д. Заречье"));
+    EXPECT_EQ(settlement(QStringLiteral("65220804092")), QStringLiteral("65 601 404|"));
+    TOkatoCache cache; // as the next check looks it up
+    EXPECT_EQ(GetBudgetRecipientByOkato(main->ctx, cache, QStringLiteral("65220804091")),
+              queryValue(QStringLiteral("select ID from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 601 404'"))
+                  .toString());
+    EXPECT_EQ(w->list(TResultTab::Okato)->topLevelItemCount(), 0);
+    EXPECT_EQ(w->list(TResultTab::Kbk)->topLevelItemCount(), 0);
+}
+
+TEST_F(FileErrorsBooksTest, AMunicipalityAddedFromTheOkatoDialogIsChosenAndOneGoneSinceFailsTheSave)
+{
+    TCheckFindings f;
+    f.UnknownOkato = {QStringLiteral("65224899001")};
+    auto w = results(f);
+    QString chosen, afterCancel;
+    hands.when<TfrmAddOKATO>([&](TfrmAddOKATO& d) {
+        // Left unsaved, the card changes nothing of the choice.
+        hands.when<TfrmNhiOKTMO>([](TfrmNhiOKTMO& card) {
+            card.edtOKTMO_CODE->setText(QStringLiteral("65 602 499"));
+            card.reject();
+        });
+        click(d, "bbtnAddNew");
+        afterCancel = d.oktmoCode();
+        hands.when<TfrmNhiOKTMO>([](TfrmNhiOKTMO& card) {
+            SaveScreenshot(card, QStringLiteral("add-okato-new-municipality.png"));
+            card.edtOKTMO_CODE->setText(QStringLiteral("65 602 410"));
+            card.edtNAME->setText(QStringLiteral("Новое сельское поселение"));
+            click(card, "btnSave");
+        });
+        click(d, "bbtnAddNew");
+        chosen = d.oktmoCode();
+        d.findChild<QLineEdit*>(QStringLiteral("edtSettlementName"))->setText(QStringLiteral("п. Новый"));
+        click(d, "btnAdd");
+    });
+    choose(*w, TResultTab::Okato, 0);
+    w->action(QStringLiteral("actAddOKATO"))->trigger();
+    EXPECT_EQ(afterCancel, QStringLiteral("65 601 000"));
+    EXPECT_EQ(chosen, QStringLiteral("65 602 410"));
+    EXPECT_EQ(queryValue(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE in "
+                                        "('65 602 410', '65 602 499')"))
+                  .toInt64(),
+              1);
+    ASSERT_EQ(sub(*w, TResultTab::Okato, 0, 2), QStringLiteral("65 602 410"));
+
+    // Another user deletes the municipality before the tab is saved: the settlement is not lost unseen.
+    execSql(QStringLiteral("delete from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 602 410'"));
+    w->action(QStringLiteral("actSaveOKATO"))->trigger();
+    ASSERT_EQ(hands.errors.size(), 1);
+    EXPECT_TRUE(hands.errors[0].startsWith(QStringLiteral("Не удалось добавить ОКАТО \"65224899001\"")))
+        << hands.errors[0].toStdString();
+    EXPECT_EQ(settlement(QStringLiteral("65224899001")), QString());
+    EXPECT_EQ(w->list(TResultTab::Okato)->topLevelItemCount(), 1);
+}
+
+TEST_F(FileErrorsBooksTest, AnOkvedGetsItsParentOnlyWhenTheBoxIsTicked)
+{
+    TCheckFindings f;
+    f.UnknownOkved = {QStringLiteral("01.11.9"), QStringLiteral("01.11.8")}; // listed by code
+    auto w = results(f);
+    w->findChild<QTabWidget*>(QStringLiteral("pcErrors"))->setCurrentIndex(2);
+    const auto name = [&](int row, bool tick, const QString& text) {
+        hands.when<TfrmAddOKVED>([&, tick, text](TfrmAddOKVED& d) {
+            auto* box = d.findChild<QCheckBox*>(QStringLiteral("cbHasParent"));
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Добавление ОКВЭД"));
+            EXPECT_FALSE(box->isChecked());
+            EXPECT_FALSE(d.lookup()->isEnabled());
+            EXPECT_EQ(d.lookup()->chosenValue(QStringLiteral("CODE")).toString(), QStringLiteral("01.11"))
+                << "the code one level up";
+            SaveScreenshot(d, QStringLiteral("add-okved.png"));
+            box->setChecked(tick);
+            EXPECT_EQ(d.lookup()->isEnabled(), tick);
+            d.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(text);
+            click(d, "btnAdd");
+        });
+        choose(*w, TResultTab::Okved, row);
+        w->action(QStringLiteral("actAddOKVED"))->trigger();
+    };
+    name(0, false, QStringLiteral("Выращивание прочих зерновых"));
+    EXPECT_TRUE(enabled(*w, "actAddOKVED"));
+    EXPECT_FALSE(enabled(*w, "actSaveOKVED"));
+    name(1, true, QStringLiteral("Выращивание гречихи"));
+    EXPECT_EQ(sub(*w, TResultTab::Okved, 0, 1), QString());
+    EXPECT_EQ(sub(*w, TResultTab::Okved, 1, 1), QStringLiteral("01.11"));
+    // Opened again, the dialog shows the parent and the name as they were named; a cancel keeps them.
+    QString shown;
+    hands.when<TfrmAddOKVED>([&](TfrmAddOKVED& d) {
+        shown = d.parentCode() + QLatin1Char('|') + d.name();
+        d.reject();
+    });
+    w->action(QStringLiteral("actAddOKVED"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("01.11|Выращивание гречихи"));
+    EXPECT_EQ(sub(*w, TResultTab::Okved, 1, 1), QStringLiteral("01.11"));
+    ASSERT_TRUE(enabled(*w, "actSaveOKVED"));
+    w->action(QStringLiteral("actSaveOKVED"))->trigger();
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
+    const auto parentOf = [this](const char* code) {
+        return queryValue(
+                   QStringLiteral("select coalesce(p.CODE, '(null)') from OKVED_TBL c left join OKVED_TBL p "
+                                  "on p.ID = c.PARENT_ID where c.CODE = ?"),
+                   {QString::fromLatin1(code)})
+            .toString();
+    };
+    EXPECT_EQ(parentOf("01.11.8"), QStringLiteral("(null)"));
+    EXPECT_EQ(parentOf("01.11.9"), QStringLiteral("01.11"));
+    EXPECT_EQ(queryValue(QStringLiteral("select NAME from OKVED_TBL where CODE = '01.11.9'")).toString(),
+              QStringLiteral("Выращивание гречихи"));
+    EXPECT_EQ(w->list(TResultTab::Okved)->topLevelItemCount(), 0);
+}
+
+TEST_F(FileErrorsBooksTest, AParentAddedFromTheOkvedDialogIsTickedAndChosen)
+{
+    TCheckFindings f;
+    f.UnknownOkved = {QStringLiteral("02.10.1")};
+    auto w = results(f);
+    QString parent;
+    bool nothingPreset = false;
+    hands.when<TfrmAddOKVED>([&](TfrmAddOKVED& d) {
+        nothingPreset = d.lookup()->chosenRow() < 0; // the book has no "02.10"
+        hands.when<TfrmNhiOKVED>([](TfrmNhiOKVED& card) {
+            card.findChild<QLineEdit*>(QStringLiteral("edtCode"))->setText(QStringLiteral("02.10"));
+            card.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("Лесоводство"));
+            click(card, "btnSave");
+        });
+        click(d, "bbtnAddNew");
+        parent = d.parentCode();
+        d.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("Лесные питомники"));
+        click(d, "btnAdd");
+    });
+    choose(*w, TResultTab::Okved, 0);
+    w->action(QStringLiteral("actAddOKVED"))->trigger();
+    EXPECT_TRUE(nothingPreset);
+    EXPECT_EQ(parent, QStringLiteral("02.10"));
+    w->action(QStringLiteral("actSaveOKVED"))->trigger();
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        queryValue(QStringLiteral("select p.CODE from OKVED_TBL c join OKVED_TBL p on p.ID = c.PARENT_ID "
+                                  "where c.CODE = '02.10.1'"))
+            .toString(),
+        QStringLiteral("02.10"));
+}
+
+TEST_F(FileErrorsBooksTest, AnUnknownOktmoIsEditedWhereTheBookHasItAndAddedOnceWhereNot)
+{
+    // The book got the first code after the check, from another user, after the program read the book.
+    execSql(QStringLiteral("insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME) values ('65 603 000', 'Старое имя')"));
+    TCheckFindings f;
+    f.UnknownOktmo = {QStringLiteral("65603000"), QStringLiteral("65604000"), QStringLiteral("65605000")};
+    auto w = results(f);
+    w->findChild<QTabWidget*>(QStringLiteral("pcErrors"))->setCurrentIndex(1);
+    const struct
+    {
+        int row;
+        const char* code;
+        bool save;
+        const char* typed;
+        fb::DataSet::State expectedState;
+        const char* expectedName; // in the list and the book; nullptr: no row in the book
+    } cases[] = {
+        {0, "65 603 000", true, "Лесное сельское поселение", fb::DataSet::State::Edit,
+         "Лесное сельское поселение"},
+        {1, "65 604 000", true, "Горное сельское поселение", fb::DataSet::State::Insert,
+         "Горное сельское поселение"},
+        // Once added, the same row is opened again, never a second one.
+        {1, "65 604 000", false, "Не сохранено", fb::DataSet::State::Edit, "Горное сельское поселение"},
+        // A card left unsaved names nothing: the list shows no other territory's name.
+        {2, "65 605 000", false, "Не сохранено", fb::DataSet::State::Insert, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        fb::DataSet::State state = fb::DataSet::State::Inactive;
+        QString shownCode;
+        bool codeLocked = false;
+        hands.when<TfrmNhiOKTMO>([&](TfrmNhiOKTMO& card) {
+            state = card.dataSet().state();
+            shownCode = card.edtOKTMO_CODE->text();
+            codeLocked = !card.edtOKTMO_CODE->isEnabled();
+            card.edtNAME->setText(QString::fromUtf8(c.typed));
+            if (c.row == 0)
+                SaveScreenshot(card, QStringLiteral("oktmo-card-from-results.png"));
+            if (c.save)
+                click(card, "btnSave");
+            else
+                card.reject();
+        });
+        choose(*w, TResultTab::Oktmo, c.row);
+        w->action(QStringLiteral("actAddOKTMO"))->trigger();
+        EXPECT_EQ(state, c.expectedState);
+        EXPECT_EQ(shownCode, code) << "the rows stand in the order of their codes";
+        EXPECT_TRUE(codeLocked);
+        EXPECT_EQ(main->fibdsNhiOKTMO.state(), fb::DataSet::State::Browse);
+        EXPECT_EQ(queryValue(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE = ?"),
+                             {code})
+                      .toInt64(),
+                  c.expectedName ? 1 : 0);
+        EXPECT_EQ(sub(*w, TResultTab::Oktmo, c.row, 1),
+                  c.expectedName ? QString::fromUtf8(c.expectedName) : QString());
+        if (c.expectedName) {
+            EXPECT_EQ(queryValue(QStringLiteral("select NAME from BUDGET_RECIPIENT_TBL where OKTMO_CODE = ?"),
+                                 {code})
+                          .toString(),
+                      QString::fromUtf8(c.expectedName));
+        }
+    }
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -1,4 +1,5 @@
 #include "MessageBoxAnswerer.h"
+#include "ModalHands.h"
 #include "TestFiles.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
@@ -32,45 +33,6 @@
 #include <memory>
 
 namespace {
-
-// Runs what the user does in the next modal window of type W once it shows; the error boxes that open
-// meanwhile are closed and remembered.
-class ModalHands
-{
-public:
-    ModalHands()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<TfrmErrorBox*>(modal)) {
-                errors << box->incomingText();
-                box->reject();
-                return;
-            }
-            for (auto it = m_steps.begin(); it != m_steps.end(); ++it) {
-                if (modal && it->first(modal) && modal->isVisible()) {
-                    auto step = std::move(it->second);
-                    m_steps.erase(it);
-                    // Out of this timer's slot: a window the step opens needs this timer again.
-                    QTimer::singleShot(0, modal, [step, modal] { step(modal); });
-                    return;
-                }
-            }
-        });
-        m_timer.start();
-    }
-    template <class W> void when(std::function<void(W&)> step)
-    {
-        m_steps.emplace_back([](QWidget* w) { return qobject_cast<W*>(w) != nullptr; },
-                             [step](QWidget* w) { step(*qobject_cast<W*>(w)); });
-    }
-    QStringList errors;
-
-private:
-    QTimer m_timer;
-    std::vector<std::pair<std::function<bool(QWidget*)>, std::function<void(QWidget*)>>> m_steps;
-};
 
 void click(QWidget& w, const char* button)
 {
