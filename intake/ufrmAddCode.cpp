@@ -4,13 +4,14 @@
 
 #include <QPushButton>
 
-TfrmAddCode::TfrmAddCode(QWidget* owner, const QString& caption, const QString& nameLabel, const QString& code,
-                         const QString& name)
+TfrmAddCode::TfrmAddCode(QWidget* owner, const QString& caption, const QString& codeLabel,
+                         const QString& nameLabel, const QString& code, const QString& name)
     : QDialog(owner), ui(std::make_unique<Ui::TfrmAddCode>())
 {
     ui->setupUi(this);
     setWindowTitle(caption);
     setProperty("helpContext", 5);
+    ui->lblCode->setText(codeLabel);
     ui->lblName->setText(nameLabel);
     ui->edtCode->setText(code);
     ui->edtName->setText(name);

@@ -14,8 +14,8 @@ class TfrmAddCode : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmAddCode(QWidget* owner, const QString& caption, const QString& nameLabel, const QString& code,
-                const QString& name);
+    TfrmAddCode(QWidget* owner, const QString& caption, const QString& codeLabel, const QString& nameLabel,
+                const QString& code, const QString& name);
     ~TfrmAddCode() override;
 
     QString name() const;

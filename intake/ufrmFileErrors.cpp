@@ -35,19 +35,20 @@ struct TTabTexts
     const char16_t* editHint;
     const char16_t* saveHint; // null: the tab has no save
     const char16_t* dialogCaption;
+    const char16_t* codeLabel;
     const char16_t* nameLabel;
 };
 
 constexpr TTabTexts kTabs[] = {
-    {"OKATO", u"Изменить ОКАТО", u"Сохранить ОКАТО", nullptr, nullptr},
-    {"OKTMO", u"Изменить ОКТМО", nullptr, nullptr, nullptr},
-    {"OKVED", u"Изменить ОКВЭД", u"Сохранить ОКВЭД", nullptr, nullptr},
-    {"KBK", u"Изменить КБК", u"Сохранить КБК", u"Добавление КБК", u"Наименование дохода"},
+    {"OKATO", u"Изменить ОКАТО", u"Сохранить ОКАТО", nullptr, nullptr, nullptr},
+    {"OKTMO", u"Изменить ОКТМО", nullptr, nullptr, nullptr, nullptr},
+    {"OKVED", u"Изменить ОКВЭД", u"Сохранить ОКВЭД", nullptr, nullptr, nullptr},
+    {"KBK", u"Изменить КБК", u"Сохранить КБК", u"Добавление КБК", u"Код КБК", u"Наименование дохода"},
     {"Category", u"Изменить категорию налогоплательщика", u"Сохранить категории налогоплательщика",
-     u"Добавление категории налогоплательщика", u"Наименование категории"},
+     u"Добавление категории налогоплательщика", u"Код", u"Наименование категории"},
     {"Status", u"Изменить статус налогоплательщика", u"Сохранить статусы налогоплательщика",
-     u"Добавление статуса налогоплательщика", u"Наименование статуса"},
-    {"Money", u"Изменить запись в файле", nullptr, nullptr, nullptr},
+     u"Добавление статуса налогоплательщика", u"Код", u"Наименование статуса"},
+    {"Money", u"Изменить запись в файле", nullptr, nullptr, nullptr, nullptr},
 };
 
 const TTabTexts& textsOf(TResultTab tab)
@@ -198,7 +199,9 @@ void TfrmFileErrors::fill(const TCheckFindings& f)
         addRow(TResultTab::Money, {m.File, m.IdDoc, m.Code, m.Value});
     for (int i = 0; i < 7; ++i) {
         QTreeWidget* lv = list(static_cast<TResultTab>(i));
-        lv->resizeColumnToContents(0);
+        // Every column but the stretched last one at least as wide as its title.
+        for (int c = 0; c + 1 < lv->columnCount(); ++c)
+            lv->resizeColumnToContents(c);
         // A sorting list would start descending, as its header's indicator does: the codes go up.
         lv->sortByColumn(0, Qt::AscendingOrder);
     }
@@ -276,8 +279,8 @@ void TfrmFileErrors::nameCode(TResultTab tab)
         return;
     }
     const TTabTexts& t = textsOf(tab);
-    TfrmAddCode dialog(this, QString::fromUtf16(t.dialogCaption), QString::fromUtf16(t.nameLabel), item->text(0),
-                       item->text(1));
+    TfrmAddCode dialog(this, QString::fromUtf16(t.dialogCaption), QString::fromUtf16(t.codeLabel),
+                       QString::fromUtf16(t.nameLabel), item->text(0), item->text(1));
     if (dialog.exec() != QDialog::Rejected)
         item->setText(1, dialog.name());
 }
