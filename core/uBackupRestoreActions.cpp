@@ -56,7 +56,7 @@ void UpdateAdministrationActions(TfrmVetlanMain& main)
 {
     const fb::Database& db = main.ctx.fibdbVetlan;
     const bool local = !db.isRemote() || db.databaseName().startsWith(QLatin1String("localhost"), Qt::CaseInsensitive);
-    for (const char* name : {"actAdmBackupDB", "actAdmRestoreDB"})
+    for (const char* name : {"actAdminUsers", "actAdmBackupDB", "actAdmRestoreDB"})
         if (QAction* a = main.menuAction(QString::fromLatin1(name)))
             a->setEnabled(local);
 }

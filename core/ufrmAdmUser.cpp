@@ -1,0 +1,65 @@
+#include "core/ufrmAdmUser.h"
+
+#include "ui_ufrmAdmUser.h"
+
+#include <QColor>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QShowEvent>
+
+bool AdmUserCanSave(const QString& userName, const QString& password, const QString& confirmation)
+{
+    return !userName.trimmed().isEmpty() && !password.trimmed().isEmpty() && confirmation == password;
+}
+
+TfrmAdmUser::TfrmAdmUser(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAdmUser>())
+{
+    ui->setupUi(this);
+    // The edits that must be filled in, in money green.
+    for (QLineEdit* e : {ui->edtUserName, ui->edtPassword, ui->edtConfirmPassword}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, QColor(192, 220, 192));
+        e->setPalette(p);
+    }
+    for (QLineEdit* e : {ui->edtUserName, ui->edtPassword, ui->edtConfirmPassword})
+        connect(e, &QLineEdit::textChanged, this, &TfrmAdmUser::updateSave);
+    connect(ui->btnSave, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmAdmUser::~TfrmAdmUser() = default;
+
+void TfrmAdmUser::setUser(const fb::ServerUser& user)
+{
+    ui->edtUserName->setText(user.userName);
+    ui->edtUserName->setEnabled(false);
+    ui->edtFirstName->setText(user.firstName);
+    ui->edtLastName->setText(user.lastName);
+    ui->edtPatronymic->setText(user.middleName);
+    ui->edtPassword->clear();
+    ui->edtConfirmPassword->clear();
+}
+
+fb::ServerUser TfrmAdmUser::user() const
+{
+    return {ui->edtUserName->text().trimmed(), ui->edtFirstName->text(), ui->edtPatronymic->text(),
+            ui->edtLastName->text()};
+}
+
+QString TfrmAdmUser::password() const
+{
+    return ui->edtPassword->text();
+}
+
+void TfrmAdmUser::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    (ui->edtUserName->isEnabled() ? ui->edtUserName : ui->edtFirstName)->setFocus();
+}
+
+void TfrmAdmUser::updateSave()
+{
+    ui->btnSave->setEnabled(
+        AdmUserCanSave(ui->edtUserName->text(), ui->edtPassword->text(), ui->edtConfirmPassword->text()));
+}
