@@ -7,6 +7,26 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QValidator>
+
+namespace {
+
+// The server keeps an account's name parts in 32 bytes of UTF-8, which a Cyrillic name fills at 16
+// letters; a longer one it refuses whole.
+class TUtf8LengthValidator : public QValidator
+{
+public:
+    TUtf8LengthValidator(qsizetype bytes, QObject* parent) : QValidator(parent), m_bytes(bytes) {}
+    State validate(QString& input, int&) const override
+    {
+        return input.toUtf8().size() <= m_bytes ? Acceptable : Invalid;
+    }
+
+private:
+    qsizetype m_bytes;
+};
+
+} // namespace
 
 bool AdmUserCanSave(const QString& userName, const QString& password, const QString& confirmation)
 {
@@ -20,8 +40,12 @@ TfrmAdmUser::TfrmAdmUser(QWidget* parent) : QDialog(parent), ui(std::make_unique
     for (QLineEdit* e : {ui->edtUserName, ui->edtPassword, ui->edtConfirmPassword}) {
         QPalette p = e->palette();
         p.setColor(QPalette::Base, QColor(192, 220, 192));
+        // The fixed name of an existing account stays readable on the green.
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
         e->setPalette(p);
     }
+    for (QLineEdit* e : {ui->edtFirstName, ui->edtLastName, ui->edtPatronymic})
+        e->setValidator(new TUtf8LengthValidator(kAccountNamePartBytes, e));
     for (QLineEdit* e : {ui->edtUserName, ui->edtPassword, ui->edtConfirmPassword})
         connect(e, &QLineEdit::textChanged, this, &TfrmAdmUser::updateSave);
     connect(ui->btnSave, &QPushButton::clicked, this, &QDialog::accept);

@@ -10,6 +10,9 @@ namespace Ui {
 class TfrmAdmUser;
 }
 
+// The longest first, middle or last name of an account, in bytes of UTF-8.
+inline constexpr int kAccountNamePartBytes = 32;
+
 // Whether the card may be saved: a user name and a password that are not blank, and the same
 // password typed again.
 bool AdmUserCanSave(const QString& userName, const QString& password, const QString& confirmation);

@@ -270,7 +270,11 @@ TEST_F(AdmUsersServerTest, ANameTypedInLowerCaseLogsInAsOperatorAndIsChangedWith
             EXPECT_EQ(edit(card, "edtUserName")->text(), QStringLiteral("CLERK"));
             EXPECT_EQ(edit(card, "edtLastName")->text(), QStringLiteral("О'Брайен"));
             EXPECT_TRUE(edit(card, "edtPassword")->text().isEmpty());
-            edit(card, "edtLastName")->setText(QStringLiteral("Петрова"));
+            // Typed letter by letter: the server's 32 bytes hold no more.
+            edit(card, "edtLastName")->clear();
+            for (QChar c : QStringLiteral("Иванова-Щербакова"))
+                edit(card, "edtLastName")->insert(QString(c));
+            EXPECT_EQ(edit(card, "edtLastName")->text(), QStringLiteral("Иванова-Щербаков"));
             edit(card, "edtPatronymic")->clear();
             EXPECT_FALSE(button(card, "btnSave")->isEnabled());
             edit(card, "edtPassword")->setText(QStringLiteral("Secret-3"));
@@ -282,7 +286,7 @@ TEST_F(AdmUsersServerTest, ANameTypedInLowerCaseLogsInAsOperatorAndIsChangedWith
         EXPECT_EQ(player.shown, 1);
     }
     EXPECT_EQ(cell(*w, "USER_NAME"), QStringLiteral("CLERK"));
-    EXPECT_EQ(cell(*w, "LAST_NAME"), QStringLiteral("Петрова"));
+    EXPECT_EQ(cell(*w, "LAST_NAME"), QStringLiteral("Иванова-Щербаков"));
     EXPECT_EQ(cell(*w, "FIRST_NAME"), QStringLiteral("Анна"));
     EXPECT_EQ(cell(*w, "MIDDLE_NAME"), QString());
     EXPECT_EQ(roleOfLogin(QStringLiteral("clerk"), QStringLiteral("Secret-3")), QStringLiteral("OPERATOR"));
@@ -337,8 +341,9 @@ TEST_F(AdmUsersServerTest, TheProgramsAndTheServersRefusalsAreToldAndTheCardCome
                 save(card);
             } else {
                 // Shown again with what was typed.
-                if (edit(card, "edtUserName")->isEnabled())
+                if (edit(card, "edtUserName")->isEnabled()) {
                     EXPECT_EQ(edit(card, "edtUserName")->text(), QString::fromUtf8(u.name));
+                }
                 EXPECT_EQ(edit(card, "edtPassword")->text(), QString::fromUtf8(u.password));
                 card.reject();
             }
