@@ -118,6 +118,8 @@ TfrmAdmUsers::TfrmAdmUsers(TDbContext& ctx, const fb::ConnectParams& connection,
     fibdbUsers.connect({connection.databaseName, connection.userName, connection.password, {}});
     BuildUsersList({});
     GridFormat = IntegerSetting(GetParameter(m_ctx, QStringLiteral("GRID_FORMAT")), 0);
+    if (GridFormat < 0 || GridFormat > 2)
+        GridFormat = 0;
     RestoreGridLayout(*g, GridFormat, m_ctx.appPath);
     alAdmUsersUpdate();
 }
@@ -144,6 +146,13 @@ void TfrmAdmUsers::closeEvent(QCloseEvent* event)
 {
     if (GridFormat == 1 || GridFormat == 2)
         SaveGridLayout(*ui->ehgUsers, GridFormat, m_ctx.appPath);
+    // The connection goes with the window, not later when it is freed: a restore counts it.
+    fibdsUsers.close();
+    try {
+        fibdbUsers.disconnect();
+    } catch (const std::exception& e) {
+        HandleException(this, e);
+    }
     QWidget::closeEvent(event);
 }
 
