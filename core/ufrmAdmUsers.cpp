@@ -91,14 +91,7 @@ TfrmAdmUsers::TfrmAdmUsers(TDbContext& ctx, const fb::ConnectParams& connection,
     on(ui->actAddNew, &TfrmAdmUsers::actAddNewExecute);
     on(ui->actEdit, &TfrmAdmUsers::actEditExecute);
     on(ui->actDelete, &TfrmAdmUsers::actDeleteExecute);
-    connect(ui->actRefresh, &QAction::triggered, this, [this] {
-        try {
-            BuildUsersList(userNameAt(dsUsers.currentPosition()));
-        } catch (const std::exception& e) {
-            HandleException(this, e);
-        }
-        alAdmUsersUpdate();
-    });
+    on(ui->actRefresh, &TfrmAdmUsers::actRefreshExecute);
     connect(ui->actFind, &QAction::triggered, g, &grid::DataGrid::showFindDialog);
     connect(ui->actFilterSelected, &QAction::triggered, this, [g] { FilterBySelection(*g); });
     connect(ui->actDeleteFilter, &QAction::triggered, this, [g] { ClearGridFilter(*g); });
@@ -115,21 +108,33 @@ TfrmAdmUsers::TfrmAdmUsers(TDbContext& ctx, const fb::ConnectParams& connection,
     connect(&dsUsers, &grid::DataView::currentChanged, this, update);
     connect(&dsUsers, &grid::DataView::filterChanged, this, update);
 
-    fibdbUsers.connect({connection.databaseName, connection.userName, connection.password, {}});
-    BuildUsersList({});
-    GridFormat = IntegerSetting(GetParameter(m_ctx, QStringLiteral("GRID_FORMAT")), 0);
-    if (GridFormat < 0 || GridFormat > 2)
-        GridFormat = 0;
-    RestoreGridLayout(*g, GridFormat, m_ctx.appPath);
+    try {
+        fibdbUsers.connect({connection.databaseName, connection.userName, connection.password, {}});
+        BuildUsersList({});
+        GridFormat = IntegerSetting(GetParameter(m_ctx, QStringLiteral("GRID_FORMAT")), 0);
+        if (GridFormat < 0 || GridFormat > 2)
+            GridFormat = 0;
+        RestoreGridLayout(*g, GridFormat, m_ctx.appPath);
+    } catch (...) {
+        // No destructor runs after a failed construction: the grid must not outlive its view.
+        releaseGrid();
+        throw;
+    }
     alAdmUsersUpdate();
 }
 
 TfrmAdmUsers::~TfrmAdmUsers()
 {
+    releaseGrid();
+    fibdsUsers.close();
+}
+
+void TfrmAdmUsers::releaseGrid()
+{
     // The grid goes before the view it shows, and the view's last signals find no rules to run.
     disconnect(&dsUsers, nullptr, this, nullptr);
     delete ui->ehgUsers;
-    fibdsUsers.close();
+    ui->ehgUsers = nullptr;
 }
 
 grid::DataGrid* TfrmAdmUsers::grid() const
@@ -225,6 +230,11 @@ void TfrmAdmUsers::alAdmUsersUpdate()
     ui->actFilterSelected->setEnabled(e.filterSelected);
     ui->actDeleteFilter->setEnabled(e.deleteFilter);
     ui->actPrint->setEnabled(e.print);
+}
+
+void TfrmAdmUsers::actRefreshExecute()
+{
+    BuildUsersList(userNameAt(dsUsers.currentPosition()));
 }
 
 void TfrmAdmUsers::actAddNewExecute()

@@ -73,10 +73,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void actRefreshExecute();
     void actAddNewExecute();
     void actEditExecute();
     void actDeleteExecute();
     void guarded(void (TfrmAdmUsers::*step)());
+    void releaseGrid();
     fb::ServiceParams serviceParams() const;
     QString serverName() const;
     QString userNameAt(int position) const;

@@ -333,6 +333,16 @@ TEST_F(AdmUsersServerTest, ADeleteAnsweredNoKeepsTheAccountAndItsRole)
 
 TEST_F(AdmUsersServerTest, TheProgramsAndTheServersRefusalsAreToldAndTheCardComesBack)
 {
+    // A connection the server refuses: the window is not made, and the error goes to the caller.
+    fb::ConnectParams wrong = sysdba();
+    wrong.password = QStringLiteral("Refused-0");
+    try {
+        TfrmAdmUsers refusedWindow(ctx, wrong, {});
+        ADD_FAILURE() << "a wrong password was accepted";
+    } catch (const fb::Error& e) {
+        EXPECT_FALSE(e.text().contains(QLatin1String("Refused-0")));
+    }
+
     auto w = open();
     const auto refused = [&](const char* action, const TypedUser& u, int& shown) {
         CardPlayer player([&](TfrmAdmUser& card, int showing) {
