@@ -2,6 +2,7 @@
 
 #include "core/uBackupRestoreActions.h"
 #include "core/uVetlanApplication.h"
+#include "core/ufrmAdmUsers.h"
 #include "core/ufrmVetlanMain.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@ void bind(TfrmVetlanMain& main, const char* name, void (*execute)(TfrmVetlanMain
 
 void BindAdministration(TfrmVetlanMain& main)
 {
+    bind(main, "actAdminUsers", [](TfrmVetlanMain& m, QObject*) { actAdminUsersExecute(m); });
     bind(main, "actAdmBackupDB", &actAdmBackupDBExecute);
     bind(main, "actAdmRestoreDB", &actAdmRestoreDBExecute);
     if (auto* menu = main.findChild<QMenu*>(QStringLiteral("miAdmin")))

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMenu>
 
 #include <optional>
@@ -56,7 +57,7 @@ void UpdateAdministrationActions(TfrmVetlanMain& main)
 {
     const fb::Database& db = main.ctx.fibdbVetlan;
     const bool local = !db.isRemote() || db.databaseName().startsWith(QLatin1String("localhost"), Qt::CaseInsensitive);
-    for (const char* name : {"actAdmBackupDB", "actAdmRestoreDB"})
+    for (const char* name : {"actAdminUsers", "actAdmBackupDB", "actAdmRestoreDB"})
         if (QAction* a = main.menuAction(QString::fromLatin1(name)))
             a->setEnabled(local);
 }
@@ -93,6 +94,11 @@ void actAdmRestoreDBExecute(TfrmVetlanMain& main, QObject* sender)
         return;
     QCoreApplication::processEvents();
     std::optional<TWaitCursor> wait(std::in_place);
+    // The windows go before a restore, and first: one may hold a connection of its own, which is
+    // no other user's.
+    main.mdiArea()->closeAllSubWindows();
+    if (!main.mdiArea()->subWindowList().isEmpty())
+        return;
     // Replacing the file under another user's connection would break his work.
     if (const int others = OtherAttachmentCount(main.ctx.fibdbVetlan); others > 0) {
         wait.reset();

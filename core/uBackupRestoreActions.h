@@ -10,6 +10,6 @@ class TfrmVetlanMain;
 void actAdmBackupDBExecute(TfrmVetlanMain& main, QObject* sender);
 void actAdmRestoreDBExecute(TfrmVetlanMain& main, QObject* sender);
 
-// The access rule of backup and restore: a database of this machine (an embedded one,
-// or one named "localhost...").
+// The access rule of the users window, backup and restore: a database of this machine (an
+// embedded one, or one named "localhost...").
 void UpdateAdministrationActions(TfrmVetlanMain& main);

@@ -140,6 +140,14 @@ QIcon glyphIcon(char16_t glyph, QRgb color)
 
 } // namespace
 
+QIcon ListActionIcon(const QString& action)
+{
+    for (const TActionGlyph& g : kGlyphs)
+        if (action == QLatin1String(g.action))
+            return glyphIcon(g.glyph, g.color);
+    return {};
+}
+
 TGridActionEnabling GridActionEnabling(const TGridActionState& s)
 {
     TGridActionEnabling e{};

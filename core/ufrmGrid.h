@@ -20,6 +20,7 @@ namespace grid {
 class DataGrid;
 }
 class QAction;
+class QIcon;
 class QDialog;
 class QMenu;
 class QToolButton;
@@ -51,6 +52,9 @@ struct TGridActionEnabling
 // The rules of a list window's actions. Add and edit need an editor: a list without one never leaves
 // its data set in insert or edit state.
 TGridActionEnabling GridActionEnabling(const TGridActionState& state);
+
+// The picture the list windows show for their action of that name; null for a name they lack.
+QIcon ListActionIcon(const QString& action);
 
 // A row no list lets the user change: the one whose CODE is "0", which stands for an unknown code.
 bool IsProtectedRow(const fb::DataSet& dataSet, int row);

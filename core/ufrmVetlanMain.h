@@ -100,6 +100,9 @@ public:
     QMdiSubWindow* ShowMdiChild(QWidget* window);
     QString statusText(int panel) const;
     const fb::ConnectParams& connectParams() const { return m_connectParams; }
+    // The user changed his own password on the server: the services and a later reconnect log in
+    // with it; the open connection stays as it is.
+    void KeepConnectPassword(const QString& password) { m_connectParams.password = password; }
     // For a restore: every MDI child closed, the reference data sets closed, the connection
     // closed. False when a child window stays open.
     [[nodiscard]] bool CloseConnection();

@@ -6,6 +6,7 @@
 #include "core/uBackupRestoreActions.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
+#include "core/ufrmAdmUsers.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/fb/Error.h"
 #include "platform/text/IniFile.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMetaObject>
 #include <QTemporaryDir>
@@ -184,4 +186,19 @@ TEST_F(BackupRestoreWindowTest, ARestoreIsRefusedWhileAnotherConnectionIsAttache
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("подключены другие пользователи (1)")));
     EXPECT_TRUE(window->ctx.fibdbVetlan.isConnected());
     EXPECT_TRUE(window->fibdsNhiKBK.isActive());
+}
+
+// The users window's own connection is the administrator's, not another user's.
+TEST_F(BackupRestoreWindowTest, TheWindowsGoFirstAndTheUsersWindowsConnectionStopsNoRestore)
+{
+    showAdminMenu(true);
+    actAdmBackupDBExecute(*window, nullptr);
+    actAdminUsersExecute(*window);
+    ASSERT_EQ(window->mdiArea()->subWindowList().size(), 1);
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    actAdmRestoreDBExecute(*window, nullptr);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(dbFolder(), QStringList{QStringLiteral("Vetlan.fdb")});
+    EXPECT_TRUE(window->ctx.fibdbVetlan.isConnected());
 }
