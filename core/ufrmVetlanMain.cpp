@@ -607,11 +607,15 @@ void TfrmVetlanMain::rebuildWindowMenu()
 
 void TfrmVetlanMain::updateActions()
 {
+    const fb::Database& db = ctx.fibdbVetlan;
+    const bool sysdba = db.isConnected() && db.userName() == kSysdba;
     // A user of the login dialog other than SYSDBA does not see the options.
-    const bool service = !(LoggedInByDialog && ctx.fibdbVetlan.userName() != kSysdba);
-    ui->miService->menuAction()->setVisible(service);
-    // Administration waits for the access rules of the server users.
-    ui->miAdmin->menuAction()->setVisible(false);
+    ui->miService->menuAction()->setVisible(!(LoggedInByDialog && !sysdba));
+    ui->miAdmin->menuAction()->setVisible(sysdba);
+    // The server's accounts exist only behind the login dialog; the entry's separator goes with it.
+    const QList<QAction*> admin = ui->miAdmin->actions();
+    for (int i = 0; i < admin.size() && i < 2; ++i)
+        admin[i]->setVisible(sysdba && LoggedInByDialog);
 }
 
 void TfrmVetlanMain::closeEvent(QCloseEvent* event)

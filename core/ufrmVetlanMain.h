@@ -116,6 +116,10 @@ public:
     // Minimum time the splash stays, in ms.
     int splashMilliseconds = 5000;
 
+    // The access rules of the menu: who sees "Сервис" and "Администрирование" (what the
+    // administration may run where is UpdateAdministrationActions).
+    void updateActions();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -126,7 +130,6 @@ private:
     void reconnect();
     void fibdbVetlanAfterConnect(fb::Database& db);
     void rebuildWindowMenu();
-    void updateActions();
 
     std::unique_ptr<Ui::TfrmVetlanMain> ui;
     TStatusPanel* m_panel0;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -493,6 +494,8 @@ TEST(AdmUsersOwnPasswordTest, TheServicesFollowTheAdministratorsNewPassword)
     typist.start();
     ASSERT_TRUE(main.FormCreate());
     typist.stop();
+    EXPECT_TRUE(main.findChild<QMenu*>(QStringLiteral("miAdmin"))->menuAction()->isVisible());
+    EXPECT_TRUE(main.menuAction(QStringLiteral("actAdminUsers"))->isVisible());
     UpdateAdministrationActions(main);
     EXPECT_TRUE(main.menuAction(QStringLiteral("actAdminUsers"))->isEnabled());
 

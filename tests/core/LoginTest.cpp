@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -221,6 +222,8 @@ TEST_F(ServerTest, StartUpRunsOnTheServerDatabaseThroughTheDialog)
     ASSERT_TRUE(window.FormCreate());
     EXPECT_TRUE(LoggedInByDialog);
     EXPECT_EQ(window.ctx.fibdbVetlan.userName(), QStringLiteral("OPUSER"));
+    EXPECT_FALSE(window.findChild<QMenu*>(QStringLiteral("miAdmin"))->menuAction()->isVisible());
+    EXPECT_FALSE(window.findChild<QMenu*>(QStringLiteral("miService"))->menuAction()->isVisible());
     EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
     EXPECT_TRUE(window.fibdsNhiOKTMO.isActive());
     window.close();

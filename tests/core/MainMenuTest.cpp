@@ -36,7 +36,7 @@ TEST(MainMenuTest, EveryEntryIsThereAndOnlyWhatRunsIsEnabled)
               (QStringList{"Информационные ресурсы", "Мониторинг", "Документы", "Справочники", "Сервис",
                            "Администрирование", "Справка", "Окно", "Выход"}));
     const QList<QAction*> top = bar->actions();
-    EXPECT_FALSE(top[5]->isVisible()); // "Администрирование" waits for the access rules
+    EXPECT_FALSE(top[5]->isVisible()); // "Администрирование" only for SYSDBA, and nobody is connected
 
     const QMenu* resources = top[0]->menu();
     EXPECT_EQ(titles(resources->actions()),

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -293,6 +294,11 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
         EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
         EXPECT_EQ(MunicipalityLevel, 0);
         EXPECT_FALSE(LoggedInByDialog);
+        // SYSDBA by itself: the administration without the server's accounts, and the options.
+        EXPECT_TRUE(window.findChild<QMenu*>(QStringLiteral("miAdmin"))->menuAction()->isVisible());
+        EXPECT_FALSE(window.menuAction(QStringLiteral("actAdminUsers"))->isVisible());
+        EXPECT_TRUE(window.menuAction(QStringLiteral("actAdmBackupDB"))->isVisible());
+        EXPECT_TRUE(window.findChild<QMenu*>(QStringLiteral("miService"))->menuAction()->isVisible());
         EXPECT_TRUE(window.fibdsNhiKBK.isActive());
         EXPECT_GT(window.fibdsNhiColumns.recordCount(), 0);
         EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
