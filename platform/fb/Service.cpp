@@ -2,6 +2,8 @@
 
 #include "platform/fb/Internal.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtGlobal>
 
 #include <ibase.h>
@@ -203,16 +205,36 @@ bool Service::nextLine(QString& line)
         throw st.error(operation);
     }
     if (answer[0] != isc_info_svc_line) {
-        m_running = false;
+        waitFinished(operation);
         return false;
     }
     const unsigned length = answer[1] | (answer[2] << 8);
     if (length == 0 || length > sizeof answer - 3) {
-        m_running = false;
+        waitFinished(operation);
         return false;
     }
     line = QString::fromUtf8(reinterpret_cast<const char*>(answer + 3), static_cast<qsizetype>(length));
     return true;
+}
+
+// The output may end a moment before the server counts the service finished; a start in that moment is
+// refused as "Service is currently busy".
+void Service::waitFinished(const QString& operation)
+{
+    m_running = false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const unsigned char request[] = {isc_info_svc_running};
+        unsigned char answer[16] = {};
+        Status st(*m_client);
+        m_handle->query(&st, 0, nullptr, sizeof request, request, sizeof answer, answer);
+        st.check(operation);
+        const bool running = answer[0] == isc_info_svc_running && (answer[1] | answer[2] | answer[3] | answer[4]);
+        if (!running || clock.elapsed() > 30000)
+            return;
+        QThread::msleep(5);
+    }
 }
 
 QString Service::readToEnd(const std::function<void(const QString&)>& onLine)
@@ -285,6 +307,7 @@ std::vector<ServerUser> Service::users()
             break;
         all.append(reinterpret_cast<const char*>(answer + 3), static_cast<qsizetype>(length));
     }
+    waitFinished(operation);
     const auto* p = reinterpret_cast<const unsigned char*>(all.constData());
     const auto* end = p + all.size();
     while (p < end) {

@@ -79,6 +79,7 @@ private:
     void runSecurity(unsigned char action, const ServerUser& user, const QString& password);
     void start(const QByteArray& spb, const QString& operation);
     void release() noexcept;
+    void waitFinished(const QString& operation);
 
     QString m_libraryName = QStringLiteral("libfbclient.so.2");
     detail::Client* m_client = nullptr;

@@ -1,6 +1,7 @@
 #include "MessageBoxAnswerer.h"
 #include "PrivateServer.h"
 #include "Screenshot.h"
+#include "ServerDatabaseSuite.h"
 #include "TestFiles.h"
 #include "core/uBackupRestore.h"
 #include "core/uBackupRestoreActions.h"
@@ -138,26 +139,15 @@ TEST(AdmUsersEmbeddedTest, TheEmbeddedEngineListsAndAddsNoAccount)
 }
 
 // A private server with the program's database; the window over a main connection as SYSDBA.
-class AdmUsersServerTest : public ::testing::Test
+class AdmUsersServerTest : public ServerDatabaseSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!PrivateServer::available())
-            return;
-        s_server = std::make_unique<PrivateServer>();
-        if (!s_server->isRunning())
-            return;
-        s_database = s_server->folder() + QStringLiteral("/Vetlan.fdb");
-        CreateVetlanDatabase(s_database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), false);
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
+    static void SetUpTestSuite() { StartServer(false); }
 
     void SetUp() override
     {
-        if (!s_server)
-            GTEST_SKIP() << "the server tests need the package firebird3.0-server";
-        ASSERT_TRUE(s_server->isRunning()) << s_server->failure().toStdString();
+        if (!ServerReady())
+            return;
         ctx.appPath = app.path() + QLatin1Char('/');
         CopyInstalledQueries(ctx.appPath);
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
@@ -169,13 +159,9 @@ protected:
         SetLogFileName({});
     }
 
-    static fb::ConnectParams sysdba(const QString& database = s_database)
-    {
-        return {s_server->remoteName(database), QStringLiteral("SYSDBA"), s_server->sysdbaPassword(), {}};
-    }
     static fb::ServiceParams service()
     {
-        return {fb::serverOfDatabaseName(s_server->remoteName(s_database)), QStringLiteral("SYSDBA"),
+        return {fb::serverOfDatabaseName(remoteName()), QStringLiteral("SYSDBA"),
                 s_server->sysdbaPassword(), {}};
     }
     std::unique_ptr<TfrmAdmUsers> open()
@@ -203,7 +189,7 @@ protected:
     static QString roleOfLogin(const QString& user, const QString& password)
     {
         fb::Database db;
-        db.connect({s_server->remoteName(s_database), user, password, QStringLiteral("OPERATOR")});
+        db.connect({remoteName(), user, password, QStringLiteral("OPERATOR")});
         fb::Transaction t(db);
         t.start();
         fb::Statement q(db, t);
@@ -213,7 +199,7 @@ protected:
         t.commit();
         return role;
     }
-    static QString addressShown() { return fb::serverOfDatabaseName(s_server->remoteName(s_database)); }
+    static QString addressShown() { return fb::serverOfDatabaseName(remoteName()); }
 
     void add(TfrmAdmUsers& w, const TypedUser& u)
     {
@@ -229,8 +215,6 @@ protected:
     QTemporaryDir app;
     TDbContext ctx;
     QString keptPassword;
-    static inline std::unique_ptr<PrivateServer> s_server;
-    static inline QString s_database;
 };
 
 TEST_F(AdmUsersServerTest, ANameTypedInLowerCaseLogsInAsOperatorAndIsChangedWithANewPassword)

@@ -1,6 +1,6 @@
 #include "ErrorBoxCloser.h"
-#include "PrivateServer.h"
 #include "Screenshot.h"
+#include "ServerDatabaseSuite.h"
 #include "TestFiles.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
@@ -124,40 +124,30 @@ TEST_F(LoginDialogTest, CapsLockWarningFollowsTheTypedLetters)
 }
 
 // A private Firebird server on loopback with a database of db/ and a user in the role OPERATOR.
-class ServerTest : public ::testing::Test
+class ServerTest : public ServerDatabaseSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (!PrivateServer::available())
-            return;
-        s_server = std::make_unique<PrivateServer>();
-        if (!s_server->isRunning())
-            return;
-        s_database = s_server->folder() + QStringLiteral("/Vetlan.fdb");
-        CreateVetlanDatabase(s_database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-        if (!s_server->setOperator(s_database, QStringLiteral("OPUSER"), QStringLiteral("op-secret")))
+        StartServer(true);
+        if (s_server && s_server->isRunning() &&
+            !s_server->setOperator(s_database, QStringLiteral("OPUSER"), QStringLiteral("op-secret")))
             s_failure = QStringLiteral("cannot create the OPERATOR user");
     }
-    static void TearDownTestSuite() { s_server.reset(); }
 
     void SetUp() override
     {
-        if (!s_server)
-            GTEST_SKIP() << "the server tests need the package firebird3.0-server";
-        ASSERT_TRUE(s_server->isRunning()) << s_server->failure().toStdString();
+        if (!ServerReady())
+            return;
         ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
         ctx.appPath = app.path() + QLatin1Char('/');
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
     }
     void TearDown() override { SetLogFileName({}); }
 
-    static QString remoteName() { return s_server->remoteName(s_database); }
-
     QTemporaryDir app;
     TDbContext ctx;
-    static inline std::unique_ptr<PrivateServer> s_server;
-    static inline QString s_database, s_failure;
+    static inline QString s_failure;
 };
 
 TEST_F(ServerTest, WrongPasswordKeepsTheDialogOpenAndARightOneConnectsAsOperator)
