@@ -78,7 +78,7 @@ void actAdmBackupDBExecute(TfrmVetlanMain& main, QObject* sender)
         BackupDatabase(main.connectParams(), file);
     }
     if (manual)
-        ShowMessageBox(QStringLiteral("Резервная копия успешно создана."), QStringLiteral("Сообщение"));
+        ShowInformationBox(QStringLiteral("Резервная копия успешно создана."), QStringLiteral("Сообщение"));
 }
 
 void actAdmRestoreDBExecute(TfrmVetlanMain& main, QObject* sender)
@@ -114,7 +114,7 @@ void actAdmRestoreDBExecute(TfrmVetlanMain& main, QObject* sender)
         RestoreDatabase(params, file, !manual);
         wait.reset();
         if (manual)
-            ShowMessageBox(QStringLiteral("База данных успешно восстановлена."), QStringLiteral("Сообщение"));
+            ShowInformationBox(QStringLiteral("База данных успешно восстановлена."), QStringLiteral("Сообщение"));
         else if (QFile::exists(file) && !QFile::remove(file))
             WriteLog(QStringLiteral("Cannot delete ") + file);
     } catch (const ERestoreFailed& e) {
@@ -125,7 +125,7 @@ void actAdmRestoreDBExecute(TfrmVetlanMain& main, QObject* sender)
                                     : QString()) +
                       e.message());
         if (e.returned())
-            ShowMessageBox(QStringLiteral("База данных возвращена к исходному состоянию."), QStringLiteral("Сообщение"));
+            ShowInformationBox(QStringLiteral("База данных возвращена к исходному состоянию."), QStringLiteral("Сообщение"));
         else
             ShowMessageBox(QStringLiteral("Резервная копия базы данных, снятая перед восстановлением: ") +
                                e.safetyCopy(),

@@ -26,10 +26,10 @@ template <typename F> auto onGuiThread(F f) -> decltype(f())
 void InstallDialogWindows()
 {
     TDialogWindows w;
-    w.message = [](const QString& text, const QString& caption) {
+    w.message = [](const QString& text, const QString& caption, bool information) {
         onGuiThread([&] {
-            QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok,
-                            QApplication::activeWindow());
+            QMessageBox box(information ? QMessageBox::Information : QMessageBox::Warning, caption, text,
+                            QMessageBox::Ok, QApplication::activeWindow());
             box.exec();
             return 0;
         });

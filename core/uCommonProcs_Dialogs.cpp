@@ -25,12 +25,26 @@ void SetDialogWindows(TDialogWindows w)
     windows() = std::move(w);
 }
 
-void ShowMessageBox(const QString& text, const QString& caption)
+namespace {
+
+void showBox(const QString& text, const QString& caption, bool information)
 {
     if (windows().message)
-        return windows().message(text, caption);
+        return windows().message(text, caption, information);
     toConsole(caption + QStringLiteral(": ") + text);
     WriteLog(text);
+}
+
+} // namespace
+
+void ShowMessageBox(const QString& text, const QString& caption)
+{
+    showBox(text, caption, false);
+}
+
+void ShowInformationBox(const QString& text, const QString& caption)
+{
+    showBox(text, caption, true);
 }
 
 bool AskYesNo(const QString& question, const QString& caption)

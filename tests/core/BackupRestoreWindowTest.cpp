@@ -141,6 +141,7 @@ TEST_F(BackupRestoreWindowTest, ManualBackupAndACutRestoreFromTheMenu)
         EXPECT_EQ(pick.caption, QStringLiteral("Резервирование базы данных"));
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Резервная копия успешно создана.")});
         EXPECT_EQ(boxes.captions, QStringList{QStringLiteral("Сообщение")});
+        EXPECT_EQ(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information}) << "a success is no warning";
     }
     ASSERT_TRUE(QFile::exists(fbk));
 

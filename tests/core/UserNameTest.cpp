@@ -11,9 +11,10 @@
 TEST(UserNameTest, ABlankOrANonLatinLetterIsNamedByItsPosition)
 {
     QStringList shown;
-    SetDialogWindows({[&](const QString& text, const QString& caption) { shown << caption + QLatin1Char('|') + text; },
-                      {},
-                      {}});
+    SetDialogWindows(
+        {[&](const QString& text, const QString& caption, bool) { shown << caption + QLatin1Char('|') + text; },
+         {},
+         {}});
     const struct
     {
         const char* name;

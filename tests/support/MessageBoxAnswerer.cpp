@@ -14,6 +14,7 @@ MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer)
             box->setProperty("answered", true);
             captions << box->windowTitle();
             texts << box->text();
+            icons << box->icon();
             if (beforeAnswer)
                 beforeAnswer();
             // A box without that button (a plain message) is closed with the one it has.

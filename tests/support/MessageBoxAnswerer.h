@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -16,6 +17,7 @@ public:
 
     QStringList captions;
     QStringList texts;
+    QList<QMessageBox::Icon> icons;
     std::function<void()> beforeAnswer;
 
 private:
