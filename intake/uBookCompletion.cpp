@@ -2,12 +2,16 @@
 
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_GridTools.h"
+#include "core/uVetlanApplication.h"
 #include "core/ufrmEditRecordForm.h"
 #include "intake/uCheckResults.h"
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DbLineEdit.h"
 #include "platform/grid/DbLookupCombo.h"
 #include "refbooks/ufrmNhiOKTMO.h"
+
+#include <QDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -29,6 +33,20 @@ void SetUpBookLookup(grid::DbLookupCombo& lookup, fb::DataSet& book, const QStri
     lookup.setListDataSet(&book);
     if (book.fieldIndex(QStringLiteral("IS_ACTIVE")) >= 0)
         lookup.setListFilter(QStringLiteral("IS_ACTIVE = 1"));
+}
+
+void ConnectNamingButtons(QDialog& dialog, QPushButton& addNew, QPushButton& add, QPushButton& cancel,
+                          std::function<void()> onAddNew)
+{
+    QObject::connect(&addNew, &QPushButton::clicked, &dialog, [&dialog, onAddNew = std::move(onAddNew)] {
+        try {
+            onAddNew();
+        } catch (const std::exception& e) {
+            HandleException(&dialog, e);
+        }
+    });
+    QObject::connect(&add, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(&cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
 }
 
 fb::Value AddBookRow(fb::DataSet& book, TfrmEditRecordForm& card)

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
+class QDialog;
+class QPushButton;
 class QWidget;
 class TDbContext;
 class TfrmEditRecordForm;
@@ -20,6 +23,11 @@ class DbLookupCombo;
 // A lookup over the rows of a shared book that are in force: key ID, the list fields shown.
 void SetUpBookLookup(grid::DbLookupCombo& lookup, fb::DataSet& book, const QString& listFields,
                      const QStringList& titles);
+
+// The buttons of a naming dialog: "Добавить" accepts, "Отмена" rejects, and the button that adds a row to
+// the book runs addNew, its errors shown in the error box.
+void ConnectNamingButtons(QDialog& dialog, QPushButton& addNew, QPushButton& add, QPushButton& cancel,
+                          std::function<void()> onAddNew);
 
 // A new row of a shared book, made in the book's own card (made on that book): the row's ID once the card
 // saved it, null when the card was left without saving.

@@ -1,7 +1,6 @@
 #include "intake/ufrmAddOKATO.h"
 
 #include "core/uCommonProcs_Settings.h"
-#include "core/uVetlanApplication.h"
 #include "intake/uBookCompletion.h"
 #include "intake/uCheckResults.h"
 #include "platform/fb/DataSet.h"
@@ -24,15 +23,7 @@ TfrmAddOKATO::TfrmAddOKATO(TDbContext& ctx, QWidget* owner, fb::DataSet& oktmoBo
     const int own = FindOktmoRow(m_book, GetParameter(ctx, QStringLiteral("OKTMO_CODE")).toString());
     if (own >= 0)
         ui->cbbOKTMO->setKeyValue(m_book.rowValue(own, m_book.fieldIndex(QStringLiteral("ID"))));
-    connect(ui->bbtnAddNew, &QPushButton::clicked, this, [this] {
-        try {
-            bbtnAddNewClick();
-        } catch (const std::exception& e) {
-            HandleException(this, e);
-        }
-    });
-    connect(ui->btnAdd, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectNamingButtons(*this, *ui->bbtnAddNew, *ui->btnAdd, *ui->btnCancel, [this] { bbtnAddNewClick(); });
 }
 
 TfrmAddOKATO::~TfrmAddOKATO() = default;

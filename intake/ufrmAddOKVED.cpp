@@ -1,6 +1,5 @@
 #include "intake/ufrmAddOKVED.h"
 
-#include "core/uVetlanApplication.h"
 #include "intake/uBookCompletion.h"
 #include "intake/uCheckResults.h"
 #include "platform/fb/DataSet.h"
@@ -23,15 +22,7 @@ TfrmAddOKVED::TfrmAddOKVED(TDbContext& ctx, QWidget* owner, fb::DataSet& okvedBo
     SetUpBookLookup(*ui->cbbOKVED, m_book, QStringLiteral("CODE;NAME"),
                     {QStringLiteral("Код"), QStringLiteral("Наименование вида деятельности")});
     connect(ui->cbHasParent, &QCheckBox::toggled, ui->cbbOKVED, &QWidget::setEnabled);
-    connect(ui->bbtnAddNew, &QPushButton::clicked, this, [this] {
-        try {
-            bbtnAddNewClick();
-        } catch (const std::exception& e) {
-            HandleException(this, e);
-        }
-    });
-    connect(ui->btnAdd, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectNamingButtons(*this, *ui->bbtnAddNew, *ui->btnAdd, *ui->btnCancel, [this] { bbtnAddNewClick(); });
 }
 
 TfrmAddOKVED::~TfrmAddOKVED() = default;
