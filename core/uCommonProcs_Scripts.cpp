@@ -6,7 +6,6 @@
 #include "core/uDbContext.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Script.h"
-#include "platform/fb/Statement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,13 +81,7 @@ bool RunNumberedScripts(TDbContext& ctx, const QString& basePath)
         any = true;
         bool ran = false;
         try {
-            const QString sql = ReadTextFile(fileName);
-            if (!ctx.fibtaWrite.isActive())
-                ctx.fibtaWrite.start();
-            fb::Statement statement(ctx.fibdbVetlan, ctx.fibtaWrite);
-            statement.prepare(sql);
-            statement.execute();
-            ctx.fibtaWrite.commit();
+            ctx.execAndCommit(ReadTextFile(fileName));
             ran = true;
         } catch (const fb::Error& e) {
             WriteLog(QStringLiteral("%1: %2").arg(fileName, e.text()));

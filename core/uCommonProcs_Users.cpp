@@ -4,7 +4,6 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uDbContext.h"
 #include "platform/fb/Error.h"
-#include "platform/fb/Statement.h"
 
 namespace {
 
@@ -34,12 +33,7 @@ QString accountName(const QString& typed)
 bool runRoleStatement(TDbContext& ctx, const QString& sql, const QString& failure)
 {
     try {
-        if (!ctx.fibtaWrite.isActive())
-            ctx.fibtaWrite.start();
-        fb::Statement statement(ctx.fibdbVetlan, ctx.fibtaWrite);
-        statement.prepare(sql);
-        statement.execute();
-        ctx.fibtaWrite.commit();
+        ctx.execAndCommit(sql);
         return true;
     } catch (const fb::Error& e) {
         try {

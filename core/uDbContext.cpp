@@ -2,6 +2,7 @@
 
 #include "core/uCommonProcs_Files.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Statement.h"
 
 TNamedQueryLock::Guard::Guard(TNamedQueryLock& lock) : m_lock(lock)
 {
@@ -23,4 +24,14 @@ TDbContext::TDbContext() : appPath(AppPath())
 {
     fibtaRead.setParams({QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("rec_version"),
                          QStringLiteral("read_committed")});
+}
+
+void TDbContext::execAndCommit(const QString& sql)
+{
+    if (!fibtaWrite.isActive())
+        fibtaWrite.start();
+    fb::Statement statement(fibdbVetlan, fibtaWrite);
+    statement.prepare(sql);
+    statement.execute();
+    fibtaWrite.commit();
 }

@@ -56,4 +56,8 @@ public:
 
     // Turns an enciphered query text into SQL; unset, an enciphered query cannot run.
     std::function<QString(const QString&)> sqlDecryptor;
+
+    // Runs one statement in the write transaction and commits; a failure is thrown with the transaction
+    // still open, for the caller to roll back.
+    void execAndCommit(const QString& sql);
 };
