@@ -1,5 +1,6 @@
 #include "core/ufrmLogin.h"
 
+#include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_System.h"
@@ -41,6 +42,8 @@ TfrmLogin::TfrmLogin(TDbContext& ctx, const QString& databaseName, QWidget* pare
     tmCapsLock.setInterval(500);
     connect(&tmCapsLock, &QTimer::timeout, this, &TfrmLogin::tmCapsLockTimer);
     tmCapsLock.start();
+    // It comes before the main window is shown.
+    CenterOnScreen(*this);
 }
 
 TfrmLogin::~TfrmLogin()

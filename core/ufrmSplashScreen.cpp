@@ -1,12 +1,11 @@
 #include "core/ufrmSplashScreen.h"
 
+#include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_System.h"
 #include "core/uInstallation.h"
 #include "ui_ufrmSplashScreen.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 namespace {
 
@@ -34,8 +33,7 @@ TfrmSplashScreen::TfrmSplashScreen(QWidget* owner, const TInstallation& inst)
     // The shell opens the links.
     ui->lblEmail->setOpenExternalLinks(true);
     ui->lblWeb->setOpenExternalLinks(true);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    CenterOnScreen(*this);
     m_timer.setInterval(200);
     connect(&m_timer, &QTimer::timeout, this, &TfrmSplashScreen::tick);
     m_timer.start();

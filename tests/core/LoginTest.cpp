@@ -18,10 +18,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -105,6 +107,18 @@ TEST_F(LoginDialogTest, ButtonNeedsBothBoxesAndAPendingUpdateFixesSysdba)
     dialog.show();
     EXPECT_EQ(edit(dialog, "edtUserName")->text(), QStringLiteral("SYSDBA"));
     EXPECT_FALSE(edit(dialog, "edtUserName")->isEnabled());
+}
+
+// The dialog comes while its owner, the main window, is still hidden: it is placed by the screen.
+TEST_F(LoginDialogTest, ComesInTheMiddleOfTheScreen)
+{
+    QWidget hiddenOwner;
+    hiddenOwner.setGeometry(0, 0, 200, 100);
+    TfrmLogin dialog(ctx, QStringLiteral("nowhere.fdb"), &hiddenOwner);
+    dialog.show();
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((dialog.frameGeometry().center() - middle).manhattanLength(), 40)
+        << dialog.frameGeometry().center().x() << "," << dialog.frameGeometry().center().y();
 }
 
 TEST_F(LoginDialogTest, CapsLockWarningFollowsTheTypedLetters)
