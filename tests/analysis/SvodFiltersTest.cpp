@@ -25,15 +25,8 @@ TEST(SvodFilters, KbkMasksFreeTheTrailingZerosOfTheGroupAndTheLastSevenCharacter
         EXPECT_EQ(KbkMaskOfCode(QString::fromUtf8(code)), QString::fromUtf8(mask)) << code;
 }
 
-class SvodParamsTest : public VetlanDbFixture
+class SvodParamsTest : public DemoDbFixture
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
 };
 
 // Each filter keeps its own place whichever others are set, so no value is ever read as another filter.

@@ -203,14 +203,12 @@ TEST(SvodKbkWindow, ALongCaptionNamesTheReportDataSetByItsEnds)
     EXPECT_EQ(TfrmSvodKBK::ReportUserName(QStringLiteral("Свод")), QStringLiteral("Свод"));
 }
 
-class SvodKbkWindowTest : public VetlanDbFixture
+class SvodKbkWindowTest : public DemoDbFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+        DemoDbFixture::SetUpTestSuite();
         s_work = std::make_unique<QTemporaryDir>();
         TDbContext ctx;
         ctx.appPath = s_work->filePath(QStringLiteral("app/"));

@@ -27,16 +27,9 @@ TEST(PleaseWait, TheClockCountsHoursMinutesAndSeconds)
         EXPECT_EQ(ElapsedTimeText(ms), QStringLiteral("Прошло времени: ") + QString::fromLatin1(clock)) << ms;
 }
 
-class SvodOpeningTest : public VetlanDbFixture
+class SvodOpeningTest : public DemoDbFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
-
     void SetUp() override
     {
         VetlanDbFixture::SetUp();

@@ -153,14 +153,12 @@ struct TLoadedMonth
 
 } // namespace
 
-class SvodQueriesTest : public VetlanDbFixture
+class SvodQueriesTest : public DemoDbFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+        DemoDbFixture::SetUpTestSuite();
         s_work = std::make_unique<QTemporaryDir>();
         TDbContext ctx;
         ctx.appPath = s_work->filePath(QStringLiteral("app/"));

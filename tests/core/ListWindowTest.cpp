@@ -123,17 +123,9 @@ public:
 
 namespace {
 
-class ListWindowTest : public VetlanDbFixture
+class ListWindowTest : public DemoDbFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        // The demo books: the lists are tried on the КБК book.
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
-
     void SetUp() override
     {
         VetlanDbFixture::SetUp();

@@ -15,16 +15,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-class ControlProgressTest : public VetlanDbFixture
+class ControlProgressTest : public DemoDbFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
-
     void SetUp() override
     {
         VetlanDbFixture::SetUp();

@@ -36,16 +36,9 @@
 
 #include <memory>
 
-class FileErrorsTest : public VetlanDbFixture
+class FileErrorsTest : public DemoDbFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
-
     static TCheckFindings findings()
     {
         TCheckFindings f;

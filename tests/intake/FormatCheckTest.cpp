@@ -33,16 +33,9 @@ public:
 
 } // namespace
 
-class FormatCheckTest : public VetlanDbFixture
+class FormatCheckTest : public DemoDbFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
-
     void SetUp() override
     {
         VetlanDbFixture::SetUp();

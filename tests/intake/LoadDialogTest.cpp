@@ -84,16 +84,9 @@ TEST(LoadDialogTexts, PeriodClockAndChoiceOfTheLoad)
     EXPECT_LT(RemainingMs(400, 0, 60000), 0);
 }
 
-class LoadDialogTest : public VetlanDbFixture
+class LoadDialogTest : public DemoDbFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
-
     void SetUp() override
     {
         VetlanDbFixture::SetUp();

@@ -70,17 +70,9 @@ public:
 
 } // namespace
 
-class LoadPipelineTest : public VetlanDbFixture
+class LoadPipelineTest : public DemoDbFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        // The generator writes the demo books' codes.
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
-
     void SetUp() override
     {
         VetlanDbFixture::SetUp();

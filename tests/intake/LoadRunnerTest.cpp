@@ -39,16 +39,9 @@ QString readUtf8(const QString& path)
 // The sums as the generator writes them: ten-thousandths with four decimals, "0.0000" for none.
 } // namespace
 
-class LoadRunnerTest : public VetlanDbFixture
+class LoadRunnerTest : public DemoDbFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
-
     void SetUp() override
     {
         VetlanDbFixture::SetUp();

@@ -31,16 +31,9 @@ std::int64_t amountOf(const QString& text)
 
 } // namespace
 
-class ResourcesViewerTest : public VetlanDbFixture
+class ResourcesViewerTest : public DemoDbFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        VetlanDbFixture::SetUpTestSuite();
-        QFile::remove(databasePath());
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    }
-
     void SetUp() override
     {
         VetlanDbFixture::SetUp();

@@ -18,10 +18,12 @@
 class VetlanDbFixture : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { CreateSuiteDatabase(false); }
+    // demo: with the demo region's books and settings.
+    static void CreateSuiteDatabase(bool demo)
     {
         s_dbDir = std::make_unique<QTemporaryDir>();
-        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), false);
+        CreateVetlanDatabase(databasePath(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), demo);
     }
     static void TearDownTestSuite() { s_dbDir.reset(); }
     static QString databasePath() { return s_dbDir->filePath(QStringLiteral("Vetlan.fdb")); }
@@ -80,4 +82,11 @@ private:
     }
 
     static inline std::unique_ptr<QTemporaryDir> s_dbDir;
+};
+
+// The same on the demo region's database, whose books hold the codes the month generator writes.
+class DemoDbFixture : public VetlanDbFixture
+{
+protected:
+    static void SetUpTestSuite() { CreateSuiteDatabase(true); }
 };
