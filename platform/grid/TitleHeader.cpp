@@ -21,6 +21,7 @@ namespace grid {
 namespace {
 
 constexpr int kLevelPadding = 6; // a level's height beyond its lines: its frame and some air
+constexpr int kWrapLimit = 32;   // lines enough for any cell the header can give room to
 
 QString leafText(const QString& caption)
 {
@@ -165,13 +166,13 @@ TitleHeader::Inputs TitleHeader::currentInputs() const
     return in;
 }
 
-const TitleHeader::Geometry& TitleHeader::geometry() const
+const TitleHeader::Titles& TitleHeader::titles() const
 {
     Inputs in = currentInputs();
-    if (m_geometryMade && in == m_geometry.inputs)
-        return m_geometry;
+    if (m_titlesMade && in == m_titles.inputs)
+        return m_titles;
 
-    Geometry g;
+    Titles g;
     const int n = static_cast<int>(in.shown.size());
     std::vector<int> breaks;
     if (in.breakAfter > 0 && in.breakAfter < n)
@@ -208,13 +209,14 @@ const TitleHeader::Geometry& TitleHeader::geometry() const
         const bool marker = cell.leaf && in.markers[cell.first] != 0;
         const int orders = marker ? orderWidth(in.font, orderText(g.sortedCount, in.orders[cell.first])) : 0;
         room[i] = captionRect(QRect(0, 0, width, oneLine), marker, orders).width();
-        g.lines[i] = wrapCaption(cell.text, in.font, room[i], kMaxLinesPerLevel * cell.levels);
+        g.lines[i] = wrapCaption(cell.text, in.font, room[i], kWrapLimit);
     }
 
     if (follows) {
         g.tops = in.followed;
     } else {
-        // One-level cells first; a cell over several levels that needs more puts it on its last one.
+        // One-level cells first; a cell over several levels that needs more puts it on its last one. No
+        // caption asks for more than the most lines a title has.
         std::vector<size_t> order(cells);
         std::iota(order.begin(), order.end(), size_t{0});
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -225,7 +227,7 @@ const TitleHeader::Geometry& TitleHeader::geometry() const
             const TitleCell& cell = g.layout.cells[i];
             const int end = cell.level + cell.levels;
             const int have = std::accumulate(heights.begin() + cell.level, heights.begin() + end, 0);
-            const int need = heightOf(g.lines[i].size());
+            const int need = heightOf(std::min<qsizetype>(g.lines[i].size(), TitleHeader::kMaxLines));
             if (need > have)
                 heights[end - 1] += need - have;
         }
@@ -240,7 +242,7 @@ const TitleHeader::Geometry& TitleHeader::geometry() const
         for (int h : heights)
             g.tops.push_back(g.tops.back() + h);
     }
-    // Levels taken from another header may give a caption fewer lines than it would have liked.
+    // A caption keeps the lines its cell has room for: past them it ends in an ellipsis.
     for (size_t i = 0; i < cells; ++i) {
         const TitleCell& cell = g.layout.cells[i];
         const int height = g.tops[cell.level + cell.levels] - g.tops[cell.level];
@@ -249,9 +251,9 @@ const TitleHeader::Geometry& TitleHeader::geometry() const
             g.lines[i] = wrapCaption(cell.text, in.font, room[i], fit);
     }
     g.inputs = std::move(in);
-    m_geometry = std::move(g);
-    m_geometryMade = true;
-    return m_geometry;
+    m_titles = std::move(g);
+    m_titlesMade = true;
+    return m_titles;
 }
 
 void TitleHeader::scheduleRefresh()
@@ -266,7 +268,7 @@ void TitleHeader::scheduleRefresh()
 void TitleHeader::refresh()
 {
     m_refreshPending = false;
-    const std::vector<int>& tops = geometry().tops;
+    const std::vector<int>& tops = titles().tops;
     if (tops == m_announcedTops)
         return;
     m_announcedTops = tops;
@@ -277,24 +279,24 @@ void TitleHeader::refresh()
 
 int TitleHeader::depth() const
 {
-    return geometry().layout.depth;
+    return titles().layout.depth;
 }
 
 std::vector<int> TitleHeader::levelTops() const
 {
-    return geometry().tops;
+    return titles().tops;
 }
 
 QSize TitleHeader::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
-    size.setHeight(std::max(m_minimumHeight, geometry().tops.back()));
+    size.setHeight(std::max(m_minimumHeight, titles().tops.back()));
     return size;
 }
 
 QRect TitleHeader::cellRect(const TitleCell& cell) const
 {
-    const Geometry& g = m_geometry;
+    const Titles& g = m_titles;
     const int first = g.inputs.shown[cell.first], last = g.inputs.shown[cell.last];
     const int left = sectionViewportPosition(first);
     const int right = sectionViewportPosition(last) + sectionSize(last);
@@ -306,13 +308,13 @@ QRect TitleHeader::cellRect(const TitleCell& cell) const
 
 void TitleHeader::paintEvent(QPaintEvent* event)
 {
-    geometry();
+    titles();
     QHeaderView::paintEvent(event);
 }
 
 void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
-    const Geometry& g = m_geometry;
+    const Titles& g = m_titles;
     if (logicalIndex < 0 || logicalIndex >= static_cast<int>(g.shownOf.size()) || g.shownOf[logicalIndex] < 0)
         return;
     painter->save();
@@ -328,7 +330,7 @@ void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical
 
 void TitleHeader::paintCell(QPainter* painter, int cellIndex, int logicalIndex) const
 {
-    const Geometry& g = m_geometry;
+    const Titles& g = m_titles;
     const TitleCell& cell = g.layout.cells[cellIndex];
     QStyleOptionHeader opt;
     initStyleOption(&opt);
@@ -418,7 +420,7 @@ bool TitleHeader::inLeaf(const QPoint& pos) const
     const int logical = logicalIndexAt(pos);
     if (logical < 0)
         return false;
-    const Geometry& g = geometry();
+    const Titles& g = titles();
     if (logical >= static_cast<int>(g.shownOf.size()) || g.shownOf[logical] < 0)
         return false;
     const TitleCell& leaf = g.layout.cells[g.layout.cellsOfColumn[g.shownOf[logical]].back()];

@@ -12,15 +12,16 @@ namespace grid {
 
 // The grid's column titles: captions "A|B|C" drawn as merged levels over the shown columns in visual
 // order, sort markers with their order when several columns sort, at least the minimum height. Each
-// caption wraps within its cell; a level is as tall as its tallest caption needs, up to a few lines per
-// level (past them the last line ends in an ellipsis), so the header grows and shrinks with the widths
-// and the font. Only a click on a column's own last level is a title click; resizing and moving work at
-// every level.
+// caption wraps within its cell; a level is as tall as its tallest caption needs, up to kMaxLines lines
+// (past the lines its cell has room for, a caption ends in an ellipsis), so the header grows and shrinks
+// with the widths and the font. Only a click on a column's own last level is a title click; resizing and
+// moving work at every level.
 class TitleHeader : public QHeaderView
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxLinesPerLevel = 3;
+    // The most lines a caption makes its level take; a cell over several levels may show more.
+    static constexpr int kMaxLines = 3;
 
     explicit TitleHeader(QWidget* parent = nullptr);
 
@@ -62,7 +63,7 @@ private:
         std::vector<int> followed; // the other header's level tops
         bool operator==(const Inputs&) const = default;
     };
-    struct Geometry
+    struct Titles
     {
         Inputs inputs;
         TitleLayout layout;
@@ -73,7 +74,7 @@ private:
     };
 
     Inputs currentInputs() const;
-    const Geometry& geometry() const;
+    const Titles& titles() const;
     void scheduleRefresh();
     void refresh();
     QRect cellRect(const TitleCell& cell) const;
@@ -84,8 +85,8 @@ private:
     int m_minimumHeight = 30;
     int m_breakAfter = 0;
     const TitleHeader* m_levelsFrom = nullptr;
-    mutable Geometry m_geometry;
-    mutable bool m_geometryMade = false;
+    mutable Titles m_titles;
+    mutable bool m_titlesMade = false;
     std::vector<int> m_announcedTops; // the levels the view was last told of
     bool m_refreshPending = false;
     QPoint m_pressPos;
