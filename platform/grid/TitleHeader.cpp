@@ -15,13 +15,15 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace grid {
 
 namespace {
 
-constexpr int kLevelPadding = 6; // a level's height beyond its lines: its frame and some air
-constexpr int kWrapLimit = 32;   // lines enough for any cell the header can give room to
+constexpr int kLevelPadding = 6;  // a level's height beyond its lines: its frame and some air
+constexpr size_t kWrapLimit = 32; // lines enough for any cell the header can give room to
+constexpr int kMarginSlack = 4;   // how far a word too wide for its line may reach into the margins
 
 QString leafText(const QString& caption)
 {
@@ -55,29 +57,52 @@ QRect captionRect(const QRect& cell, bool marker, int orderWidth)
     return text;
 }
 
-// A caption in lines no wider than the room, broken between words, or inside a word wider than a line;
-// past maxLines the last line ends in an ellipsis.
-QStringList wrapCaption(const QString& caption, const QFont& font, int width, int maxLines)
+// Where the lines of a text laid out at a width begin, and how long they are.
+std::vector<std::pair<qsizetype, qsizetype>> lineSpans(const QString& text, const QFont& font, int width,
+                                                       QTextOption::WrapMode mode)
 {
-    QStringList lines;
-    const QString text = caption.simplified();
-    if (text.isEmpty() || width < 1 || maxLines < 1)
-        return lines;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(mode);
     layout.setTextOption(option);
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid() && spans.size() < kWrapLimit;
+         line = layout.createLine()) {
         line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines << QFontMetrics(font).elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight,
-                                                   width);
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        spans.emplace_back(line.textStart(), line.textLength());
     }
     layout.endLayout();
+    return spans;
+}
+
+// A caption in lines no wider than the room, broken between words; a word a little wider keeps whole in
+// the cell's margins, a wider one is broken where it must be. Past maxLines the last line ends in an
+// ellipsis.
+QStringList wrapCaption(const QString& caption, const QFont& font, int width, int maxLines)
+{
+    const QString text = caption.simplified();
+    if (text.isEmpty() || width < 1 || maxLines < 1)
+        return {};
+    const QFontMetrics fm(font);
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    for (const auto& [start, length] : lineSpans(text, font, width, QTextOption::WordWrap)) {
+        const QString line = text.mid(start, length);
+        if (fm.horizontalAdvance(line.trimmed()) <= width + kMarginSlack) {
+            spans.emplace_back(start, length);
+            continue;
+        }
+        for (const auto& [inStart, inLength] : lineSpans(line, font, width, QTextOption::WrapAnywhere))
+            spans.emplace_back(start + inStart, inLength);
+    }
+    QStringList lines;
+    for (const auto& [start, length] : spans) {
+        if (lines.size() == maxLines - 1 && spans.size() > static_cast<size_t>(maxLines)) {
+            lines << fm.elidedText(text.mid(start).trimmed(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(start, length).trimmed();
+    }
     return lines;
 }
 

@@ -352,9 +352,13 @@ TEST_F(DataGridTest, LongTitlesWrapAndTheHeaderTakesTheHeightTheyNeed)
     const std::vector<int> flat = header->levelTops();
     ASSERT_EQ(flat.size(), 3u);
     EXPECT_EQ(header->height(), flat.back());
+    // A word a little wider than its room keeps whole on its line, never leaving a letter for the next.
+    const QFontMetrics fm(header->font());
+    grid.setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("Налог")) + 4);
+    settle();
+    EXPECT_EQ(header->levelTops(), flat);
 
     // One word a line for the long caption; the merged one over two narrow columns.
-    const QFontMetrics fm(header->font());
     const int narrow = fm.horizontalAdvance(QStringLiteral("налоговых")) + 12;
     const auto wrapped = [&](const QString& text, int width) {
         return fm.boundingRect(QRect(0, 0, width - 6, 10000), Qt::TextWordWrap, text).height();
