@@ -1,5 +1,6 @@
 // The grid benchmark: filters, sorts and footer totals of a list window over a data set of many rows,
-// each beside copying the same values of every row once, in the same run.
+// each beside copying the same values of every row once, in the same run; then the painting of the titles,
+// wrapped over narrow columns, while the grid scrolls, beside the painting of its rows at the same steps.
 //
 //   vetlan-bench-grid [--rows N] [--repeat N] [--limit R]
 //
@@ -10,10 +11,13 @@
 #include "platform/fb/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataView.h"
+#include "platform/grid/TitleHeader.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -167,6 +171,49 @@ int main(int argc, char** argv)
         },
         [&] { g.setView(nullptr); });
     report("all rows into the grid again (rebinding the view)", shown, copyTime(ds, {0}, repeat));
+
+    // Thirty narrow columns under two-level titles, most of them wrapped onto two or three lines.
+    std::vector<grid::GridColumn> columns;
+    const char* const captions[] = {
+        "Код", "Код дохода по БК", "Поступило в бюджет района|Наименование дохода",
+        "Поступило в бюджет района|Начислено налоговых санкций", "Дата представления сведений"};
+    for (int copy = 0; copy < 6; ++copy)
+        for (int f = 0; f < 5; ++f) {
+            grid::GridColumn c;
+            c.fieldName = ds.fields()[f].name;
+            c.caption = QString::fromUtf8(captions[f]);
+            columns.push_back(std::move(c));
+        }
+    g.setColumns(std::move(columns));
+    for (int c = 0; c < g.columnCount(); ++c)
+        g.setColumnWidth(c, 80);
+    app.processEvents();
+    // Painted into a picture: a repaint on the screen would time the window's flush as well.
+    const auto scrolling = [&](QWidget* painted) {
+        QImage picture(painted->size(), QImage::Format_ARGB32_Premultiplied);
+        return timed(repeat, [&] {
+            for (int step = 0; step <= 100; ++step) {
+                g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum() * step / 100);
+                g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum() * step / 100);
+                painted->render(&picture);
+            }
+        });
+    };
+    const double rowsPainted = scrolling(g.viewport());
+    const double titlesPainted = scrolling(g.titleHeader()->viewport());
+    const auto paintReport = [&](const char* what, double ms) {
+        std::printf("%-50.50s %8.1f ms   rows %6.1f ms   ratio %5.2f   %d px high\n", what, ms, rowsPainted,
+                    rowsPainted > 0 ? ms / rowsPainted : 0, g.titleHeader()->height());
+    };
+    paintReport("titles painted at 100 steps of scrolling", titlesPainted);
+    // Dragging a divider: every step wraps the titles again at the new width.
+    QImage titlesPicture(g.titleHeader()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    paintReport("titles painted at 100 steps of a column resize", timed(repeat, [&] {
+                    for (int step = 0; step <= 100; ++step) {
+                        g.setColumnWidth(3, 40 + step * 2);
+                        g.titleHeader()->viewport()->render(&titlesPicture);
+                    }
+                }));
 
     if (limit > 0 && worst > limit) {
         std::printf("\nworst ratio %.1f is above the limit %.1f\n", worst, limit);

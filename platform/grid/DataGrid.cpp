@@ -89,6 +89,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     m_frozenHeader = new TitleHeader(m_frozen);
     m_frozenHeader->setFont(kDefaultFont);
     m_frozenHeader->setSectionsMovable(false);
+    m_frozenHeader->setLevelsFrom(m_header);
     m_frozen->setHorizontalHeader(m_frozenHeader);
     m_frozen->setModel(m_model);
     m_frozen->setSelectionModel(selectionModel());
@@ -598,7 +599,6 @@ void DataGrid::layoutOverlays()
         m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footer);
     if (m_frozen->isVisible() || m_frozenCount > 0) {
         const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
-        m_frozenHeader->setMinimumDepth(m_header->depth());
         m_frozenHeader->setFixedHeight(headerHeight);
         m_frozen->setGeometry(vp.left(), vp.top() - headerHeight, std::min(frozenWidth(), vp.width()),
                               vp.height() + headerHeight);

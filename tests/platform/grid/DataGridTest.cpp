@@ -313,3 +313,130 @@ TEST_F(DataGridTest, LayoutComesBackAndADamagedEntryIsPassedOver)
     EXPECT_EQ(other.columnWidth(4), grid.shownColumnWidth(4)); // the width it had before it was hidden
     EXPECT_FALSE(grid::GridLayout::restore(other, ini, QStringLiteral("absent")));
 }
+
+namespace {
+
+// The lines of text painted in a part of a picture: bands of rows with dark pixels, apart by more than
+// the gap between a letter and its accent.
+int textLinesIn(const QImage& image, const QRect& area)
+{
+    int bands = 0, clean = 3;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 100;
+        if (ink && clean >= 3)
+            ++bands;
+        clean = ink ? 0 : clean + 1;
+    }
+    return bands;
+}
+
+} // namespace
+
+TEST_F(DataGridTest, LongTitlesWrapAndTheHeaderTakesTheHeightTheyNeed)
+{
+    const QString sanctions = QStringLiteral("Начислено налоговых санкций");
+    const QString budget = QStringLiteral("Поступило в бюджет района");
+    grid.setColumns({col("ID", "Код"), col("NAME", "Начислено налоговых санкций"),
+                     col("AMOUNT", "Поступило в бюджет района|Налог"),
+                     col("AMOUNT", "Поступило в бюджет района|Пени"), col("QTY", "Количество")});
+    grid::TitleHeader* header = grid.titleHeader();
+    const auto settle = [&] {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setColumnWidth(c, 260);
+    settle();
+    const std::vector<int> flat = header->levelTops();
+    ASSERT_EQ(flat.size(), 3u);
+    EXPECT_EQ(header->height(), flat.back());
+    // A word a little wider than its room keeps whole on its line, never leaving a letter for the next.
+    const QFontMetrics fm(header->font());
+    grid.setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("Налог")) + 4);
+    settle();
+    EXPECT_EQ(header->levelTops(), flat);
+
+    // One word a line for the long caption; the merged one over two narrow columns.
+    const int narrow = fm.horizontalAdvance(QStringLiteral("налоговых")) + 12;
+    const auto wrapped = [&](const QString& text, int width) {
+        return fm.boundingRect(QRect(0, 0, width - 6, 10000), Qt::TextWordWrap, text).height();
+    };
+    grid.setColumnWidth(1, narrow);
+    grid.setColumnWidth(2, 60);
+    grid.setColumnWidth(3, 60);
+    settle();
+    const std::vector<int> tops = header->levelTops();
+    EXPECT_GE(tops[2] - tops[0], wrapped(sanctions, narrow)); // a leaf stretched over both levels
+    EXPECT_GE(tops[1] - tops[0], wrapped(budget, 120));
+    EXPECT_LT(tops[1] - tops[0], wrapped(budget, 60)); // wrapped at both columns' width, not one's
+    EXPECT_EQ(header->height(), tops.back());
+    EXPECT_EQ(grid.viewport()->geometry().top(), header->geometry().bottom() + 1);
+
+    // Painted whole: a line of text for each word, inside the cell.
+    const QImage picture = header->grab().toImage();
+    const int left = header->sectionViewportPosition(1);
+    EXPECT_EQ(textLinesIn(picture, QRect(left + 2, 0, narrow - 4, header->height())), 3);
+
+    // Longer still, it is cut short with an ellipsis rather than the header growing on.
+    grid.setColumnCaption(1, sanctions + QStringLiteral(" по решениям о привлечении к ответственности"));
+    settle();
+    EXPECT_EQ(header->levelTops(), tops);
+    EXPECT_EQ(textLinesIn(header->grab().toImage(), QRect(left + 2, 0, narrow - 4, header->height())), 3);
+    grid.setColumnCaption(1, sanctions);
+    settle();
+
+    // The level boundary moved: a click under it is the leaf's, above it the merged title's.
+    std::vector<int> clicked;
+    QObject::connect(&grid, &DataGrid::titleClicked, [&](int c) { clicked.push_back(c); });
+    const int x = header->sectionViewportPosition(2) + 30;
+    click(header->viewport(), QPoint(x, tops[1] - 3));
+    click(header->viewport(), QPoint(x, tops[1] + 3));
+    EXPECT_EQ(clicked, (std::vector<int>{2}));
+
+    // The frozen columns' own titles keep to the same levels.
+    grid.setFrozenColumnCount(2);
+    settle();
+    const QTableView* frozen = grid.findChild<QTableView*>();
+    ASSERT_NE(frozen, nullptr);
+    const auto* frozenHeader = static_cast<const grid::TitleHeader*>(frozen->horizontalHeader());
+    EXPECT_EQ(frozenHeader->levelTops(), tops);
+    EXPECT_EQ(frozenHeader->height(), header->height());
+
+    // A bigger font needs more room; the widths given back, the header is as low as before.
+    QFont big = header->font();
+    big.setPointSize(big.pointSize() * 2);
+    grid.setTitleFont(big);
+    settle();
+    EXPECT_GT(header->height(), tops.back());
+    EXPECT_EQ(frozenHeader->height(), header->height());
+    big.setPointSize(big.pointSize() / 2);
+    grid.setTitleFont(big);
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setColumnWidth(c, 260);
+    settle();
+    EXPECT_EQ(header->levelTops(), flat);
+    EXPECT_EQ(header->height(), flat.back());
+    EXPECT_EQ(frozenHeader->height(), flat.back());
+}
+
+TEST_F(DataGridTest, ARestoredLayoutGivesTheTitlesTheHeightOfItsWidths)
+{
+    QTemporaryDir dir;
+    text::IniFile ini(dir.filePath(QStringLiteral("layout.ini")));
+    grid.setColumnCaption(4, QStringLiteral("Количество начисленных платежей"));
+    grid.setColumnWidth(4, 300);
+    QApplication::processEvents();
+    const int wide = grid.titleHeader()->height();
+    ASSERT_TRUE(grid::GridLayout::save(grid, ini, QStringLiteral("S")));
+
+    grid.setColumnWidth(4, 50);
+    QApplication::processEvents();
+    ASSERT_GT(grid.titleHeader()->height(), wide);
+    grid.setGridFont(QFont(grid.font().family(), 12)); // the saved font and row height come first
+    ASSERT_TRUE(grid::GridLayout::restore(grid, ini, QStringLiteral("S")));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.titleHeader()->height(), wide);
+    EXPECT_EQ(grid.viewport()->geometry().top(), grid.titleHeader()->geometry().bottom() + 1);
+}
