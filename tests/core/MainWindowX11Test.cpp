@@ -314,8 +314,8 @@ TEST_F(MainWindowX11Test, EndsOnSigtermAsWhenClosed)
 {
     const QString db = dir.path() + QStringLiteral("/DB/Vetlan.fdb");
     std::map<QString, qint64> closedByHand;
-    for (const std::vector<int> sent : {std::vector<int>{}, std::vector<int>{SIGTERM},
-                                           std::vector<int>{SIGTERM, SIGTERM, SIGINT}}) {
+    for (const std::vector<int> sent :
+         {std::vector<int>{}, std::vector<int>{SIGTERM}, std::vector<int>{SIGTERM, SIGTERM, SIGINT}}) {
         if (program.process.state() == QProcess::NotRunning) {
             program.process.start(dir.path() + QStringLiteral("/pVetlan"), {});
             ASSERT_TRUE(program.process.waitForStarted(10000));

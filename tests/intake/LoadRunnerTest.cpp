@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -340,7 +340,8 @@ TEST_F(LoadRunnerTest, SigtermStopsTheLoadAndLeavesNothing)
     ASSERT_TRUE(stopped.reachedEntry);
     EXPECT_EQ(stopped.status, QProcess::NormalExit);
     EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.err.toStdString();
-    EXPECT_TRUE(stopped.err.contains(QStringLiteral("прервана по сигналу завершения"))) << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.contains(QStringLiteral("прервана по сигналу завершения")))
+        << stopped.err.toStdString();
     EXPECT_TRUE(stopped.out.contains(QStringLiteral(": terminated"))) << stopped.out.toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 0);

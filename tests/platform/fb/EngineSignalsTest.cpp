@@ -24,8 +24,10 @@ TEST(EngineSignalsTest, AnInterruptedWaitNeitherHangsNorLosesTheProgramsHandler)
     sigemptyset(&mine.sa_mask);
     ASSERT_EQ(::sigaction(SIGTERM, &mine, &before), 0);
     QTemporaryDir dir;
-    const fb::ConnectParams params{dir.filePath(QStringLiteral("signals.fdb")), QStringLiteral("SYSDBA"),
-                                   QStringLiteral("embedded"), {}};
+    const fb::ConnectParams params{dir.filePath(QStringLiteral("signals.fdb")),
+                                   QStringLiteral("SYSDBA"),
+                                   QStringLiteral("embedded"),
+                                   {}};
     {
         fb::Database db;
         errno = EINTR;
