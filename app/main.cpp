@@ -37,6 +37,8 @@ int main(int argc, char** argv)
     fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
 
     TfrmVetlanMain window;
+    // From here a logout or a kill closes the program as its window's close button does.
+    os::TerminationSignals termination([&window](int) { window.CloseForSystem(); });
     BindClassifierBooks(window);
     BindOKTMOActions(window);
     BindIntakeActions(window);
@@ -52,6 +54,5 @@ int main(int argc, char** argv)
     });
     if (!window.FormCreate())
         return 0;
-    os::TerminationSignals termination([&window] { window.close(); });
     return app.exec();
 }

@@ -60,7 +60,8 @@ QWidget* ShowBalloonHint(QWidget* control, const QString& title, const QString& 
 
 namespace {
 std::atomic<bool> terminateRequested{false};
-}
+std::atomic<bool> systemCloseRequested{false};
+} // namespace
 
 void RequestTerminate()
 {
@@ -72,4 +73,14 @@ void RequestTerminate()
 bool TerminateRequested()
 {
     return terminateRequested;
+}
+
+void RequestSystemClose()
+{
+    systemCloseRequested = true;
+}
+
+bool SystemCloseRequested()
+{
+    return systemCloseRequested;
 }

@@ -31,3 +31,8 @@ QWidget* ShowBalloonHint(QWidget* control, const QString& title, const QString& 
 // Asks the application to end once its event loop runs; the splash and long loops watch it.
 void RequestTerminate();
 bool TerminateRequested();
+
+// The system asks the program to end (a logout, a kill): windows close without asking anything, and a
+// running job stops as its cancel button would stop it.
+void RequestSystemClose();
+bool SystemCloseRequested();

@@ -22,6 +22,7 @@
 #include "platform/text/IniFile.h"
 #include "ui_ufrmVetlanMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +35,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 bool LoggedInByDialog = false;
 int MunicipalityLevel = 0;
@@ -397,12 +399,13 @@ bool TfrmVetlanMain::FormCreate()
         QCoreApplication::processEvents();
         TrimLogFile(LogFileName());
 
-        while (m_splash && m_splash->isVisible() && splashTime.elapsed() < splashMilliseconds) {
+        while (m_splash && m_splash->isVisible() && splashTime.elapsed() < splashMilliseconds &&
+               !SystemCloseRequested()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(10);
         }
         delete m_splash;
-        if (TerminateRequested())
+        if (TerminateRequested() || SystemCloseRequested())
             return false;
         show();
         if (seams().buildAdditionalSvodsMenu)
@@ -410,12 +413,42 @@ bool TfrmVetlanMain::FormCreate()
         UnpackReports(ctx);
     } catch (const std::exception& e) {
         aeEventsException(QString::fromLatin1(metaObject()->className()), ErrorMessage(e));
-        if (TerminateRequested())
+        if (TerminateRequested() || SystemCloseRequested())
             return false;
         show();
     }
     updateActions();
+    m_started = true;
     return true;
+}
+
+void TfrmVetlanMain::CloseForSystem()
+{
+    RequestSystemClose();
+    if (!m_systemClose) {
+        m_systemClose = new QTimer(this);
+        m_systemClose->setInterval(50);
+        connect(m_systemClose, &QTimer::timeout, this, &TfrmVetlanMain::systemCloseStep);
+        m_systemClose->start();
+    }
+    systemCloseStep();
+}
+
+void TfrmVetlanMain::systemCloseStep()
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        return;
+    }
+    // A dialog closed a moment ago may still be leaving its own event loop; the start-up watches the
+    // request itself.
+    if (!m_started || QThread::currentThread()->loopLevel() != 1)
+        return;
+    close();
 }
 
 void TfrmVetlanMain::reconnect()

@@ -24,6 +24,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QTimer;
 class TfrmSplashScreen;
 class TfrmVetlanMain;
 class TStatusPanel;
@@ -84,8 +85,11 @@ public:
 
     static TMainWindowSeams& seams();
 
-    // The start-up; false when the program ends at once (no connection).
+    // The start-up; false when the program ends at once (no connection, or the system asked it to end).
     bool FormCreate();
+    // The system asks the program to end: a menu or modal window in the way closes as from its own close
+    // button, then this window closes as from its own; repeated until it has.
+    void CloseForSystem();
     void OpenReferenceDataSets();
     void RefreshRegion();
     void actPrmParametersExecute();
@@ -126,6 +130,7 @@ protected:
 
 private:
     std::array<fb::DataSet*, 9> referenceDataSets();
+    void systemCloseStep();
     QString dbIniPath() const;
     void reconnect();
     void fibdbVetlanAfterConnect(fb::Database& db);
@@ -135,6 +140,8 @@ private:
     TStatusPanel* m_panel0;
     QLabel* m_panel1;
     QPointer<TfrmSplashScreen> m_splash;
+    QTimer* m_systemClose = nullptr;
+    bool m_started = false; // FormCreate has returned true
     fb::ConnectParams m_connectParams;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_System.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uLoadDataThread.h"
@@ -219,6 +220,7 @@ void TfrmLoadProgress::cancelQuery()
     m_timer.stop();
     m_thread->hold();
     const bool yes =
+        SystemCloseRequested() ||
         QMessageBox::warning(this, QStringLiteral("Внимание"),
                              QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;

@@ -4,8 +4,10 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <dlfcn.h>
 #include <ibase.h>
+#include <utility>
 
 namespace fb::detail {
 
@@ -35,6 +37,24 @@ Client& Client::get(const QString& libraryName)
 Client::Client(Firebird::IMaster* master)
     : m_master(master), m_util(master->getUtilInterface()), m_provider(master->getDispatcher())
 {
+}
+
+EngineCallGuard::EngineCallGuard()
+{
+    ::sigaction(SIGINT, nullptr, &m_int);
+    ::sigaction(SIGTERM, nullptr, &m_term);
+    errno = 0;
+}
+
+EngineCallGuard::~EngineCallGuard()
+{
+    for (auto [signal, saved] : {std::pair{SIGINT, &m_int}, std::pair{SIGTERM, &m_term}}) {
+        struct sigaction now
+        {
+        };
+        if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler != saved->sa_handler)
+            ::sigaction(signal, saved, nullptr);
+    }
 }
 
 Status::Status(Client& client) : m_client(client), m_status(client.master()->getStatus()), m_wrapper(m_status)

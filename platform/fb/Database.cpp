@@ -100,6 +100,7 @@ void Database::attach(const ConnectParams& params, bool create)
     if (!st.failed()) {
         const unsigned length = dpb->getBufferLength(&st);
         const unsigned char* buffer = dpb->getBuffer(&st);
+        detail::EngineCallGuard guard;
         att = create ? client.provider()->createDatabase(&st, name.constData(), length, buffer)
                      : client.provider()->attachDatabase(&st, name.constData(), length, buffer);
     }
@@ -143,7 +144,10 @@ void Database::disconnect()
         return;
     Status st(*m_core->client);
     rollBackTransactions(*m_core, st);
-    m_core->attachment->detach(&st);
+    {
+        detail::EngineCallGuard guard;
+        m_core->attachment->detach(&st);
+    }
     const bool failed = st.failed();
     if (failed) // a lost connection cannot be detached: give the handle up all the same
         m_core->attachment->release();
@@ -162,7 +166,10 @@ void Database::drop()
         detail::misuse(QStringLiteral("drop database"), QStringLiteral("The database is not connected"));
     Status st(*m_core->client);
     rollBackTransactions(*m_core, st);
-    m_core->attachment->dropDatabase(&st);
+    {
+        detail::EngineCallGuard guard;
+        m_core->attachment->dropDatabase(&st);
+    }
     st.check(QStringLiteral("drop database"));
     m_core->attachment = nullptr;
     lock.unlock();

@@ -8,6 +8,7 @@
 
 #include <firebird/Interface.h>
 
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -50,6 +51,28 @@ private:
     Client& m_client;
     Firebird::IStatus* m_status;
     Firebird::CheckStatusWrapper m_wrapper;
+};
+
+// Around each engine call that attaches, detaches or starts a service. The embedded engine's first
+// call hooks SIGINT and SIGTERM to shut every attachment down behind the program's back: the program's
+// own dispositions are put back. And its opening of the shared files in the lock folder spins for ever
+// when errno is EINTR on entry (it tests errno after an fstat that succeeded), as a signal that
+// interrupted the caller's last wait leaves it.
+class EngineCallGuard
+{
+public:
+    EngineCallGuard();
+    ~EngineCallGuard();
+    EngineCallGuard(const EngineCallGuard&) = delete;
+    EngineCallGuard& operator=(const EngineCallGuard&) = delete;
+
+private:
+    struct sigaction m_int
+    {
+    };
+    struct sigaction m_term
+    {
+    };
 };
 
 struct TransactionCore;

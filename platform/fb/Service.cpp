@@ -63,7 +63,10 @@ void Service::release() noexcept
     if (!m_handle)
         return;
     Status st(*m_client);
-    m_handle->detach(&st);
+    {
+        detail::EngineCallGuard guard;
+        m_handle->detach(&st);
+    }
     if (st.failed())
         m_handle->release();
     m_handle = nullptr;
@@ -93,9 +96,11 @@ void Service::attach(const ServiceParams& params)
                                 ? QByteArrayLiteral("service_mgr")
                                 : (params.server + QStringLiteral(":service_mgr")).toUtf8();
     Firebird::IService* handle = nullptr;
-    if (!st.failed())
+    if (!st.failed()) {
+        detail::EngineCallGuard guard;
         handle = client.provider()->attachServiceManager(&st, name.constData(), spb->getBufferLength(&st),
                                                          spb->getBuffer(&st));
+    }
     spb->dispose();
     st.check(operation);
     m_client = &client;
@@ -107,7 +112,10 @@ void Service::detach()
     if (!m_handle)
         return;
     Status st(*m_client);
-    m_handle->detach(&st);
+    {
+        detail::EngineCallGuard guard;
+        m_handle->detach(&st);
+    }
     if (st.failed())
         throw st.error(QStringLiteral("detach service manager"));
     m_handle = nullptr;
@@ -121,6 +129,7 @@ void Service::start(const QByteArray& spb, const QString& operation)
     if (m_running)
         detail::misuse(operation, QStringLiteral("A service is still running"));
     Status st(*m_client);
+    detail::EngineCallGuard guard;
     m_handle->start(&st, static_cast<unsigned>(spb.size()), reinterpret_cast<const unsigned char*>(spb.constData()));
     st.check(operation);
     m_running = true;

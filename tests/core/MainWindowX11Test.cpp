@@ -1,4 +1,7 @@
 #include "core/uCreateDatabase.h"
+#include "platform/fb/Database.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
 #include "platform/text/IniFile.h"
 
 #include <QDir>
@@ -13,7 +16,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -173,6 +178,34 @@ void installProgram(const QString& appPath)
     ASSERT_TRUE(ini.writeString(u"DB", u"Path", db));
 }
 
+// The row count of every table of the database, by name; opening it is the first check.
+std::map<QString, qint64> tableCounts(const QString& path)
+{
+    fb::Database db;
+    db.connect({path, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    fb::Transaction t(db);
+    t.start();
+    QStringList tables;
+    {
+        fb::Statement q(db, t);
+        q.prepare(QStringLiteral("select trim(rdb$relation_name) from rdb$relations "
+                                 "where rdb$system_flag = 0 and rdb$view_blr is null"));
+        q.open();
+        while (q.fetch())
+            tables << q.value(0).toString();
+    }
+    std::map<QString, qint64> counts;
+    for (const QString& table : tables) {
+        fb::Statement q(db, t);
+        q.prepare(QStringLiteral("select count(*) from ") + table);
+        q.open();
+        q.fetch();
+        counts[table] = q.value(0).toInt64();
+    }
+    t.commit();
+    return counts;
+}
+
 } // namespace
 
 // The installed program, started on an X server of its own with a window manager.
@@ -273,4 +306,40 @@ TEST_F(MainWindowX11Test, EscClosesTheSplashWithoutAClick)
     }
     EXPECT_LT(shown.elapsed(), 3000);
     ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth / 2));
+}
+
+// A logout or a kill (SIGTERM, twice over, and SIGINT) closes the program as its window's close button
+// does: it ends at once, and its database opens again with the rows it had after a close by hand.
+TEST_F(MainWindowX11Test, EndsOnSigtermAsWhenClosed)
+{
+    const QString db = dir.path() + QStringLiteral("/DB/Vetlan.fdb");
+    std::map<QString, qint64> closedByHand;
+    for (const std::vector<int> sent :
+         {std::vector<int>{}, std::vector<int>{SIGTERM}, std::vector<int>{SIGTERM, SIGTERM, SIGINT}}) {
+        if (program.process.state() == QProcess::NotRunning) {
+            program.process.start(dir.path() + QStringLiteral("/pVetlan"), {});
+            ASSERT_TRUE(program.process.waitForStarted(10000));
+        }
+        ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth / 2));
+        // Idle in its event loop, where a signal interrupts the wait and leaves errno so.
+        QThread::msleep(2000);
+        if (sent.empty()) {
+            TearDown();
+        } else {
+            for (int signal : sent)
+                ASSERT_EQ(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
+            QElapsedTimer end;
+            end.start();
+            ASSERT_TRUE(program.process.waitForFinished(10000)) << "the program did not end on the signal";
+            EXPECT_LT(end.elapsed(), 5000);
+        }
+        EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit) << sent.size();
+        EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();
+        std::map<QString, qint64> counts;
+        ASSERT_NO_THROW(counts = tableCounts(db));
+        if (sent.empty())
+            closedByHand = counts;
+        else
+            EXPECT_EQ(counts, closedByHand) << sent.size();
+    }
 }

@@ -14,7 +14,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,8 +83,9 @@ protected:
 
     // The runner on the test's database, which the test lets go meanwhile (the embedded engine opens a
     // file in one process at a time). With killAfter >= 0 the log is a pipe: the child waits at each entry
-    // until the test takes it; once killAfter entries are taken, it is killed where it waits for the next.
-    TRun runLoad(int killAfter = -1)
+    // until the test takes it; once killAfter entries are taken, it is killed where it waits for the next
+    // (by SIGKILL), or sent the signal and its entries taken until it ends.
+    TRun runLoad(int killAfter = -1, int signal = SIGKILL)
     {
         QDir().mkpath(QFileInfo(logPath()).absolutePath());
         QFile::remove(logPath());
@@ -103,7 +106,13 @@ protected:
         if (killAfter >= 0) {
             run.entriesRead = takeEntries(child, killAfter);
             run.reachedEntry = run.entriesRead == killAfter && waitsToLog(child);
-            child.kill();
+            if (signal == SIGKILL) {
+                child.kill();
+            } else {
+                ::kill(static_cast<pid_t>(child.processId()), signal);
+                ::kill(static_cast<pid_t>(child.processId()), signal); // a second one changes nothing
+                takeEntries(child, std::numeric_limits<int>::max());
+            }
         }
         if (child.state() != QProcess::NotRunning) {
             EXPECT_TRUE(child.waitForFinished(60000));
@@ -303,6 +312,36 @@ TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
         EXPECT_EQ(count(QStringLiteral("select count(*) from DEB_URF_TBL")), 1);
         deleteLoadedMonth();
     }
+}
+
+// SIGTERM in the middle of the files stops the load as its window's cancel does: it ends at once with
+// 128 + 15 and its message, leaves nothing of the month, and the next load loads it whole.
+TEST_F(LoadRunnerTest, SigtermStopsTheLoadAndLeavesNothing)
+{
+    expectLoadedOnce(runLoad());
+    const QStringList entries = ReadCp1251File(logPath()).split(QStringLiteral("\r\n\r\n"));
+    deleteLoadedMonth();
+    int at = 0;
+    const QString second = QStringLiteral("Загрузка файла \"%1\"...").arg(m_files[1]);
+    while (at < entries.size() && !entries[at].endsWith(second))
+        ++at;
+    ASSERT_LT(at, entries.size());
+
+    const auto started = std::chrono::steady_clock::now();
+    const TRun stopped = runLoad(at, SIGTERM);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    ASSERT_TRUE(stopped.reachedEntry);
+    EXPECT_EQ(stopped.status, QProcess::NormalExit);
+    EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.contains(QStringLiteral("прервана по сигналу завершения")))
+        << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.out.contains(QStringLiteral(": terminated"))) << stopped.out.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
+
+    expectLoadedOnce(runLoad());
 }
 
 // A load that cannot go on ends with exit code 1 and its message on the standard error and in the log,

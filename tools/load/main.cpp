@@ -8,7 +8,8 @@
 // The files must have been registered by the format check (vetlan-check; --register skips it, for tests).
 // Questions are answered "go on" for a file to pass over and "stop" after a file error; they and every
 // message go to the standard error and the log. Exits 0 only when the resource was loaded; the summary on the
-// standard output counts what it holds.
+// standard output counts what it holds. SIGTERM, SIGINT or SIGHUP stop the load at its next check point as
+// its window's cancel does (the resource goes); the exit code is then 128 and the signal's number.
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
@@ -19,6 +20,7 @@
 #include "intake/uOktmoRecoding.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
+#include "platform/os/TerminationSignals.h"
 #include "tools/RunnerDatabase.h"
 
 #include <QCommandLineOption>
@@ -54,8 +56,14 @@ public:
         tell(text);
         WriteLog(text);
     }
+    void idle() override
+    {
+        if (pipeline && os::TerminationSignals::received())
+            pipeline->terminate();
+    }
     void loadEnded(const TLoadEnd& end) override { this->end = end; }
     TLoadEnd end;
+    TLoadPipeline* pipeline = nullptr;
 };
 
 } // namespace
@@ -63,6 +71,7 @@ public:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const os::TerminationSignals termination;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Loads a folder of tax-service files"));
     parser.addHelpOption();
@@ -126,18 +135,25 @@ int main(int argc, char** argv)
         TConsoleHost host;
         TOktmoRecodingTable recoding;
         TLoadPipeline pipeline(ctx, host, order, recoding);
+        host.pipeline = &pipeline;
         pipeline.run();
         const TLoadEnd& end = host.end;
         const bool loaded = end.Outcome == TLoadOutcome::Loaded;
+        const bool terminated = end.Outcome == TLoadOutcome::Terminated;
         if (end.Outcome == TLoadOutcome::Failed)
             tell(end.ErrorText); // the load has logged it
+        if (terminated)
+            tell(QStringLiteral("Загрузка прервана по сигналу завершения, загруженные данные удалены"));
         std::printf("resource %s: %s\ndocuments %lld, rows written %lld, records skipped %lld\n",
                     qPrintable(end.ResourceId),
                     loaded                                 ? "loaded"
                     : end.Outcome == TLoadOutcome::Stopped ? "stopped"
+                    : terminated                           ? "terminated"
                                                            : "failed",
                     qlonglong(end.DocumentsLoaded), qlonglong(end.RowsLoaded),
                     qlonglong(loaded ? pipeline.progress().RecordsSkipped.load() : 0));
+        if (terminated)
+            return 128 + os::TerminationSignals::received();
         return loaded ? 0 : 1;
     } catch (const EVetlan& e) {
         tell(e.message());
