@@ -1,3 +1,4 @@
+#include "SignalChild.h"
 #include "core/uCreateDatabase.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Statement.h"
@@ -327,7 +328,7 @@ TEST_F(MainWindowX11Test, EndsOnSigtermAsWhenClosed)
             TearDown();
         } else {
             for (int signal : sent)
-                ASSERT_EQ(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
+                ASSERT_TRUE(SignalChild(program.process, signal));
             QElapsedTimer end;
             end.start();
             ASSERT_TRUE(program.process.waitForFinished(10000)) << "the program did not end on the signal";

@@ -1,6 +1,7 @@
 // vetlan-load as its users run it: a child process on a real database, killed where it stands or set up
 // to fail, then run again.
 #include "ContentsLines.h"
+#include "SignalChild.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
@@ -109,8 +110,8 @@ protected:
             if (signal == SIGKILL) {
                 child.kill();
             } else {
-                ::kill(static_cast<pid_t>(child.processId()), signal);
-                ::kill(static_cast<pid_t>(child.processId()), signal); // a second one changes nothing
+                SignalChild(child, signal);
+                SignalChild(child, signal); // a second one changes nothing
                 takeEntries(child, std::numeric_limits<int>::max());
             }
         }
