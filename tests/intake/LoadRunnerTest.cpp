@@ -110,7 +110,8 @@ protected:
             if (signal == SIGKILL) {
                 child.kill();
             } else {
-                SignalChild(child, signal);
+                // A child already dead of the pipe was not stopped by the signal.
+                run.reachedEntry = SignalChild(child, signal) && run.reachedEntry;
                 SignalChild(child, signal); // a second one changes nothing
                 takeEntries(child, std::numeric_limits<int>::max());
             }
@@ -328,9 +329,17 @@ TEST_F(LoadRunnerTest, SigtermStopsTheLoadAndLeavesNothing)
         ++at;
     ASSERT_LT(at, entries.size());
 
-    const auto started = std::chrono::steady_clock::now();
-    const TRun stopped = runLoad(at, SIGTERM);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    TRun stopped;
+    for (int attempt = 0; attempt < 5 && !stopped.reachedEntry; ++attempt) {
+        const auto started = std::chrono::steady_clock::now();
+        stopped = runLoad(at, SIGTERM);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        if (!stopped.reachedEntry) {
+            // It died earlier, of the pipe the test let go of (see waitsToLog): its reload must hold too.
+            expectLoadedOnce(runLoad());
+            deleteLoadedMonth();
+        }
+    }
     ASSERT_TRUE(stopped.reachedEntry);
     EXPECT_EQ(stopped.status, QProcess::NormalExit);
     EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.err.toStdString();
