@@ -2,18 +2,16 @@
 // main menu and from the window's own drill-downs.
 #include "../platform/sheet/SheetReadBack.h"
 #include "ErrorBoxCloser.h"
+#include "LoadedMonth.h"
 #include "Screenshot.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "analysis/uSvods.h"
 #include "analysis/ufrmSvodKBK.h"
-#include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/ufrmVetlanMain.h"
-#include "intake/uLoadPipeline.h"
-#include "intake/uOktmoRecoding.h"
 #include "platform/grid/DataGrid.h"
 #include "refbooks/ufrmNhiOKTMOOKATOs.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
@@ -21,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -32,16 +29,6 @@
 #include <algorithm>
 
 namespace {
-
-class TQuietHost : public ILoadHost
-{
-public:
-    bool askSkipFile(const QString&) override { return false; }
-    bool askFileError(const QString&) override { return false; }
-    void showError(const QString&) override {}
-    void loadEnded(const TLoadEnd& e) override { end = e; }
-    TLoadEnd end;
-};
 
 // Answers the entries' questions, remembering which were put.
 struct TAnswers
@@ -221,22 +208,9 @@ protected:
         options.Folder = folder;
         options.Documents = 400;
         const taxgen::TResult month = taxgen::GenerateMonth(options);
-        for (const QString& path : month.Files) {
-            fb::Transaction t(ctx.fibdbVetlan);
-            t.start();
-            fb::Statement q(ctx.fibdbVetlan, t);
-            q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
-            q.setParam(0, QFileInfo(path).fileName());
-            q.setParam(1, CRC32Text(FileCRC32(path)));
-            q.execute();
-            t.commit();
-        }
-        TQuietHost host;
-        TOktmoRecodingTable recoding;
-        TLoadPipeline pipeline(ctx, host, taxgen::DemoLoadOrder(folder), recoding);
-        pipeline.run();
-        ASSERT_EQ(host.end.Outcome, TLoadOutcome::Loaded);
-        s_resource = host.end.ResourceId;
+        const TMonthLoad load = RegisterAndLoadMonth(ctx, month, taxgen::DemoLoadOrder(folder));
+        ASSERT_EQ(load.end.Outcome, TLoadOutcome::Loaded);
+        s_resource = load.end.ResourceId;
     }
     static void TearDownTestSuite()
     {

@@ -1,18 +1,14 @@
 // The summaries by КБК on months the generator wrote and the load put into a real database: every sum of
 // every query against the generator's own rows that the query's filters cover, to the ten-thousandth.
+#include "LoadedMonth.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "analysis/uSvodFilters.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
-#include "intake/uLoadPipeline.h"
-#include "intake/uOktmoRecoding.h"
 #include "intake/uResource.h"
 #include "platform/fb/DataSet.h"
-#include "tools/taxgen/TaxMonthGenerator.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,17 +16,6 @@
 #include <map>
 
 namespace {
-
-class TQuietHost : public ILoadHost
-{
-public:
-    bool askSkipFile(const QString&) override { return false; }
-    bool askFileError(const QString&) override { return false; }
-    void showError(const QString& text) override { errors << text; }
-    void loadEnded(const TLoadEnd& e) override { end = e; }
-    QStringList errors;
-    TLoadEnd end;
-};
 
 // SQL "like" with "_" and "%", as the queries use it.
 bool Like(QStringView text, QStringView pattern)
@@ -187,26 +172,12 @@ protected:
         options.Seed = seed;
         options.Month = month;
         TLoadedMonth loaded{{}, taxgen::GenerateMonth(options), detailed};
-        for (const QString& path : loaded.rows.Files) {
-            fb::Transaction t(ctx.fibdbVetlan);
-            t.start();
-            fb::Statement q(ctx.fibdbVetlan, t);
-            q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
-            q.setParam(0, QFileInfo(path).fileName());
-            q.setParam(1, CRC32Text(FileCRC32(path)));
-            q.execute();
-            t.commit();
-        }
         TLoadOrder order = taxgen::DemoLoadOrder(folder);
         order.Month = month;
         order.Options.OkvedDetail = order.Options.CategoryDetail = order.Options.StatusDetail = detailed;
-        TQuietHost host;
-        TOktmoRecodingTable recoding;
-        TLoadPipeline pipeline(ctx, host, order, recoding);
-        pipeline.run();
-        EXPECT_EQ(host.end.Outcome, TLoadOutcome::Loaded)
-            << host.errors.join(QLatin1Char('\n')).toStdString();
-        loaded.resourceId = host.end.ResourceId;
+        const TMonthLoad load = RegisterAndLoadMonth(ctx, loaded.rows, order);
+        EXPECT_EQ(load.end.Outcome, TLoadOutcome::Loaded) << load.errors.join(QLatin1Char('\n')).toStdString();
+        loaded.resourceId = load.end.ResourceId;
         return loaded;
     }
 
