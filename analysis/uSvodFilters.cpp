@@ -29,7 +29,7 @@ QString OkvedGroupPrefix(const QString& okvedGroup)
     return okvedGroup + QLatin1Char('%');
 }
 
-TParamValues SvodKbkParams(TDbContext& ctx, const TSvodKbkFilters& f)
+TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& f)
 {
     auto textOrNull = [](const QString& s) {
         return s.isEmpty() ? fb::Value() : fb::Value(s);

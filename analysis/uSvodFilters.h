@@ -16,8 +16,8 @@ QString KbkMaskOfCode(const QString& kbkCode);
 // An ОКВЭД section ("01") or class ("01.1") and everything under it.
 QString OkvedGroupPrefix(const QString& okvedGroup);
 
-// The filters of a summary by КБК, as the window keeps them; empty is "not set".
-struct TSvodKbkFilters
+// The filters of a summary, as its window keeps them and an entry takes them; empty is "not set".
+struct TSvodFilters
 {
     QString ResourceId;
     QString KbkId;
@@ -28,4 +28,4 @@ struct TSvodKbkFilters
 // The parameters of a summary query of the КБК window, one fixed slot each (RES_ID, KBK_MASK,
 // OKTMO_MASK, OKVED_PREFIX), null for a filter not set, so that no value ever lands in another
 // filter's place. Throws EVetlan for a КБК ID the book does not hold: that filter is never widened.
-TParamValues SvodKbkParams(TDbContext& ctx, const TSvodKbkFilters& filters);
+TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& filters);

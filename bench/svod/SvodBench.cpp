@@ -119,7 +119,7 @@ int main(int argc, char** argv)
 
         const QString query = QStringLiteral("SvodChargeEnterKBK");
         // The window's opening from the menu: the region's own territory by the setting.
-        const TSvodKbkFilters filters{resourceId, {}, QString::fromLatin1(taxgen::DemoBook().OwnOktmo), {}};
+        const TSvodFilters filters{resourceId, {}, QString::fromLatin1(taxgen::DemoBook().OwnOktmo), {}};
         QStringList names;
         TParamValues params;
         QString sql;

@@ -41,7 +41,7 @@ TEST_F(SvodParamsTest, EachFilterHasItsOwnSlotAndAnEmptyOneIsNull)
     const fb::Value res(QStringLiteral("R"));
     struct TCase
     {
-        TSvodKbkFilters filters;
+        TSvodFilters filters;
         TParamValues params;
     };
     const std::vector<TCase> cases = {

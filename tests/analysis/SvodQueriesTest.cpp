@@ -195,7 +195,7 @@ protected:
     }
 
     // The rows of the query as the window opens it, summed by the query's key.
-    TKeyed opened(const TQueryShape& shape, const TSvodKbkFilters& filters)
+    TKeyed opened(const TQueryShape& shape, const TSvodFilters& filters)
     {
         fb::DataSet svod;
         OpenNamedDataSet(ctx, svod, QString::fromLatin1(shape.name), SvodKbkParams(ctx, filters), true);

@@ -74,8 +74,8 @@ int main(int argc, char** argv)
         TDbContext ctx;
         db.open(parser, ctx);
 
-        const TSvodKbkFilters filters{parser.value(resource), parser.value(kbk), parser.value(oktmo),
-                                      parser.value(okvedGroup)};
+        const TSvodFilters filters{parser.value(resource), parser.value(kbk), parser.value(oktmo),
+                                   parser.value(okvedGroup)};
         fb::DataSet svod;
         OpenNamedDataSet(ctx, svod, parser.value(query), SvodKbkParams(ctx, filters), true);
         if (!svod.isActive())
