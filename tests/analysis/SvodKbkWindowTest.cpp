@@ -597,3 +597,17 @@ TEST_F(SvodKbkWindowTest, ASummaryWindowDeclaredOnTheBaseOpensPrintsAndDrillsDow
     EXPECT_EQ(w->dsGrid.rowCount(), 0);
     EXPECT_TRUE(w->stbPanel1->text().isEmpty());
 }
+
+// A query name misspelt in a row would open nothing.
+TEST(SvodCatalogue, EveryQueryItOpensHasItsFile)
+{
+    std::vector<TSvodTarget> targets;
+    for (const TSvodDrillDown& row : SvodKbkDrillDowns())
+        targets.push_back(row.Opens);
+    for (const TSvodMenuRow& row : SvodMenuRows())
+        targets.push_back(row.Opens);
+    for (const TSvodTarget& t : targets)
+        EXPECT_TRUE(
+            QFile::exists(QStringLiteral(VETLAN_SOURCE_DIR "/query/") + t.Query + QStringLiteral("_s.sql")))
+            << t.Query.toStdString();
+}
