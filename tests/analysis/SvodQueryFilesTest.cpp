@@ -28,8 +28,8 @@ std::vector<std::pair<QString, QString>> SelectLists()
 
 } // namespace
 
-// Each column titled by a code is an indicator of the list and sums that indicator's own column, and no
-// indicator column is shown untitled.
+// Each column titled by a code is an indicator of the list and sums that indicator's own column, no
+// indicator column is shown untitled, and a summary of charges and receipts leaves none of their details out.
 TEST(SvodQueryFiles, EachIndicatorColumnSumsItsOwnCodeOfTheList)
 {
     static const QRegularExpression item(QStringLiteral("([^,]*)\\s+AS\\s+\"(\\d+)\""),
@@ -41,9 +41,11 @@ TEST(SvodQueryFiles, EachIndicatorColumnSumsItsOwnCodeOfTheList)
     for (const auto& [name, select] : lists) {
         SCOPED_TRACE(name.toStdString());
         int titled = 0;
+        QStringList codes;
         for (auto m = item.globalMatch(select); m.hasNext();) {
             const auto match = m.next();
             const QString code = match.captured(2);
+            codes << code;
             EXPECT_GE(IndicatorSlot(code), 0) << code.toStdString() << " is no indicator";
             QStringList summed;
             for (auto c = column.globalMatch(match.captured(1)); c.hasNext();)
@@ -56,5 +58,11 @@ TEST(SvodQueryFiles, EachIndicatorColumnSumsItsOwnCodeOfTheList)
             ++columns;
         EXPECT_GT(titled, 0);
         EXPECT_EQ(columns, titled);
+        // The summaries of charges and receipts show every detail of both.
+        if (name.startsWith(QLatin1String("SvodChargeEnter")))
+            for (const TIndicatorCode& indicator : IndicatorCodes)
+                if (indicator.Group == QStringView(u"Начислено") ||
+                    indicator.Group == QStringView(u"Поступило"))
+                    EXPECT_TRUE(codes.contains(QLatin1String(indicator.Code))) << indicator.Code;
     }
 }
