@@ -24,9 +24,11 @@ QString KbkMaskOfCode(const QString& kbkCode)
     return head + QString(7, QLatin1Char('_'));
 }
 
-QString OkvedGroupPrefix(const QString& okvedGroup)
+QString OkvedGroupKey(const QString& okvedGroup)
 {
-    return okvedGroup + QLatin1Char('%');
+    if (okvedGroup.size() == 1 && okvedGroup[0].isLetter())
+        return okvedGroup;
+    return okvedGroup.left(2);
 }
 
 TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& f)
@@ -44,5 +46,5 @@ TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& f)
     }
     return {textOrNull(f.ResourceId), textOrNull(kbkMask),
             textOrNull(f.OktmoCode.isEmpty() ? QString() : OktmoLevelMask(f.OktmoCode)),
-            textOrNull(f.OkvedGroup.isEmpty() ? QString() : OkvedGroupPrefix(f.OkvedGroup))};
+            textOrNull(f.OkvedGroup.isEmpty() ? QString() : OkvedGroupKey(f.OkvedGroup))};
 }

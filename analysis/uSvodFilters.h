@@ -13,8 +13,10 @@ QString OktmoLevelMask(const QString& oktmoCode);
 // The trailing zeros of characters 5 to 13 become "_", and characters 14 to 20 are free, so a group
 // code covers every КБК of the group.
 QString KbkMaskOfCode(const QString& kbkCode);
-// An ОКВЭД section ("01") or class ("01.1") and everything under it.
-QString OkvedGroupPrefix(const QString& okvedGroup);
+// The ОКВЭД group a summary selects: a section is its letter ("A", the codes of its classes); anything
+// else is a class, its first two characters ("01" from "01.1": the code "01" and the codes "01.…").
+// Code "0" (not determined) stays "0" and selects only itself.
+QString OkvedGroupKey(const QString& okvedGroup);
 
 // The filters of a summary, as its window keeps them and an entry takes them; empty is "not set".
 struct TSvodFilters
@@ -26,6 +28,6 @@ struct TSvodFilters
 };
 
 // The parameters of a summary query of the КБК window, one fixed slot each (RES_ID, KBK_MASK,
-// OKTMO_MASK, OKVED_PREFIX), null for a filter not set, so that no value ever lands in another
+// OKTMO_MASK, OKVED_GROUP), null for a filter not set, so that no value ever lands in another
 // filter's place. Throws EVetlan for a КБК ID the book does not hold: that filter is never widened.
 TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& filters);

@@ -137,7 +137,7 @@ int main(int argc, char** argv)
             rows = svod.totalRowCount();
             ours = seconds(start);
             names = QStringList{QStringLiteral("RES_ID"), QStringLiteral("KBK_MASK"),
-                                QStringLiteral("OKTMO_MASK"), QStringLiteral("OKVED_PREFIX")};
+                                QStringLiteral("OKTMO_MASK"), QStringLiteral("OKVED_GROUP")};
             sql = DecryptSqlText(ctx, ReadTextFile(ctx.queryDir() + query + QStringLiteral("_s.sql")));
         }
 

@@ -413,13 +413,13 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
         }
     }
 
-    // From the sections, a section's row leads to its classes and to its ОКВЭД codes.
+    // From the sections (letters), a section's row leads to its classes and to its ОКВЭД codes.
     TfrmSvodKBK* sections = activeSvod();
     ASSERT_EQ(sections->QueryName(), QStringLiteral("SvodChargeEnterKBK_R_OKVED"));
     const int sectionField = sections->dsGrid.fieldIndex(QStringLiteral("Раздел ОКВЭД"));
     int row = 0;
     while (row < sections->dsGrid.rowCount() &&
-           sections->dsGrid.value(row, sectionField).toString() != QLatin1String("01"))
+           sections->dsGrid.value(row, sectionField).toString() != QLatin1String("A"))
         ++row;
     ASSERT_LT(row, sections->dsGrid.rowCount());
     sections->dsGrid.setCurrentPosition(row);
@@ -427,8 +427,10 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
     sections->action(QStringLiteral("actSvodChargeEnterKBK_OKVEDSubField"))->trigger();
     TfrmSvodKBK* classes = activeSvod();
     EXPECT_EQ(classes->QueryName(), QStringLiteral("SvodChargeEnterKBK_PR_OKVED"));
-    EXPECT_EQ(classes->Filters().OkvedGroup, QStringLiteral("01"));
+    EXPECT_EQ(classes->Filters().OkvedGroup, QStringLiteral("A"));
     ASSERT_GT(classes->dsGrid.rowCount(), 0);
+    EXPECT_EQ(classes->dsGrid.value(0, classes->dsGrid.fieldIndex(QStringLiteral("Класс ОКВЭД"))).toString(),
+              QStringLiteral("01"));
     classes->dsGrid.setCurrentPosition(0);
     classes->alGridUpdate();
     const QString okvedClass =
@@ -441,9 +443,14 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
     main.mdiArea()->setActiveSubWindow(
         main.mdiArea()->subWindowList().at(main.mdiArea()->subWindowList().size() - 3));
     sections->action(QStringLiteral("actSvodChargeEnterKBK_OKVED_R"))->trigger();
-    EXPECT_EQ(activeSvod()->QueryName(), QStringLiteral("SvodChargeEnterKBK_OKVED_R"));
-    EXPECT_EQ(activeSvod()->Filters().OkvedGroup, QStringLiteral("01"));
-    EXPECT_GT(activeSvod()->dsGrid.rowCount(), 0);
+    TfrmSvodKBK* codes = activeSvod();
+    EXPECT_EQ(codes->QueryName(), QStringLiteral("SvodChargeEnterKBK_OKVED_R"));
+    EXPECT_EQ(codes->Filters().OkvedGroup, QStringLiteral("A"));
+    ASSERT_GT(codes->dsGrid.rowCount(), 0);
+    for (int p = 0; p < codes->dsGrid.rowCount(); ++p)
+        EXPECT_TRUE(codes->dsGrid.value(p, codes->dsGrid.fieldIndex(QStringLiteral("ОКВЭД")))
+                        .toString()
+                        .startsWith(QLatin1String("01.")));
 }
 
 // A КБК the book lacks is told in the error box and never widened to every КБК.
