@@ -393,18 +393,81 @@ TEST_F(SvodQueriesTest, TheRunnerPrintsTheSumsOfTheMonth)
     }
 }
 
-TEST_F(SvodQueriesTest, TheRunnerRefusesAKbkTheBookLacks)
+namespace {
+
+struct TRun
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+} // namespace
+
+// A filter the runner cannot read exactly is refused, never widened; a group is taken as written.
+TEST_F(SvodQueriesTest, TheRunnerRefusesWhatItCannotReadExactly)
 {
     ctx.fibdbVetlan.disconnect();
-    QProcess runner;
-    runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
-                 {QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
-                  QStringLiteral("--query"), QStringLiteral("SvodChargeEnterMRGO_KBK"),
-                  QStringLiteral("--resource"), s_detailed.resourceId, QStringLiteral("--kbk"),
-                  QStringLiteral("F00D0000000000000000000000000000")});
-    ASSERT_TRUE(runner.waitForFinished(60000));
-    EXPECT_EQ(runner.exitCode(), 1);
-    EXPECT_TRUE(runner.readAllStandardOutput().isEmpty());
-    EXPECT_TRUE(
-        QString::fromUtf8(runner.readAllStandardError()).contains(QStringLiteral("нет в справочнике КБК")));
+    const auto run = [&](const QString& query, const QStringList& filters) {
+        QProcess runner;
+        runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
+                     QStringList{QStringLiteral("--database"), databasePath(), QStringLiteral("--app"),
+                                 ctx.appPath, QStringLiteral("--query"), query, QStringLiteral("--resource"),
+                                 s_detailed.resourceId} +
+                         filters);
+        EXPECT_TRUE(runner.waitForFinished(60000));
+        return TRun{runner.exitCode(), QString::fromUtf8(runner.readAllStandardOutput()),
+                    QString::fromUtf8(runner.readAllStandardError())};
+    };
+    const QString byKbk = QStringLiteral("SvodChargeEnterKBK");
+    const TRun district = run(byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601 000")});
+    ASSERT_EQ(district.exitCode, 0) << district.err.toStdString();
+    EXPECT_NE(district.out, run(byKbk, {}).out);
+    const TRun header = run(byKbk, {QStringLiteral("--okved-group"), QStringLiteral("A")});
+    ASSERT_EQ(header.exitCode, 0);
+    const QString headerOnly = header.out.left(header.out.indexOf(QLatin1Char('\n')) + 1);
+
+    struct TCase
+    {
+        const char* label;
+        QString query;
+        QStringList filters;
+        int exitCode;
+        QString out;       // when it ran
+        QString errorPart; // when it was refused
+    };
+    const QString refusedOktmo = QStringLiteral("не в виде NN NNN NNN");
+    const std::vector<TCase> cases = {
+        {"8 digits", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65601000")}, 0, district.out, {}},
+        {"11 digits", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65601000000")}, 0, district.out, {}},
+        {"too short", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601")}, 1, {}, refusedOktmo},
+        {"a pattern", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601 ___")}, 1, {}, refusedOktmo},
+        {"empty", byKbk, {QStringLiteral("--oktmo"), QString()}, 1, {}, refusedOktmo},
+        {"a group of \"%\"",
+         byKbk,
+         {QStringLiteral("--okved-group"), QStringLiteral("%")},
+         0,
+         headerOnly,
+         {}},
+        {"a group of \"_\"",
+         byKbk,
+         {QStringLiteral("--okved-group"), QStringLiteral("0_")},
+         0,
+         headerOnly,
+         {}},
+        {"a КБК the book lacks",
+         QStringLiteral("SvodChargeEnterMRGO_KBK"),
+         {QStringLiteral("--kbk"), QStringLiteral("F00D0000000000000000000000000000")},
+         1,
+         {},
+         QStringLiteral("нет в справочнике КБК")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TRun r = run(c.query, c.filters);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(r.out, c.out);
+        if (!c.errorPart.isEmpty()) {
+            EXPECT_TRUE(r.err.contains(c.errorPart)) << r.err.toStdString();
+        }
+    }
 }
