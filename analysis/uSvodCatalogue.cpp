@@ -24,6 +24,14 @@ TSvodFilters kbkInTerritory(const TfrmSvod& w)
     return {w.Filters().ResourceId, kbkOf(w), w.Filters().OktmoCode, {}};
 }
 
+// The same, narrowed to the ОКВЭД group of the row's column.
+template <const QString& Column> TSvodFilters kbkInTerritoryOfRowGroup(const TfrmSvod& w)
+{
+    TSvodFilters f = kbkInTerritory(w);
+    f.OkvedGroup = w.rowText(Column);
+    return f;
+}
+
 } // namespace
 
 const std::vector<TSvodDrillDown>& SvodKbkDrillDowns()
@@ -71,36 +79,21 @@ const std::vector<TSvodDrillDown>& SvodKbkDrillDowns()
          .Text = QStringLiteral("Выборка по КБК в разрезе ОКВЭД (по разделу ОКВЭД)"),
          .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_OKVED_R"),
                    bk + QStringLiteral("выборка по КБК в разрезе ОКВЭД (по разделу ОКВЭД)")},
-         .Args =
-             [](const TfrmSvod& w) {
-                 TSvodFilters f = kbkInTerritory(w);
-                 f.OkvedGroup = w.rowText(kSectionColumn);
-                 return f;
-             },
+         .Args = kbkInTerritoryOfRowGroup<kSectionColumn>,
          .ShownFor = QStringLiteral("SvodChargeEnterKBK_R_OKVED"),
          .NeedsColumn = kSectionColumn},
         {.Action = QStringLiteral("actSvodChargeEnterKBK_OKVEDSubField"),
          .Text = QStringLiteral("Выборка по КБК в разрезе классов раздела ОКВЭД"),
          .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_PR_OKVED"),
                    bk + QStringLiteral("выборка по КБК в разрезе классов раздела ОКВЭД")},
-         .Args =
-             [](const TfrmSvod& w) {
-                 TSvodFilters f = kbkInTerritory(w);
-                 f.OkvedGroup = w.rowText(kSectionColumn);
-                 return f;
-             },
+         .Args = kbkInTerritoryOfRowGroup<kSectionColumn>,
          .ShownFor = QStringLiteral("SvodChargeEnterKBK_R_OKVED"),
          .NeedsColumn = kSectionColumn},
         {.Action = QStringLiteral("actSvodChargeEnterKBK_OKVED_PR"),
          .Text = QStringLiteral("Выборка по КБК в разрезе ОКВЭД (по классу ОКВЭД)"),
          .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_OKVED_PR"),
                    bk + QStringLiteral("выборка по КБК в разрезе ОКВЭД (по классу ОКВЭД)")},
-         .Args =
-             [](const TfrmSvod& w) {
-                 TSvodFilters f = kbkInTerritory(w);
-                 f.OkvedGroup = w.rowText(kClassColumn);
-                 return f;
-             },
+         .Args = kbkInTerritoryOfRowGroup<kClassColumn>,
          .ShownFor = QStringLiteral("SvodChargeEnterKBK_PR_OKVED"),
          .NeedsColumn = kClassColumn},
         {.Action = QStringLiteral("actSvodChargeEnterKBK_OKVED"),
