@@ -15,6 +15,7 @@ TfrmNhiBook::TfrmNhiBook(TDbContext& ctx, fb::DataSet& dataSet, const QString& c
         grid::GridColumn column;
         column.fieldName = QString::fromLatin1(c.field);
         column.caption = QString::fromUtf8(c.title);
+        column.readOnly = c.readOnly;
         gridColumns.push_back(column);
     }
     grid()->setColumns(std::move(gridColumns));

@@ -10,6 +10,7 @@ struct TNhiColumn
     const char* field;
     const char* title;
     int chars;
+    bool readOnly = false; // a field of the query only, or another book's
 };
 
 // The list of a reference book over one of the main window's shared data sets: its caption and columns,

@@ -1,5 +1,6 @@
 #include "refbooks/ufrmNhiKBKs.h"
 
+#include "core/uVetlanApplication.h"
 #include "refbooks/uNhiScripts.h"
 #include "refbooks/ufrmNhiKBK.h"
 
@@ -16,12 +17,40 @@ TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
                   parent)
 {
     SetEditForm(new TfrmNhiKBK(this, false, dataSet), QStringLiteral("KBK_TBL"));
-    // The percents of a code open with their own book; until then the command is shown disabled.
-    auto* actPercents = new QAction(QStringLiteral("Проценты"), this);
+    actPercents = new QAction(QStringLiteral("Проценты"), this);
     actPercents->setObjectName(QStringLiteral("actPercents"));
-    actPercents->setEnabled(false);
+    connect(actPercents, &QAction::triggered, this, [this] {
+        try {
+            actPercentsExecute();
+        } catch (const std::exception& e) {
+            HandleException(this, e);
+        }
+    });
     if (auto* toolbar = findChild<QToolBar*>(QStringLiteral("tbbRec")))
         toolbar->addAction(actPercents);
+    alGridUpdate();
+}
+
+void TfrmNhiKBKs::SetPercentsOpener(std::function<void(const fb::Value& kbkId)> open)
+{
+    m_openPercents = std::move(open);
+    alGridUpdate();
+}
+
+void TfrmNhiKBKs::alGridUpdate()
+{
+    TfrmNhiBook::alGridUpdate();
+    if (actPercents)
+        actPercents->setEnabled(m_openPercents && dsGrid.currentPosition() >= 0 &&
+                                dsGrid.fieldIndex(QStringLiteral("ID")) >= 0);
+}
+
+void TfrmNhiKBKs::actPercentsExecute()
+{
+    const int id = dsGrid.fieldIndex(QStringLiteral("ID"));
+    if (!m_openPercents || dsGrid.currentPosition() < 0 || id < 0)
+        return;
+    m_openPercents(dsGrid.value(dsGrid.currentPosition(), id));
 }
 
 void TfrmNhiKBKs::actRefreshExecute()

@@ -1,0 +1,64 @@
+#include "refbooks/ufrmPercentList.h"
+
+#include "core/uCommonProcs_GridTools.h"
+#include "core/uVetlanApplication.h"
+#include "refbooks/ufrmAddPercents.h"
+#include "refbooks/ufrmPercents.h"
+
+#include <QAction>
+#include <QToolBar>
+
+TfrmPercentList::TfrmPercentList(TDbContext& ctx, fb::DataSet& percents, fb::DataSet& kbk, fb::DataSet& oktmo,
+                                 QWidget* parent)
+    : TfrmNhiBook(ctx, percents, QStringLiteral("Проценты отчислений в бюджеты"),
+                  {
+                      {"KBK_CODE", "Код КБК", 22, true},
+                      {"KBK_NAME", "Наименование КБК", 60, true},
+                      {"BUDGET_RECIPIENT_CODE", "Код муниципального образования", 14, true},
+                      {"BUDGET_RECIPIENT_NAME", "Наименование муниципального образования", 40, true},
+                      {"RF_PERCENT", "% отчислений в бюджет РФ", 12},
+                      {"SRF_PERCENT", "% отчислений в субъект РФ", 12},
+                      {"MB_VGT_GFZ_PERCENT", "% отчислений в МБ/ВГТ ГФЗ", 12},
+                      {"GP_SP_VGT_GOZ_PERCENT", "% отчислений в ГП/СП/ВГТ ГОЗ", 12, true},
+                      {"GP_PERCENT", "% отчислений в ГП", 12},
+                      {"SP_PERCENT", "% отчислений в СП", 12},
+                      {"VGT_GOZ_PERCENT", "% отчислений в ВГР ГО", 12},
+                      {"TFOMS_PERCENT", "% отчислений в ТФ ОМС", 12},
+                      {"FFOMS_PERCENT", "% отчислений в ФФ ОМС", 12},
+                      {"FSSRF_PERCENT", "% отчислений в ФСС РФ", 12},
+                      {"PFRF_PERCENT", "% отчислений в ПФ РФ", 12},
+                      {"AO_PERCENT", "% отчислений в СФР", 12},
+                      {"OTHER_PERCENT", "% прочих отчислений", 12},
+                      {"IS_ACTIVE", "Действует", 10},
+                  },
+                  parent)
+{
+    SetEditForm(new TfrmPercents(this, false, percents, kbk, oktmo), QStringLiteral("PERCENTS_TBL"));
+    auto* actAddPercents = new QAction(QStringLiteral("Добавить несколько"), this);
+    actAddPercents->setObjectName(QStringLiteral("actAddPercents"));
+    connect(actAddPercents, &QAction::triggered, this, [this] {
+        try {
+            actAddPercentsExecute();
+        } catch (const std::exception& e) {
+            HandleException(this, e);
+        }
+    });
+    if (auto* toolbar = findChild<QToolBar*>(QStringLiteral("tbbRec")))
+        toolbar->addAction(actAddPercents);
+}
+
+void TfrmPercentList::ShowKbkOnly(const fb::Value& kbkId)
+{
+    dsGrid.setFilterText(QStringLiteral("KBK_ID = ") + QuotedFilterValue(kbkId.toString().trimmed()));
+    alGridUpdate();
+}
+
+void TfrmPercentList::actAddPercentsExecute()
+{
+    {
+        TfrmAddPercents dialog(m_ctx, this);
+        dialog.exec();
+    }
+    if (fb::DataSet* percents = gridDataSet(); percents && percents->isActive())
+        RefreshKeepingPosition(*percents);
+}
