@@ -312,6 +312,42 @@ TEST_F(PercentsTest, AllTerritoriesIsTheNullTerritoryOfTheCard)
     execSql(QStringLiteral("delete from PERCENTS_TBL where KBK_ID = ?"), {kbkId(kTransport)});
 }
 
+// No share leaves 0 to 100: the card refuses to save one, the bulk copy's edits refuse to take one.
+TEST_F(PercentsTest, EveryShareLiesBetween0And100)
+{
+    auto w = list();
+    ModalHands hands(5s);
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    bool keptOpen = false;
+    hands.when<TfrmPercents>([&](TfrmPercents& card) {
+        choose(*child<grid::DbLookupCombo>(card, QStringLiteral("cbbKBK")), QStringLiteral("CODE"), kLand);
+        for (const TPercentShare& share : kPercentShares)
+            child<grid::DbNumberEdit>(card, QStringLiteral("ne") + QLatin1String(share.name))
+                ->setText(QStringLiteral("0"));
+        child<grid::DbNumberEdit>(card, QStringLiteral("neRF"))->setText(QStringLiteral("100"));
+        child<grid::DbNumberEdit>(card, QStringLiteral("neGP"))->setText(QStringLiteral("-5"));
+        child<QPushButton>(card, QStringLiteral("btnSave"))->click();
+        keptOpen = card.isVisible();
+        card.reject();
+    });
+    w->action(QStringLiteral("actAddNew"))->trigger();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Значение должно быть от 0 до 100: «-5»")});
+    EXPECT_EQ(rowsOf(kLand), 0);
+
+    TfrmAddPercents dialog(main->ctx);
+    auto* srf = child<grid::CalcEdit>(dialog, QStringLiteral("ceSRF"));
+    for (const char* refused : {"-", "101", "1,23456"}) {
+        srf->clear();
+        srf->insert(QString::fromLatin1(refused));
+        EXPECT_EQ(srf->text(), QString()) << refused;
+    }
+    srf->insert(QStringLiteral("100"));
+    EXPECT_EQ(srf->value(), kWholePercent);
+    // РФ 100 and субъект 100: "other" shows -100, for the save to refuse.
+    EXPECT_EQ(child<grid::CalcEdit>(dialog, QStringLiteral("ceOTHER"))->value(), -kWholePercent);
+}
+
 // What the КБК list takes and refuses, what the removal selects, and when each command is enabled.
 TEST_F(PercentsTest, TheBulkCopyListsTakeCodesOnceAndKeepASelectionOnRemoval)
 {
