@@ -1,5 +1,6 @@
 #include "refbooks/ufrmAddPercents.h"
 
+#include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
@@ -16,23 +17,6 @@
 namespace {
 
 const QString kCaution = QStringLiteral("Внимание");
-
-// The hourglass while the pairs are written; a box shown meanwhile gets the plain cursor.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-    template <class F> void withoutIt(F show)
-    {
-        QApplication::restoreOverrideCursor();
-        show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-};
 
 // Deletes the selected item and selects the one now at its place, or the new last one.
 void deleteSelected(QListWidget& list)
@@ -229,7 +213,7 @@ void TfrmAddPercents::actSaveExecute()
         }
     int pairs = 0, left = 0;
     {
-        WaitCursor wait;
+        TWaitCursor wait;
         for (int k = 0; k < ui->lbKBK->count(); ++k) {
             const QString kbk = ui->lbKBK->item(k)->text();
             for (int t = 0; t < ui->lbMO->count(); ++t) {
@@ -244,11 +228,12 @@ void TfrmAddPercents::actSaveExecute()
                     ++left;
                     const QString text = ErrorMessage(e);
                     WriteLog(text);
-                    wait.withoutIt([&] {
-                        ShowErrorText(QStringLiteral("Произошла ошибка: ") + text + QStringLiteral("\r\n") +
-                                      QStringLiteral("Пара (KBK, OKTMO)=(%1, %2) не добавлена в базу.")
-                                          .arg(kbk, territory->text()));
-                    });
+                    // The box gets the plain cursor.
+                    QApplication::restoreOverrideCursor();
+                    ShowErrorText(QStringLiteral("Произошла ошибка: ") + text + QStringLiteral("\r\n") +
+                                  QStringLiteral("Пара (KBK, OKTMO)=(%1, %2) не добавлена в базу.")
+                                      .arg(kbk, territory->text()));
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
                 }
             }
         }
