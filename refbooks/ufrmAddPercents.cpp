@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -73,10 +74,11 @@ TfrmAddPercents::TfrmAddPercents(TDbContext& ctx, QWidget* parent)
     connect(ui->btnSave, &QPushButton::clicked, actSave, &QAction::trigger);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_shareEdits = {ui->ceRF,   ui->ceSRF,   ui->ceMB_VGT_GFZ, ui->ceGP,    ui->ceSP, ui->ceVGT_GOZ,
-                    ui->cePFRF, ui->ceFSSRF, ui->ceFFOMS,      ui->ceTFOMS, ui->ceAO, ui->ceOTHER};
-    for (std::size_t i = 0; i < m_shareEdits.size(); ++i) {
-        grid::CalcEdit* edit = m_shareEdits[i];
+    for (std::size_t i = 0; i < kPercentShares.size(); ++i) {
+        const QString name = QString::fromLatin1(kPercentShares[i].name);
+        findChild<QLabel*>(QStringLiteral("lbl") + name)->setText(QString::fromUtf8(kPercentShares[i].label));
+        grid::CalcEdit* edit = findChild<grid::CalcEdit*>(QStringLiteral("ce") + name);
+        m_shareEdits[i] = edit;
         edit->setDecimals(4);
         edit->setBounds(0, 100);
         edit->setDisplayFormat(QStringLiteral(",0.####"));

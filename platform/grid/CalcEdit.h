@@ -20,7 +20,6 @@ public:
     explicit CalcEdit(QWidget* parent = nullptr);
 
     void setDecimals(int decimals);
-    int decimals() const { return m_decimals; }
     // Whole numbers, both included.
     void setBounds(std::int64_t minimum, std::int64_t maximum);
     void setDisplayFormat(const QString& mask);

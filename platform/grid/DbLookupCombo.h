@@ -46,7 +46,6 @@ public:
     void setShownField(const QString& field);
     // The text of the item standing for no row (in the shown field's column); empty: no such item.
     void setNullItemText(const QString& text);
-    QString nullItemText() const { return m_nullText; }
 
     // Not owned.
     void setListDataSet(fb::DataSet* dataSet);
