@@ -577,3 +577,28 @@ TEST_F(PercentsTest, TheBulkCopyWritesEveryPairOnceAndReportsTheOnesRefused)
               QStringLiteral("Луговское сельское поселение"));
     execSql(QStringLiteral("delete from PERCENTS_TBL where KBK_ID = ?"), {kbkId(kTransport)});
 }
+
+// A territory gone from the book since it was listed is refused by the database, never taken for all
+// territories.
+TEST_F(PercentsTest, AListedTerritoryTheBookLostIsNeverAllTerritories)
+{
+    execSql(QStringLiteral("insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME) values ('65 602 405', 'Упразднённое')"));
+    const QString before = stored(kWithAll, QString(), "SRF_PERCENT");
+    ModalHands hands(5s);
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    TfrmAddPercents dialog(main->ctx);
+    dialog.show();
+    choose(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbKBK")), QStringLiteral("CODE"), kWithAll);
+    trigger(dialog, "actAddKBK");
+    choose(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbMO")), QStringLiteral("OKTMO_CODE"),
+           QStringLiteral("65 602 405"));
+    trigger(dialog, "actAddMO");
+    execSql(QStringLiteral("delete from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 602 405'"));
+    trigger(dialog, "actSave");
+    ASSERT_EQ(hands.errors.size(), 1);
+    EXPECT_TRUE(hands.errors[0].contains(QStringLiteral("FK_PERCENTS_RECIPIENT"))) << hands.errors[0].toStdString();
+    EXPECT_EQ(boxes.texts,
+              QStringList{QStringLiteral("Проценты сохранены не для всех пар: 1 из 1 не добавлены в базу.")});
+    EXPECT_EQ(stored(kWithAll, QString(), "SRF_PERCENT"), before);
+    EXPECT_EQ(stored(kWithAll, QString(), "RF_PERCENT"), QStringLiteral("0.0000"));
+}
