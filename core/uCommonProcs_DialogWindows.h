@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <QWidget>
 
+class QDialog;
+class QLineEdit;
+
 // Makes the message boxes and the error box the application's dialogs (SetDialogWindows); called
 // once by a program with windows, once its QApplication exists.
 void InstallDialogWindows();
@@ -15,6 +18,12 @@ inline void CenterOnScreen(QWidget& w)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         w.move(screen->availableGeometry().center() - w.rect().center());
 }
+
+// A dialog of fixed size at least as wide as its title needs on the window's frame, beside the frame's
+// icon and buttons: the field that can take the room grows. Called once its texts are set.
+void FitDialogToTitle(QDialog& dialog, QWidget& grows);
+// A line edit as wide as its whole text: a code that is shown, not typed, is read whole.
+void FitLineEditToText(QLineEdit& edit);
 
 // The hourglass cursor while it lives.
 class TWaitCursor
