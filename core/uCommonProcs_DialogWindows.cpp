@@ -58,7 +58,8 @@ void FitLineEditToText(QLineEdit& edit)
 {
     QStyleOptionFrame option;
     option.initFrom(&edit);
-    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.lineWidth =
+        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
     const QMargins margins = edit.textMargins();
     const QFontMetrics metrics = edit.fontMetrics();
     // The edit keeps 2 pixels either side of its text, and one for the cursor at its end.

@@ -62,8 +62,8 @@ private:
     IOktmoRecoding& m_recoding;
     QTimer* tmTimer;
     QElapsedTimer m_started;
-    QElapsedTimer m_asked; // valid while a question waits
-    std::int64_t m_waited = 0; // ms that the questions of the run waited
+    QElapsedTimer m_asked;           // valid while a question waits
+    std::int64_t m_waited = 0;       // ms that the questions of the run waited
     TFormatCheck* m_check = nullptr; // while a run goes on
     bool m_shown = false;
 };

@@ -20,6 +20,7 @@ class TfrmResources : public TfrmGrid
     Q_OBJECT
 public:
     explicit TfrmResources(TDbContext& ctx, QWidget* parent = nullptr);
+    ~TfrmResources() override;
 
     QTreeWidget* tvResources() const { return m_tree; }
     // The resource whose contents are on screen, if any.
@@ -36,6 +37,8 @@ protected:
 private:
     void tvResourcesChange();
     void openContents(const TResource& resource);
+    // The tree read again, on the node that was chosen while it is there; a month gone leaves the screen.
+    void refillResourceTree();
     const TResource* selectedResource() const;
 
     QTreeWidget* m_tree = nullptr;
@@ -45,4 +48,5 @@ private:
     std::optional<TResource> m_shown;
     QStringList CalcColumnList;
     QString m_iniPath;
+    int m_resourcesObserver = -1;
 };

@@ -153,7 +153,8 @@ TEST_F(ControlProgressTest, TheElapsedTimeStandsStillWhileAQuestionWaits)
 {
     TfrmControlProgress dialog(ctx, recoding, nullptr);
     dialog.SelectedFiles = m_month.Files;
-    dialog.showFindings = [](TfrmControlProgress&, const TCheckFindings&) {};
+    dialog.showFindings = [](TfrmControlProgress&, const TCheckFindings&) {
+    };
     dialog.show();
     {
         MessageBoxAnswerer ok(QMessageBox::Ok);

@@ -13,12 +13,12 @@
 #include "intake/ufrmAddOKATO.h"
 #include "intake/ufrmAddOKVED.h"
 #include "intake/ufrmFileErrors.h"
+#include "platform/grid/DataView.h"
 #include "platform/grid/DbLineEdit.h"
 #include "platform/grid/DbLookupCombo.h"
 #include "platform/os/BalloonTip.h"
 #include "platform/report/designer/DesignerWindow.h"
 #include "platform/report/preview/PreviewWindow.h"
-#include "platform/grid/DataView.h"
 #include "refbooks/ufrmNhiKBKs.h"
 #include "refbooks/ufrmNhiOKTMO.h"
 #include "refbooks/ufrmNhiOKVED.h"
@@ -237,8 +237,7 @@ TEST_F(CheckProtocolTest, PrintedProtocolListsEachTabUnderItsHeading)
         {QStringLiteral("Категории налогоплательщиков"), {QStringLiteral("(пустой код)")}},
         {QStringLiteral("Статусы налогоплательщиков"), {QStringLiteral("77")}},
         {QStringLiteral("Неправильные денежные значения"),
-         {QStringLiteral("TAX.txt"), kWideIdDoc, QStringLiteral("40120"),
-          QStringLiteral("12.3a4")}},
+         {QStringLiteral("TAX.txt"), kWideIdDoc, QStringLiteral("40120"), QStringLiteral("12.3a4")}},
     };
     qsizetype from = 0;
     for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -755,15 +754,17 @@ TEST_F(FileErrorsBooksTest, ASavedCodeShowsAtOnceInItsOpenBookAtTheRowItWasOn)
         const QString wasOn = view.value(rows - 1, view.fieldIndex(QStringLiteral("CODE"))).toString();
 
         TCheckFindings f;
-        (c.tab == TResultTab::Kbk ? f.UnknownKbk : c.tab == TResultTab::Category ? f.UnknownCategories
-                                                                                 : f.UnknownStatuses) = {code};
+        (c.tab == TResultTab::Kbk        ? f.UnknownKbk
+         : c.tab == TResultTab::Category ? f.UnknownCategories
+                                         : f.UnknownStatuses) = {code};
         auto w = results(f);
         name(*w, c.tab, 0, QStringLiteral("Названный при проверке"));
         ASSERT_TRUE(enabled(*w, c.save));
         w->action(QString::fromLatin1(c.save))->trigger();
 
         EXPECT_EQ(view.rowCount(), rows + 1);
-        EXPECT_EQ(view.value(view.currentPosition(), view.fieldIndex(QStringLiteral("CODE"))).toString(), wasOn);
+        EXPECT_EQ(view.value(view.currentPosition(), view.fieldIndex(QStringLiteral("CODE"))).toString(),
+                  wasOn);
         EXPECT_TRUE(view.locate(QStringLiteral("CODE"), code));
     }
 }
