@@ -2,6 +2,7 @@
 
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/ufrmErrorBox.h"
+#include "platform/os/MailTo.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -95,4 +97,21 @@ void InstallDialogWindows()
         });
     };
     SetDialogWindows(std::move(w));
+}
+
+void OpenMailOrShowAddress(QWidget* parent, const QUrl& mailto)
+{
+    if (os::openMailTo(mailto))
+        return;
+    const QString address = mailto.path();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Сообщить об ошибке"),
+                    address.isEmpty()
+                        ? QStringLiteral("Почтовая программа не настроена, и адрес для сообщений об ошибках "
+                                         "не указан: письмо не создано.")
+                        : QStringLiteral("Почтовая программа не настроена: письмо не создано.\r\n"
+                                         "Напишите, пожалуйста, по адресу ") +
+                              address,
+                    QMessageBox::Ok, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }

@@ -7,6 +7,7 @@
 
 class QDialog;
 class QLineEdit;
+class QUrl;
 
 // Makes the message boxes and the error box the application's dialogs (SetDialogWindows); called
 // once by a program with windows, once its QApplication exists.
@@ -24,6 +25,10 @@ inline void CenterOnScreen(QWidget& w)
 void FitDialogToTitle(QDialog& dialog, QWidget& grows);
 // A line edit as wide as its whole text: a code that is shown, not typed, is read whole.
 void FitLineEditToText(QLineEdit& edit);
+
+// A new mail of the mailto link in the desktop's mail program; where there is none, a box says so and shows
+// the address to write to, for copying.
+void OpenMailOrShowAddress(QWidget* parent, const QUrl& mailto);
 
 // The hourglass cursor while it lives.
 class TWaitCursor
