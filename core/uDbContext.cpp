@@ -22,15 +22,15 @@ TNamedQueryLock::Guard::~Guard()
     m_lock.m_mutex.unlock();
 }
 
-int TChangeNotice::subscribe(std::function<void()> observer)
+TChangeNotice::Subscription::Subscription(TChangeNotice& notice, std::function<void()> observer)
+    : m_notice(notice), m_id(notice.m_next++)
 {
-    m_observers.emplace(m_next, std::move(observer));
-    return m_next++;
+    notice.m_observers.emplace(m_id, std::move(observer));
 }
 
-void TChangeNotice::unsubscribe(int id)
+TChangeNotice::Subscription::~Subscription()
 {
-    m_observers.erase(id);
+    m_notice.m_observers.erase(m_id);
 }
 
 void TChangeNotice::notify()

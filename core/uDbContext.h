@@ -43,8 +43,20 @@ private:
 class TChangeNotice
 {
 public:
-    int subscribe(std::function<void()> observer); // an id for unsubscribe
-    void unsubscribe(int id);
+    // An observer for as long as it lives.
+    class Subscription
+    {
+    public:
+        Subscription(TChangeNotice& notice, std::function<void()> observer);
+        ~Subscription();
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+
+    private:
+        TChangeNotice& m_notice;
+        int m_id;
+    };
+
     void notify();
 
 private:

@@ -80,6 +80,15 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, p
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({160, 740});
     layMain->addWidget(splitter, 1);
+    // A load that ended, here or in the load dialog, changes the months listed.
+    m_resourcesWatch.emplace(m_ctx.resourcesChanged, [this] {
+        try {
+            refillResourceTree();
+        } catch (const std::exception& e) {
+            HandleException(this, e);
+        }
+        alGridUpdate();
+    });
 
     actShowLoadedProtocol = new QAction(QStringLiteral("Протокол загрузки"), this);
     actShowLoadedProtocol->setObjectName(QStringLiteral("actShowLoadedProtocol"));
@@ -150,19 +159,6 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, p
     m_iniPath = m_ctx.appPath + QStringLiteral("Contents.ini");
     CalcColumnList = ReadCalcColumns(m_iniPath);
     FormCreate();
-    m_resourcesObserver = m_ctx.resourcesChanged.subscribe([this] {
-        try {
-            refillResourceTree();
-        } catch (const std::exception& e) {
-            HandleException(this, e);
-        }
-        alGridUpdate();
-    });
-}
-
-TfrmResources::~TfrmResources()
-{
-    m_ctx.resourcesChanged.unsubscribe(m_resourcesObserver);
 }
 
 void TfrmResources::FillResourceTree()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uDbContext.h"
 #include "core/ufrmGrid.h"
 #include "intake/uResourcesView.h"
 
@@ -20,7 +21,6 @@ class TfrmResources : public TfrmGrid
     Q_OBJECT
 public:
     explicit TfrmResources(TDbContext& ctx, QWidget* parent = nullptr);
-    ~TfrmResources() override;
 
     QTreeWidget* tvResources() const { return m_tree; }
     // The resource whose contents are on screen, if any.
@@ -48,5 +48,5 @@ private:
     std::optional<TResource> m_shown;
     QStringList CalcColumnList;
     QString m_iniPath;
-    int m_resourcesObserver = -1;
+    std::optional<TChangeNotice::Subscription> m_resourcesWatch;
 };
