@@ -75,7 +75,8 @@ public:
     fb::Transaction fibtaRead{fibdbVetlan};  // the read transaction of every named data set
     fb::Transaction fibtaWrite{fibdbVetlan}; // posts and named statements
     TNamedQueryLock NamedQueryBusy;
-    // A load ended (whichever way) or a month was deleted: the windows listing the months read them again.
+    // A load ended, whichever way (a cancelled one has removed its month): the windows listing the loaded
+    // months read them again.
     TChangeNotice resourcesChanged;
 
     // The program folder (with "/"): the query files, the update scripts.
