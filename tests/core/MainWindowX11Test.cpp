@@ -285,8 +285,8 @@ protected:
     }
 };
 
-// The shipped status text is wider than the 200 pixels the first panel leaves it; the window must
-// keep the screen's width all the same. VETLAN_X11_SECONDS sets how long it is watched.
+// The shipped status text is wider than 200 pixels, and the first panel leaves it the room it needs; the
+// window must keep the screen's width all the same. VETLAN_X11_SECONDS sets how long it is watched.
 TEST_F(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
 {
     // The splash is the program's first window; the main window follows it maximised.
@@ -302,13 +302,9 @@ TEST_F(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
         QThread::msleep(250);
     }
     EXPECT_EQ(program.process.state(), QProcess::Running);
-}
 
-// The main window's frame shows the program's own picture: without one the window manager draws its
-// default and Qt its logo.
-TEST_F(MainWindowX11Test, TheMainWindowCarriesTheProgramsIcon)
-{
-    ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth));
+    // Its frame shows the program's own picture: without one the window manager draws its default and Qt
+    // its logo.
     const QStringList shown = x.windows(caption);
     ASSERT_FALSE(shown.isEmpty());
     for (const QString& window : shown) {
