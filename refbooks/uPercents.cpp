@@ -29,8 +29,9 @@ QString AllTerritoriesText()
 
 QString NegativeOtherMessage()
 {
-    return QStringLiteral("Сумма процентов отчислений без прочих больше 100: процент прочих отчислений не может "
-                          "быть отрицательным");
+    return QStringLiteral(
+        "Сумма процентов отчислений без прочих больше 100: процент прочих отчислений не может "
+        "быть отрицательным");
 }
 
 bool IsGroupKbk(const QString& code)

@@ -57,15 +57,16 @@ TfrmAddPercents::TfrmAddPercents(TDbContext& ctx, QWidget* parent)
     if (fibdsMO.isActive())
         ui->cbbMO->setListFilter(QStringLiteral("IS_ACTIVE = 1"));
 
-    actAddKBK = addAction("actAddKBK", QStringLiteral("Добавить в список"), &TfrmAddPercents::actAddKBKExecute);
-    actDeleteKBK =
-        addAction("actDeleteKBK", QStringLiteral("Удалить из списка"), &TfrmAddPercents::actDeleteKBKExecute);
-    actAddMO = addAction("actAddMO", QStringLiteral("Добавить в список"), &TfrmAddPercents::actAddMOExecute);
+    actAddKBK =
+        makeAction("actAddKBK", QStringLiteral("Добавить в список"), &TfrmAddPercents::actAddKBKExecute);
+    actDeleteKBK = makeAction("actDeleteKBK", QStringLiteral("Удалить из списка"),
+                              &TfrmAddPercents::actDeleteKBKExecute);
+    actAddMO = makeAction("actAddMO", QStringLiteral("Добавить в список"), &TfrmAddPercents::actAddMOExecute);
     actDeleteMO =
-        addAction("actDeleteMO", QStringLiteral("Удалить из списка"), &TfrmAddPercents::actDeleteMOExecute);
-    actClearSpisok =
-        addAction("actClearSpisok", QStringLiteral("Очистисть список"), &TfrmAddPercents::actClearSpisokExecute);
-    actSave = addAction("actSave", QStringLiteral("Сохранить"), &TfrmAddPercents::actSaveExecute);
+        makeAction("actDeleteMO", QStringLiteral("Удалить из списка"), &TfrmAddPercents::actDeleteMOExecute);
+    actClearSpisok = makeAction("actClearSpisok", QStringLiteral("Очистисть список"),
+                                &TfrmAddPercents::actClearSpisokExecute);
+    actSave = makeAction("actSave", QStringLiteral("Сохранить"), &TfrmAddPercents::actSaveExecute);
     ui->btnAddKBK->setDefaultAction(actAddKBK);
     ui->btnDeleteKBK->setDefaultAction(actDeleteKBK);
     ui->btnAddMO->setDefaultAction(actAddMO);
@@ -104,7 +105,8 @@ TfrmAddPercents::~TfrmAddPercents()
     ui->cbbMO->setListDataSet(nullptr);
 }
 
-QAction* TfrmAddPercents::addAction(const char* name, const QString& text, void (TfrmAddPercents::*execute)())
+QAction* TfrmAddPercents::makeAction(const char* name, const QString& text,
+                                     void (TfrmAddPercents::*execute)())
 {
     auto* a = new QAction(text, this);
     a->setObjectName(QString::fromLatin1(name));

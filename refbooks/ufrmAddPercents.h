@@ -40,7 +40,7 @@ private:
     void actClearSpisokExecute();
     void actSaveExecute();
     void ceChange();
-    QAction* addAction(const char* name, const QString& text, void (TfrmAddPercents::*execute)());
+    QAction* makeAction(const char* name, const QString& text, void (TfrmAddPercents::*execute)());
 
     std::unique_ptr<Ui::TfrmAddPercents> ui;
     TDbContext& m_ctx;

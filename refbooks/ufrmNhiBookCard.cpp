@@ -47,7 +47,8 @@ grid::DbLookupCombo* TfrmNhiBookCard::AddLookup(const char* objectName, const ch
     return lookup;
 }
 
-grid::DbNumberEdit* TfrmNhiBookCard::AddNumber(const QString& objectName, const char* field, const QString& label)
+grid::DbNumberEdit* TfrmNhiBookCard::AddNumber(const QString& objectName, const char* field,
+                                               const QString& label)
 {
     auto* edit = new grid::DbNumberEdit(pnlPanel());
     edit->setObjectName(objectName);

@@ -49,8 +49,8 @@ TfrmPercents::TfrmPercents(QWidget* owner, bool noCliches, fb::DataSet& dataSet,
     cbbOKTMO->setListDataSet(&oktmo);
     for (std::size_t i = 0; i < kPercentShares.size(); ++i) {
         const TPercentShare& share = kPercentShares[i];
-        grid::DbNumberEdit* edit = AddNumber(QStringLiteral("ne") + QString::fromLatin1(share.name), share.field,
-                                             QString::fromUtf8(share.label));
+        grid::DbNumberEdit* edit = AddNumber(QStringLiteral("ne") + QString::fromLatin1(share.name),
+                                             share.field, QString::fromUtf8(share.label));
         edit->setBounds(0, 100);
         connect(edit, &QLineEdit::textChanged, this, &TfrmPercents::neVGT_GOZChange);
         m_shareEdits[i] = edit;

@@ -1,8 +1,8 @@
 #include "MessageBoxAnswerer.h"
 #include "ModalHands.h"
 #include "ProgramDbFixture.h"
-#include "core/uCommonProcs_NamedQuery.h"
 #include "Screenshot.h"
+#include "core/uCommonProcs_NamedQuery.h"
 #include "platform/fb/DataSet.h"
 #include "platform/grid/CalcEdit.h"
 #include "platform/grid/DataGrid.h"
@@ -28,11 +28,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kGroup = QStringLiteral("18210102000000000110");      // characters 12-13 "00"
-const QString kFree = QStringLiteral("18210602010020000110");       // no percents in the demo
-const QString kTransport = QStringLiteral("18210604011020000110");  // none either
-const QString kLand = QStringLiteral("18210606032040000110");       // none either
-const QString kWithAll = QStringLiteral("18210102020010000110");    // its all-territories row is demo data
+const QString kGroup = QStringLiteral("18210102000000000110");     // characters 12-13 "00"
+const QString kFree = QStringLiteral("18210602010020000110");      // no percents in the demo
+const QString kTransport = QStringLiteral("18210604011020000110"); // none either
+const QString kLand = QStringLiteral("18210606032040000110");      // none either
+const QString kWithAll = QStringLiteral("18210102020010000110");   // its all-territories row is demo data
 
 class PercentsTest : public ProgramDbFixture
 {
@@ -42,8 +42,9 @@ protected:
     void SetUp() override
     {
         ProgramDbFixture::SetUp();
-        execSql(QStringLiteral("update or insert into KBK_TBL (CODE, NAME) values (?, 'Группа') matching (CODE)"),
-                {kGroup});
+        execSql(
+            QStringLiteral("update or insert into KBK_TBL (CODE, NAME) values (?, 'Группа') matching (CODE)"),
+            {kGroup});
         main->OpenReferenceDataSets();
     }
 
@@ -58,20 +59,23 @@ protected:
     }
     std::int64_t rowsOf(const QString& kbk)
     {
-        return queryValue(QStringLiteral("select count(*) from PERCENTS_TBL P join KBK_TBL K on K.ID = P.KBK_ID "
-                                         "where K.CODE = ?"),
-                          {kbk})
+        return queryValue(
+                   QStringLiteral("select count(*) from PERCENTS_TBL P join KBK_TBL K on K.ID = P.KBK_ID "
+                                  "where K.CODE = ?"),
+                   {kbk})
             .toInt64();
     }
     // A share of the pair's row as typed ("12,5"); empty when there is no row. A null code: all territories.
     QString stored(const QString& kbk, const QString& oktmo, const char* field)
     {
         const QString sql =
-            QStringLiteral("select cast(P.%1 as varchar(20)) from PERCENTS_TBL P join KBK_TBL K on K.ID = P.KBK_ID "
-                           "left join BUDGET_RECIPIENT_TBL B on B.ID = P.BUDGET_RECIPIENT_ID where K.CODE = ? and ")
+            QStringLiteral(
+                "select cast(P.%1 as varchar(20)) from PERCENTS_TBL P join KBK_TBL K on K.ID = P.KBK_ID "
+                "left join BUDGET_RECIPIENT_TBL B on B.ID = P.BUDGET_RECIPIENT_ID where K.CODE = ? and ")
                 .arg(QLatin1String(field));
-        return oktmo.isNull() ? queryValue(sql + QStringLiteral("P.BUDGET_RECIPIENT_ID is null"), {kbk}).toString()
-                              : queryValue(sql + QStringLiteral("B.OKTMO_CODE = ?"), {kbk, oktmo}).toString();
+        return oktmo.isNull()
+                   ? queryValue(sql + QStringLiteral("P.BUDGET_RECIPIENT_ID is null"), {kbk}).toString()
+                   : queryValue(sql + QStringLiteral("B.OKTMO_CODE = ?"), {kbk, oktmo}).toString();
     }
 
     template <class W> static W* child(QWidget& w, const QString& name)
@@ -85,8 +89,8 @@ protected:
     {
         for (int i = 0; i < lookup.count(); ++i) {
             lookup.setCurrentIndex(i);
-            const bool wanted = field.isEmpty() ? lookup.chosenRow() < 0
-                                                : lookup.chosenValue(field).toString() == value;
+            const bool wanted =
+                field.isEmpty() ? lookup.chosenRow() < 0 : lookup.chosenValue(field).toString() == value;
             if (wanted) {
                 emit lookup.activated(i);
                 return;
@@ -236,13 +240,15 @@ TEST_F(PercentsTest, TheCardRefusesGroupCodesAndANegativeOtherAndSavesTheRest)
     };
     auto w = list();
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.kbk, QString::fromUtf8(c.territory ? c.territory : "все"))
+        SCOPED_TRACE(QStringLiteral("%1 %2")
+                         .arg(c.kbk, QString::fromUtf8(c.territory ? c.territory : "все"))
                          .toStdString());
         ModalHands hands(5s);
         MessageBoxAnswerer boxes(QMessageBox::Ok);
         bool keptOpen = false;
         hands.when<TfrmPercents>([&](TfrmPercents& card) {
-            choose(*child<grid::DbLookupCombo>(card, QStringLiteral("cbbKBK")), QStringLiteral("CODE"), c.kbk);
+            choose(*child<grid::DbLookupCombo>(card, QStringLiteral("cbbKBK")), QStringLiteral("CODE"),
+                   c.kbk);
             auto* territory = child<grid::DbLookupCombo>(card, QStringLiteral("cbbOKTMO"));
             if (c.territory)
                 choose(*territory, QStringLiteral("OKTMO_CODE"), QString::fromUtf8(c.territory));
@@ -273,7 +279,8 @@ TEST_F(PercentsTest, TheCardRefusesGroupCodesAndANegativeOtherAndSavesTheRest)
         EXPECT_EQ(stored(c.kbk, oktmo, "RF_PERCENT"), QString::fromLatin1(c.rf) + QStringLiteral(".0000"));
         EXPECT_EQ(stored(c.kbk, oktmo, "OTHER_PERCENT"), QStringLiteral("0.0000"));
         const auto shown = [&](const char* field) {
-            return w->dsGrid.value(w->dsGrid.currentPosition(), w->dsGrid.fieldIndex(QString::fromLatin1(field)))
+            return w->dsGrid
+                .value(w->dsGrid.currentPosition(), w->dsGrid.fieldIndex(QString::fromLatin1(field)))
                 .toString();
         };
         EXPECT_EQ(shown("KBK_CODE"), c.kbk);
@@ -300,7 +307,8 @@ TEST_F(PercentsTest, AllTerritoriesIsTheNullTerritoryOfTheCard)
     EXPECT_EQ(shown, AllTerritoriesText());
 
     hands.when<TfrmPercents>([&](TfrmPercents& card) {
-        choose(*child<grid::DbLookupCombo>(card, QStringLiteral("cbbKBK")), QStringLiteral("CODE"), kTransport);
+        choose(*child<grid::DbLookupCombo>(card, QStringLiteral("cbbKBK")), QStringLiteral("CODE"),
+               kTransport);
         child<grid::DbNumberEdit>(card, QStringLiteral("neRF"))->setText(QStringLiteral("100"));
         child<QPushButton>(card, QStringLiteral("btnSave"))->click();
     });
@@ -372,8 +380,8 @@ TEST_F(PercentsTest, TheBulkCopyListsTakeCodesOnceAndKeepASelectionOnRemoval)
         trigger(dialog, "actAddKBK");
     }
     EXPECT_EQ(items(lbKBK), (QStringList{kFree, kTransport, kLand}));
-    EXPECT_EQ(boxes.texts,
-              (QStringList{QStringLiteral("Выбор невозможен!"), QStringLiteral("Указанный КБК уже есть в списке!")}));
+    EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Выбор невозможен!"),
+                                        QStringLiteral("Указанный КБК уже есть в списке!")}));
     EXPECT_EQ(boxes.icons, (QList<QMessageBox::Icon>{QMessageBox::Critical, QMessageBox::Critical}));
 
     lbKBK.setCurrentRow(1);
@@ -401,7 +409,8 @@ TEST_F(PercentsTest, TheBulkCopyListsTakeCodesOnceAndKeepASelectionOnRemoval)
 TEST_F(PercentsTest, TheBulkCopyAddsTerritoriesByHierarchy)
 {
     // Not a region, yet "00" at characters 5-6: the prefix is empty and every territory in force comes.
-    execSql(QStringLiteral("insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME) values ('65 800 100', 'Группа 800')"));
+    execSql(QStringLiteral(
+        "insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME) values ('65 800 100', 'Группа 800')"));
     execSql(QStringLiteral("update BUDGET_RECIPIENT_TBL set IS_ACTIVE = 0 where OKTMO_CODE = '65 601 407'"));
     const QStringList district = territoriesLike(QStringLiteral("65 601"));
     ASSERT_EQ(district.size(), 5) << district.join(QLatin1Char('|')).toStdString();
@@ -413,7 +422,8 @@ TEST_F(PercentsTest, TheBulkCopyAddsTerritoriesByHierarchy)
         QStringList expected;
     } cases[] = {
         {"район", {"65 601 000"}, district},
-        {"группа поселений", {"65 601 100"},
+        {"группа поселений",
+         {"65 601 100"},
          {QStringLiteral("65 601 100  Городские поселения Озёрского муниципального района"),
           QStringLiteral("65 601 101  Озёрское городское поселение")}},
         {"поселение", {"65 601 404"}, {QStringLiteral("65 601 404  Берёзовское сельское поселение")}},
@@ -501,14 +511,15 @@ TEST_F(PercentsTest, TheBulkCopyWritesEveryPairOnceAndReportsTheOnesRefused)
     execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Удаляемый')"), {gone});
     main->OpenReferenceDataSets();
     // A row of the pair before: updated, never doubled.
-    execSql(QStringLiteral("insert into PERCENTS_TBL (KBK_ID, BUDGET_RECIPIENT_ID, RF_PERCENT, OTHER_PERCENT) "
-                           "values (?, (select ID from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 602 101'), 1, 99)"),
-                {kbkId(kTransport)});
+    execSql(QStringLiteral(
+                "insert into PERCENTS_TBL (KBK_ID, BUDGET_RECIPIENT_ID, RF_PERCENT, OTHER_PERCENT) "
+                "values (?, (select ID from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 602 101'), 1, 99)"),
+            {kbkId(kTransport)});
     const std::int64_t demoAll = rowsOf(kWithAll);
     auto w = list();
     ASSERT_TRUE(w->dsGrid.locate(QStringLiteral("BUDGET_RECIPIENT_CODE"), QStringLiteral("65 601 404")));
-    const QString keptId = w->dsGrid.value(w->dsGrid.currentPosition(), w->dsGrid.fieldIndex(QStringLiteral("ID")))
-                               .toString();
+    const QString keptId =
+        w->dsGrid.value(w->dsGrid.currentPosition(), w->dsGrid.fieldIndex(QStringLiteral("ID"))).toString();
     const QStringList district = territoriesLike(QStringLiteral("65 602"));
     ASSERT_EQ(district.size(), 5);
 
@@ -518,7 +529,8 @@ TEST_F(PercentsTest, TheBulkCopyWritesEveryPairOnceAndReportsTheOnesRefused)
     bool openAfter = false;
     hands.when<TfrmAddPercents>([&](TfrmAddPercents& dialog) {
         for (const QString& code : {kTransport, gone, kWithAll}) {
-            choose(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbKBK")), QStringLiteral("CODE"), code);
+            choose(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbKBK")), QStringLiteral("CODE"),
+                   code);
             trigger(dialog, "actAddKBK");
         }
         choose(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbMO")), QStringLiteral("OKTMO_CODE"),
@@ -549,12 +561,13 @@ TEST_F(PercentsTest, TheBulkCopyWritesEveryPairOnceAndReportsTheOnesRefused)
     // Six pairs of the deleted code, each reported by its own box.
     ASSERT_EQ(hands.errors.size(), 6) << hands.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(hands.errors[0].startsWith(QStringLiteral("Произошла ошибка: ")));
-    EXPECT_TRUE(hands.errors[0].endsWith(QStringLiteral("\r\nПара (KBK, OKTMO)=(%1, %2) не добавлена в базу.")
-                                             .arg(gone, district[0])))
+    EXPECT_TRUE(hands.errors[0].endsWith(
+        QStringLiteral("\r\nПара (KBK, OKTMO)=(%1, %2) не добавлена в базу.").arg(gone, district[0])))
         << hands.errors[0].toStdString();
-    EXPECT_TRUE(hands.errors[5].endsWith(QStringLiteral("=(%1, %2) не добавлена в базу.").arg(gone, AllTerritoriesText())));
-    EXPECT_EQ(boxes.texts,
-              QStringList{QStringLiteral("Проценты сохранены не для всех пар: 6 из 18 не добавлены в базу.")});
+    EXPECT_TRUE(hands.errors[5].endsWith(
+        QStringLiteral("=(%1, %2) не добавлена в базу.").arg(gone, AllTerritoriesText())));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral(
+                               "Проценты сохранены не для всех пар: 6 из 18 не добавлены в базу.")});
     EXPECT_TRUE(log().contains(QStringLiteral("FK_PERCENTS_KBK"))) << log().toStdString();
 
     EXPECT_EQ(rowsOf(kTransport), 6);
@@ -569,12 +582,15 @@ TEST_F(PercentsTest, TheBulkCopyWritesEveryPairOnceAndReportsTheOnesRefused)
     }
     // The list was read again and stands where it stood, the new rows shown with their names.
     EXPECT_EQ(w->dsGrid.rowCount(), main->fibdsNhiPercents.totalRowCount());
-    EXPECT_EQ(w->dsGrid.value(w->dsGrid.currentPosition(), w->dsGrid.fieldIndex(QStringLiteral("ID"))).toString(),
-              keptId);
+    EXPECT_EQ(
+        w->dsGrid.value(w->dsGrid.currentPosition(), w->dsGrid.fieldIndex(QStringLiteral("ID"))).toString(),
+        keptId);
     ASSERT_TRUE(w->dsGrid.locate(QStringLiteral("BUDGET_RECIPIENT_CODE"), QStringLiteral("65 602 402")));
-    EXPECT_EQ(w->dsGrid.value(w->dsGrid.currentPosition(), w->dsGrid.fieldIndex(QStringLiteral("BUDGET_RECIPIENT_NAME")))
-                  .toString(),
-              QStringLiteral("Луговское сельское поселение"));
+    EXPECT_EQ(
+        w->dsGrid
+            .value(w->dsGrid.currentPosition(), w->dsGrid.fieldIndex(QStringLiteral("BUDGET_RECIPIENT_NAME")))
+            .toString(),
+        QStringLiteral("Луговское сельское поселение"));
     execSql(QStringLiteral("delete from PERCENTS_TBL where KBK_ID = ?"), {kbkId(kTransport)});
 }
 
@@ -582,7 +598,8 @@ TEST_F(PercentsTest, TheBulkCopyWritesEveryPairOnceAndReportsTheOnesRefused)
 // territories.
 TEST_F(PercentsTest, AListedTerritoryTheBookLostIsNeverAllTerritories)
 {
-    execSql(QStringLiteral("insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME) values ('65 602 405', 'Упразднённое')"));
+    execSql(QStringLiteral(
+        "insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME) values ('65 602 405', 'Упразднённое')"));
     const QString before = stored(kWithAll, QString(), "SRF_PERCENT");
     ModalHands hands(5s);
     MessageBoxAnswerer boxes(QMessageBox::Ok);
@@ -596,7 +613,8 @@ TEST_F(PercentsTest, AListedTerritoryTheBookLostIsNeverAllTerritories)
     execSql(QStringLiteral("delete from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 602 405'"));
     trigger(dialog, "actSave");
     ASSERT_EQ(hands.errors.size(), 1);
-    EXPECT_TRUE(hands.errors[0].contains(QStringLiteral("FK_PERCENTS_RECIPIENT"))) << hands.errors[0].toStdString();
+    EXPECT_TRUE(hands.errors[0].contains(QStringLiteral("FK_PERCENTS_RECIPIENT")))
+        << hands.errors[0].toStdString();
     EXPECT_EQ(boxes.texts,
               QStringList{QStringLiteral("Проценты сохранены не для всех пар: 1 из 1 не добавлены в базу.")});
     EXPECT_EQ(stored(kWithAll, QString(), "SRF_PERCENT"), before);
