@@ -229,6 +229,16 @@ DesignerWindow::DesignerWindow(const QString& fileName, ReportData data, QString
 
 DesignerWindow::~DesignerWindow() = default;
 
+void DesignerWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The page opens as wide as the window shows it, once the window has its size.
+    if (!m_shown) {
+        m_shown = true;
+        QTimer::singleShot(0, this, [this] { m_zoom->setCurrentIndex(m_zoom->count() - 1); });
+    }
+}
+
 void DesignerWindow::buildTools()
 {
     auto* tools = new QToolBar(this);
@@ -305,7 +315,7 @@ void DesignerWindow::buildTools()
     tools->addSeparator();
 
     tools->addWidget(new QLabel(QStringLiteral(" Масштаб: "), tools));
-    auto* zoom = new QComboBox(tools);
+    auto* zoom = m_zoom = new QComboBox(tools);
     zoom->setObjectName(QStringLiteral("cbbZoom"));
     for (int percent : {50, 75, 100, 150, 200, 300, 400})
         zoom->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
@@ -417,12 +427,12 @@ void DesignerWindow::fillData()
         auto* top = new QTreeWidgetItem(m_fields, {QStringLiteral("Набор данных %1").arg(name)});
         for (int c = 0; c < source->columnCount(); ++c) {
             const QString column = source->columnName(c);
-            auto* field = new QTreeWidgetItem(top, {column});
+            const QString title = source->columnTitle(c);
+            auto* field = new QTreeWidgetItem(
+                top, {title != column ? QStringLiteral("%1 — %2").arg(column, title) : column});
             field->setData(0, kInsertRole,
                            QStringLiteral("[%1.\"%2\"]")
                                .arg(quotedName(name), QString(column).replace(u'"', QStringLiteral("\"\""))));
-            if (source->columnTitle(c) != column)
-                field->setToolTip(0, source->columnTitle(c));
         }
         top->setExpanded(true);
     }

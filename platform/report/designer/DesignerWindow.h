@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
@@ -70,6 +71,9 @@ public:
 
     void done(int result) override; // asks about unsaved changes
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildTools();
     void fillData();
@@ -100,6 +104,8 @@ private:
     QTreeWidget* m_fields = nullptr;
     PageView* m_preview = nullptr;
     QLabel* m_status = nullptr;
+    QComboBox* m_zoom = nullptr;
+    bool m_shown = false;
     QTimer m_timer;
     PreparedReport m_prepared;
     bool m_passed = false;

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -167,7 +168,7 @@ protected:
     static QString offered(DesignerWindow& d, const QString& caption)
     {
         for (QTreeWidgetItemIterator it(d.dataTree()); *it; ++it)
-            if ((*it)->text(0) == caption)
+            if ((*it)->text(0) == caption || (*it)->text(0).startsWith(caption + QStringLiteral(" — ")))
                 return (*it)->data(0, Qt::UserRole + 1).toString();
         ADD_FAILURE() << "not offered: " << caption.toStdString();
         return {};
@@ -223,6 +224,10 @@ TEST_F(DesignerTest, EditsThroughTheDesignersOwnHandsChangeTheModelAndUndo)
     designer.resize(1400, 900);
     designer.show();
     QApplication::processEvents();
+    // At 200 % a pixel is an eighth of a millimetre: the mouse lands where the test aims.
+    auto* zoom = designer.findChild<QComboBox*>(QStringLiteral("cbbZoom"));
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("200 %")));
+    EXPECT_DOUBLE_EQ(designer.view()->zoom(), 2);
     ASSERT_TRUE(designer.checkPassed()) << designer.checkMessage().toStdString();
     const Template original = designer.model();
     auto item = [&](const char* name) { return *named(designer.model(), QString::fromUtf8(name)); };
