@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -192,6 +193,9 @@ TEST_F(DesignerTest, EveryShippedTemplateRoundTripsUntouchedAndThroughTheModel)
         EXPECT_EQ(readTemplate(writeTemplate(read)), read);
 
         DesignerWindow designer(file(name), data, {QStringLiteral("DataSet")});
+        designer.show();
+        QApplication::processEvents();
+        SaveScreenshot(designer, QStringLiteral("vetlan-report-designer-%1.png").arg(QFileInfo(name).completeBaseName()));
         EXPECT_EQ(designer.model(), read);
         EXPECT_FALSE(designer.view()->layout().strips.empty());
         // Without the program's data sets a protocol does not render; it is saved all the same.
