@@ -14,7 +14,11 @@ namespace report {
 
 namespace {
 
-constexpr double kPadV = 0.2; // as the renderer leaves above and below a text's lines
+std::uint8_t sides(const Frame& f)
+{
+    return (f.left ? PreparedItem::Left : 0) | (f.top ? PreparedItem::Top : 0) | (f.right ? PreparedItem::Right : 0) |
+           (f.bottom ? PreparedItem::Bottom : 0);
+}
 
 class Painter
 {
@@ -27,7 +31,7 @@ public:
     PreparedReport run(int pageIndex, const SheetLayout& layout)
     {
         const Page& page = m_t.pages[pageIndex];
-        FontSpec base{QStringLiteral("DejaVu Sans")};
+        FontSpec base;
         applyFontText(base, m_t.font);
         applyFontText(base, page.font);
         PreparedPage out;
@@ -81,19 +85,11 @@ private:
                                             : PreparedItem::Align::Right;
         p.color = it.color.rgba();
         p.fill = it.fill.isValid() ? it.fill.rgba() : 0;
-        p.sides = (it.frame.left ? PreparedItem::Left : 0) | (it.frame.top ? PreparedItem::Top : 0) |
-                  (it.frame.right ? PreparedItem::Right : 0) | (it.frame.bottom ? PreparedItem::Bottom : 0);
+        p.sides = sides(it.frame);
         p.lineWidth = it.frame.width;
         p.lineColor = it.frame.color.rgba();
         p.lines = m_measure.breakLines(p.font, content, rect.width() - 2 * it.padding, it.wrap);
-        const double lh = m_measure.lineHeight(p.font);
-        const int fit = std::max(1, int(std::floor((rect.height() - 2 * kPadV) / lh + 1e-6)));
-        if (p.lines.size() > fit)
-            p.lines = p.lines.mid(0, fit);
-        const double textHeight = p.lines.size() * lh;
-        p.textTop = it.valign == VAlign::Top      ? kPadV
-                    : it.valign == VAlign::Center ? (rect.height() - textHeight) / 2
-                                                  : rect.height() - kPadV - textHeight;
+        TextMeasurer::placeLines(p, m_measure.lineHeight(p.font), it.valign);
         out.items.push_back(std::move(p));
     }
 
@@ -156,8 +152,7 @@ private:
             p.rect = rect;
             p.picture = int(m_pictures.size()) - 1;
             p.keepAspect = it.keepAspect;
-            p.sides = (it.frame.left ? PreparedItem::Left : 0) | (it.frame.top ? PreparedItem::Top : 0) |
-                      (it.frame.right ? PreparedItem::Right : 0) | (it.frame.bottom ? PreparedItem::Bottom : 0);
+            p.sides = sides(it.frame);
             p.lineWidth = it.frame.width;
             p.lineColor = it.frame.color.rgba();
             out.items.push_back(std::move(p));

@@ -7,7 +7,7 @@ namespace report {
 // A font of the template once inherited: the report's, then the page's, the band's, the object's.
 struct FontSpec
 {
-    QString family;
+    QString family = QStringLiteral("DejaVu Sans");
     double size = 10;
     bool bold = false, italic = false, underline = false;
 };

@@ -20,7 +20,7 @@ namespace report {
 
 namespace {
 
-constexpr double kPadV = 0.2; // mm above and below the lines of a text
+constexpr double kPadV = TextMeasurer::kPadV;
 constexpr double kEps = 1e-6;
 
 struct Stop
@@ -288,8 +288,7 @@ private:
     void compile()
     {
         m_variables.resize(m_data.variables().size());
-        const FontSpec base =
-            resolveFont(FontSpec{QStringLiteral("DejaVu Sans")}, m_t.font, QStringLiteral("Отчёт"), {}, 0);
+        const FontSpec base = resolveFont(FontSpec{}, m_t.font, QStringLiteral("Отчёт"), {}, 0);
         for (const Page& p : m_t.pages) {
             auto cp = std::make_unique<CompiledPage>();
             cp->page = &p;
@@ -896,22 +895,7 @@ private:
                 p.rect.setHeight(std::max(p.rect.height(), laid.height - p.rect.top()));
             if (p.kind != PreparedItem::Kind::Text)
                 continue;
-            const double lh = m_measure.lineHeight(ci.font);
-            const int fit = std::max(1, int(std::floor((p.rect.height() - 2 * kPadV) / lh + kEps)));
-            if (p.lines.size() > fit)
-                p.lines = p.lines.mid(0, fit);
-            const double textHeight = p.lines.size() * lh;
-            switch (ci.valign) {
-            case VAlign::Top:
-                p.textTop = kPadV;
-                break;
-            case VAlign::Center:
-                p.textTop = (p.rect.height() - textHeight) / 2;
-                break;
-            case VAlign::Bottom:
-                p.textTop = p.rect.height() - kPadV - textHeight;
-                break;
-            }
+            TextMeasurer::placeLines(p, m_measure.lineHeight(ci.font), ci.valign);
         }
         return laid;
     }

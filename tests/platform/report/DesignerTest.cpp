@@ -107,19 +107,7 @@ void answerNextBox(QMessageBox::StandardButton button)
 class DesignerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        data.setLocale(test::russian());
-        auto rows = std::make_shared<TableDataSource>(
-            QStringList{QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
-            QStringList{QStringLiteral("КБК"), QStringLiteral("Наименование дохода"),
-                        QStringLiteral("Сумма, руб.")});
-        for (int i = 1; i <= 60; ++i)
-            rows->addRow({Value(QStringLiteral("182 1 01 02010 01 %1 110").arg(i, 4, 10, QLatin1Char('0'))),
-                          Value(QStringLiteral("Доход номер %1").arg(i)), Value::number(12345678LL * i, -4)});
-        data.setSource(QStringLiteral("DataSet"), rows);
-        data.setVariable(QStringLiteral("Наименование МО"), QStringLiteral("'Северный муниципальный район'"));
-    }
+    void SetUp() override { data = test::incomeList(60); }
 
     QString file(const QString& name) const { return dir.filePath(name); }
 
