@@ -151,6 +151,7 @@ std::vector<Row> pageRows()
                 {QStringLiteral("portrait"), QStringLiteral("landscape")}, "portrait"),
             row(PageElement, "margins", "Поля (слева сверху справа снизу), мм", Editor::Text, {}, "10"),
             row(PageElement, "font", "Шрифт страницы", Editor::Font, {}, "как у отчёта"),
+            row(ReportElement, "name", "Название отчёта", Editor::Text, {}, "по имени файла"),
             row(ReportElement, "font", "Шрифт отчёта", Editor::Font, {}, "DejaVu Sans,10")};
 }
 

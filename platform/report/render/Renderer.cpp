@@ -155,7 +155,7 @@ public:
         }
         m_out.fonts = m_measure.fonts();
         m_out.pictures = m_pictures;
-        m_out.title = m_options.title;
+        m_out.title = m_t.name.isEmpty() ? m_options.title : m_t.name;
         return std::move(m_out);
     }
 

@@ -25,7 +25,8 @@ public:
         if (m_xml.name() != u"report")
             fail(QStringLiteral("ожидался элемент «report», а не «%1»").arg(m_xml.name()));
         Template t;
-        Attributes a(*this, {u"font"});
+        Attributes a(*this, {u"name", u"font"});
+        t.name = a.text(u"name").trimmed();
         t.font = a.text(u"font", t.font);
         while (nextChild()) {
             const QStringView tag = m_xml.name();
@@ -518,6 +519,7 @@ public:
     {
         m_xml.writeStartDocument();
         begin("report", &t);
+        attrIf("name", t.name);
         if (t.font != Template().font)
             attr("font", t.font);
         endAttributes();

@@ -114,3 +114,27 @@ TEST_F(PreviewTest, TheEditorOpensANewTemplateChecksItAndSavesIt)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), QString::fromUtf8(kListXml));
 }
+
+TEST_F(PreviewTest, AReportWindowIsTitledWithTheReportsOwnName)
+{
+    const struct
+    {
+        const char* xml;
+        const char* title;
+    } cases[] = {
+        {R"(<report name="Протокол синхронизации со справочниками"><page/></report>)",
+         "Просмотр отчёта — Протокол синхронизации со справочниками"},
+        {"<report><page/></report>", "Просмотр отчёта — ControlProtocol"},
+    };
+    for (const auto& c : cases) {
+        RenderOptions options;
+        options.title = QStringLiteral("ControlProtocol");
+        PreviewWindow preview(render(readTemplate(QByteArray(c.xml)), data, options));
+        EXPECT_EQ(preview.windowTitle(), QString::fromUtf8(c.title));
+    }
+    // The protocols the installation ships name themselves.
+    for (const char* file : {"ControlProtocol.fr3", "Protocol.fr3"})
+        EXPECT_TRUE(readTemplateFile(QStringLiteral(VETLAN_SOURCE_DIR "/Reports/") + QLatin1String(file))
+                        .name.startsWith(QStringLiteral("Протокол ")))
+            << file;
+}
