@@ -407,18 +407,7 @@ TEST_F(DesignerTest, ATemplateDrawnInTheDesignerPrintsAsItsHandWrittenXml)
     ASSERT_TRUE(designer.checkPassed()) << designer.checkMessage().toStdString();
     SaveScreenshot(designer, QStringLiteral("vetlan-report-designer-drawn.png"));
 
-    const QString hand = QStringLiteral(R"(<report>
-  <dataSet name="DataSet"/>
-  <page>
-    <title height="14"><text y="2" w="190" h="9" align="center" font=",14,bold">Доходы бюджета по КБК</text></title>
-    <data dataSet="DataSet" height="6">
-      <header height="8" repeat="true"><columns part="title" h="8" frame="all" font=",9,bold" fill="#e8eef8" valign="center"/></header>
-      <columns part="value" h="6" frame="all" stretch="text" format="#,##0.00"/>
-      <footer height="7"><columns part="sum" h="7" frame="all" font=",,bold" format="#,##0.00"/></footer>
-    </data>
-    <pageFooter height="6"><text h="5" align="center" font=",8">Страница [Page] из [TotalPages]</text></pageFooter>
-  </page>
-</report>)");
+    const QString hand = QString::fromUtf8(test::kIncomeListXml);
     const PreparedReport drawn = designer.prepare();
     const PreparedReport written = test::renderXml(hand, data);
     ASSERT_GE(drawn.pages.size(), 2u);

@@ -14,19 +14,6 @@ using namespace report;
 
 namespace {
 
-const char* kListXml = R"(<report>
-  <dataSet name="DataSet"/>
-  <page>
-    <title height="14"><text y="2" h="9" align="center" font=",14,bold">Доходы бюджета по КБК</text></title>
-    <data height="6">
-      <header height="8" repeat="true"><columns part="title" h="8" frame="all" font=",9,bold" fill="#e8eef8" valign="center"/></header>
-      <columns part="value" h="6" frame="all" stretch="text" format="#,##0.00"/>
-      <footer height="7"><columns part="sum" h="7" frame="all" font=",,bold" format="#,##0.00"/></footer>
-    </data>
-    <pageFooter height="6"><text h="5" align="center" font=",8">Страница [Page] из [TotalPages]</text></pageFooter>
-  </page>
-</report>)";
-
 QString pdfText(const QString& pdf)
 {
     QProcess p;
@@ -62,7 +49,7 @@ std::vector<QStringList> xmlPages(const QString& path)
 
 TEST(ReportExportTest, EveryFormatOfThePreviewIsAFileItsProgramOpens)
 {
-    const PreparedReport report = test::renderXml(QString::fromUtf8(kListXml), test::incomeList(60));
+    const PreparedReport report = test::renderXml(QString::fromUtf8(test::kIncomeListXml), test::incomeList(60));
     ASSERT_GE(report.pages.size(), 2u);
     const QStringList first = test::pageTexts(report.pages.front());
     const QString total = QStringLiteral("2 259 259,07"); // the amounts' sum, under the last page's table
