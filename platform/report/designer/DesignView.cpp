@@ -236,10 +236,12 @@ void DesignView::paintEvent(QPaintEvent*)
         p.drawLine(area.bottomLeft(), area.bottomRight());
     }
 
-    p.save();
-    p.translate(kGap, kGap);
-    PagePainter(m_sheet).paint(p, 0, s);
-    p.restore();
+    if (!m_sheet.pages.empty()) {
+        p.save();
+        p.translate(kGap, kGap);
+        PagePainter(m_sheet).paint(p, 0, s);
+        p.restore();
+    }
 
     p.setBrush(Qt::NoBrush);
     for (const ItemRef& ref : m_items) {

@@ -634,6 +634,9 @@ void DesignerWindow::insertBand(int kind, bool detail)
     const auto near = m_view->currentBand();
     const int page = m_view->page();
     m_doc->edit(QStringLiteral("Вставка полосы"), [&](Template& t) {
+        // A template without a page gets one for its first band.
+        if (t.pages.empty())
+            t.pages.emplace_back();
         added = addBand(t, page, BandKind(kind), near, detail);
         if (!added)
             return;

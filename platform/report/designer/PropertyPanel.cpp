@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace report {
 
 namespace {
@@ -333,6 +335,7 @@ void PropertyPanel::fill()
         m_title->setText(QStringLiteral("Страница %1 и отчёт").arg(m_view.page() + 1));
     }
     m_table->setRowCount(int(m_rows.size()));
+    std::map<int, std::vector<std::pair<QString, QString>>> attributesOf; // written once per element
     for (int i = 0; i < int(m_rows.size()); ++i) {
         const Row& r = m_rows[i];
         auto* name = new QTableWidgetItem(r.caption);
@@ -344,7 +347,10 @@ void PropertyPanel::fill()
         if (const void* e = element(t, r.element)) {
             if (written)
                 v = static_cast<const Item*>(e)->text;
-            for (const auto& [attr, text] : writtenAttributes(t, e))
+            auto known = attributesOf.find(r.element);
+            if (known == attributesOf.end())
+                known = attributesOf.emplace(r.element, writtenAttributes(t, e)).first;
+            for (const auto& [attr, text] : known->second)
                 if (attr == r.attribute) {
                     v = text;
                     written = true;

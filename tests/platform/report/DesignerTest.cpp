@@ -443,3 +443,18 @@ TEST_F(DesignerTest, ClosingWithUnsavedChangesAsksAndSavesOnYes)
     EXPECT_EQ(named(readTemplateFile(path), QStringLiteral("Подпись")), nullptr);
     EXPECT_NE(named(readTemplateFile(path), QStringLiteral("Заголовок")), nullptr);
 }
+
+TEST_F(DesignerTest, ATemplateWithoutAPageGetsOneWithItsFirstBand)
+{
+    const QString path = file(QStringLiteral("Пустой.fr3"));
+    writeAll(path, "<report/>");
+    DesignerWindow designer(path, data, {QStringLiteral("DataSet")});
+    designer.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(designer.model().pages.empty());
+    action(designer, "actBand_data")->trigger();
+    ASSERT_EQ(designer.model().pages.size(), 1u);
+    ASSERT_EQ(designer.model().pages[0].data.size(), 1u);
+    EXPECT_EQ(designer.model().pages[0].data[0].dataSet, QStringLiteral("DataSet"));
+    EXPECT_EQ(designer.view()->layout().strips.size(), 1u);
+}
