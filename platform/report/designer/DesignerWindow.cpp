@@ -326,7 +326,11 @@ void DesignerWindow::buildTools()
         if (z > 0)
             m_view->setZoom(z);
         else
-            m_view->fitWidth(m_scroll->viewport()->width());
+            // The page is taller than the window: its vertical scroll bar takes a part of the width.
+            m_view->fitWidth(m_scroll->viewport()->width() -
+                             (m_scroll->verticalScrollBar()->isVisible()
+                                  ? 0
+                                  : m_scroll->verticalScrollBar()->sizeHint().width()));
     });
     tools->addWidget(zoom);
     if (m_doc->model().pages.size() > 1) {
