@@ -15,7 +15,7 @@ std::vector<TextRow> textRows(const PreparedPage& page)
 {
     std::vector<const PreparedItem*> texts;
     for (const PreparedItem& it : page.items)
-        if (it.kind == PreparedItem::Kind::Text)
+        if (it.kind == PreparedItem::Kind::Text && it.font >= 0)
             texts.push_back(&it);
     std::stable_sort(texts.begin(), texts.end(), [](const PreparedItem* a, const PreparedItem* b) {
         return a->rect.top() < b->rect.top() - kSame ||

@@ -52,7 +52,7 @@ sheet::Sheet reportSheet(const PreparedReport& report)
         // keeps its first cell only, and one whose first cell is taken joins the text there.
         std::vector<std::vector<int>> owner(rowCount, std::vector<int>(columns.size() - 1, -1));
         for (const PreparedItem& it : page.items) {
-            if (it.kind != PreparedItem::Kind::Text || it.lines.isEmpty())
+            if (it.kind != PreparedItem::Kind::Text || it.lines.isEmpty() || it.font < 0)
                 continue;
             const int top = std::min(edgeIndex(rows, it.rect.top()), rowCount - 1);
             const int left = std::min(edgeIndex(columns, it.rect.left()), int(columns.size()) - 2);

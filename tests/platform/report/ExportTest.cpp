@@ -1,6 +1,8 @@
 #include "../sheet/SheetReadBack.h"
 #include "ReportTestSupport.h"
 #include "platform/report/export/Exporter.h"
+#include "platform/report/export/WorkbookExporter.h"
+#include "platform/sheet/Sheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QXmlStreamReader>
+
+#include <set>
 
 using namespace report;
 
@@ -124,4 +128,32 @@ TEST(ReportExportTest, EveryFormatOfThePreviewIsAFileItsProgramOpens)
     QFile html(at(QStringLiteral("html")));
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(html.readAll()).contains(lastCode));
+}
+
+TEST(ReportExportTest, TextsOverEachOtherShareNoCellOfAWorkbook)
+{
+    PreparedReport r;
+    r.fonts.push_back({QStringLiteral("DejaVu Sans"), 10, false, false, false, 4});
+    auto text = [](double x, double y, double w, double h, const char* content) {
+        PreparedItem it;
+        it.rect = QRectF(x, y, w, h);
+        it.lines = QStringList{QString::fromUtf8(content)};
+        it.font = 0;
+        return it;
+    };
+    r.pages.push_back({QSizeF(210, 297),
+                       {text(10, 10, 100, 10, "Широкий"), text(60, 10, 100, 5, "Поверх"),
+                        text(10, 10, 30, 5, "В том же месте"), text(10, 30, 50, 5, "Ниже")}});
+    const sheet::Sheet s = reportSheet(r);
+    std::set<std::pair<int, int>> covered;
+    for (const sheet::Merge& m : s.merges)
+        for (int row = m.top; row <= m.bottom; ++row)
+            for (int column = m.left; column <= m.right; ++column)
+                EXPECT_TRUE(covered.insert({row, column}).second) << row << ", " << column;
+    QStringList texts;
+    for (const sheet::Cell& c : s.cells)
+        texts << c.value.text;
+    // A text that starts in a cell another holds joins that text: nothing is lost.
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Широкий\nПоверх\nВ том же месте"), QStringLiteral("Ниже")}))
+        << texts.join(u'|').toStdString();
 }
