@@ -1,6 +1,10 @@
 #include "platform/report/designer/DesignEdits.h"
 
+#include "platform/report/data/DataSource.h"
 #include "platform/report/designer/SheetPainter.h"
+#include "platform/report/render/ColumnsLayout.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -316,6 +320,64 @@ void removeBand(Template& t, const BandRef& ref)
     default:
         return;
     }
+}
+
+QString quotedName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\w+( \\w+)*$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    return plain.match(name).hasMatch()
+               ? name
+               : QLatin1Char('"') + QString(name).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString fieldExpression(const QString& dataSet, const QString& field)
+{
+    return QStringLiteral("%1.\"%2\"").arg(quotedName(dataSet), QString(field).replace(u'"', QStringLiteral("\"\"")));
+}
+
+std::vector<Item> columnsAsTexts(const Item& columns, const DataSource& source, const QString& dataSet,
+                                 double bandWidth)
+{
+    std::vector<Item> texts;
+    for (const ColumnCell& cell : layoutColumns(source, columns, bandWidth)) {
+        Item it = columns;
+        it.kind = ItemKind::Text;
+        it.name.clear();
+        it.dataSet.clear();
+        it.skip.clear();
+        it.autoAlign = false;
+        // Hundredths of a millimetre, as the file writes them back.
+        it.x = std::round(cell.x * 100) / 100;
+        it.w = std::round((cell.x + cell.w) * 100) / 100 - it.x;
+        const QString field = fieldExpression(dataSet, source.columnName(cell.column));
+        switch (columns.part) {
+        case ColumnsPart::Title:
+            it.text = source.columnTitle(cell.column);
+            it.expressions = !it.text.contains(u'[');
+            break;
+        case ColumnsPart::Value:
+            it.text = QStringLiteral("[%1]").arg(field);
+            break;
+        case ColumnsPart::Sum:
+            // Only amounts are totalled; the other cells of the totals row stay empty.
+            it.text = cell.fractional ? QStringLiteral("[SUM(%1)]").arg(field) : QString();
+            break;
+        }
+        // Whole numbers are codes and years: shown as they are.
+        if (!cell.fractional)
+            it.format.clear();
+        if (columns.autoAlign)
+            it.align = columns.part == ColumnsPart::Title ? HAlign::Center
+                       : cell.numeric                    ? HAlign::Right
+                                                         : HAlign::Left;
+        // A row of a column set grows with its tallest cell; as texts, the texts grow and the
+        // numbers take the row's height.
+        if (columns.stretch != Stretch::None)
+            it.stretch = cell.numeric ? Stretch::Band : Stretch::Text;
+        texts.push_back(it);
+    }
+    return texts;
 }
 
 } // namespace report

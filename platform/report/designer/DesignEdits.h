@@ -12,6 +12,8 @@
 // are the sheet's millimetres (SheetLayout); objects stay in the units of their bands.
 namespace report {
 
+class DataSource;
+
 enum class AlignEdge
 {
     Left,
@@ -50,5 +52,14 @@ std::optional<BandRef> addBand(Template& t, int page, BandKind kind, const std::
 
 // Removes a band; a data band goes with its header, footer, groups and details.
 void removeBand(Template& t, const BandRef& band);
+
+// A data set's or variable's name as an expression writes it (quoted unless plain), and a field.
+QString quotedName(const QString& name);
+QString fieldExpression(const QString& dataSet, const QString& field);
+
+// A column set as the texts it prints, one per field where its cells stand, so that each column
+// can be sized and moved on its own: titles, fields or their totals, as its part is.
+std::vector<Item> columnsAsTexts(const Item& columns, const DataSource& source, const QString& dataSet,
+                                 double bandWidth);
 
 } // namespace report

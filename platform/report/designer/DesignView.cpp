@@ -25,9 +25,10 @@ constexpr int kHandle = 7; // pixels
 constexpr int kEdge = 3;   // pixels either side of a band's lower edge
 constexpr int kMoveMerge = 1, kSizeMerge = 2;
 
+// Whole millimetres; freed, tenths, as a template is written by hand.
 double snapped(double v, bool free)
 {
-    return free ? v : std::round(v);
+    return free ? std::round(v * 10) / 10 : std::round(v);
 }
 
 } // namespace

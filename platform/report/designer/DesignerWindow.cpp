@@ -5,6 +5,7 @@
 #include "platform/report/designer/DesignEdits.h"
 #include "platform/report/designer/DesignView.h"
 #include "platform/report/designer/PropertyPanel.h"
+#include "platform/report/designer/SheetPainter.h"
 #include "platform/report/designer/XmlHighlighter.h"
 #include "platform/report/model/Template.h"
 #include "platform/report/preview/PageView.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -93,15 +93,6 @@ QByteArray encode(const QString& text)
     if (!encoder.isValid())
         encoder = QStringEncoder(QStringEncoder::Utf8);
     return encoder.encode(text);
-}
-
-QString quotedName(const QString& name)
-{
-    static const QRegularExpression plain(QStringLiteral("^\\w+( \\w+)*$"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
-    return plain.match(name).hasMatch()
-               ? name
-               : QLatin1Char('"') + QString(name).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 QString itemCaption(const Item& it)
@@ -312,6 +303,8 @@ void DesignerWindow::buildTools()
     }
     alignButton->setMenu(alignMenu);
     tools->addWidget(alignButton);
+    action(tools, "actColumnsAsTexts", QStringLiteral("Разбить на поля"), &DesignerWindow::columnsAsFields)
+        ->setToolTip(QStringLiteral("Колонки набора данных — отдельными текстами, чтобы менять каждую колонку"));
     tools->addSeparator();
 
     tools->addWidget(new QLabel(QStringLiteral(" Масштаб: "), tools));
@@ -421,7 +414,10 @@ void DesignerWindow::modelChanged()
         return;
     m_editor->setPlainText(written);
     m_editor->document()->setModified(true);
+    // The text is the model's own: checking it must not take it back as an edit of its own.
+    m_fromModel = true;
     check();
+    m_fromModel = false;
 }
 void DesignerWindow::fillData()
 {
@@ -434,9 +430,7 @@ void DesignerWindow::fillData()
             const QString title = source->columnTitle(c);
             auto* field = new QTreeWidgetItem(
                 top, {title != column ? QStringLiteral("%1 — %2").arg(column, title) : column});
-            field->setData(0, kInsertRole,
-                           QStringLiteral("[%1.\"%2\"]")
-                               .arg(quotedName(name), QString(column).replace(u'"', QStringLiteral("\"\""))));
+            field->setData(0, kInsertRole, QLatin1Char('[') + fieldExpression(name, column) + QLatin1Char(']'));
         }
         top->setExpanded(true);
     }
@@ -656,8 +650,7 @@ void DesignerWindow::insertBand(int kind, bool detail)
             const QString set = d->dataSet.isEmpty() ? m_data.sourceNames().value(0) : d->dataSet;
             const DataSource* source = m_data.source(set);
             if (source && source->columnCount() > 0)
-                d->groups.back().condition =
-                    QStringLiteral("%1.\"%2\"").arg(quotedName(set), source->columnName(0));
+                d->groups.back().condition = fieldExpression(set, source->columnName(0));
         }
     });
     if (added)
@@ -665,6 +658,41 @@ void DesignerWindow::insertBand(int kind, bool detail)
     else
         QMessageBox::information(this, QStringLiteral("Сообщение"),
                                  QStringLiteral("Такая полоса уже есть или ей не к чему относиться."));
+}
+
+void DesignerWindow::columnsAsFields()
+{
+    const std::vector<ItemRef> selected = m_view->selectedItems();
+    const int page = m_view->page();
+    std::vector<ItemRef> added;
+    m_doc->edit(QStringLiteral("Разбить на поля"), [&](Template& t) {
+        std::vector<ItemRef> replaced;
+        for (const ItemRef& ref : selected) {
+            const Item* it = findItem(t, ref);
+            if (!it || it->kind != ItemKind::Columns)
+                continue;
+            const QString set = columnsDataSet(t, t.pages[page], findData(t, page, ref.band.data), *it, m_data);
+            const DataSource* source = m_data.source(set);
+            if (!source)
+                continue;
+            const std::vector<Item> texts = columnsAsTexts(*it, *source, set, t.pages[page].bodyWidth());
+            for (const ItemRef& a : addItems(t, ref.band, texts))
+                added.push_back(a);
+            replaced.push_back(ref);
+        }
+        // The texts were appended after every object of their bands: removing the column sets
+        // before them moves them up by as many in the same band.
+        removeItems(t, replaced);
+        for (ItemRef& a : added)
+            for (const ItemRef& r : replaced)
+                if (r.band == a.band && r.index < a.index)
+                    --a.index;
+    });
+    if (added.empty())
+        QMessageBox::information(this, QStringLiteral("Сообщение"),
+                                 QStringLiteral("Выберите колонки набора данных, данные которого даны отчёту."));
+    else
+        m_view->selectItems(added);
 }
 
 void DesignerWindow::editText(const ItemRef& ref)
@@ -732,7 +760,7 @@ void DesignerWindow::check()
         const Template t = readTemplate(encode(text()), QFileInfo(m_fileName).fileName());
         parsed = true;
         fillStructure(t);
-        if (!(t == model())) {
+        if (!m_fromModel && !(t == model())) {
             m_fromText = true;
             m_doc->replace(QStringLiteral("Правка XML"), t);
             m_fromText = false;

@@ -84,6 +84,7 @@ private:
     void insertBand(int kind, bool detail);
     void insertPicture();
     void editText(const ItemRef& ref);
+    void columnsAsFields();
     void showPreview();
     void modelChanged();
     void goToLine(int line);
@@ -109,7 +110,8 @@ private:
     QTimer m_timer;
     PreparedReport m_prepared;
     bool m_passed = false;
-    bool m_fromText = false; // the text is being taken into the template: not written back
+    bool m_fromText = false;  // the text is being taken into the template: not written back
+    bool m_fromModel = false; // the text is being written from the template: not taken back
     QString m_message;
     int m_errorLine = 0;
     QString m_prologue;        // what stands before <report> in the file (declaration, comments)

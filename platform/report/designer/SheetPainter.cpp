@@ -55,21 +55,6 @@ public:
     }
 
 private:
-    DataSource* columnsSource(const Page& page, const DataBand* d, const Item& it) const
-    {
-        if (!it.dataSet.isEmpty())
-            return m_data.source(it.dataSet);
-        QString name = d ? d->dataSet : (page.data.empty() ? QString() : page.data.front().dataSet);
-        if (name.isEmpty()) {
-            for (const QString& declared : m_t.dataSets)
-                if (m_data.source(declared))
-                    return m_data.source(declared);
-            const QStringList bound = m_data.sourceNames();
-            return bound.isEmpty() ? nullptr : m_data.source(bound.first());
-        }
-        return m_data.source(name);
-    }
-
     void text(PreparedPage& out, const Item& it, const QRectF& rect, const FontSpec& bandFont,
               const QString& content, HAlign align)
     {
@@ -102,7 +87,7 @@ private:
             text(out, it, rect, font, it.text, it.align);
             return;
         case ItemKind::Columns: {
-            const DataSource* source = columnsSource(page, d, it);
+            const DataSource* source = m_data.source(columnsDataSet(m_t, page, d, it, m_data));
             if (!source) {
                 text(out, it, rect, font, itemKindInfo(it.kind).caption, HAlign::Center);
                 return;
@@ -169,6 +154,21 @@ private:
 };
 
 } // namespace
+
+QString columnsDataSet(const Template& t, const Page& page, const DataBand* d, const Item& columns,
+                       const ReportData& data)
+{
+    if (!columns.dataSet.isEmpty())
+        return columns.dataSet;
+    const QString name = d ? d->dataSet : (page.data.empty() ? QString() : page.data.front().dataSet);
+    if (!name.isEmpty())
+        return name;
+    // As the renderer takes a data band's default: the first declared that is given, else the first given.
+    for (const QString& declared : t.dataSets)
+        if (data.source(declared))
+            return declared;
+    return data.sourceNames().value(0);
+}
 
 QRectF itemRect(const Page& page, const BandStrip& strip, const Item& it)
 {

@@ -10,6 +10,10 @@ namespace report {
 
 class ReportData;
 
+// The data set a column set shows: its own, its data band's, or the report's first.
+QString columnsDataSet(const Template& t, const Page& page, const DataBand* dataBand, const Item& columns,
+                       const ReportData& data);
+
 // An object's place on the designer's sheet, mm. `w` left out reaches the band's right edge.
 QRectF itemRect(const Page& page, const BandStrip& strip, const Item& it);
 

@@ -458,3 +458,55 @@ TEST_F(DesignerTest, ATemplateWithoutAPageGetsOneWithItsFirstBand)
     EXPECT_EQ(designer.model().pages[0].data[0].dataSet, QStringLiteral("DataSet"));
     EXPECT_EQ(designer.view()->layout().strips.size(), 1u);
 }
+
+TEST_F(DesignerTest, AColumnSetSplitIntoItsFieldsPrintsAsBeforeAndEachColumnSizesAlone)
+{
+    const QString path = file(QStringLiteral("Доходы.fr3"));
+    writeAll(path, test::kIncomeListXml);
+    DesignerWindow designer(path, data, {QStringLiteral("DataSet")});
+    designer.show();
+    QApplication::processEvents();
+    const PreparedReport before = designer.prepare();
+    std::vector<ItemRef> sets;
+    for (const BandStrip& s : designer.view()->layout().strips)
+        for (int i = 0; i < int(findBand(designer.model(), s.ref)->items.size()); ++i)
+            if (findBand(designer.model(), s.ref)->items[i].kind == ItemKind::Columns)
+                sets.push_back({s.ref, i});
+    ASSERT_EQ(sets.size(), 3u);
+    designer.view()->selectItems(sets);
+    action(designer, "actColumnsAsTexts")->trigger();
+
+    const DataBand& d = designer.model().pages[0].data[0];
+    for (const Band* b : {&*d.header, &d.row, &*d.footer}) {
+        ASSERT_EQ(b->items.size(), 3u);
+        for (const Item& it : b->items)
+            EXPECT_EQ(it.kind, ItemKind::Text);
+    }
+    EXPECT_EQ(d.header->items[1].text, QStringLiteral("Наименование дохода"));
+    EXPECT_EQ(d.row.items[2].text, QStringLiteral("[DataSet.\"AMOUNT\"]"));
+    EXPECT_EQ(d.footer->items[2].text, QStringLiteral("[SUM(DataSet.\"AMOUNT\")]"));
+    EXPECT_EQ(designer.view()->selectedItems().size(), 9u);
+    // The same pages, but for the hundredths of a millimetre the texts' places are written in.
+    const PreparedReport after = designer.prepare();
+    ASSERT_EQ(after.pages.size(), before.pages.size());
+    for (std::size_t p = 0; p < after.pages.size(); ++p) {
+        ASSERT_EQ(after.pages[p].items.size(), before.pages[p].items.size());
+        for (std::size_t i = 0; i < after.pages[p].items.size(); ++i) {
+            PreparedItem a = after.pages[p].items[i];
+            const PreparedItem& b = before.pages[p].items[i];
+            EXPECT_NEAR(a.rect.left(), b.rect.left(), 0.01);
+            EXPECT_NEAR(a.rect.right(), b.rect.right(), 0.01);
+            a.rect = b.rect;
+            EXPECT_EQ(a, b) << p << ": " << b.lines.join(u'|').toStdString();
+        }
+    }
+
+    // Now the name column alone is widened by its handle.
+    designer.view()->selectItems({ItemRef{{0, BandKind::Row, {0}, -1}, 1}});
+    const QRectF r = designer.view()->itemSheetRect(designer.view()->selectedItems().front());
+    const double w = d.row.items[1].w;
+    drag(designer, QPointF(r.right(), r.center().y()), QPointF(r.right() + 10, r.center().y()));
+    EXPECT_NEAR(designer.model().pages[0].data[0].row.items[1].w, std::round(r.right() + 10) - r.left(), 1e-9);
+    EXPECT_GT(designer.model().pages[0].data[0].row.items[1].w, w);
+    EXPECT_DOUBLE_EQ(designer.model().pages[0].data[0].row.items[0].w, d.row.items[0].w);
+}
