@@ -1,37 +1,27 @@
 #include "analysis/uSvods.h"
 
 #include "analysis/ufrmSvodKBK.h"
-#include "core/uCommonProcs_Select.h"
 #include "core/uCommonProcs_Settings.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
 
 #include <QAction>
 
 QPointer<TfrmSvodKBK> frmSvodKBK;
 
-TSvodQuestions& SvodQuestions()
-{
-    static TSvodQuestions questions{[] { return SelectResource(QStringLiteral("Информационный ресурс")); },
-                                    [] { return SelectKBK(QString(), true); },
-                                    [] {
-                                        return SelectOKTMO(QString::fromUtf8(kDistrictFilter), false);
-                                    }};
-    return questions;
-}
-
-std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QString& resourceId,
-                                                 const QString& kbkId, const QString& oktmoCode,
-                                                 const QString& okvedGroup, const QString& ownOktmo)
+std::optional<TSvodKbkOpening> AskSvodKbkOpening(const TSvodQuestions& questions, TSvodKbkEntry entry,
+                                                 const QString& resourceId, const QString& kbkId,
+                                                 const QString& oktmoCode, const QString& okvedGroup,
+                                                 const QString& ownOktmo)
 {
     TSvodKbkOpening o;
-    o.ResourceId = resourceId.isEmpty() ? SvodQuestions().resource() : resourceId;
+    o.ResourceId = resourceId.isEmpty() ? questions.resource() : resourceId;
     if (o.ResourceId.isEmpty())
         return std::nullopt;
     if (entry == TSvodKbkEntry::KBK) {
         o.OktmoCode = oktmoCode.isEmpty() ? ownOktmo : oktmoCode;
         return o;
     }
-    o.KbkId = kbkId.isEmpty() ? SvodQuestions().kbk() : kbkId;
+    o.KbkId = kbkId.isEmpty() ? questions.kbk() : kbkId;
     if (o.KbkId.isEmpty())
         return std::nullopt;
     switch (entry) {
@@ -48,7 +38,7 @@ std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QStr
         if (oktmoCode.size() >= 6 && oktmoCode.mid(4, 2) != QLatin1String("00"))
             o.OktmoCode = oktmoCode.left(6) + QStringLiteral(" 000");
         else
-            o.OktmoCode = SvodQuestions().district();
+            o.OktmoCode = questions.district();
         if (o.OktmoCode.isEmpty())
             return std::nullopt;
         break;
@@ -60,74 +50,71 @@ std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QStr
 
 namespace {
 
-void showSvodKbk(TSvodKbkEntry entry, const QString& queryName, const QString& caption,
+void showSvodKbk(TVetlanState& state, TSvodKbkEntry entry, const QString& queryName, const QString& caption,
                  const QString& resourceId, const QString& kbkId, const QString& oktmoCode,
                  const QString& okvedGroup)
 {
-    TfrmVetlanMain* main = frmVetlanMain;
-    const QString ownOktmo = GetParameter(main->ctx, QStringLiteral("OKTMO_CODE")).toString();
+    const QString ownOktmo = GetParameter(state.ctx, QStringLiteral("OKTMO_CODE")).toString();
     const std::optional<TSvodKbkOpening> o =
-        AskSvodKbkOpening(entry, resourceId, kbkId, oktmoCode, okvedGroup, ownOktmo);
+        AskSvodKbkOpening(state.svodQuestions, entry, resourceId, kbkId, oktmoCode, okvedGroup, ownOktmo);
     if (!o)
         return;
-    frmSvodKBK = new TfrmSvodKBK(main->ctx, nullptr, o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup,
+    frmSvodKBK = new TfrmSvodKBK(state, nullptr, o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup,
                                  queryName, caption, o->Level);
-    main->ShowMdiChild(frmSvodKBK);
+    state.ShowMdiChild(frmSvodKBK);
 }
 
 } // namespace
 
-void ShowSvodKBK(const QString& queryName, const QString& caption, const QString& resourceId,
-                 const QString& oktmoCode)
+void ShowSvodKBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                 const QString& resourceId, const QString& oktmoCode)
 {
-    showSvodKbk(TSvodKbkEntry::KBK, queryName, caption, resourceId, {}, oktmoCode, {});
+    showSvodKbk(state, TSvodKbkEntry::KBK, queryName, caption, resourceId, {}, oktmoCode, {});
 }
 
-void ShowSvodMRGO_KBK(const QString& queryName, const QString& caption, const QString& resourceId,
-                      const QString& kbkId)
+void ShowSvodMRGO_KBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                      const QString& resourceId, const QString& kbkId)
 {
-    showSvodKbk(TSvodKbkEntry::MRGO_KBK, queryName, caption, resourceId, kbkId, {}, {});
+    showSvodKbk(state, TSvodKbkEntry::MRGO_KBK, queryName, caption, resourceId, kbkId, {}, {});
 }
 
-void ShowSvodKBK_OKVED(const QString& queryName, const QString& caption, const QString& resourceId,
-                       const QString& kbkId, const QString& oktmoCode, const QString& okvedGroup)
+void ShowSvodKBK_OKVED(TVetlanState& state, const QString& queryName, const QString& caption,
+                       const QString& resourceId, const QString& kbkId, const QString& oktmoCode,
+                       const QString& okvedGroup)
 {
-    showSvodKbk(TSvodKbkEntry::KBK_OKVED, queryName, caption, resourceId, kbkId, oktmoCode, okvedGroup);
+    showSvodKbk(state, TSvodKbkEntry::KBK_OKVED, queryName, caption, resourceId, kbkId, oktmoCode,
+                okvedGroup);
 }
 
-void ShowSvodMRGO_KBK_Ex(const QString& queryName, const QString& caption, const QString& resourceId,
-                         const QString& kbkId, const QString& oktmoCode)
+void ShowSvodMRGO_KBK_Ex(TVetlanState& state, const QString& queryName, const QString& caption,
+                         const QString& resourceId, const QString& kbkId, const QString& oktmoCode)
 {
-    showSvodKbk(TSvodKbkEntry::MRGO_KBK_Ex, queryName, caption, resourceId, kbkId, oktmoCode, {});
+    showSvodKbk(state, TSvodKbkEntry::MRGO_KBK_Ex, queryName, caption, resourceId, kbkId, oktmoCode, {});
 }
 
-void BindSvodKbkActions(TfrmVetlanMain& main)
+TMenuRows SvodKbkMenuRows(TVetlanState& state)
 {
     const QString bk = QStringLiteral("Бюджетная классификация - ");
-    const std::vector<std::pair<const char*, std::function<void()>>> bindings = {
-        {"actSvodChargeEnterKBK",
-         [bk] {
-             ShowSvodKBK(QStringLiteral("SvodChargeEnterKBK"), bk + QStringLiteral("свод по КБК"), {}, {});
+    return {
+        {QStringLiteral("actSvodChargeEnterKBK"),
+         [&state, bk](QObject*) {
+             ShowSvodKBK(state, QStringLiteral("SvodChargeEnterKBK"), bk + QStringLiteral("свод по КБК"), {},
+                         {});
          }},
-        {"actSvodChargeEnterMRGO_KBK",
-         [bk] {
-             ShowSvodMRGO_KBK(QStringLiteral("SvodChargeEnterMRGO_KBK"),
+        {QStringLiteral("actSvodChargeEnterMRGO_KBK"),
+         [&state, bk](QObject*) {
+             ShowSvodMRGO_KBK(state, QStringLiteral("SvodChargeEnterMRGO_KBK"),
                               bk + QStringLiteral("выборка по КБК в разрезе МР и ГО"), {}, {});
          }},
-        {"actSvodChargeEnterMRGO_KBK_Ex",
-         [bk] {
-             ShowSvodMRGO_KBK_Ex(QStringLiteral("SvodChargeEnterMRGO_KBK_Ex"),
+        {QStringLiteral("actSvodChargeEnterMRGO_KBK_Ex"),
+         [&state, bk](QObject*) {
+             ShowSvodMRGO_KBK_Ex(state, QStringLiteral("SvodChargeEnterMRGO_KBK_Ex"),
                                  bk + QStringLiteral("выборка по КБК, МР в разрезе поселений"), {}, {}, {});
          }},
-        {"actSvodMonitoringKBK",
-         [] {
-             ShowSvodKBK(QStringLiteral("SvodMonitoringKBK"),
+        {QStringLiteral("actSvodMonitoringKBK"),
+         [&state](QObject*) {
+             ShowSvodKBK(state, QStringLiteral("SvodMonitoringKBK"),
                          QStringLiteral("Мониторинг местных бюджетов - свод по КБК"), {}, {});
          }},
     };
-    for (const auto& [name, open] : bindings)
-        if (QAction* a = main.menuAction(QString::fromLatin1(name))) {
-            a->setEnabled(true);
-            QObject::connect(a, &QAction::triggered, &main, open);
-        }
 }

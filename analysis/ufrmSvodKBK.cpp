@@ -14,7 +14,7 @@
 #include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
 #include "refbooks/uOKATOs.h"
@@ -73,10 +73,10 @@ void selectKey(QComboBox* combo, const QString& key)
 
 } // namespace
 
-TfrmSvodKBK::TfrmSvodKBK(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& kbkId,
-                         const QString& oktmoCode, const QString& okvedGroup, const QString& queryName,
-                         const QString& caption, int level)
-    : TfrmGrid(ctx, parent, TDeferCreate{})
+TfrmSvodKBK::TfrmSvodKBK(TVetlanState& state, QWidget* parent, const QString& resourceId,
+                         const QString& kbkId, const QString& oktmoCode, const QString& okvedGroup,
+                         const QString& queryName, const QString& caption, int level)
+    : TfrmGrid(state.ctx, parent, TDeferCreate{}), m_state(state)
 {
     // The report data set takes its name from the title at FormCreate.
     setWindowTitle(ReportUserName(caption));
@@ -93,9 +93,9 @@ TfrmSvodKBK::TfrmSvodKBK(TDbContext& ctx, QWidget* parent, const QString& resour
     addDrillDowns();
     FormCreate();
     setWindowTitle(caption);
-    OpenNamedDataSet(ctx, fibdsNhiKBK, QStringLiteral("NhiKBK"), {});
+    OpenNamedDataSet(m_ctx, fibdsNhiKBK, QStringLiteral("NhiKBK"), {});
     fillCombo(cbbKBK, fibdsNhiKBK, QStringLiteral("ID"), QStringLiteral("CODE"));
-    OpenNamedDataSet(ctx, fibdsNhiRajony,
+    OpenNamedDataSet(m_ctx, fibdsNhiRajony,
                      level == 1 ? QStringLiteral("NhiOKTMORajony") : QStringLiteral("NhiOKTMO"), {});
     if (fibdsNhiRajony.isActive()) {
         const int active = fibdsNhiRajony.fieldIndex(QStringLiteral("IS_ACTIVE"));
@@ -104,7 +104,7 @@ TfrmSvodKBK::TfrmSvodKBK(TDbContext& ctx, QWidget* parent, const QString& resour
         });
     }
     fillCombo(cbbOKTMO, fibdsNhiRajony, QStringLiteral("OKTMO_CODE"), QStringLiteral("OKTMO_CODE"));
-    SetUpOKATODataSet(ctx, fibdsOKATO);
+    SetUpOKATODataSet(m_ctx, fibdsOKATO);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -322,23 +322,25 @@ void TfrmSvodKBK::addDrillDowns()
     const QString bk = QStringLiteral("Бюджетная классификация - ");
     auto kbkOkved = [this, bk](const char* query, const char* caption, const QString& column) {
         return [this, bk, query, caption, column] {
-            ShowSvodKBK_OKVED(QString::fromLatin1(query), bk + QString::fromUtf8(caption), ResourceId,
-                              rowKbk(), OktmoCode, column.isEmpty() ? QString() : rowText(column));
+            ShowSvodKBK_OKVED(m_state, QString::fromLatin1(query), bk + QString::fromUtf8(caption),
+                              ResourceId, rowKbk(), OktmoCode,
+                              column.isEmpty() ? QString() : rowText(column));
         };
     };
     QAction* a;
     a = add("actSvodChargeEnterKBK", QStringLiteral("Свод по КБК"), [this, bk] {
-        ShowSvodKBK(QStringLiteral("SvodChargeEnterKBK"), bk + QStringLiteral("свод по КБК"), ResourceId, {});
+        ShowSvodKBK(m_state, QStringLiteral("SvodChargeEnterKBK"), bk + QStringLiteral("свод по КБК"),
+                    ResourceId, {});
     });
     popup->addAction(a);
     a = add("actSvodChargeEnterMRGO_KBK", QStringLiteral("Выборка по КБК в разрезе МР и ГО"), [this, bk] {
-        ShowSvodMRGO_KBK(QStringLiteral("SvodChargeEnterMRGO_KBK"),
+        ShowSvodMRGO_KBK(m_state, QStringLiteral("SvodChargeEnterMRGO_KBK"),
                          bk + QStringLiteral("выборка по КБК в разрезе МР и ГО"), ResourceId, rowKbk());
     });
     popup->addAction(a);
     a = add("actSvodChargeEnterMRGO_KBK_Ex", QStringLiteral("Выборка по КБК, МР в разрезе поселений"),
             [this, bk] {
-                ShowSvodMRGO_KBK_Ex(QStringLiteral("SvodChargeEnterMRGO_KBK_Ex"),
+                ShowSvodMRGO_KBK_Ex(m_state, QStringLiteral("SvodChargeEnterMRGO_KBK_Ex"),
                                     bk + QStringLiteral("выборка по КБК, МР в разрезе поселений"), ResourceId,
                                     rowKbk(), OktmoCode.size() == 10 ? OktmoCode : rowText(kDistrictColumn));
             });
@@ -396,9 +398,9 @@ void TfrmSvodKBK::alGridUpdate()
     };
     const bool section = !rowText(kSectionColumn).isEmpty(), okvedClass = !rowText(kClassColumn).isEmpty();
     set("actSvodChargeEnterKBK", true, !kbkSvod);
-    set("actSvodChargeEnterMRGO_KBK", MunicipalityLevel == 0,
+    set("actSvodChargeEnterMRGO_KBK", m_state.login.MunicipalityLevel == 0,
         QueryName != QLatin1String("SvodChargeEnterMRGO_KBK"));
-    set("actSvodChargeEnterMRGO_KBK_Ex", MunicipalityLevel != 2,
+    set("actSvodChargeEnterMRGO_KBK_Ex", m_state.login.MunicipalityLevel != 2,
         QueryName != QLatin1String("SvodChargeEnterMRGO_KBK_Ex"));
     for (const char* name : {"actSvodChargeEnterKBK_OKVEDField", "actSvodChargeEnterKBK_OKVED",
                              "actSvodChargeEnterKBK_Status", "actSvodChargeEnterKBK_Category"})

@@ -12,6 +12,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
+class TVetlanState;
+
 // A summary of one resource by КБК: by КБК, or one КБК by districts, settlements, ОКВЭД, statuses or
 // categories. Read-only; a filter not given at creation stays off for the window's life. Its drill-downs
 // open further summaries through the entries.
@@ -20,7 +22,7 @@ class TfrmSvodKBK : public TfrmGrid
     Q_OBJECT
 public:
     // Opens the summary before it returns; a failure is logged and shown, and the window stays.
-    TfrmSvodKBK(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& kbkId,
+    TfrmSvodKBK(TVetlanState& state, QWidget* parent, const QString& resourceId, const QString& kbkId,
                 const QString& oktmoCode, const QString& okvedGroup, const QString& queryName,
                 const QString& caption, int level);
     ~TfrmSvodKBK() override;
@@ -63,5 +65,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     bool m_opening = false;
+    TVetlanState& m_state;
     QPointer<QWidget> BalloonWnd;
 };

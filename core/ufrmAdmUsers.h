@@ -21,7 +21,7 @@ class DataGrid;
 class QAction;
 class QMenu;
 class TDbContext;
-class TfrmVetlanMain;
+class TVetlanState;
 
 // What the enabling of the users window's actions depends on.
 struct TAdmUsersState
@@ -91,5 +91,5 @@ private:
 };
 
 // The main menu's "Пользователи": the window over the main connection, shown as an MDI child. The
-// password the main window keeps for the services follows a change of the user's own.
-void actAdminUsersExecute(TfrmVetlanMain& main);
+// password the program keeps for the services follows a change of the user's own.
+void actAdminUsersExecute(TVetlanState& state);

@@ -73,7 +73,7 @@ void TdmLoadResourceProtocol::ShowProtocol(const QString& resourceId, QWidget* p
 {
     QString id = resourceId;
     if (id.isEmpty())
-        id = SelectResource(QStringLiteral("Информационный ресурс"));
+        id = SelectResource(m_ctx, QStringLiteral("Информационный ресурс"));
     if (id.isEmpty())
         return;
     prepare(id);

@@ -11,6 +11,7 @@
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/grid/DataGrid.h"
 #include "refbooks/ufrmNhiOKTMOOKATOs.h"
@@ -35,9 +36,9 @@ struct TAnswers
 {
     QString resource, kbk, district;
     QStringList asked;
-    TAnswers()
+    explicit TAnswers(TSvodQuestions& questions)
     {
-        SvodQuestions() = {[this] { return asked << QStringLiteral("resource"), resource; },
+        questions = {[this] { return asked << QStringLiteral("resource"), resource; },
                            [this] { return asked << QStringLiteral("kbk"), kbk; },
                            [this] {
                                return asked << QStringLiteral("district"), district;
@@ -164,11 +165,12 @@ TEST(SvodKbkEntries, EachEntryAsksWhatIsMissingAndTakesItsDefaults)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.label);
-        TAnswers answers;
+        TSvodQuestions questions;
+        TAnswers answers(questions);
         answers.resource = c.answerResource;
         answers.kbk = c.answerKbk;
         answers.district = c.answerDistrict;
-        const auto opened = AskSvodKbkOpening(c.entry, c.resource, c.kbk, c.oktmo, c.group, own);
+        const auto opened = AskSvodKbkOpening(questions, c.entry, c.resource, c.kbk, c.oktmo, c.group, own);
         EXPECT_EQ(answers.asked, c.asked);
         ASSERT_EQ(opened.has_value(), c.opened.has_value());
         if (opened) {
@@ -221,32 +223,33 @@ protected:
     void SetUp() override
     {
         VetlanDbFixture::SetUp();
-        main.ctx.appPath = ctx.appPath;
-        QDir(main.ctx.queryDir()).removeRecursively();
-        CopyInstalledQueries(main.ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(main.ctx));
+        state.ctx.appPath = ctx.appPath;
+        QDir(state.ctx.queryDir()).removeRecursively();
+        CopyInstalledQueries(state.ctx.appPath);
+        ASSERT_TRUE(InstallSqlDecryptor(state.ctx));
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        main.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        BindSvodKbkActions(main);
+        state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        main.BindMenu(SvodKbkMenuRows(state));
         main.resize(1200, 800);
         main.show();
     }
     void TearDown() override
     {
-        main.mdiArea()->closeAllSubWindows();
+        state.mdiArea->closeAllSubWindows();
         SetLogFileName({});
     }
 
     TfrmSvodKBK* activeSvod() const
     {
-        QMdiSubWindow* sub = main.mdiArea()->currentSubWindow();
+        QMdiSubWindow* sub = state.mdiArea->currentSubWindow();
         return sub ? qobject_cast<TfrmSvodKBK*>(sub->widget()) : nullptr;
     }
 
     static inline std::unique_ptr<QTemporaryDir> s_work;
     static inline QString s_resource;
-    TfrmVetlanMain main;
-    TAnswers answers;
+    TVetlanState state;
+    TfrmVetlanMain main{state};
+    TAnswers answers{state.svodQuestions};
 };
 
 // From the menu: the resource is asked, the territory is the setting's and can be changed, the КБК
@@ -324,7 +327,7 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
 // Each drill-down opens the summary window again, with its caption and the filters of the row.
 TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
 {
-    ShowSvodKBK(QStringLiteral("SvodChargeEnterKBK"), QStringLiteral("Бюджетная классификация - свод по КБК"),
+    ShowSvodKBK(state, QStringLiteral("SvodChargeEnterKBK"), QStringLiteral("Бюджетная классификация - свод по КБК"),
                 s_resource, QStringLiteral("65 601 000"));
     TfrmSvodKBK* top = activeSvod();
     ASSERT_NE(top, nullptr);
@@ -359,7 +362,7 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
     };
     for (const TDrill& d : drills) {
         SCOPED_TRACE(d.action);
-        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().front());
+        state.mdiArea->setActiveSubWindow(state.mdiArea->subWindowList().front());
         top->alGridUpdate();
         QAction* a = top->action(QString::fromLatin1(d.action));
         ASSERT_TRUE(a->isVisible() && a->isEnabled());
@@ -435,8 +438,8 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
     EXPECT_EQ(activeSvod()->OkvedGroup, okvedClass);
     EXPECT_GT(activeSvod()->dsGrid.rowCount(), 0);
 
-    main.mdiArea()->setActiveSubWindow(
-        main.mdiArea()->subWindowList().at(main.mdiArea()->subWindowList().size() - 3));
+    state.mdiArea->setActiveSubWindow(
+        state.mdiArea->subWindowList().at(state.mdiArea->subWindowList().size() - 3));
     sections->action(QStringLiteral("actSvodChargeEnterKBK_OKVED_R"))->trigger();
     EXPECT_EQ(activeSvod()->QueryName, QStringLiteral("SvodChargeEnterKBK_OKVED_R"));
     EXPECT_EQ(activeSvod()->OkvedGroup, QStringLiteral("01"));
@@ -447,7 +450,7 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
 TEST_F(SvodKbkWindowTest, AKbkTheBookLacksIsToldAndShowsNoRows)
 {
     ErrorBoxCloser boxes;
-    ShowSvodMRGO_KBK(QStringLiteral("SvodChargeEnterMRGO_KBK"), QStringLiteral("Выборка"), s_resource,
+    ShowSvodMRGO_KBK(state, QStringLiteral("SvodChargeEnterMRGO_KBK"), QStringLiteral("Выборка"), s_resource,
                      QStringLiteral("F00D0000000000000000000000000000"));
     TfrmSvodKBK* w = activeSvod();
     ASSERT_NE(w, nullptr);

@@ -7,6 +7,7 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
 #include "core/ufrmAdmUsers.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/fb/Error.h"
 #include "platform/text/IniFile.h"
@@ -69,6 +70,7 @@ protected:
     QString appPath() const { return app.path() + QLatin1Char('/'); }
     QString db() const { return appPath() + QStringLiteral("DB/Vetlan.fdb"); }
     fb::ConnectParams params() const { return {db(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}}; }
+    TVetlanState state;
     std::unique_ptr<TfrmVetlanMain> window;
 
     void SetUp() override
@@ -77,8 +79,8 @@ protected:
         SetLogFileName(appPath() + QStringLiteral("Logs/Log.log"));
         CreateVetlanDatabase(db(), QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
         ASSERT_TRUE(text::IniFile(appPath() + QStringLiteral("DB.ini")).writeString(u"DB", u"Path", db()));
-        window = std::make_unique<TfrmVetlanMain>();
-        window->ctx.appPath = appPath();
+        window = std::make_unique<TfrmVetlanMain>(state);
+        state.ctx.appPath = appPath();
         window->splashMilliseconds = 0;
         ASSERT_TRUE(window->FormCreate());
     }
@@ -89,8 +91,16 @@ protected:
         SetLogFileName({});
     }
 
-    // The menu is shown by the access rules of start-up; here the test plays them.
-    void showAdminMenu(bool shown) { window->findChild<QMenu*>(QStringLiteral("miAdmin"))->menuAction()->setVisible(shown); }
+    // The administration is SYSDBA's: another user of the same database is refused it by the menu's rules.
+    void loginAs(const QString& user)
+    {
+        state.books.close();
+        state.ctx.fibdbVetlan.disconnect();
+        state.login.params.userName = user;
+        state.ctx.fibdbVetlan.connect(state.login.params);
+        if (user == QLatin1String("SYSDBA")) // another user has no rights of his own here
+            state.books.open(state.ctx);
+    }
     // The menu's own actions as the sender: the manual operations, as the main block binds them.
     QAction* action(const char* name) { return window->menuAction(QString::fromLatin1(name)); }
     QString log() { return ReadCp1251File(LogFileName()); }
@@ -101,19 +111,19 @@ TEST_F(BackupRestoreWindowTest, TheAutomaticPairRebuildsTheDatabaseSilentlyAndLe
 {
     const QMap<QString, qint64> before = RowCounts(params());
     // Hidden administration: the debtor commands' pair does nothing.
-    showAdminMenu(false);
-    actAdmBackupDBExecute(*window, nullptr);
+    loginAs(QStringLiteral("CLERK"));
+    actAdmBackupDBExecute(state, nullptr);
     EXPECT_FALSE(QFile::exists(appPath() + QStringLiteral("DB/999.fbk")));
 
-    showAdminMenu(true);
+    loginAs(QStringLiteral("SYSDBA"));
     MessageBoxAnswerer boxes(QMessageBox::Ok);
-    actAdmBackupDBExecute(*window, nullptr);
+    actAdmBackupDBExecute(state, nullptr);
     EXPECT_TRUE(QFile::exists(appPath() + QStringLiteral("DB/999.fbk")));
-    actAdmRestoreDBExecute(*window, nullptr);
+    actAdmRestoreDBExecute(state, nullptr);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(dbFolder(), QStringList{QStringLiteral("Vetlan.fdb")});
-    EXPECT_TRUE(window->ctx.fibdbVetlan.isConnected());
-    EXPECT_TRUE(window->fibdsNhiKBK.isActive());
+    EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
+    EXPECT_TRUE(state.books.fibdsNhiKBK.isActive());
     EXPECT_EQ(window->statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
     EXPECT_EQ(RowCounts(params()), before);
 
@@ -128,15 +138,14 @@ TEST_F(BackupRestoreWindowTest, TheAutomaticPairRebuildsTheDatabaseSilentlyAndLe
 
 TEST_F(BackupRestoreWindowTest, ManualBackupAndACutRestoreFromTheMenu)
 {
-    showAdminMenu(true);
-    UpdateAdministrationActions(*window);
+    window->updateActions();
     ASSERT_TRUE(action("actAdmBackupDB")->isEnabled());
     ASSERT_TRUE(action("actAdmRestoreDB")->isEnabled());
     const QString fbk = app.filePath(QStringLiteral("Backup.fbk"));
     {
         MessageBoxAnswerer boxes(QMessageBox::Ok);
         FileDialogAnswerer pick(fbk, QStringLiteral("backup-save-dialog.png"));
-        actAdmBackupDBExecute(*window, action("actAdmBackupDB"));
+        actAdmBackupDBExecute(state, action("actAdmBackupDB"));
         EXPECT_EQ(pick.filter, QStringLiteral("Backup файлы (*.fbk)"));
         EXPECT_EQ(pick.caption, QStringLiteral("Резервирование базы данных"));
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Резервная копия успешно создана.")});
@@ -159,7 +168,7 @@ TEST_F(BackupRestoreWindowTest, ManualBackupAndACutRestoreFromTheMenu)
         MessageBoxAnswerer boxes(QMessageBox::Ok);
         ErrorBoxCloser errors;
         FileDialogAnswerer pick(half.fileName(), QStringLiteral("restore-open-dialog.png"));
-        actAdmRestoreDBExecute(*window, action("actAdmRestoreDB"));
+        actAdmRestoreDBExecute(state, action("actAdmRestoreDB"));
         ASSERT_EQ(errors.shown.size(), 1);
         EXPECT_TRUE(errors.shown[0].startsWith(QStringLiteral("Во время восстановления базы данных произошла ошибка.")));
         EXPECT_TRUE(errors.shown[0].contains(half.fileName())) << errors.shown[0].toStdString();
@@ -167,39 +176,37 @@ TEST_F(BackupRestoreWindowTest, ManualBackupAndACutRestoreFromTheMenu)
     }
     EXPECT_EQ(RowCounts(params()), before);
     EXPECT_EQ(dbFolder(), QStringList{QStringLiteral("Vetlan.fdb")});
-    EXPECT_TRUE(window->fibdsNhiKBK.isActive());
+    EXPECT_TRUE(state.books.fibdsNhiKBK.isActive());
 
     // A cancelled dialog does nothing.
     FileDialogAnswerer cancel({}, QStringLiteral("restore-cancel.png"));
-    actAdmRestoreDBExecute(*window, action("actAdmRestoreDB"));
-    EXPECT_TRUE(window->ctx.fibdbVetlan.isConnected());
+    actAdmRestoreDBExecute(state, action("actAdmRestoreDB"));
+    EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
 }
 
 TEST_F(BackupRestoreWindowTest, ARestoreIsRefusedWhileAnotherConnectionIsAttached)
 {
-    showAdminMenu(true);
-    actAdmBackupDBExecute(*window, nullptr);
+    actAdmBackupDBExecute(state, nullptr);
     fb::Database other;
     other.connect(params());
     MessageBoxAnswerer boxes(QMessageBox::Ok);
-    actAdmRestoreDBExecute(*window, nullptr);
+    actAdmRestoreDBExecute(state, nullptr);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("подключены другие пользователи (1)")));
-    EXPECT_TRUE(window->ctx.fibdbVetlan.isConnected());
-    EXPECT_TRUE(window->fibdsNhiKBK.isActive());
+    EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
+    EXPECT_TRUE(state.books.fibdsNhiKBK.isActive());
 }
 
 // The users window's own connection is the administrator's, not another user's.
 TEST_F(BackupRestoreWindowTest, TheWindowsGoFirstAndTheUsersWindowsConnectionStopsNoRestore)
 {
-    showAdminMenu(true);
-    actAdmBackupDBExecute(*window, nullptr);
-    actAdminUsersExecute(*window);
-    ASSERT_EQ(window->mdiArea()->subWindowList().size(), 1);
+    actAdmBackupDBExecute(state, nullptr);
+    actAdminUsersExecute(state);
+    ASSERT_EQ(state.mdiArea->subWindowList().size(), 1);
     MessageBoxAnswerer boxes(QMessageBox::Ok);
-    actAdmRestoreDBExecute(*window, nullptr);
+    actAdmRestoreDBExecute(state, nullptr);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(state.mdiArea->subWindowList().isEmpty());
     EXPECT_EQ(dbFolder(), QStringList{QStringLiteral("Vetlan.fdb")});
-    EXPECT_TRUE(window->ctx.fibdbVetlan.isConnected());
+    EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
 }

@@ -5,6 +5,7 @@
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
 #include "intake/uCommonProcs_Okato.h"
 #include "intake/uFormatCheck.h"
@@ -82,7 +83,7 @@ protected:
 
 TEST_F(FileErrorsTest, EachKindHasItsTabAndATabSavesOnlyWhenEveryRowIsNamed)
 {
-    TfrmFileErrors w(ctx, nullptr);
+    TfrmFileErrors w(ctx, nullptr, nullptr);
     w.fill(findings());
     w.show();
     EXPECT_EQ(w.list(TResultTab::Oktmo)->topLevelItem(0)->text(0), QStringLiteral("65 888 888"));
@@ -128,7 +129,7 @@ TEST_F(FileErrorsTest, SaveAllSavesEveryNamedTabAndAnEmptyCodeAsEmpty)
     f.UnknownStatuses = {QStringLiteral("77")};
     f.BadMoney.push_back({QStringLiteral("/tmp/TAX.txt"), QStringLiteral("A-1"), QString(), QStringLiteral("40120"),
                           QStringLiteral("x")});
-    TfrmFileErrors w(ctx, nullptr);
+    TfrmFileErrors w(ctx, nullptr, nullptr);
     w.fill(f);
     w.show();
     name(w, TResultTab::Category, 0, QStringLiteral("Не определен"));
@@ -182,7 +183,7 @@ protected:
     {
         TCheckFindings f = findings();
         f.UnknownOkved = {QStringLiteral("99.99.9")};
-        auto w = std::make_unique<TfrmFileErrors>(ctx, nullptr);
+        auto w = std::make_unique<TfrmFileErrors>(ctx, nullptr, nullptr);
         w->fill(f);
         QTreeWidgetItem* okato = w->list(TResultTab::Okato)->topLevelItem(0);
         okato->setText(1, QStringLiteral("пос. Лесной"));
@@ -397,11 +398,11 @@ protected:
         FileErrorsTest::SetUp();
         QDir().mkpath(ctx.appPath + QStringLiteral("Logs"));
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        main = std::make_unique<TfrmVetlanMain>();
-        main->ctx.appPath = ctx.appPath;
-        main->ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        main->OpenReferenceDataSets();
-        SetParameter(main->ctx, QStringLiteral("OKTMO_CODE"), QStringLiteral("Код"), QStringLiteral("string"),
+        main = std::make_unique<TfrmVetlanMain>(state);
+        state.ctx.appPath = ctx.appPath;
+        state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        state.books.open(state.ctx);
+        SetParameter(state.ctx, QStringLiteral("OKTMO_CODE"), QStringLiteral("Код"), QStringLiteral("string"),
                      QStringLiteral("65 601 000"));
     }
     void TearDown() override
@@ -413,7 +414,7 @@ protected:
     // The results window over the main window's books, one row of a tab chosen.
     std::unique_ptr<TfrmFileErrors> results(const TCheckFindings& f)
     {
-        auto w = std::make_unique<TfrmFileErrors>(main->ctx, nullptr);
+        auto w = std::make_unique<TfrmFileErrors>(state.ctx, &state.books, nullptr);
         w->fill(f);
         w->show();
         return w;
@@ -446,6 +447,7 @@ protected:
             .toString();
     }
 
+    TVetlanState state;
     std::unique_ptr<TfrmVetlanMain> main;
     ModalHands hands{std::chrono::seconds(5)};
 };
@@ -490,7 +492,7 @@ TEST_F(FileErrorsBooksTest, AnOkatoIsSavedOnlyWithItsMunicipalityAndUnderTheOneC
     // Named again, the settlement's name kept, a municipality chosen from the book.
     hands.when<TfrmAddOKATO>([&](TfrmAddOKATO& d) {
         shownCode = d.findChild<QLineEdit*>(QStringLiteral("edtSettlementName"))->text();
-        fb::DataSet& book = main->fibdsNhiOKTMO;
+        fb::DataSet& book = state.books.fibdsNhiOKTMO;
         ASSERT_TRUE(book.locate(QStringLiteral("OKTMO_CODE"), QStringLiteral("65 601 404")));
         d.lookup()->setKeyValue(book.value(QStringLiteral("ID")));
         click(d, "btnAdd");
@@ -504,7 +506,7 @@ TEST_F(FileErrorsBooksTest, AnOkatoIsSavedOnlyWithItsMunicipalityAndUnderTheOneC
     EXPECT_EQ(settlement(QStringLiteral("65220804091")), QStringLiteral("65 601 404|д. Заречье"));
     EXPECT_EQ(settlement(QStringLiteral("65220804092")), QStringLiteral("65 601 404|"));
     TOkatoCache cache; // as the next check looks it up
-    EXPECT_EQ(GetBudgetRecipientByOkato(main->ctx, cache, QStringLiteral("65220804091")),
+    EXPECT_EQ(GetBudgetRecipientByOkato(state.ctx, cache, QStringLiteral("65220804091")),
               queryValue(QStringLiteral("select ID from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 601 404'"))
                   .toString());
     EXPECT_EQ(w->list(TResultTab::Okato)->topLevelItemCount(), 0);
@@ -692,7 +694,7 @@ TEST_F(FileErrorsBooksTest, AnUnknownOktmoIsEditedWhereTheBookHasItAndAddedOnceW
         EXPECT_EQ(state, c.expectedState);
         EXPECT_EQ(shownCode, code) << "the rows stand in the order of their codes";
         EXPECT_TRUE(codeLocked);
-        EXPECT_EQ(main->fibdsNhiOKTMO.state(), fb::DataSet::State::Browse);
+        EXPECT_EQ(this->state.books.fibdsNhiOKTMO.state(), fb::DataSet::State::Browse);
         EXPECT_EQ(queryValue(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE = ?"),
                              {code})
                       .toInt64(),
