@@ -45,12 +45,6 @@ const QString kClassColumn = QStringLiteral("Класс ОКВЭД");
 const QString kSettlementColumns[] = {QStringLiteral("Код поселения по ОКТМО"),
                                       QStringLiteral("Код поселения")};
 
-QString quoted(QString text)
-{
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
 // A lookup combo over a book: the code shown, the key kept, the name for the editor beside it.
 void fillCombo(QComboBox* combo, const fb::DataSet& book, const QString& keyField, const QString& codeField)
 {
@@ -121,7 +115,7 @@ TfrmSvodKBK::TfrmSvodKBK(TVetlanState& state, QWidget* parent, const QString& re
         StartOpening(true);
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Во время открытия свода \"") + caption +
-                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+                             QStringLiteral("\" произошла ошибка: ") + ErrorMessage(e);
         WriteLog(text);
         ShowErrorText(text);
     }
@@ -242,7 +236,7 @@ void TfrmSvodKBK::actRefreshExecute()
         StartOpening(false);
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Во время переоткрытия свода \"") + SvodCaption +
-                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+                             QStringLiteral("\" произошла ошибка: ") + ErrorMessage(e);
         WriteLog(text);
         ShowErrorText(text);
     }
@@ -258,16 +252,16 @@ std::vector<std::pair<QString, QString>> TfrmSvodKBK::SvodVariables() const
         };
         const fb::Value month = field("FOR_MONTH");
         if (!month.isNull()) {
-            v.emplace_back(QStringLiteral("Отчетный месяц"), quoted(MonthName(int(month.toInt64()))));
-            v.emplace_back(QStringLiteral("Отчетный год"), quoted(field("FOR_YEAR").toString()));
-            v.emplace_back(QStringLiteral("По состоянию на"), quoted(field("STATE_DATE").toString()));
+            v.emplace_back(QStringLiteral("Отчетный месяц"), ReportQuoted(MonthName(int(month.toInt64()))));
+            v.emplace_back(QStringLiteral("Отчетный год"), ReportQuoted(field("FOR_YEAR").toString()));
+            v.emplace_back(QStringLiteral("По состоянию на"), ReportQuoted(field("STATE_DATE").toString()));
         }
     }
-    v.emplace_back(QStringLiteral("Код дохода по БК"), quoted(cbbKBK->currentText()));
-    v.emplace_back(QStringLiteral("Наименование дохода по БК"), quoted(edtKBKName->text()));
-    v.emplace_back(QStringLiteral("Код ОКТМО"), quoted(cbbOKTMO->currentText()));
-    v.emplace_back(QStringLiteral("Муниципальное образование"), quoted(edtOKTMOName->text()));
-    v.emplace_back(QStringLiteral("Наименование свода"), quoted(SvodCaption));
+    v.emplace_back(QStringLiteral("Код дохода по БК"), ReportQuoted(cbbKBK->currentText()));
+    v.emplace_back(QStringLiteral("Наименование дохода по БК"), ReportQuoted(edtKBKName->text()));
+    v.emplace_back(QStringLiteral("Код ОКТМО"), ReportQuoted(cbbOKTMO->currentText()));
+    v.emplace_back(QStringLiteral("Муниципальное образование"), ReportQuoted(edtOKTMOName->text()));
+    v.emplace_back(QStringLiteral("Наименование свода"), ReportQuoted(SvodCaption));
     return v;
 }
 

@@ -4,19 +4,13 @@
 #include "core/uCommonProcs_Reports.h"
 #include "core/uCommonProcs_Select.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "platform/report/data/FbDataSetSource.h"
 
 #include <QFileInfo>
 
 #include <memory>
-
-QString ReportQuoted(const QString& value)
-{
-    QString text = value;
-    text.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 
 void SetReceiverVariables(TDbContext& ctx, report::Report& report)
 {

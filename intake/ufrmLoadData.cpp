@@ -1,5 +1,6 @@
 #include "intake/ufrmLoadData.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
@@ -104,7 +105,7 @@ TfrmLoadData::TfrmLoadData(TDbContext& ctx, IOktmoRecoding& recoding, QWidget* p
             TdmLoadResourceProtocol protocol(m_ctx);
             protocol.ShowProtocol(resourceId, this);
         } catch (const std::exception& e) {
-            ShowErrorText(QString::fromLocal8Bit(e.what()));
+            ShowErrorText(ErrorMessage(e));
         }
     };
     m_tmToolTip.setInterval(1000);
@@ -191,7 +192,7 @@ bool TfrmLoadData::AllFilesControlled()
                 !FindLoadedFileResource(m_ctx, path, crc).isEmpty())
                 return false;
         } catch (const std::exception& e) {
-            WriteLog(QString::fromLocal8Bit(e.what()));
+            WriteLog(ErrorMessage(e));
             return false;
         }
     }

@@ -1,6 +1,8 @@
 // The joined menu table over the real main window: every entry of the form is bound or listed as not
 // built, the binder refuses what it cannot bind, and the access rules read the login's facts.
 #include "app/uMainMenu.h"
+#include "TestFiles.h"
+#include "core/uCommonProcs_Log.h"
 #include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -66,9 +69,11 @@ TEST_F(MainMenuTableTest, TheBinderRefusesAnUnknownNameAndASecondRow)
     EXPECT_FALSE(state.menu.opens(QStringLiteral("actNoSuchThing")));
 }
 
-// An action's exception goes to the error box and leaves the window as it was.
+// An action's exception goes to the application's handler (the error box in the program, the log here).
 TEST_F(MainMenuTableTest, AnActionsExceptionDoesNotLeaveTheSlot)
 {
+    QTemporaryDir dir;
+    SetLogFileName(dir.filePath(QStringLiteral("Log.log")));
     int runs = 0;
     window.BindMenu({{QStringLiteral("actNhiPercents"), [&](QObject* sender) {
                           ++runs;
@@ -78,6 +83,8 @@ TEST_F(MainMenuTableTest, AnActionsExceptionDoesNotLeaveTheSlot)
     ASSERT_TRUE(entry("actNhiPercents")->isEnabled());
     EXPECT_NO_THROW(entry("actNhiPercents")->trigger());
     EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(ReadCp1251File(LogFileName()).contains(QStringLiteral("Error: broken")));
+    SetLogFileName({});
 }
 
 TEST_F(MainMenuTableTest, TheAccessRulesOfServiceAndAdministrationFollowTheLogin)
