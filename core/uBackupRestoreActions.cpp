@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -79,17 +80,17 @@ void actAdmRestoreDBExecute(TVetlanState& state, QObject* sender)
         manual ? chooseBackupFile(state, QFileDialog::AcceptOpen) : AutomaticBackupFile(params.databaseName);
     if (file.isEmpty())
         return;
+    // One click on a file would otherwise replace the whole database.
+    if (manual && !AskConfirmation(QStringLiteral("Восстановить базу данных из файла %1? Текущие данные будут "
+                                                  "заменены.")
+                                       .arg(QDir::toNativeSeparators(file)),
+                                   QStringLiteral("Подтверждение")))
+        return;
     QCoreApplication::processEvents();
     std::optional<TWaitCursor> wait(std::in_place);
-    // The windows go before a restore, and first: one may hold a connection of its own, which is
-    // no other user's.
-    if (state.mdiArea) {
-        state.mdiArea->closeAllSubWindows();
-        if (!state.mdiArea->subWindowList().isEmpty())
-            return;
-    }
-    // Replacing the file under another user's connection would break his work.
-    if (const int others = OtherAttachmentCount(state.ctx.fibdbVetlan); others > 0) {
+    // Replacing the file under another user's connection would break his work. Checked before the
+    // user's windows close; their own connections are the program's, no other user's.
+    if (const int others = OtherAttachmentCount(state.ctx.fibdbVetlan, state.ownAttachments()); others > 0) {
         wait.reset();
         ShowMessageBox(QStringLiteral("Восстановление базы данных невозможно: к ней подключены другие "
                                       "пользователи (%1). Повторите, когда они отключатся.")
@@ -97,10 +98,14 @@ void actAdmRestoreDBExecute(TVetlanState& state, QObject* sender)
                        QStringLiteral("Ошибка"));
         return;
     }
-    if (!state.CloseConnection())
+    if (!state.CloseConnection()) {
+        wait.reset();
+        ShowMessageBox(QStringLiteral("Восстановление базы данных отменено: не все окна программы закрыты."),
+                       QStringLiteral("Ошибка"));
         return;
+    }
     try {
-        RestoreDatabase(params, file, !manual);
+        RestoreDatabase(params, file);
         wait.reset();
         if (manual)
             ShowInformationBox(QStringLiteral("База данных успешно восстановлена."), QStringLiteral("Сообщение"));

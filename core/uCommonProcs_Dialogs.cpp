@@ -57,6 +57,16 @@ bool AskYesNo(const QString& question, const QString& caption)
     return false;
 }
 
+bool AskConfirmation(const QString& text, const QString& caption)
+{
+    if (windows().confirmation)
+        return windows().confirmation(text, caption);
+    const QString asked = text + QStringLiteral(" Нет");
+    toConsole(caption + QStringLiteral(": ") + asked);
+    WriteLog(asked);
+    return false;
+}
+
 void ShowErrorText(const QString& text)
 {
     if (windows().error)

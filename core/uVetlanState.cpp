@@ -108,6 +108,17 @@ QWidget* TVetlanState::mainWindow() const
     return mdiArea ? mdiArea->window() : nullptr;
 }
 
+std::vector<std::int64_t> TVetlanState::ownAttachments() const
+{
+    std::vector<std::int64_t> ids;
+    if (!mdiArea)
+        return ids;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        if (auto* own = dynamic_cast<IOwnConnection*>(sub->widget()); own && own->ownConnection().isConnected())
+            ids.push_back(own->ownConnection().info().attachmentId);
+    return ids;
+}
+
 TAccessFacts TVetlanState::accessFacts() const
 {
     const fb::Database& db = ctx.fibdbVetlan;

@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QMainWindow;
 class QMdiArea;
@@ -50,6 +52,15 @@ struct TSvodQuestions
     std::function<QString()> district; // the ОКТМО code of a municipal or city district
 };
 
+// An MDI window that holds a connection of its own to the program's database: a restore counts it as
+// the program's, not another user's.
+class IOwnConnection
+{
+public:
+    virtual ~IOwnConnection() = default;
+    virtual fb::Database& ownConnection() = 0;
+};
+
 // What the windows share: made once by the main block, outliving every window it is given to.
 class TVetlanState
 {
@@ -70,6 +81,8 @@ public:
     // main window.
     QMdiSubWindow* ShowMdiChild(QWidget* window);
     QWidget* mainWindow() const;
+    // The attachment IDs of the open MDI windows' own connections.
+    std::vector<std::int64_t> ownAttachments() const;
     // Set by the main window: shows the territory of the settings and sets MunicipalityLevel.
     std::function<void()> RefreshRegion;
 

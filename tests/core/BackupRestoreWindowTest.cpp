@@ -14,11 +14,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -129,8 +131,11 @@ TEST_F(BackupRestoreWindowTest, TheAutomaticPairRebuildsTheDatabaseSilentlyAndLe
 
     const QString text = log();
     qsizetype at = 0;
+    // The restore takes a safety copy of its own even from a fresh backup: 999.fbk is the file restored.
     for (const char* line : {"Database backing up started...", "Database backed up!", "Connection closed",
-                             "Restoring database started...", "Database restored!", "Connection opened."}) {
+                             "Restoring database started...", "Creating backup copy of DB...",
+                             "Database backing up started...", "Database backed up!",
+                             "Backup copy successfully created...", "Database restored!", "Connection opened."}) {
         at = text.indexOf(QString::fromLatin1(line), at);
         EXPECT_GE(at, 0) << line;
     }
@@ -165,14 +170,17 @@ TEST_F(BackupRestoreWindowTest, ManualBackupAndACutRestoreFromTheMenu)
 
     const QMap<QString, qint64> before = RowCounts(params());
     {
-        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        MessageBoxAnswerer boxes(QMessageBox::Yes);
         ErrorBoxCloser errors;
         FileDialogAnswerer pick(half.fileName(), QStringLiteral("restore-open-dialog.png"));
         actAdmRestoreDBExecute(state, action("actAdmRestoreDB"));
         ASSERT_EQ(errors.shown.size(), 1);
         EXPECT_TRUE(errors.shown[0].startsWith(QStringLiteral("Во время восстановления базы данных произошла ошибка.")));
         EXPECT_TRUE(errors.shown[0].contains(half.fileName())) << errors.shown[0].toStdString();
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("База данных возвращена к исходному состоянию.")});
+        EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Восстановить базу данных из файла %1? Текущие данные "
+                                                           "будут заменены.")
+                                                .arg(half.fileName()),
+                                            QStringLiteral("База данных возвращена к исходному состоянию.")}));
     }
     EXPECT_EQ(RowCounts(params()), before);
     EXPECT_EQ(dbFolder(), QStringList{QStringLiteral("Vetlan.fdb")});
@@ -184,21 +192,8 @@ TEST_F(BackupRestoreWindowTest, ManualBackupAndACutRestoreFromTheMenu)
     EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
 }
 
-TEST_F(BackupRestoreWindowTest, ARestoreIsRefusedWhileAnotherConnectionIsAttached)
-{
-    actAdmBackupDBExecute(state, nullptr);
-    fb::Database other;
-    other.connect(params());
-    MessageBoxAnswerer boxes(QMessageBox::Ok);
-    actAdmRestoreDBExecute(state, nullptr);
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("подключены другие пользователи (1)")));
-    EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
-    EXPECT_TRUE(state.books.fibdsNhiKBK.isActive());
-}
-
 // The users window's own connection is the administrator's, not another user's.
-TEST_F(BackupRestoreWindowTest, TheWindowsGoFirstAndTheUsersWindowsConnectionStopsNoRestore)
+TEST_F(BackupRestoreWindowTest, TheUsersWindowsConnectionStopsNoRestore)
 {
     actAdmBackupDBExecute(state, nullptr);
     actAdminUsersExecute(state);
@@ -209,4 +204,77 @@ TEST_F(BackupRestoreWindowTest, TheWindowsGoFirstAndTheUsersWindowsConnectionSto
     EXPECT_TRUE(state.mdiArea->subWindowList().isEmpty());
     EXPECT_EQ(dbFolder(), QStringList{QStringLiteral("Vetlan.fdb")});
     EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
+}
+
+// The question comes before anything is closed; No leaves the windows, the connection and the data as
+// they were.
+TEST_F(BackupRestoreWindowTest, TheRestoreQuestionAnsweredNoChangesNothing)
+{
+    const QString fbk = app.filePath(QStringLiteral("Backup.fbk"));
+    BackupDatabase(params(), fbk);
+    ExecSql(params(), QStringLiteral("delete from PARAMETERS where NAME = 'REGION_CODE'"));
+    const QMap<QString, qint64> before = RowCounts(params());
+    actAdminUsersExecute(state);
+    {
+        MessageBoxAnswerer boxes(QMessageBox::No);
+        bool defaultNo = false;
+        boxes.beforeAnswer = [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                defaultNo = box->defaultButton() == box->button(QMessageBox::No);
+        };
+        FileDialogAnswerer pick(fbk, QStringLiteral("restore-question.png"));
+        actAdmRestoreDBExecute(state, action("actAdmRestoreDB"));
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(defaultNo) << "a click on Enter must not replace the database";
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Восстановить базу данных из файла ")));
+    }
+    EXPECT_EQ(state.mdiArea->subWindowList().size(), 1);
+    EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
+    EXPECT_TRUE(state.books.fibdsNhiKBK.isActive());
+    EXPECT_EQ(RowCounts(params()), before);
+    EXPECT_EQ(dbFolder(), QStringList{QStringLiteral("Vetlan.fdb")});
+}
+
+namespace {
+
+// A window with unsaved work: it stays open when asked to close.
+class StubbornWindow : public QWidget
+{
+public:
+    bool mayClose = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override { mayClose ? event->accept() : event->ignore(); }
+};
+
+} // namespace
+
+// Another user's connection refuses the restore before the user's windows close; a window that stays
+// open stops it with a message. Either way the database and the connection stay.
+TEST_F(BackupRestoreWindowTest, ARestoreIsRefusedWhileAnotherConnectionIsAttached)
+{
+    actAdmBackupDBExecute(state, nullptr);
+    actAdminUsersExecute(state);
+    {
+        fb::Database other;
+        other.connect(params());
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        actAdmRestoreDBExecute(state, nullptr);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("подключены другие пользователи (1)")));
+        EXPECT_EQ(state.mdiArea->subWindowList().size(), 1) << "the windows close only once the restore can run";
+    }
+
+    auto* stubborn = new StubbornWindow;
+    state.ShowMdiChild(stubborn);
+    {
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        actAdmRestoreDBExecute(state, nullptr);
+        EXPECT_EQ(boxes.texts,
+                  QStringList{QStringLiteral("Восстановление базы данных отменено: не все окна программы закрыты.")});
+    }
+    EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
+    EXPECT_TRUE(state.books.fibdsNhiKBK.isActive());
+    EXPECT_TRUE(QFile::exists(appPath() + QStringLiteral("DB/999.fbk")));
+    stubborn->mayClose = true;
 }
