@@ -4,14 +4,12 @@
 #include "core/uCommonProcs_Settings.h"
 #include "core/uVetlanState.h"
 
-#include <QAction>
-
 QPointer<TfrmSvodKBK> frmSvodKBK;
 
 std::optional<TSvodKbkOpening> AskSvodKbkOpening(const TSvodQuestions& questions, TSvodKbkEntry entry,
-                                                 const QString& resourceId, const QString& kbkId,
-                                                 const QString& oktmoCode, const QString& okvedGroup,
-                                                 const QString& ownOktmo)
+                                                 const QString& resourceId,
+                                                 const QString& kbkId, const QString& oktmoCode,
+                                                 const QString& okvedGroup, const QString& ownOktmo)
 {
     TSvodKbkOpening o;
     o.ResourceId = resourceId.isEmpty() ? questions.resource() : resourceId;
@@ -59,62 +57,58 @@ void showSvodKbk(TVetlanState& state, TSvodKbkEntry entry, const QString& queryN
         AskSvodKbkOpening(state.svodQuestions, entry, resourceId, kbkId, oktmoCode, okvedGroup, ownOktmo);
     if (!o)
         return;
-    frmSvodKBK = new TfrmSvodKBK(state, nullptr, o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup,
-                                 queryName, caption, o->Level);
-    state.ShowMdiChild(frmSvodKBK);
+    auto* w = new TfrmSvodKBK(state, nullptr, o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup,
+                              queryName, caption, o->Level);
+    frmSvodKBK = w;
+    state.ShowMdiChild(w);
+    w->Open();
 }
 
 } // namespace
 
-void ShowSvodKBK(TVetlanState& state, const QString& queryName, const QString& caption,
-                 const QString& resourceId, const QString& oktmoCode)
+void ShowSvodKBK(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
+                 const QString& oktmoCode)
 {
     showSvodKbk(state, TSvodKbkEntry::KBK, queryName, caption, resourceId, {}, oktmoCode, {});
 }
 
-void ShowSvodMRGO_KBK(TVetlanState& state, const QString& queryName, const QString& caption,
-                      const QString& resourceId, const QString& kbkId)
+void ShowSvodMRGO_KBK(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
+                      const QString& kbkId)
 {
     showSvodKbk(state, TSvodKbkEntry::MRGO_KBK, queryName, caption, resourceId, kbkId, {}, {});
 }
 
-void ShowSvodKBK_OKVED(TVetlanState& state, const QString& queryName, const QString& caption,
-                       const QString& resourceId, const QString& kbkId, const QString& oktmoCode,
-                       const QString& okvedGroup)
+void ShowSvodKBK_OKVED(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
+                       const QString& kbkId, const QString& oktmoCode, const QString& okvedGroup)
 {
-    showSvodKbk(state, TSvodKbkEntry::KBK_OKVED, queryName, caption, resourceId, kbkId, oktmoCode,
-                okvedGroup);
+    showSvodKbk(state, TSvodKbkEntry::KBK_OKVED, queryName, caption, resourceId, kbkId, oktmoCode, okvedGroup);
 }
 
-void ShowSvodMRGO_KBK_Ex(TVetlanState& state, const QString& queryName, const QString& caption,
-                         const QString& resourceId, const QString& kbkId, const QString& oktmoCode)
+void ShowSvodMRGO_KBK_Ex(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
+                         const QString& kbkId, const QString& oktmoCode)
 {
     showSvodKbk(state, TSvodKbkEntry::MRGO_KBK_Ex, queryName, caption, resourceId, kbkId, oktmoCode, {});
 }
 
+void ShowSvod(TVetlanState& state, const TSvodTarget& target, const TSvodFilters& f)
+{
+    switch (target.Entry) {
+    case TSvodEntry::ShowSvodKBK:
+        return ShowSvodKBK(state, target.Query, target.Caption, f.ResourceId, f.OktmoCode);
+    case TSvodEntry::ShowSvodMRGO_KBK:
+        return ShowSvodMRGO_KBK(state, target.Query, target.Caption, f.ResourceId, f.KbkId);
+    case TSvodEntry::ShowSvodKBK_OKVED:
+        return ShowSvodKBK_OKVED(state, target.Query, target.Caption, f.ResourceId, f.KbkId, f.OktmoCode,
+                                 f.OkvedGroup);
+    case TSvodEntry::ShowSvodMRGO_KBK_Ex:
+        return ShowSvodMRGO_KBK_Ex(state, target.Query, target.Caption, f.ResourceId, f.KbkId, f.OktmoCode);
+    }
+}
+
 TMenuRows SvodKbkMenuRows(TVetlanState& state)
 {
-    const QString bk = QStringLiteral("Бюджетная классификация - ");
-    return {
-        {QStringLiteral("actSvodChargeEnterKBK"),
-         [&state, bk](QObject*) {
-             ShowSvodKBK(state, QStringLiteral("SvodChargeEnterKBK"), bk + QStringLiteral("свод по КБК"), {},
-                         {});
-         }},
-        {QStringLiteral("actSvodChargeEnterMRGO_KBK"),
-         [&state, bk](QObject*) {
-             ShowSvodMRGO_KBK(state, QStringLiteral("SvodChargeEnterMRGO_KBK"),
-                              bk + QStringLiteral("выборка по КБК в разрезе МР и ГО"), {}, {});
-         }},
-        {QStringLiteral("actSvodChargeEnterMRGO_KBK_Ex"),
-         [&state, bk](QObject*) {
-             ShowSvodMRGO_KBK_Ex(state, QStringLiteral("SvodChargeEnterMRGO_KBK_Ex"),
-                                 bk + QStringLiteral("выборка по КБК, МР в разрезе поселений"), {}, {}, {});
-         }},
-        {QStringLiteral("actSvodMonitoringKBK"),
-         [&state](QObject*) {
-             ShowSvodKBK(state, QStringLiteral("SvodMonitoringKBK"),
-                         QStringLiteral("Мониторинг местных бюджетов - свод по КБК"), {}, {});
-         }},
-    };
+    TMenuRows rows;
+    for (const TSvodMenuRow& row : SvodMenuRows())
+        rows.push_back({row.Action, [&state, &row](QObject*) { ShowSvod(state, row.Opens, {}); }});
+    return rows;
 }
