@@ -7,9 +7,9 @@
 QPointer<TfrmSvodKBK> frmSvodKBK;
 
 std::optional<TSvodKbkOpening> AskSvodKbkOpening(const TSvodQuestions& questions, TSvodKbkEntry entry,
-                                                 const QString& resourceId,
-                                                 const QString& kbkId, const QString& oktmoCode,
-                                                 const QString& okvedGroup, const QString& ownOktmo)
+                                                 const QString& resourceId, const QString& kbkId,
+                                                 const QString& oktmoCode, const QString& okvedGroup,
+                                                 const QString& ownOktmo)
 {
     TSvodKbkOpening o;
     o.ResourceId = resourceId.isEmpty() ? questions.resource() : resourceId;
@@ -57,8 +57,8 @@ void showSvodKbk(TVetlanState& state, TSvodKbkEntry entry, const QString& queryN
         AskSvodKbkOpening(state.svodQuestions, entry, resourceId, kbkId, oktmoCode, okvedGroup, ownOktmo);
     if (!o)
         return;
-    auto* w = new TfrmSvodKBK(state, nullptr, o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup,
-                              queryName, caption, o->Level);
+    auto* w = new TfrmSvodKBK(state, nullptr, o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup, queryName,
+                              caption, o->Level);
     frmSvodKBK = w;
     state.ShowMdiChild(w);
     w->Open();
@@ -66,26 +66,28 @@ void showSvodKbk(TVetlanState& state, TSvodKbkEntry entry, const QString& queryN
 
 } // namespace
 
-void ShowSvodKBK(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
-                 const QString& oktmoCode)
+void ShowSvodKBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                 const QString& resourceId, const QString& oktmoCode)
 {
     showSvodKbk(state, TSvodKbkEntry::KBK, queryName, caption, resourceId, {}, oktmoCode, {});
 }
 
-void ShowSvodMRGO_KBK(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
-                      const QString& kbkId)
+void ShowSvodMRGO_KBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                      const QString& resourceId, const QString& kbkId)
 {
     showSvodKbk(state, TSvodKbkEntry::MRGO_KBK, queryName, caption, resourceId, kbkId, {}, {});
 }
 
-void ShowSvodKBK_OKVED(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
-                       const QString& kbkId, const QString& oktmoCode, const QString& okvedGroup)
+void ShowSvodKBK_OKVED(TVetlanState& state, const QString& queryName, const QString& caption,
+                       const QString& resourceId, const QString& kbkId, const QString& oktmoCode,
+                       const QString& okvedGroup)
 {
-    showSvodKbk(state, TSvodKbkEntry::KBK_OKVED, queryName, caption, resourceId, kbkId, oktmoCode, okvedGroup);
+    showSvodKbk(state, TSvodKbkEntry::KBK_OKVED, queryName, caption, resourceId, kbkId, oktmoCode,
+                okvedGroup);
 }
 
-void ShowSvodMRGO_KBK_Ex(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
-                         const QString& kbkId, const QString& oktmoCode)
+void ShowSvodMRGO_KBK_Ex(TVetlanState& state, const QString& queryName, const QString& caption,
+                         const QString& resourceId, const QString& kbkId, const QString& oktmoCode)
 {
     showSvodKbk(state, TSvodKbkEntry::MRGO_KBK_Ex, queryName, caption, resourceId, kbkId, oktmoCode, {});
 }
@@ -109,6 +111,8 @@ TMenuRows SvodKbkMenuRows(TVetlanState& state)
 {
     TMenuRows rows;
     for (const TSvodMenuRow& row : SvodMenuRows())
-        rows.push_back({row.Action, [&state, &row](QObject*) { ShowSvod(state, row.Opens, {}); }});
+        rows.push_back({row.Action, [&state, &row](QObject*) {
+                            ShowSvod(state, row.Opens, {});
+                        }});
     return rows;
 }

@@ -21,18 +21,18 @@ struct TSvodKbkOpening
 };
 
 // The entries: each asks what is missing (the state's svodQuestions; an empty answer ends it without a
-// window), takes the
-// defaults from the settings, shows the summary window by КБК as an MDI child of the main window and
+// window), takes the defaults from the settings, shows the summary window by КБК as an MDI child and
 // opens its summary.
 // The last window opened is frmSvodKBK; each lives until it is closed.
-void ShowSvodKBK(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
-                 const QString& oktmoCode);
-void ShowSvodMRGO_KBK(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
-                      const QString& kbkId);
-void ShowSvodKBK_OKVED(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
-                       const QString& kbkId, const QString& oktmoCode, const QString& okvedGroup);
-void ShowSvodMRGO_KBK_Ex(TVetlanState& state, const QString& queryName, const QString& caption, const QString& resourceId,
-                         const QString& kbkId, const QString& oktmoCode);
+void ShowSvodKBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                 const QString& resourceId, const QString& oktmoCode);
+void ShowSvodMRGO_KBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                      const QString& resourceId, const QString& kbkId);
+void ShowSvodKBK_OKVED(TVetlanState& state, const QString& queryName, const QString& caption,
+                       const QString& resourceId, const QString& kbkId, const QString& oktmoCode,
+                       const QString& okvedGroup);
+void ShowSvodMRGO_KBK_Ex(TVetlanState& state, const QString& queryName, const QString& caption,
+                         const QString& resourceId, const QString& kbkId, const QString& oktmoCode);
 
 // The same entries without the window: what it would open with, or nothing when a question was cancelled.
 // ownOktmo is the setting OKTMO_CODE.
@@ -44,9 +44,9 @@ enum class TSvodKbkEntry
     MRGO_KBK_Ex
 };
 std::optional<TSvodKbkOpening> AskSvodKbkOpening(const TSvodQuestions& questions, TSvodKbkEntry entry,
-                                                 const QString& resourceId,
-                                                 const QString& kbkId, const QString& oktmoCode,
-                                                 const QString& okvedGroup, const QString& ownOktmo);
+                                                 const QString& resourceId, const QString& kbkId,
+                                                 const QString& oktmoCode, const QString& okvedGroup,
+                                                 const QString& ownOktmo);
 
 // A summary of the catalogue through its entry, with the filters a caller passes.
 void ShowSvod(TVetlanState& state, const TSvodTarget& target, const TSvodFilters& filters);

@@ -81,10 +81,11 @@ void actAdmRestoreDBExecute(TVetlanState& state, QObject* sender)
     if (file.isEmpty())
         return;
     // One click on a file would otherwise replace the whole database.
-    if (manual && !AskConfirmation(QStringLiteral("Восстановить базу данных из файла %1? Текущие данные будут "
-                                                  "заменены.")
-                                       .arg(QDir::toNativeSeparators(file)),
-                                   QStringLiteral("Подтверждение")))
+    if (manual &&
+        !AskConfirmation(QStringLiteral("Восстановить базу данных из файла %1? Текущие данные будут "
+                                        "заменены.")
+                             .arg(QDir::toNativeSeparators(file)),
+                         QStringLiteral("Подтверждение")))
         return;
     QCoreApplication::processEvents();
     std::optional<TWaitCursor> wait(std::in_place);

@@ -114,7 +114,8 @@ std::vector<std::int64_t> TVetlanState::ownAttachments() const
     if (!mdiArea)
         return ids;
     for (QMdiSubWindow* sub : mdiArea->subWindowList())
-        if (auto* own = dynamic_cast<IOwnConnection*>(sub->widget()); own && own->ownConnection().isConnected())
+        if (auto* own = dynamic_cast<IOwnConnection*>(sub->widget());
+            own && own->ownConnection().isConnected())
             ids.push_back(own->ownConnection().info().attachmentId);
     return ids;
 }

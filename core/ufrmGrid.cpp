@@ -199,18 +199,18 @@ std::vector<std::pair<QString, QString>> ListReportVariables(TDbContext& ctx, co
             if (name.compare(QLatin1String(l.param), Qt::CaseInsensitive) != 0)
                 continue;
             for (const auto& [variable, field] : l.variables)
-                vars.emplace_back(
-                    QString::fromLatin1(variable),
-                    ReportQuoted(GetFieldById(ctx, QString::fromLatin1(l.table), QString::fromLatin1(field), value)
-                               .toString()));
+                vars.emplace_back(QString::fromLatin1(variable),
+                                  ReportQuoted(GetFieldById(ctx, QString::fromLatin1(l.table),
+                                                            QString::fromLatin1(field), value)
+                                                   .toString()));
         }
         for (const TLookupByCode& l : kByCode)
             if (name.compare(QLatin1String(l.param), Qt::CaseInsensitive) == 0)
                 vars.emplace_back(
                     QString::fromLatin1(l.variable),
                     ReportQuoted(GetIdByCode(ctx, QString::fromLatin1(l.table), QStringLiteral("NAME"),
-                                       value.toString(), l.oktmoMode, false)
-                               .toString()));
+                                             value.toString(), l.oktmoMode, false)
+                                     .toString()));
     }
     return vars;
 }

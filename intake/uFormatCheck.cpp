@@ -98,7 +98,8 @@ void TFormatCheck::run(const QStringList& paths)
             TTaxFileReader reader(path);
             m_progress.TotalDocCount += reader.readHeader().DocumentCount;
         } catch (const std::exception& e) {
-            WriteLog(QStringLiteral("Во время выполнения GetAllFilesRecordCount произошла ошибка: ") + ErrorMessage(e));
+            WriteLog(QStringLiteral("Во время выполнения GetAllFilesRecordCount произошла ошибка: ") +
+                     ErrorMessage(e));
         }
     }
     m_host.stage(QStringLiteral("Загрузка справочников..."));

@@ -187,9 +187,9 @@ DatabaseInfo Database::info()
     std::lock_guard lock(m_core->mutex);
     if (!m_core->connected())
         detail::misuse(QStringLiteral("database info"), QStringLiteral("The database is not connected"));
-    const unsigned char items[] = {isc_info_firebird_version, isc_info_ods_version,
-                                   isc_info_ods_minor_version, isc_info_page_size, isc_info_attachment_id,
-                                   isc_info_end};
+    const unsigned char items[] = {isc_info_firebird_version,  isc_info_ods_version,
+                                   isc_info_ods_minor_version, isc_info_page_size,
+                                   isc_info_attachment_id,     isc_info_end};
     unsigned char buffer[1024];
     Status st(*m_core->client);
     m_core->attachment->getInfo(&st, sizeof items, items, sizeof buffer, buffer);

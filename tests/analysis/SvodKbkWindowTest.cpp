@@ -42,10 +42,10 @@ struct TAnswers
     explicit TAnswers(TSvodQuestions& questions)
     {
         questions = {[this] { return asked << QStringLiteral("resource"), resource; },
-                           [this] { return asked << QStringLiteral("kbk"), kbk; },
-                           [this] {
-                               return asked << QStringLiteral("district"), district;
-                           }};
+                     [this] { return asked << QStringLiteral("kbk"), kbk; },
+                     [this] {
+                         return asked << QStringLiteral("district"), district;
+                     }};
     }
 };
 
@@ -330,8 +330,9 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
 // Each drill-down opens the summary window again, with its caption and the filters of the row.
 TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
 {
-    ShowSvodKBK(state, QStringLiteral("SvodChargeEnterKBK"), QStringLiteral("Бюджетная классификация - свод по КБК"),
-                s_resource, QStringLiteral("65 601 000"));
+    ShowSvodKBK(state, QStringLiteral("SvodChargeEnterKBK"),
+                QStringLiteral("Бюджетная классификация - свод по КБК"), s_resource,
+                QStringLiteral("65 601 000"));
     TfrmSvodKBK* top = activeSvod();
     ASSERT_NE(top, nullptr);
     ASSERT_GT(top->dsGrid.rowCount(), 0);

@@ -1,7 +1,7 @@
 // The joined menu table over the real main window: every entry of the form is bound or listed as not
 // built, the binder refuses what it cannot bind, and the access rules read the login's facts.
-#include "app/uMainMenu.h"
 #include "TestFiles.h"
+#include "app/uMainMenu.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
@@ -14,7 +14,6 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {
@@ -52,7 +51,8 @@ TEST_F(MainMenuTableTest, EveryActionOfTheFormIsBoundOrNamedAsNotBuilt)
     for (const QString& name : actions) {
         SCOPED_TRACE(name.toStdString());
         const bool bound = state.menu.opens(name);
-        EXPECT_NE(bound, notBuilt.contains(name)) << (bound ? "bound and listed as not built" : "neither bound nor listed");
+        EXPECT_NE(bound, notBuilt.contains(name))
+            << (bound ? "bound and listed as not built" : "neither bound nor listed");
         if (!bound)
             EXPECT_FALSE(window.menuAction(name)->isEnabled());
     }
@@ -62,7 +62,8 @@ TEST_F(MainMenuTableTest, EveryActionOfTheFormIsBoundOrNamedAsNotBuilt)
 
 TEST_F(MainMenuTableTest, TheBinderRefusesAnUnknownNameAndASecondRow)
 {
-    const auto open = [](QObject*) {};
+    const auto open = [](QObject*) {
+    };
     EXPECT_THROW(window.BindMenu({{QStringLiteral("actNoSuchThing"), open}}), std::logic_error);
     EXPECT_THROW(window.BindMenu({{QStringLiteral("actExit"), open}}), std::logic_error);
     // The row refused binds nothing.

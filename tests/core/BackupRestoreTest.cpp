@@ -1,5 +1,4 @@
 #include "BackupRestoreChecks.h"
-
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
 #include "platform/fb/Error.h"

@@ -6,8 +6,8 @@
 #include "core/uBackupRestoreActions.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
-#include "core/ufrmAdmUsers.h"
 #include "core/uVetlanState.h"
+#include "core/ufrmAdmUsers.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/fb/Error.h"
 #include "platform/text/IniFile.h"
@@ -132,10 +132,11 @@ TEST_F(BackupRestoreWindowTest, TheAutomaticPairRebuildsTheDatabaseSilentlyAndLe
     const QString text = log();
     qsizetype at = 0;
     // The restore takes a safety copy of its own even from a fresh backup: 999.fbk is the file restored.
-    for (const char* line : {"Database backing up started...", "Database backed up!", "Connection closed",
-                             "Restoring database started...", "Creating backup copy of DB...",
-                             "Database backing up started...", "Database backed up!",
-                             "Backup copy successfully created...", "Database restored!", "Connection opened."}) {
+    for (const char* line :
+         {"Database backing up started...", "Database backed up!", "Connection closed",
+          "Restoring database started...", "Creating backup copy of DB...", "Database backing up started...",
+          "Database backed up!", "Backup copy successfully created...", "Database restored!",
+          "Connection opened."}) {
         at = text.indexOf(QString::fromLatin1(line), at);
         EXPECT_GE(at, 0) << line;
     }
@@ -177,10 +178,11 @@ TEST_F(BackupRestoreWindowTest, ManualBackupAndACutRestoreFromTheMenu)
         ASSERT_EQ(errors.shown.size(), 1);
         EXPECT_TRUE(errors.shown[0].startsWith(QStringLiteral("Во время восстановления базы данных произошла ошибка.")));
         EXPECT_TRUE(errors.shown[0].contains(half.fileName())) << errors.shown[0].toStdString();
-        EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Восстановить базу данных из файла %1? Текущие данные "
-                                                           "будут заменены.")
-                                                .arg(half.fileName()),
-                                            QStringLiteral("База данных возвращена к исходному состоянию.")}));
+        EXPECT_EQ(boxes.texts,
+                  (QStringList{QStringLiteral("Восстановить базу данных из файла %1? Текущие данные "
+                                              "будут заменены.")
+                                   .arg(half.fileName()),
+                               QStringLiteral("База данных возвращена к исходному состоянию.")}));
     }
     EXPECT_EQ(RowCounts(params()), before);
     EXPECT_EQ(dbFolder(), QStringList{QStringLiteral("Vetlan.fdb")});
@@ -262,7 +264,8 @@ TEST_F(BackupRestoreWindowTest, ARestoreIsRefusedWhileAnotherConnectionIsAttache
         actAdmRestoreDBExecute(state, nullptr);
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("подключены другие пользователи (1)")));
-        EXPECT_EQ(state.mdiArea->subWindowList().size(), 1) << "the windows close only once the restore can run";
+        EXPECT_EQ(state.mdiArea->subWindowList().size(), 1)
+            << "the windows close only once the restore can run";
     }
 
     auto* stubborn = new StubbornWindow;
@@ -270,8 +273,8 @@ TEST_F(BackupRestoreWindowTest, ARestoreIsRefusedWhileAnotherConnectionIsAttache
     {
         MessageBoxAnswerer boxes(QMessageBox::Ok);
         actAdmRestoreDBExecute(state, nullptr);
-        EXPECT_EQ(boxes.texts,
-                  QStringList{QStringLiteral("Восстановление базы данных отменено: не все окна программы закрыты.")});
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral(
+                                   "Восстановление базы данных отменено: не все окна программы закрыты.")});
     }
     EXPECT_TRUE(state.ctx.fibdbVetlan.isConnected());
     EXPECT_TRUE(state.books.fibdsNhiKBK.isActive());

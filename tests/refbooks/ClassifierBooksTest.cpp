@@ -83,7 +83,10 @@ TEST_F(ClassifierBooksTest, EveryBookListsItsOwnDataSetAndIsEditedByItsCard)
          "TAXPAYER_CATEGORY_TBL", 3},
         {[&] { return new TfrmNhiTaxPayerStatuses(state.ctx, state.books.fibdsNhiTaxPayerStatuses); },
          "TAXPAYER_STATUS_TBL", 3},
-        {[&] { return new TfrmNhiTaxBenefitPayerCategories(state.ctx, state.books.fibdsNhiTaxBenefitPayerCategories); },
+        {[&] {
+             return new TfrmNhiTaxBenefitPayerCategories(state.ctx,
+                                                         state.books.fibdsNhiTaxBenefitPayerCategories);
+         },
          "TAX_BENEFIT_PAYER_CATEGORY_TBL", 2},
         {[&] { return new TfrmNhiTaxTypes(state.ctx, state.books.fibdsNhiTaxTypes); }, "TAX_TYPE_TBL", 2},
         {[&] { return new TfrmNhiColumns(state.ctx, state.books.fibdsNhiColumns); }, "", 2},
