@@ -144,8 +144,12 @@ void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile)
 {
     const QString path = fb::pathOfDatabaseName(params.databaseName);
     const QString trial = path + QStringLiteral(".new");
-    // Its own, even beside a fresh backup: the way back must not be the file being restored.
-    const QString safety = path + QStringLiteral(".old");
+    // Its own, even beside a fresh backup: the way back must not be the file being restored (a user may
+    // restore the safety copy a failed restore left).
+    const QString oldCopy = path + QStringLiteral(".old");
+    const QString safety = QFileInfo(backupFile).absoluteFilePath() == QFileInfo(oldCopy).absoluteFilePath()
+                               ? path + QStringLiteral(".old2")
+                               : oldCopy;
     fb::Service service;
     try {
         service.attach(serviceParams(params));

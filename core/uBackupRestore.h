@@ -40,6 +40,6 @@ int OtherAttachmentCount(fb::Database& db, const std::vector<std::int64_t>& prog
 
 // Restores the database of the parameters from the backup file; its connection must be closed.
 // The backup is restored into a new file beside the database and checked first; the database
-// is then backed up into a safety copy of its own (<database>.old) and is given back from it when
-// putting the backup in place fails. Throws ERestoreFailed.
+// is then backed up into a safety copy of its own (<database>.old, .old2 when that is the file restored)
+// and is given back from it when putting the backup in place fails. Throws ERestoreFailed.
 void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile);

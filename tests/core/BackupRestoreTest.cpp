@@ -75,6 +75,21 @@ TEST(BackupRestoreTest, AReplacementThatFailsKeepsWhatStoodThere)
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".tmp")));
 }
 
+// The safety copy a failed restore leaves is a backup the user may restore: it is never overwritten by the
+// restore's own copy.
+TEST(BackupRestoreTest, TheSafetyCopyOfAFailedRestoreRestoresAsItWas)
+{
+    ProgramDatabase p;
+    const QString left = p.params.databaseName + QStringLiteral(".old");
+    const QMap<QString, qint64> before = RowCounts(p.params);
+    BackupDatabase(p.params, left);
+    ExecSql(p.params, QStringLiteral("delete from PARAMETERS"));
+    RestoreDatabase(p.params, left);
+    EXPECT_EQ(RowCounts(p.params), before);
+    EXPECT_TRUE(QFile::exists(left));
+    EXPECT_FALSE(QFile::exists(p.params.databaseName + QStringLiteral(".old2")));
+}
+
 TEST(BackupRestoreTest, OtherAttachmentsAreCounted)
 {
     ProgramDatabase p;
