@@ -16,7 +16,7 @@ TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
                   },
                   parent)
 {
-    SetEditForm(new TfrmNhiKBK(this, false, dataSet), QStringLiteral("KBK_TBL"));
+    SetEditForm(new TfrmNhiKBK(&ctx, this, false, dataSet), QStringLiteral("KBK_TBL"));
     actPercents = new QAction(QStringLiteral("Проценты"), this);
     actPercents->setObjectName(QStringLiteral("actPercents"));
     connect(actPercents, &QAction::triggered, this, [this] {

@@ -2,15 +2,15 @@
 
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uVetlanApplication.h"
+#include "core/uVetlanState.h"
 #include "refbooks/ufrmAddPercents.h"
 #include "refbooks/ufrmPercents.h"
 
 #include <QAction>
 #include <QToolBar>
 
-TfrmPercentList::TfrmPercentList(TDbContext& ctx, fb::DataSet& percents, fb::DataSet& kbk, fb::DataSet& oktmo,
-                                 QWidget* parent)
-    : TfrmNhiBook(ctx, percents, QStringLiteral("Проценты отчислений в бюджеты"),
+TfrmPercentList::TfrmPercentList(TVetlanState& state, QWidget* parent)
+    : TfrmNhiBook(state.ctx, state.books.fibdsNhiPercents, QStringLiteral("Проценты отчислений в бюджеты"),
                   {
                       {"KBK_CODE", "Код КБК", 27, true},
                       {"KBK_NAME", "Наименование КБК", 60, true},
@@ -33,7 +33,9 @@ TfrmPercentList::TfrmPercentList(TDbContext& ctx, fb::DataSet& percents, fb::Dat
                   },
                   parent)
 {
-    SetEditForm(new TfrmPercents(this, false, percents, kbk, oktmo), QStringLiteral("PERCENTS_TBL"));
+    SetEditForm(new TfrmPercents(&state.ctx, this, false, state.books.fibdsNhiPercents,
+                                 state.books.fibdsNhiKBK, state.books.fibdsNhiOKTMO),
+                QStringLiteral("PERCENTS_TBL"));
     auto* actAddPercents = new QAction(QStringLiteral("Добавить несколько"), this);
     actAddPercents->setObjectName(QStringLiteral("actAddPercents"));
     connect(actAddPercents, &QAction::triggered, this, [this] {

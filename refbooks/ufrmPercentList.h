@@ -2,15 +2,16 @@
 
 #include "refbooks/ufrmNhiBook.h"
 
+class TVetlanState;
+
 // The percents of allocation to budgets over the shared percents data set, with their card and the bulk
 // copy of one set of shares to many КБК and territories.
 class TfrmPercentList : public TfrmNhiBook
 {
     Q_OBJECT
 public:
-    // percents, kbk, oktmo: the shared books (not owned; they outlive the window).
-    TfrmPercentList(TDbContext& ctx, fb::DataSet& percents, fb::DataSet& kbk, fb::DataSet& oktmo,
-                    QWidget* parent = nullptr);
+    // Over the state's shared percents, КБК and ОКТМО books.
+    explicit TfrmPercentList(TVetlanState& state, QWidget* parent = nullptr);
 
     // Shows only the percents of that КБК; the filter is this window's, another list over the same rows
     // shows them all.

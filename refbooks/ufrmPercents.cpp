@@ -31,9 +31,9 @@ bool isEditing(const fb::DataSet& ds)
 
 } // namespace
 
-TfrmPercents::TfrmPercents(QWidget* owner, bool noCliches, fb::DataSet& dataSet, fb::DataSet& kbk,
-                           fb::DataSet& oktmo)
-    : TfrmNhiBookCard(owner, noCliches, dataSet, "frmPercents",
+TfrmPercents::TfrmPercents(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet,
+                           fb::DataSet& kbk, fb::DataSet& oktmo)
+    : TfrmNhiBookCard(ctx, owner, noCliches, dataSet, "frmPercents",
                       QStringLiteral("Проценты отчислений в бюджеты")),
       m_kbk(kbk), m_oktmo(oktmo)
 {

@@ -19,7 +19,8 @@ class TfrmPercents : public TfrmNhiBookCard
     Q_OBJECT
 public:
     // kbk, oktmo: the shared books the lookups list (not owned; they outlive the card).
-    TfrmPercents(QWidget* owner, bool noCliches, fb::DataSet& dataSet, fb::DataSet& kbk, fb::DataSet& oktmo);
+    TfrmPercents(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet, fb::DataSet& kbk,
+                 fb::DataSet& oktmo);
     ~TfrmPercents() override;
 
 protected:

@@ -45,14 +45,10 @@ protected:
         execSql(
             QStringLiteral("update or insert into KBK_TBL (CODE, NAME) values (?, 'Группа') matching (CODE)"),
             {kGroup});
-        main->OpenReferenceDataSets();
+        state.books.open(state.ctx);
     }
 
-    std::unique_ptr<TfrmPercentList> list()
-    {
-        return std::make_unique<TfrmPercentList>(main->ctx, main->fibdsNhiPercents, main->fibdsNhiKBK,
-                                                 main->fibdsNhiOKTMO);
-    }
+    std::unique_ptr<TfrmPercentList> list() { return std::make_unique<TfrmPercentList>(state); }
     fb::Value kbkId(const QString& code)
     {
         return queryValue(QStringLiteral("select ID from KBK_TBL where CODE = ?"), {code});
@@ -117,7 +113,7 @@ protected:
     QStringList territoriesLike(const QString& prefix)
     {
         fb::DataSet book;
-        OpenNamedDataSet(main->ctx, book, QStringLiteral("NhiOKTMO"), {});
+        OpenNamedDataSet(state.ctx, book, QStringLiteral("NhiOKTMO"), {});
         QStringList result;
         for (const TTerritoryItem& t : TerritoriesUnder(book, prefix))
             result << t.text;
@@ -155,7 +151,7 @@ TEST_F(PercentsTest, TheListShowsThePercentsWithTheirCodesAndNames)
 // later over the same rows shows them all.
 TEST_F(PercentsTest, TheKbkBookOpensThePercentsOfItsCurrentCode)
 {
-    TfrmNhiKBKs kbk(main->ctx, main->fibdsNhiKBK);
+    TfrmNhiKBKs kbk(state.ctx, state.books.fibdsNhiKBK);
     EXPECT_FALSE(kbk.action(QStringLiteral("actPercents"))->isEnabled());
     std::unique_ptr<TfrmPercentList> opened;
     kbk.SetPercentsOpener([&](const fb::Value& id) {
@@ -171,7 +167,7 @@ TEST_F(PercentsTest, TheKbkBookOpensThePercentsOfItsCurrentCode)
         EXPECT_EQ(opened->dsGrid.value(p, opened->dsGrid.fieldIndex(QStringLiteral("KBK_CODE"))).toString(),
                   QStringLiteral("18210102010010000110"));
     auto all = list();
-    EXPECT_EQ(all->dsGrid.rowCount(), main->fibdsNhiPercents.totalRowCount());
+    EXPECT_EQ(all->dsGrid.rowCount(), state.books.fibdsNhiPercents.totalRowCount());
     EXPECT_GT(all->dsGrid.rowCount(), 2);
 }
 
@@ -212,7 +208,7 @@ TEST_F(PercentsTest, TheCardKeepsOtherAtTheRestOfTheSummedShares)
         EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
     }
     // Out of editing the rule keeps still: the card of a row shown changes nothing of it.
-    EXPECT_EQ(main->fibdsNhiPercents.state(), fb::DataSet::State::Browse);
+    EXPECT_EQ(state.books.fibdsNhiPercents.state(), fb::DataSet::State::Browse);
 }
 
 // The save checks in their order; a refusal keeps the card open, an accepted row is saved with its
@@ -316,7 +312,7 @@ TEST_F(PercentsTest, AllTerritoriesIsTheNullTerritoryOfTheCard)
     EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored(kTransport, QString(), "RF_PERCENT"), QStringLiteral("100.0000"));
     // The ОКТМО book sharing those rows has no such entry.
-    EXPECT_FALSE(main->fibdsNhiOKTMO.locate(QStringLiteral("NAME"), AllTerritoriesText()));
+    EXPECT_FALSE(state.books.fibdsNhiOKTMO.locate(QStringLiteral("NAME"), AllTerritoriesText()));
     execSql(QStringLiteral("delete from PERCENTS_TBL where KBK_ID = ?"), {kbkId(kTransport)});
 }
 
@@ -343,7 +339,7 @@ TEST_F(PercentsTest, EveryShareLiesBetween0And100)
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Значение должно быть от 0 до 100: «-5»")});
     EXPECT_EQ(rowsOf(kLand), 0);
 
-    TfrmAddPercents dialog(main->ctx);
+    TfrmAddPercents dialog(state.ctx);
     auto* srf = child<grid::CalcEdit>(dialog, QStringLiteral("ceSRF"));
     for (const char* refused : {"-", "101", "1,23456"}) {
         srf->clear();
@@ -359,7 +355,7 @@ TEST_F(PercentsTest, EveryShareLiesBetween0And100)
 // What the КБК list takes and refuses, what the removal selects, and when each command is enabled.
 TEST_F(PercentsTest, TheBulkCopyListsTakeCodesOnceAndKeepASelectionOnRemoval)
 {
-    TfrmAddPercents dialog(main->ctx);
+    TfrmAddPercents dialog(state.ctx);
     dialog.show();
     auto& kbk = *child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbKBK"));
     auto& lbKBK = *child<QListWidget>(dialog, QStringLiteral("lbKBK"));
@@ -433,7 +429,7 @@ TEST_F(PercentsTest, TheBulkCopyAddsTerritoriesByHierarchy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TfrmAddPercents dialog(main->ctx);
+        TfrmAddPercents dialog(state.ctx);
         MessageBoxAnswerer boxes(QMessageBox::Ok);
         for (const char* code : c.chosen) {
             choose(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbMO")), QStringLiteral("OKTMO_CODE"),
@@ -445,7 +441,7 @@ TEST_F(PercentsTest, TheBulkCopyAddsTerritoriesByHierarchy)
     }
     EXPECT_GT(territoriesLike(QString()).size(), district.size() + 2);
     // The lookup offers territories in force only.
-    TfrmAddPercents dialog(main->ctx);
+    TfrmAddPercents dialog(state.ctx);
     auto& mo = *child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbMO"));
     EXPECT_EQ(mo.findText(QStringLiteral("65 601 407")), -1);
     EXPECT_GE(mo.findText(QStringLiteral("65 601 404")), 0);
@@ -472,7 +468,7 @@ TEST_F(PercentsTest, TheBulkCopyWritesOnlyWholeSharesWithoutANegativeOne)
         SCOPED_TRACE(c.refusal ? c.refusal : "сохранено");
         ModalHands hands(5s);
         MessageBoxAnswerer boxes(QMessageBox::Ok);
-        TfrmAddPercents dialog(main->ctx);
+        TfrmAddPercents dialog(state.ctx);
         dialog.show();
         choose(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbKBK")), QStringLiteral("CODE"), kLand);
         trigger(dialog, "actAddKBK");
@@ -509,7 +505,7 @@ TEST_F(PercentsTest, TheBulkCopyWritesEveryPairOnceAndReportsTheOnesRefused)
 {
     const QString gone = QStringLiteral("18299999999990000110");
     execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Удаляемый')"), {gone});
-    main->OpenReferenceDataSets();
+    state.books.open(state.ctx);
     // A row of the pair before: updated, never doubled.
     execSql(QStringLiteral(
                 "insert into PERCENTS_TBL (KBK_ID, BUDGET_RECIPIENT_ID, RF_PERCENT, OTHER_PERCENT) "
@@ -581,7 +577,7 @@ TEST_F(PercentsTest, TheBulkCopyWritesEveryPairOnceAndReportsTheOnesRefused)
         }
     }
     // The list was read again and stands where it stood, the new rows shown with their names.
-    EXPECT_EQ(w->dsGrid.rowCount(), main->fibdsNhiPercents.totalRowCount());
+    EXPECT_EQ(w->dsGrid.rowCount(), state.books.fibdsNhiPercents.totalRowCount());
     EXPECT_EQ(
         w->dsGrid.value(w->dsGrid.currentPosition(), w->dsGrid.fieldIndex(QStringLiteral("ID"))).toString(),
         keptId);
@@ -603,7 +599,7 @@ TEST_F(PercentsTest, AListedTerritoryTheBookLostIsNeverAllTerritories)
     const QString before = stored(kWithAll, QString(), "SRF_PERCENT");
     ModalHands hands(5s);
     MessageBoxAnswerer boxes(QMessageBox::Ok);
-    TfrmAddPercents dialog(main->ctx);
+    TfrmAddPercents dialog(state.ctx);
     dialog.show();
     choose(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbKBK")), QStringLiteral("CODE"), kWithAll);
     trigger(dialog, "actAddKBK");
