@@ -109,7 +109,8 @@ protected:
                             QStringLiteral("--documents"), QString::number(documents),
                             QStringLiteral("--seed"),      QString::number(seed)};
         if (expected)
-            args << QStringLiteral("--expected") << m_work.filePath(name + QStringLiteral(".csv"));
+            args << QStringLiteral("--expected") << m_work.filePath(name + QStringLiteral(".csv"))
+                 << QStringLiteral("--grouping") << QStringLiteral("4");
         generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL), args << folder);
         EXPECT_TRUE(generator.waitForFinished(60000));
         EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();

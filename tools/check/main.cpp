@@ -7,7 +7,7 @@
 // The files are the folder's TAX*.txt of the territory of --oktmo, of the period when it is given (the
 // month and year their names carry). A file already checked is checked again with --repeat yes and
 // passed over otherwise. Prints each error, then a line with the files that passed and failed; exits 0
-// only when none failed.
+// only when none failed. A folder that cannot be read, or holds no such file, is refused with exit 1.
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
@@ -22,8 +22,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 
 namespace {
 
@@ -80,8 +84,14 @@ int main(int argc, char** argv)
     try {
         TDbContext ctx;
         db.open(parser, ctx);
-
         const QDir dir(parser.positionalArguments().front());
+        // A run that checked nothing is no success: the folder's own fault is told, in the system's words.
+        if (DIR* const listing = ::opendir(QFile::encodeName(dir.absolutePath()).constData()))
+            ::closedir(listing);
+        else
+            throw EVetlan(QStringLiteral("Не удалось открыть директорию %1: %2")
+                              .arg(QDir::toNativeSeparators(dir.absolutePath()),
+                                   QString::fromLocal8Bit(std::strerror(errno))));
         // The names carry the period as MMYY from their 16th character.
         const QStringList mmYyyy = parser.value(period).split(QLatin1Char('.'));
         const QString periodText =
@@ -92,6 +102,9 @@ int main(int argc, char** argv)
             if (periodText.isEmpty() || name.mid(15, 4) == periodText)
                 paths << dir.absoluteFilePath(name);
         }
+
+        if (paths.isEmpty())
+            throw EVetlan(QStringLiteral("В указанной директории нет файлов из ФНС"));
 
         TOktmoRecodingTable recoding;
         LoadOktmoRecoding(ctx, recoding);

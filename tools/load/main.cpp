@@ -2,14 +2,17 @@
 // the load window, and prints how the load ended:
 //
 //   vetlan-load --database PATH [--user NAME --password TEXT] [--app FOLDER] [--oktmo CODE] [--grouping N]
-//               [--no-okved] [--no-category] [--no-status] [--register] --period MM.YYYY --state-date
-//               DD.MM.YYYY <folder>
+//               [--no-okved] [--no-category] [--no-status] [--register] [--skip-unchecked] --period MM.YYYY
+//               --state-date DD.MM.YYYY <folder>
 //
 // The files must have been registered by the format check (vetlan-check; --register skips it, for tests).
-// Questions are answered "go on" for a file to pass over and "stop" after a file error; they and every
-// message go to the standard error and the log. Exits 0 only when the resource was loaded; the summary on the
-// standard output counts what it holds. SIGTERM, SIGINT or SIGHUP stop the load at its next check point as
-// its window's cancel does (the resource goes); the exit code is then 128 and the signal's number.
+// A file not checked, changed since its check or already loaded stops the load ("Отмена"), unless
+// --skip-unchecked passes it over ("OK"); a file error stops it. The questions and every message go to the
+// standard error and the log. The summary on the standard output counts what the resource holds and names
+// each file passed over and why. Exits 0 only when the whole folder was loaded, 2 when it was loaded
+// without the files passed over, 1 when nothing was loaded (a period already loaded among the reasons).
+// SIGTERM, SIGINT or SIGHUP stop the load at its next check point, while reading or saving, as its window's
+// cancel does (the resource goes); the exit code is then 128 and the signal's number.
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
@@ -41,10 +44,11 @@ void tell(const QString& text)
 class TConsoleHost : public ILoadHost
 {
 public:
+    explicit TConsoleHost(bool skipUnchecked) : m_skipUnchecked(skipUnchecked) {}
     bool askSkipFile(const QString& text) override
     {
         tell(text);
-        return true;
+        return m_skipUnchecked;
     }
     bool askFileError(const QString& text) override
     {
@@ -64,6 +68,9 @@ public:
     void loadEnded(const TLoadEnd& end) override { this->end = end; }
     TLoadEnd end;
     TLoadPipeline* pipeline = nullptr;
+
+private:
+    bool m_skipUnchecked;
 };
 
 } // namespace
@@ -89,12 +96,15 @@ int main(int argc, char** argv)
     const QCommandLineOption registerFiles(
         QStringLiteral("register"),
         QStringLiteral("Register the files first, as the format check would (synthetic months)."));
+    const QCommandLineOption skipUnchecked(
+        QStringLiteral("skip-unchecked"),
+        QStringLiteral("Pass over the files not checked, changed since their check or already loaded."));
     const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("Reporting period."),
                                     QStringLiteral("MM.YYYY"));
     const QCommandLineOption stateDate(QStringLiteral("state-date"), QStringLiteral("State date."),
                                        QStringLiteral("DD.MM.YYYY"));
     db.addTo(parser);
-    parser.addOptions({oktmo, grouping, noOkved, noCategory, noStatus, registerFiles, period, stateDate});
+    parser.addOptions({oktmo, grouping, noOkved, noCategory, noStatus, registerFiles, skipUnchecked, period, stateDate});
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1 || !db.isSet(parser) || !parser.isSet(period) ||
@@ -132,7 +142,7 @@ int main(int argc, char** argv)
         order.Year = mmYyyy.value(1).toInt();
         order.StateDate = QDate::fromString(parser.value(stateDate), QStringLiteral("dd.MM.yyyy"));
 
-        TConsoleHost host;
+        TConsoleHost host(parser.isSet(skipUnchecked));
         TOktmoRecodingTable recoding;
         TLoadPipeline pipeline(ctx, host, order, recoding);
         host.pipeline = &pipeline;
@@ -152,9 +162,19 @@ int main(int argc, char** argv)
                                                            : "failed",
                     qlonglong(end.DocumentsLoaded), qlonglong(end.RowsLoaded),
                     qlonglong(loaded ? pipeline.progress().RecordsSkipped.load() : 0));
+        // A stopped load's last file is the one it stopped at; the others were passed over.
+        for (std::size_t i = 0; i < end.PassedOver.size(); ++i) {
+            const TPassedFile& file = end.PassedOver[i];
+            const bool stoppedHere = !loaded && i + 1 == end.PassedOver.size();
+            std::printf("%s \"%s\": %s\n", stoppedHere ? "stopped at" : "passed over",
+                        file.Name.toUtf8().constData(),
+                        QString(file.Reason).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).toUtf8().constData());
+        }
         if (terminated)
             return 128 + os::TerminationSignals::received();
-        return loaded ? 0 : 1;
+        if (!loaded)
+            return 1;
+        return end.PassedOver.empty() ? 0 : 2;
     } catch (const EVetlan& e) {
         tell(e.message());
         WriteLog(e.message());

@@ -3,12 +3,12 @@
 //   vetlan-taxgen [--files N] [--documents N | --size-mb N] [--seed N] [--period MM.YYYY]
 //                 [--faults bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,
 //                           unknown-category,unknown-status,unknown-okved,missing-date]
-//                 [--expected FILE] <folder>
+//                 [--expected FILE [--grouping N]] <folder>
 //
 // unknown-code is a КБК the book lacks; the other unknown codes each go in one document of their own.
 //
-// --expected writes the content rows the files are meant to load to (grouping length 4, every detail
-// on), one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
+// --expected writes the content rows the files are meant to load to at the ОКВЭД grouping length of
+// --grouping (6 unless given, as the load's), every detail on, one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
 // record of a КБК the book lacks is one the load skips, so it has no row.
 #include "intake/uResource.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
@@ -80,7 +80,10 @@ int main(int argc, char** argv)
                                                    "unknown-category,unknown-status,unknown-okved,missing-date"));
     const QCommandLineOption expected(QStringLiteral("expected"),
                                       QStringLiteral("File of the expected rows."), QStringLiteral("FILE"));
-    parser.addOptions({files, documents, size, seed, period, faults, expected});
+    const QCommandLineOption grouping(QStringLiteral("grouping"),
+                                      QStringLiteral("ОКВЭД grouping length of the expected rows, 2 to 6."),
+                                      QStringLiteral("N"), QStringLiteral("6"));
+    parser.addOptions({files, documents, size, seed, period, faults, expected, grouping});
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -99,6 +102,8 @@ int main(int argc, char** argv)
     }
     options.Seed = parser.value(seed).toULongLong(&ok);
     allOk = allOk && ok;
+    options.GroupingLength = parser.value(grouping).toInt(&ok);
+    allOk = allOk && ok && options.GroupingLength >= 2 && options.GroupingLength <= 6;
     const QStringList mmyyyy = parser.value(period).split(QLatin1Char('.'));
     if (mmyyyy.size() == 2) {
         options.Month = mmyyyy[0].toInt(&ok);
