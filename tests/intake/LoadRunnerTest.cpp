@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <map>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -619,6 +620,33 @@ TEST_F(LoadRunnerTest, TheCheckRefusesAFolderWithoutFilesItCanRead)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_FALSE(run.out.contains(QStringLiteral("Файлов прошли контроль"))) << run.out.toStdString();
     }
+}
+
+// The generator's expected rows are those of a load at the grouping they are written for: the default
+// one, as the load's, and a shorter one.
+TEST_F(LoadRunnerTest, TheExpectedRowsFollowTheGroupingOfTheLoad)
+{
+    std::map<QString, QStringList> loaded;
+    for (const QString& grouping : {QStringLiteral("6"), QStringLiteral("4")}) {
+        SCOPED_TRACE(grouping.toStdString());
+        const QString csv = m_work.filePath(QStringLiteral("expected-") + grouping + QStringLiteral(".csv"));
+        QStringList options{QStringLiteral("--faults"), QStringLiteral("unknown-code"), QStringLiteral("--expected"),
+                            csv};
+        if (grouping != QStringLiteral("6"))
+            options << QStringLiteral("--grouping") << grouping;
+        generate(folder(), options); // the fixture's files again, byte for byte
+        const TRun run = runLoad(-1, SIGKILL, {QStringLiteral("--grouping"), grouping});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QFile expected(csv);
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+        QStringList rows = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        rows.removeFirst();
+        rows.sort();
+        loaded[grouping] = contentsLines();
+        EXPECT_TRUE(loaded[grouping] == rows) << "contents differ from the generator's";
+        deleteLoadedMonth();
+    }
+    EXPECT_NE(loaded[QStringLiteral("6")], loaded[QStringLiteral("4")]) << "the grouping changes nothing here";
 }
 
 // A log that cannot be written stops nothing: the runner says so once, on the standard error.

@@ -319,14 +319,16 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
     const bool full = plan.fullAttributes;
     TExpectedKey key;
     key.Okved = "0";
+    QByteArray debtorOkved = "0"; // the debtor lines name the drawn code, whatever the grouping
     if (full || m_rng.percent(95)) {
-        key.Okved = m_rng.pickSkewed(book.Okved);
-        QByteArray value = key.Okved;
+        debtorOkved = m_rng.pickSkewed(book.Okved);
+        QByteArray value = debtorOkved;
         if (m_rng.percent(30)) {
             value += '.';
             value += char('1' + m_rng.below(9));
         }
         if (plan.unknownOkved) {
+            debtorOkved = "0";
             value = "99.99";
             fault(TFaultKind::UnknownOkved, id, "10100:" + value);
         }
@@ -381,7 +383,7 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
         line("60600", "1");
         line("60700", kbk);
         line("60800", withoutBlanks(territory.Oktmo));
-        line("60900", key.Okved);
+        line("60900", debtorOkved);
         line("70000", "1500.00");
     }
 
