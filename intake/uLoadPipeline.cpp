@@ -198,6 +198,7 @@ TLoadOutcome TLoadPipeline::execute()
     const QString refusal = LoadedPeriodRefusal(m_ctx, m_order.StateDate, m_order.Year, m_order.Month);
     if (!refusal.isEmpty())
         throw EVetlan(refusal);
+    m_host.loadLocked();
     stage(QStringLiteral("Обновление статистики индексов для ОКАТО..."));
     updateStatistics(QStringLiteral("UpdateOkatoIndexStatistics"));
     stage(QStringLiteral("Загрузка справочников..."));

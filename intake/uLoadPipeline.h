@@ -90,6 +90,10 @@ public:
     virtual void showError(const QString& text) = 0;
     // At each check point; a host on the GUI thread serves its events here.
     virtual void idle() {}
+    // Once the load holds the load lock and its period is free, before it writes anything: a host that
+    // prepares the database for the load does it here, so that a refused load leaves nothing. An error
+    // ends the load as failed.
+    virtual void loadLocked() {}
     virtual void loadEnded(const TLoadEnd& end) = 0;
 };
 

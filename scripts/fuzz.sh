@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the fuzzers with clang in build-fuzz/ and runs one of them for a while on its corpus, keeping what
-# it finds new in the corpus of the tree (merged, so the corpus stays small):
+# it finds new in the corpus of the tree: merged by the code reached alone, so the corpus stays small, and
+# every input named fault-* (one that once crashed a target) kept whatever it reaches:
 #
 #   scripts/fuzz.sh taxFileReader|filterExpression|templateXml [seconds, 600 unless given]
 set -eu
@@ -19,4 +20,10 @@ mkdir -p "$corpus" "$found"
 cd "$build"
 "./fuzz/fuzz-$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
   "$found" "$corpus"
-"./fuzz/fuzz-$target" -merge=1 "$corpus" "$found"
+merged=$build/merged-$target
+rm -rf "$merged"
+mkdir -p "$merged"
+"./fuzz/fuzz-$target" -merge=1 -use_counters=0 "$merged" "$corpus" "$found"
+find "$corpus" -name 'fault-*' -exec cp {} "$merged" \;
+rm -rf "$corpus"
+mv "$merged" "$corpus"

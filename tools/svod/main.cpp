@@ -4,15 +4,16 @@
 //   vetlan-svod --database PATH [--user NAME --password TEXT] [--app FOLDER] --query NAME --resource ID
 //               [--kbk ID] [--oktmo CODE] [--okved-group G]
 //
-// Exits 0 when the summary opened; a refused filter or a failed opening goes to the standard error and
-// the log.
+// Exits 0 when the summary opened; a resource the database does not hold, a refused filter or a failed
+// opening goes to the standard error and the log (exit 1); a command line it cannot use, to the standard
+// error (exit 2).
 #include "analysis/uSvodFilters.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crypt.h"
-#include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
 #include "platform/fb/DataSet.h"
 #include "tools/RunnerDatabase.h"
+#include "tools/RunnerOptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -22,12 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-void tell(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    std::fflush(stderr);
-}
 
 QString csvField(const QString& s)
 {
@@ -51,33 +46,38 @@ void printLine(const QStringList& fields)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Prints a summary by КБК as CSV"));
-    parser.addHelpOption();
-    const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
-    const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
-                                   QStringLiteral("NAME"));
-    const QCommandLineOption resource(QStringLiteral("resource"), QStringLiteral("Resource ID."),
-                                      QStringLiteral("ID"));
-    const QCommandLineOption kbk(QStringLiteral("kbk"), QStringLiteral("КБК ID."), QStringLiteral("ID"));
-    const QCommandLineOption oktmo(QStringLiteral("oktmo"), QStringLiteral("ОКТМО code."),
-                                   QStringLiteral("CODE"));
-    const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
-                                        QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
-    db.addTo(parser);
-    parser.addOptions({query, resource, kbk, oktmo, okvedGroup});
-    parser.process(app);
-    if (!db.isSet(parser) || !parser.isSet(query) || !parser.isSet(resource))
-        parser.showHelp(2);
+    return RunRunner([&app] {
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QStringLiteral("Prints a summary by КБК as CSV"));
+        const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
+        const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
+                                       QStringLiteral("NAME"));
+        const QCommandLineOption resource(QStringLiteral("resource"), QStringLiteral("Resource ID."),
+                                          QStringLiteral("ID"));
+        const QCommandLineOption kbk(QStringLiteral("kbk"), QStringLiteral("КБК ID."), QStringLiteral("ID"));
+        const QCommandLineOption oktmo(QStringLiteral("oktmo"), QStringLiteral("ОКТМО code."),
+                                       QStringLiteral("CODE"));
+        const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
+                                            QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
+        db.addTo(parser);
+        parser.addOptions({query, resource, kbk, oktmo, okvedGroup});
+        ParseCommandLine(parser, app);
 
-    try {
+        db.check(parser);
+        const QString queryName = RequiredValue(parser, query);
+        TSvodKbkFilters filters{RecordIdValue(parser, resource), {}, {}, parser.value(okvedGroup)};
+        if (parser.isSet(kbk))
+            filters.KbkId = RecordIdValue(parser, kbk);
+        if (parser.isSet(oktmo))
+            filters.OktmoCode = OktmoValue(parser, oktmo);
+
         TDbContext ctx;
         db.open(parser, ctx);
-
-        const TSvodKbkFilters filters{parser.value(resource), parser.value(kbk), parser.value(oktmo),
-                                      parser.value(okvedGroup)};
+        // A resource the database lacks would open as an empty month.
+        if (!ExistsDuplicate(ctx, QStringLiteral("RESOURCE_TBL"), QStringLiteral("ID"), {}, filters.ResourceId))
+            throw EVetlan(QStringLiteral("Ресурс %1 (--resource) не найден в базе данных.").arg(filters.ResourceId));
         fb::DataSet svod;
-        OpenNamedDataSet(ctx, svod, parser.value(query), SvodKbkParams(ctx, filters), true);
+        OpenNamedDataSet(ctx, svod, queryName, SvodKbkParams(ctx, filters), true);
         if (!svod.isActive())
             return 1; // the missing file has been told
         QStringList header;
@@ -91,13 +91,5 @@ int main(int argc, char** argv)
             printLine(line);
         }
         return 0;
-    } catch (const EVetlan& e) {
-        tell(e.message());
-        WriteLog(e.message());
-    } catch (const std::exception& e) {
-        const QString text = QString::fromLocal8Bit(e.what());
-        tell(text);
-        WriteLog(text);
-    }
-    return 1;
+    });
 }
