@@ -155,6 +155,10 @@ void TLoadPipeline::run()
     TLoadEnd end;
     try {
         end.Outcome = execute();
+    } catch (const fb::Error& e) {
+        // The engine's text says what was refused, not what the load was doing: the step comes first.
+        end.Outcome = TLoadOutcome::Failed;
+        end.ErrorText = m_operation.isEmpty() ? errorText(e) : m_operation + QStringLiteral(": ") + errorText(e);
     } catch (const std::exception& e) {
         end.Outcome = TLoadOutcome::Failed;
         end.ErrorText = errorText(e);
@@ -192,20 +196,26 @@ void TLoadPipeline::run()
 TLoadOutcome TLoadPipeline::execute()
 {
     m_stop = false;
+    m_operation = QStringLiteral("Блокировка загрузки");
     lockLoad();
+    m_operation = QStringLiteral("Удаление незавершённых загрузок");
     DeleteNonLoadedResources(m_ctx);
     // Under the lock: a load of the same period started meanwhile waits for this one, then sees it.
+    m_operation = QStringLiteral("Проверка отчетного периода");
     const QString refusal = LoadedPeriodRefusal(m_ctx, m_order.StateDate, m_order.Year, m_order.Month);
     if (!refusal.isEmpty())
         throw EVetlan(refusal);
+    m_operation = QStringLiteral("Подготовка загрузки");
     m_host.loadLocked();
     stage(QStringLiteral("Обновление статистики индексов для ОКАТО..."));
     updateStatistics(QStringLiteral("UpdateOkatoIndexStatistics"));
     stage(QStringLiteral("Загрузка справочников..."));
+    m_operation = QStringLiteral("Загрузка справочников");
     TBookMaps maps;
     LoadBookMaps(m_ctx, maps);
 
     WriteLog(QStringLiteral("Создание ресурса в БД..."));
+    m_operation = QStringLiteral("Создание информационного ресурса");
     createResource();
 
     TOkatoCache okatoCache;
@@ -218,8 +228,10 @@ TLoadOutcome TLoadPipeline::execute()
 
     m_contents = std::make_unique<TContentAggregate>(builder);
     stage(QStringLiteral("Загрузка данных..."));
+    m_operation = QStringLiteral("Загрузка данных");
     loadFiles(builder);
     stage(QStringLiteral("Сохранение данных в базу..."));
+    m_operation = QStringLiteral("Сохранение данных в базу");
 
     if (m_terminate.load() || m_stop) {
         // Nothing of a stopped load may stay: not its resource, not its work rows.
@@ -497,6 +509,7 @@ bool TLoadPipeline::saveContents()
 bool TLoadPipeline::finish()
 {
     stage(QStringLiteral("Завершение загрузки данных..."));
+    m_operation = QStringLiteral("Завершение загрузки данных");
     ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentSumList"), {m_resourceId}, true);
     if (!checkPoint())
         return false;
@@ -519,6 +532,7 @@ bool TLoadPipeline::finish()
         return false;
 
     // The move, the clean-up of this load's work rows and the loaded flag: all or nothing.
+    m_operation = QStringLiteral("Перенос данных");
     std::unique_ptr<fb::Transaction> own;
     fb::Transaction& transaction = writeTransaction(own);
     TNamedQuery query(m_ctx, transaction);

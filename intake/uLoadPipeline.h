@@ -156,6 +156,7 @@ private:
     std::int64_t m_documentsLinked = 0, m_rowsMoved = 0;
     int m_filesLinked = 0;
     std::vector<TPassedFile> m_passedOver;
+    QString m_operation; // the step running, which names an engine error that ends the load
     QString m_insertSql;
     // The rows of the files loaded so far; a file's rows join them when its link is committed.
     std::unique_ptr<TContentAggregate> m_contents;

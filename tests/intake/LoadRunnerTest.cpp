@@ -396,7 +396,15 @@ TEST_F(LoadRunnerTest, InducedFailuresExitOneWithTheirMessage)
              QFile::copy(QStringLiteral(VETLAN_SOURCE_DIR "/query/InsertContentsFromTmp_q.sql"), move);
          },
          QStringLiteral("Файл запроса InsertContentsFromTmp_q.sql не расшифровывается в текст SQL.")},
+        // An engine error names the step it ended (last: the trigger stays).
+        {"the resource refused by the database",
+         [&] {
+             execSql(QStringLiteral("create or alter trigger RESOURCE_REFUSED for RESOURCE_TBL active before insert "
+                                    "position 99 as begin exception RESOURCE_REFUSED; end"));
+         },
+         QStringLiteral("Создание информационного ресурса: ")},
     };
+    execSql(QStringLiteral("create exception RESOURCE_REFUSED 'Ресурс отклонён'"));
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(query).removeRecursively();

@@ -74,7 +74,6 @@ int main(int argc, char** argv)
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
         ParseCommandLine(parser, app);
 
-        db.check(parser);
         const QString repeatValue = parser.value(repeat).toLower();
         if (repeatValue != QStringLiteral("yes") && repeatValue != QStringLiteral("no"))
             throw ERunnerUsage(QStringLiteral("Неверное значение --repeat \"%1\": ожидается yes или no.")
@@ -86,6 +85,7 @@ int main(int argc, char** argv)
             const TRunnerPeriod p = PeriodValue(parser, period);
             periodText = QStringLiteral("%1%2").arg(p.Month, 2, 10, QLatin1Char('0')).arg(p.Year % 100, 2, 10, QLatin1Char('0'));
         }
+        db.check(parser);
         // A run that checked nothing is no success: the folder's own fault is told, in the system's words.
         const QDir dir(FolderArgument(parser));
         QStringList paths;

@@ -129,8 +129,7 @@ int main(int argc, char** argv)
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
         ParseCommandLine(parser, app);
 
-        // The whole command line is checked before the database is opened.
-        db.check(parser);
+        // The whole command line is checked before the database is opened: its values, then what they name.
         TLoadOrder order;
         const TRunnerPeriod reporting = PeriodValue(parser, period);
         order.Month = reporting.Month;
@@ -141,6 +140,7 @@ int main(int argc, char** argv)
         order.Options.OkvedDetail = !parser.isSet(noOkved);
         order.Options.CategoryDetail = !parser.isSet(noCategory);
         order.Options.StatusDetail = !parser.isSet(noStatus);
+        db.check(parser);
         order.Folder = FolderArgument(parser) + QLatin1Char('/');
         order.Prefix = TerritoryPrefix(order.Options.OwnOktmoCode, 0);
 

@@ -63,13 +63,13 @@ int main(int argc, char** argv)
         parser.addOptions({query, resource, kbk, oktmo, okvedGroup});
         ParseCommandLine(parser, app);
 
-        db.check(parser);
         const QString queryName = RequiredValue(parser, query);
         TSvodKbkFilters filters{RecordIdValue(parser, resource), {}, {}, parser.value(okvedGroup)};
         if (parser.isSet(kbk))
             filters.KbkId = RecordIdValue(parser, kbk);
         if (parser.isSet(oktmo))
             filters.OktmoCode = OktmoValue(parser, oktmo);
+        db.check(parser);
 
         TDbContext ctx;
         db.open(parser, ctx);
