@@ -96,16 +96,15 @@ int IntegerValue(const QCommandLineParser& parser, const QCommandLineOption& opt
 QString OktmoValue(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
     const QString value = RequiredValue(parser, option);
-    static const QRegularExpression laidOut(QStringLiteral("^\\d{2} \\d{3} \\d{3}( \\d{3})?$"));
-    static const QRegularExpression digits(QStringLiteral("^(\\d{8}|\\d{11})$"));
+    static const QRegularExpression laidOut(QStringLiteral("^\\d{2} \\d{3} \\d{3}$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{3})(\\d{3})(\\d{3})?$"));
     if (laidOut.match(value).hasMatch())
         return value;
-    if (!digits.match(value).hasMatch())
+    // 11 digits are a settlement's: its municipality is the first 8, as the summaries read it.
+    const QRegularExpressionMatch m = digits.match(value);
+    if (!m.hasMatch())
         refuse(option, value, QStringLiteral("ожидается код ОКТМО вида NN NNN NNN (или 8 либо 11 цифр)."));
-    QString code = value.left(2) + QLatin1Char(' ') + value.mid(2, 3) + QLatin1Char(' ') + value.mid(5, 3);
-    if (value.size() == 11)
-        code += QLatin1Char(' ') + value.mid(8, 3);
-    return code;
+    return m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ') + m.captured(3);
 }
 
 QString RecordIdValue(const QCommandLineParser& parser, const QCommandLineOption& option)

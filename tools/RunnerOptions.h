@@ -37,7 +37,7 @@ TRunnerPeriod PeriodValue(const QCommandLineParser& parser, const QCommandLineOp
 // "DD.MM.YYYY", a date that exists.
 QDate DateValue(const QCommandLineParser& parser, const QCommandLineOption& option);
 int IntegerValue(const QCommandLineParser& parser, const QCommandLineOption& option, int min, int max);
-// An ОКТМО code "NN NNN NNN" or "NN NNN NNN NNN", or its 8 or 11 digits, in that layout.
+// An ОКТМО code "NN NNN NNN", or its 8 digits, or 11 (the first 8 taken), in that layout.
 QString OktmoValue(const QCommandLineParser& parser, const QCommandLineOption& option);
 // A record ID: 32 hexadecimal digits.
 QString RecordIdValue(const QCommandLineParser& parser, const QCommandLineOption& option);

@@ -4,6 +4,8 @@
 //   vetlan-svod --database PATH [--user NAME --password TEXT] [--app FOLDER] --query NAME --resource ID
 //               [--kbk ID] [--oktmo CODE] [--okved-group G]
 //
+// The ОКТМО code is NN NNN NNN, or its 8 digits, or 11 digits (the settlement's 8 are taken); the group
+// is a section letter or a class, taken as written ("_" and "%" are no patterns).
 // Exits 0 when the summary opened; a resource the database does not hold, a refused filter or a failed
 // opening goes to the standard error and the log (exit 1); a command line it cannot use, to the standard
 // error (exit 2).
@@ -64,11 +66,11 @@ int main(int argc, char** argv)
         ParseCommandLine(parser, app);
 
         const QString queryName = RequiredValue(parser, query);
-        TSvodKbkFilters filters{RecordIdValue(parser, resource), {}, {}, parser.value(okvedGroup)};
+        TSvodFilters filters{RecordIdValue(parser, resource), {}, {}, parser.value(okvedGroup)};
         if (parser.isSet(kbk))
             filters.KbkId = RecordIdValue(parser, kbk);
         if (parser.isSet(oktmo))
-            filters.OktmoCode = OktmoValue(parser, oktmo);
+            filters.OktmoCode = OktmoCodeInLayout(parser.value(oktmo));
         db.check(parser);
 
         TDbContext ctx;
