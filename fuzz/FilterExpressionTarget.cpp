@@ -1,5 +1,4 @@
 #include "fuzz/FuzzTargets.h"
-
 #include "platform/grid/Error.h"
 #include "platform/grid/FilterExpression.h"
 

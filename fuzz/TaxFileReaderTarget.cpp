@@ -1,5 +1,4 @@
 #include "fuzz/FuzzTargets.h"
-
 #include "intake/ETaxFileError.h"
 #include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"

@@ -1,5 +1,4 @@
 #include "fuzz/FuzzTargets.h"
-
 #include "platform/report/Error.h"
 #include "platform/report/storage/TemplateXml.h"
 

@@ -4,6 +4,7 @@
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uDbContext.h"
+#include "platform/fb/Error.h"
 #include "tools/RunnerOptions.h"
 
 #include <QCommandLineOption>
@@ -49,7 +50,12 @@ public:
         StartRunnerLog(ctx.appPath + QStringLiteral("Logs/Log.log"));
         if (!InstallSqlDecryptor(ctx))
             throw EVetlan(QStringLiteral("Нет файла SqlKey.ini в ") + ctx.appPath);
-        ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
+        try {
+            ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
+        } catch (const fb::Error& e) {
+            throw EVetlan(
+                QStringLiteral("Подключение к базе данных %1: %2").arg(parser.value(database), e.text()));
+        }
     }
 
 private:

@@ -26,7 +26,8 @@ QString optionName(const QCommandLineOption& option)
 
 [[noreturn]] void refuse(const QCommandLineOption& option, const QString& value, const QString& expected)
 {
-    throw ERunnerUsage(QStringLiteral("Неверное значение %1 \"%2\": %3").arg(optionName(option), value, expected));
+    throw ERunnerUsage(
+        QStringLiteral("Неверное значение %1 \"%2\": %3").arg(optionName(option), value, expected));
 }
 
 } // namespace
@@ -43,6 +44,18 @@ void TellError(const QString& text)
     std::fflush(stderr);
 }
 
+QCommandLineOption OwnOktmoOption(const QString& help)
+{
+    // The demo region's, as the setting OKTMO_CODE of the demo database.
+    return QCommandLineOption(QStringLiteral("oktmo"), help, QStringLiteral("CODE"),
+                              QStringLiteral("65 000 000"));
+}
+
+QCommandLineOption PeriodOption(const QString& help)
+{
+    return QCommandLineOption(QStringLiteral("period"), help, QStringLiteral("MM.YYYY"));
+}
+
 void ParseCommandLine(QCommandLineParser& parser, const QCoreApplication& app)
 {
     const QCommandLineOption help = parser.addHelpOption();
@@ -55,7 +68,8 @@ void ParseCommandLine(QCommandLineParser& parser, const QCoreApplication& app)
 QString RequiredValue(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
     if (!parser.isSet(option) && option.defaultValues().isEmpty())
-        throw ERunnerUsage(QStringLiteral("Не задан параметр %1 (%2).").arg(optionName(option), option.description()));
+        throw ERunnerUsage(
+            QStringLiteral("Не задан параметр %1 (%2).").arg(optionName(option), option.description()));
     return parser.value(option);
 }
 
@@ -70,7 +84,8 @@ TRunnerPeriod PeriodValue(const QCommandLineParser& parser, const QCommandLineOp
         period.Year = m.captured(2).toInt();
     }
     if (period.Month < 1 || period.Month > 12 || period.Year < 2000 || period.Year > 2099)
-        refuse(option, value, QStringLiteral("ожидается период ММ.ГГГГ, месяц от 01 до 12, год от 2000 до 2099."));
+        refuse(option, value,
+               QStringLiteral("ожидается период ММ.ГГГГ, месяц от 01 до 12, год от 2000 до 2099."));
     return period;
 }
 
@@ -120,14 +135,16 @@ QString FolderArgument(const QCommandLineParser& parser)
 {
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
-        throw ERunnerUsage(positional.isEmpty()
-                               ? QStringLiteral("Не задана директория с файлами.")
-                               : QStringLiteral("Задано больше одной директории: %1.").arg(positional.join(u' ')));
+        throw ERunnerUsage(
+            positional.isEmpty()
+                ? QStringLiteral("Не задана директория с файлами.")
+                : QStringLiteral("Задано больше одной директории: %1.").arg(positional.join(u' ')));
     const QString folder = QDir(positional.front()).absolutePath();
     DIR* const listing = ::opendir(QFile::encodeName(folder).constData());
     if (!listing)
-        throw EVetlan(QStringLiteral("Не удалось открыть директорию %1: %2")
-                          .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno))));
+        throw EVetlan(
+            QStringLiteral("Не удалось открыть директорию %1: %2")
+                .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno))));
     ::closedir(listing);
     return folder;
 }

@@ -21,6 +21,10 @@ public:
     using EVetlan::EVetlan;
 };
 
+// The options of the territory and the period, which the runners of tax files share.
+QCommandLineOption OwnOktmoOption(const QString& help);
+QCommandLineOption PeriodOption(const QString& help);
+
 // --help prints the help and exits 0; an unknown option or a missing value is refused with the parser's
 // text.
 void ParseCommandLine(QCommandLineParser& parser, const QCoreApplication& app);

@@ -20,7 +20,8 @@ void replay(const char* folder, TTarget target)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray input = file.readAll();
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(target(reinterpret_cast<const std::uint8_t*>(input.constData()), std::size_t(input.size())), 0);
+        EXPECT_EQ(target(reinterpret_cast<const std::uint8_t*>(input.constData()), std::size_t(input.size())),
+                  0);
     }
 }
 

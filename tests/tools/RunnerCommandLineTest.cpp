@@ -45,8 +45,9 @@ protected:
     }
     QStringList load(const QStringList& more = {}) const
     {
-        return database() + QStringList{QStringLiteral("--period"), QStringLiteral("02.2024"),
-                                        QStringLiteral("--state-date"), QStringLiteral("10.03.2024")} +
+        return database() +
+               QStringList{QStringLiteral("--period"), QStringLiteral("02.2024"),
+                           QStringLiteral("--state-date"), QStringLiteral("10.03.2024")} +
                more + QStringList{folder()};
     }
 
@@ -84,29 +85,34 @@ TEST_F(RunnerCommandLineTest, ACommandLineItCannotUseIsRefusedInWordsAndChangesN
     } cases[] = {
         {"createdb --help", VETLAN_CREATEDB_TOOL, {QStringLiteral("--help")}, 0, QStringLiteral("--demo")},
         {"createdb, no file", VETLAN_CREATEDB_TOOL, {}, 2, QStringLiteral("Не задан файл базы данных.")},
-        {"createdb, unknown option", VETLAN_CREATEDB_TOOL, {QStringLiteral("--demos"), QStringLiteral("x.fdb")}, 2,
+        {"createdb, unknown option",
+         VETLAN_CREATEDB_TOOL,
+         {QStringLiteral("--demos"), QStringLiteral("x.fdb")},
+         2,
          QStringLiteral("Unknown option 'demos'.")},
-        {"load, month 13", VETLAN_LOAD_TOOL,
-         load({QStringLiteral("--period"), QStringLiteral("13.2024")}), 2,
+        {"load, month 13", VETLAN_LOAD_TOOL, load({QStringLiteral("--period"), QStringLiteral("13.2024")}), 2,
          QStringLiteral("Неверное значение --period \"13.2024\"")},
         {"load, no such date", VETLAN_LOAD_TOOL,
          load({QStringLiteral("--state-date"), QStringLiteral("31.02.2024")}), 2,
          QStringLiteral("Неверное значение --state-date \"31.02.2024\": ожидается существующая дата")},
         {"load, grouping 7", VETLAN_LOAD_TOOL, load({QStringLiteral("--grouping"), QStringLiteral("7")}), 2,
          QStringLiteral("Неверное значение --grouping \"7\": ожидается целое число от 2 до 6.")},
-        {"load, ОКТМО of 5 digits", VETLAN_LOAD_TOOL, load({QStringLiteral("--oktmo"), QStringLiteral("65000")}), 2,
+        {"load, ОКТМО of 5 digits", VETLAN_LOAD_TOOL,
+         load({QStringLiteral("--oktmo"), QStringLiteral("65000")}), 2,
          QStringLiteral("Неверное значение --oktmo \"65000\"")},
         {"load, no period", VETLAN_LOAD_TOOL, database() + QStringList{folder()}, 2,
          QStringLiteral("Не задан параметр --period")},
-        {"load, period without its value", VETLAN_LOAD_TOOL, database() + QStringList{QStringLiteral("--period")}, 2,
+        {"load, period without its value", VETLAN_LOAD_TOOL,
+         database() + QStringList{QStringLiteral("--period")}, 2,
          QStringLiteral("Missing value after '--period'.")},
         {"load, no folder", VETLAN_LOAD_TOOL, load().mid(0, load().size() - 1), 2,
          QStringLiteral("Не задана директория с файлами.")},
         {"load, a folder that is not there", VETLAN_LOAD_TOOL, load().mid(0, load().size() - 1) << missing, 1,
          QString::fromLocal8Bit(std::strerror(ENOENT))},
         {"load, a database that is not there", VETLAN_LOAD_TOOL,
-         QStringList{QStringLiteral("--database"), missing, QStringLiteral("--period"), QStringLiteral("02.2024"),
-                     QStringLiteral("--state-date"), QStringLiteral("10.03.2024"), folder()},
+         QStringList{QStringLiteral("--database"), missing, QStringLiteral("--period"),
+                     QStringLiteral("02.2024"), QStringLiteral("--state-date"), QStringLiteral("10.03.2024"),
+                     folder()},
          1, QStringLiteral("Не найден файл базы данных %1 (--database).").arg(missing)},
         {"check, period 99", VETLAN_CHECK_TOOL,
          QStringList{QStringLiteral("--period"), QStringLiteral("99.2024")} + checkOf, 2,
@@ -117,10 +123,15 @@ TEST_F(RunnerCommandLineTest, ACommandLineItCannotUseIsRefusedInWordsAndChangesN
         {"check, a period without files", VETLAN_CHECK_TOOL,
          QStringList{QStringLiteral("--period"), QStringLiteral("03.2024")} + checkOf, 1,
          QStringLiteral("В указанной директории нет файлов из ФНС за период 03.2024")},
-        {"taxgen, no files", VETLAN_TAXGEN_TOOL, {QStringLiteral("--files"), QStringLiteral("0"), missing}, 2,
+        {"taxgen, no files",
+         VETLAN_TAXGEN_TOOL,
+         {QStringLiteral("--files"), QStringLiteral("0"), missing},
+         2,
          QStringLiteral("Неверное значение --files \"0\"")},
-        {"taxgen, a fault it does not know", VETLAN_TAXGEN_TOOL,
-         {QStringLiteral("--faults"), QStringLiteral("bad-amount,typo"), missing}, 2,
+        {"taxgen, a fault it does not know",
+         VETLAN_TAXGEN_TOOL,
+         {QStringLiteral("--faults"), QStringLiteral("bad-amount,typo"), missing},
+         2,
          QStringLiteral("Неверное значение --faults \"typo\"")},
         {"svod, a resource ID of another shape", VETLAN_SVOD_TOOL,
          database() + QStringList{QStringLiteral("--query"), QStringLiteral("SvodChargeEnterMRGO_KBK"),
@@ -128,7 +139,8 @@ TEST_F(RunnerCommandLineTest, ACommandLineItCannotUseIsRefusedInWordsAndChangesN
          2, QStringLiteral("Неверное значение --resource \"R1\"")},
         {"svod, a resource the database lacks", VETLAN_SVOD_TOOL,
          database() + QStringList{QStringLiteral("--query"), QStringLiteral("SvodChargeEnterMRGO_KBK"),
-                                  QStringLiteral("--resource"), QStringLiteral("F00D0000000000000000000000000000")},
+                                  QStringLiteral("--resource"),
+                                  QStringLiteral("F00D0000000000000000000000000000")},
          1, QStringLiteral("Ресурс F00D0000000000000000000000000000 (--resource) не найден в базе данных.")},
     };
     for (const auto& c : cases) {
@@ -136,7 +148,8 @@ TEST_F(RunnerCommandLineTest, ACommandLineItCannotUseIsRefusedInWordsAndChangesN
         QFile::remove(logPath());
         const TRun r = run(c.tool, c.arguments);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
-        EXPECT_TRUE((c.exitCode == 0 ? r.out : r.err).contains(c.words)) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE((c.exitCode == 0 ? r.out : r.err).contains(c.words))
+            << r.out.toStdString() << r.err.toStdString();
         if (c.exitCode == 2) {
             EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
             EXPECT_FALSE(QFileInfo::exists(logPath())) << "a refused command line writes nothing";
@@ -155,16 +168,18 @@ TEST_F(RunnerCommandLineTest, TheSameRegisteringLoadRunAgainAfterARefusalLoadsTh
     // A loaded month of the same period stands in the way.
     execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH, IS_LOADED) "
                            "values ('F00D0000000000000000000000000000', '2024-03-01', 2024, 2, 1)"));
-    execSql(QStringLiteral("insert into CONTENTS_TBL (ID, RESOURCE_ID, KBK_ID, BUDGET_RECIPIENT_ID, PAY_COUNT) "
-                           "select 'F00D0000000000000000000000000001', 'F00D0000000000000000000000000000', "
-                           "(select first 1 ID from KBK_TBL), (select first 1 ID from BUDGET_RECIPIENT_TBL), 1 "
-                           "from RDB$DATABASE"));
+    execSql(
+        QStringLiteral("insert into CONTENTS_TBL (ID, RESOURCE_ID, KBK_ID, BUDGET_RECIPIENT_ID, PAY_COUNT) "
+                       "select 'F00D0000000000000000000000000001', 'F00D0000000000000000000000000000', "
+                       "(select first 1 ID from KBK_TBL), (select first 1 ID from BUDGET_RECIPIENT_TBL), 1 "
+                       "from RDB$DATABASE"));
     const QStringList command = load({QStringLiteral("--register")});
     const TRun refused = run(VETLAN_LOAD_TOOL, command);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("Данные за указанный отчетный период уже загружены.")))
         << refused.err.toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL")), 0) << "a refused load registers nothing";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL")), 0)
+        << "a refused load registers nothing";
 
     execSql(QStringLiteral("delete from CONTENTS_TBL"));
     execSql(QStringLiteral("delete from RESOURCE_TBL"));

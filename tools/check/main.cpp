@@ -16,6 +16,7 @@
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uFormatCheck.h"
 #include "intake/uOktmoRecoding.h"
+#include "platform/fb/Error.h"
 #include "tools/RunnerDatabase.h"
 #include "tools/RunnerOptions.h"
 
@@ -60,12 +61,9 @@ int main(int argc, char** argv)
         QCommandLineParser parser;
         parser.setApplicationDescription(QStringLiteral("Checks a folder of tax-service files"));
         const TRunnerDatabase db(QStringLiteral("Program folder (query files, key, OLD_NEW.KOD)."));
-        const QCommandLineOption oktmo(QStringLiteral("oktmo"),
-                                       QStringLiteral("Own ОКТМО code: the territory of the files."),
-                                       QStringLiteral("CODE"), QStringLiteral("65 000 000"));
-        const QCommandLineOption period(QStringLiteral("period"),
-                                        QStringLiteral("Only the files of this period."),
-                                        QStringLiteral("MM.YYYY"));
+        const QCommandLineOption oktmo =
+            OwnOktmoOption(QStringLiteral("Own ОКТМО code: the territory of the files."));
+        const QCommandLineOption period = PeriodOption(QStringLiteral("Only the files of this period."));
         const QCommandLineOption repeat(QStringLiteral("repeat"),
                                         QStringLiteral("Check files already checked again: yes or no."),
                                         QStringLiteral("yes|no"), QStringLiteral("no"));
@@ -83,7 +81,9 @@ int main(int argc, char** argv)
         QString periodText;
         if (parser.isSet(period)) {
             const TRunnerPeriod p = PeriodValue(parser, period);
-            periodText = QStringLiteral("%1%2").arg(p.Month, 2, 10, QLatin1Char('0')).arg(p.Year % 100, 2, 10, QLatin1Char('0'));
+            periodText = QStringLiteral("%1%2")
+                             .arg(p.Month, 2, 10, QLatin1Char('0'))
+                             .arg(p.Year % 100, 2, 10, QLatin1Char('0'));
         }
         db.check(parser);
         // A run that checked nothing is no success: the folder's own fault is told, in the system's words.
@@ -94,9 +94,10 @@ int main(int argc, char** argv)
                 paths << dir.absoluteFilePath(name);
         }
         if (paths.isEmpty())
-            throw EVetlan(parser.isSet(period) ? QStringLiteral("В указанной директории нет файлов из ФНС за период %1")
-                                                     .arg(parser.value(period))
-                                               : QStringLiteral("В указанной директории нет файлов из ФНС"));
+            throw EVetlan(parser.isSet(period)
+                              ? QStringLiteral("В указанной директории нет файлов из ФНС за период %1")
+                                    .arg(parser.value(period))
+                              : QStringLiteral("В указанной директории нет файлов из ФНС"));
 
         TDbContext ctx;
         db.open(parser, ctx);
@@ -104,7 +105,12 @@ int main(int argc, char** argv)
         LoadOktmoRecoding(ctx, recoding);
         TConsoleHost host(repeatValue == QStringLiteral("yes"));
         TFormatCheck check(ctx, host, recoding);
-        check.run(paths);
+        try {
+            check.run(paths);
+        } catch (const fb::Error& e) {
+            // An error of one file fails that file; this is the books' or the database's.
+            throw EVetlan(QStringLiteral("Проверка файлов ФНС: ") + e.text());
+        }
         LogOktmoRecoding(recoding);
         for (const QString& line : TFormatCheck::findingLines(check.findings()))
             print(stdout, line);

@@ -18,16 +18,19 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     return RunRunner([&app] {
         QCommandLineParser parser;
-        parser.setApplicationDescription(QStringLiteral("Creates a database from the schema beside the program"));
-        const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("With the demo region's data."));
+        parser.setApplicationDescription(
+            QStringLiteral("Creates a database from the schema beside the program"));
+        const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                            QStringLiteral("With the demo region's data."));
         parser.addOption(demoOption);
         parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Database file to create."));
         ParseCommandLine(parser, app);
         const QStringList files = parser.positionalArguments();
         if (files.size() != 1)
-            throw ERunnerUsage(files.isEmpty() ? QStringLiteral("Не задан файл базы данных.")
-                                               : QStringLiteral("Задано больше одного файла базы данных: %1.")
-                                                     .arg(files.join(u' ')));
+            throw ERunnerUsage(
+                files.isEmpty()
+                    ? QStringLiteral("Не задан файл базы данных.")
+                    : QStringLiteral("Задано больше одного файла базы данных: %1.").arg(files.join(u' ')));
         const QString file = files.front();
         const bool demo = parser.isSet(demoOption);
 

@@ -17,9 +17,9 @@
 // cancel does (the resource goes); the exit code is then 128 and the signal's number.
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
-#include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_NamedQuery.h"
 #include "core/uDbContext.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
@@ -103,29 +103,29 @@ int main(int argc, char** argv)
         QCommandLineParser parser;
         parser.setApplicationDescription(QStringLiteral("Loads a folder of tax-service files"));
         const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
-        const QCommandLineOption oktmo(QStringLiteral("oktmo"),
-                                       QStringLiteral("Own ОКТМО code (setting OKTMO_CODE)."),
-                                       QStringLiteral("CODE"), QStringLiteral("65 000 000"));
+        const QCommandLineOption oktmo =
+            OwnOktmoOption(QStringLiteral("Own ОКТМО code (setting OKTMO_CODE)."));
         const QCommandLineOption grouping(QStringLiteral("grouping"),
-                                          QStringLiteral("ОКВЭД grouping length, 2 to 6."), QStringLiteral("N"),
-                                          QStringLiteral("6"));
+                                          QStringLiteral("ОКВЭД grouping length, 2 to 6."),
+                                          QStringLiteral("N"), QStringLiteral("6"));
         const QCommandLineOption noOkved(QStringLiteral("no-okved"), QStringLiteral("ОКВЭД out of the key."));
         const QCommandLineOption noCategory(QStringLiteral("no-category"),
                                             QStringLiteral("Category out of the key."));
-        const QCommandLineOption noStatus(QStringLiteral("no-status"), QStringLiteral("Status out of the key."));
+        const QCommandLineOption noStatus(QStringLiteral("no-status"),
+                                          QStringLiteral("Status out of the key."));
         const QCommandLineOption registerFiles(
             QStringLiteral("register"),
-            QStringLiteral("Register the files not registered yet, as the format check would (synthetic months)."));
+            QStringLiteral(
+                "Register the files not registered yet, as the format check would (synthetic months)."));
         const QCommandLineOption skipUnchecked(
             QStringLiteral("skip-unchecked"),
             QStringLiteral("Pass over the files not checked, changed since their check or already loaded."));
-        const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("Reporting period."),
-                                        QStringLiteral("MM.YYYY"));
+        const QCommandLineOption period = PeriodOption(QStringLiteral("Reporting period."));
         const QCommandLineOption stateDate(QStringLiteral("state-date"), QStringLiteral("State date."),
                                            QStringLiteral("DD.MM.YYYY"));
         db.addTo(parser);
-        parser.addOptions(
-            {oktmo, grouping, noOkved, noCategory, noStatus, registerFiles, skipUnchecked, period, stateDate});
+        parser.addOptions({oktmo, grouping, noOkved, noCategory, noStatus, registerFiles, skipUnchecked,
+                           period, stateDate});
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
         ParseCommandLine(parser, app);
 
@@ -172,7 +172,10 @@ int main(int argc, char** argv)
             const bool stoppedHere = !loaded && i + 1 == end.PassedOver.size();
             std::printf("%s \"%s\": %s\n", stoppedHere ? "stopped at" : "passed over",
                         file.Name.toUtf8().constData(),
-                        QString(file.Reason).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).toUtf8().constData());
+                        QString(file.Reason)
+                            .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                            .toUtf8()
+                            .constData());
         }
         if (terminated)
             return 128 + os::TerminationSignals::received();

@@ -14,6 +14,7 @@
 #include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
 #include "platform/fb/DataSet.h"
+#include "platform/fb/Error.h"
 #include "tools/RunnerDatabase.h"
 #include "tools/RunnerOptions.h"
 
@@ -76,10 +77,16 @@ int main(int argc, char** argv)
         TDbContext ctx;
         db.open(parser, ctx);
         // A resource the database lacks would open as an empty month.
-        if (!ExistsDuplicate(ctx, QStringLiteral("RESOURCE_TBL"), QStringLiteral("ID"), {}, filters.ResourceId))
-            throw EVetlan(QStringLiteral("Ресурс %1 (--resource) не найден в базе данных.").arg(filters.ResourceId));
+        if (!ExistsDuplicate(ctx, QStringLiteral("RESOURCE_TBL"), QStringLiteral("ID"), {},
+                             filters.ResourceId))
+            throw EVetlan(
+                QStringLiteral("Ресурс %1 (--resource) не найден в базе данных.").arg(filters.ResourceId));
         fb::DataSet svod;
-        OpenNamedDataSet(ctx, svod, queryName, SvodKbkParams(ctx, filters), true);
+        try {
+            OpenNamedDataSet(ctx, svod, queryName, SvodKbkParams(ctx, filters), true);
+        } catch (const fb::Error& e) {
+            throw EVetlan(QStringLiteral("Открытие свода %1: %2").arg(queryName, e.text()));
+        }
         if (!svod.isActive())
             return 1; // the missing file has been told
         QStringList header;
