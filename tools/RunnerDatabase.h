@@ -4,7 +4,6 @@
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uDbContext.h"
-#include "platform/fb/Error.h"
 #include "tools/RunnerOptions.h"
 
 #include <QCommandLineOption>
@@ -50,12 +49,9 @@ public:
         StartRunnerLog(ctx.appPath + QStringLiteral("Logs/Log.log"));
         if (!InstallSqlDecryptor(ctx))
             throw EVetlan(QStringLiteral("Нет файла SqlKey.ini в ") + ctx.appPath);
-        try {
+        RunStep(QStringLiteral("Подключение к базе данных ") + parser.value(database), [&] {
             ctx.fibdbVetlan.connect({parser.value(database), parser.value(user), parser.value(password), {}});
-        } catch (const fb::Error& e) {
-            throw EVetlan(
-                QStringLiteral("Подключение к базе данных %1: %2").arg(parser.value(database), e.text()));
-        }
+        });
     }
 
 private:

@@ -149,6 +149,24 @@ QString FolderArgument(const QCommandLineParser& parser)
     return folder;
 }
 
+namespace {
+
+QString engineText(const fb::Error& e)
+{
+    return e.text().isEmpty() ? QString::fromLocal8Bit(e.what()) : e.text();
+}
+
+} // namespace
+
+void RunStep(const QString& operation, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const fb::Error& e) {
+        throw EVetlan(operation + QStringLiteral(": ") + engineText(e));
+    }
+}
+
 int RunRunner(const std::function<int()>& job)
 {
     QString text;
@@ -160,7 +178,7 @@ int RunRunner(const std::function<int()>& job)
     } catch (const EVetlan& e) {
         text = e.message();
     } catch (const fb::Error& e) {
-        text = e.text().isEmpty() ? QString::fromLocal8Bit(e.what()) : e.text();
+        text = engineText(e);
     } catch (const std::exception& e) {
         text = QString::fromLocal8Bit(e.what());
     }

@@ -48,6 +48,9 @@ QString RecordIdValue(const QCommandLineParser& parser, const QCommandLineOption
 // The one positional argument, a folder that exists and can be read.
 QString FolderArgument(const QCommandLineParser& parser);
 
+// Runs one step of a runner's job: an engine error it raises is told with the step it interrupted
+// ("Подключение к базе данных …: <the engine's text>"), never bare.
+void RunStep(const QString& operation, const std::function<void()>& step);
 // Runs a runner's job and gives its exit code: a refused command line is told and gives 2, any other error
 // is told, logged and gives 1.
 int RunRunner(const std::function<int()>& job);

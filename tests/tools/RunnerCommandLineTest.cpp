@@ -75,6 +75,8 @@ TEST_F(RunnerCommandLineTest, ACommandLineItCannotUseIsRefusedInWordsAndChangesN
 {
     const QString missing = m_work.filePath(QStringLiteral("missing"));
     const QStringList checkOf = database() + QStringList{folder()};
+    // An engine error is told with the step it ended.
+    const QString notADatabase = QDir(folder()).filePath(QDir(folder()).entryList(QDir::Files).value(0));
     const struct
     {
         const char* name;
@@ -114,6 +116,11 @@ TEST_F(RunnerCommandLineTest, ACommandLineItCannotUseIsRefusedInWordsAndChangesN
                      QStringLiteral("02.2024"), QStringLiteral("--state-date"), QStringLiteral("10.03.2024"),
                      folder()},
          1, QStringLiteral("Не найден файл базы данных %1 (--database).").arg(missing)},
+        {"load, a database file that is none", VETLAN_LOAD_TOOL,
+         QStringList{QStringLiteral("--database"), notADatabase, QStringLiteral("--app"), ctx.appPath,
+                     QStringLiteral("--period"), QStringLiteral("02.2024"), QStringLiteral("--state-date"),
+                     QStringLiteral("10.03.2024"), folder()},
+         1, QStringLiteral("Подключение к базе данных %1: ").arg(notADatabase)},
         {"check, period 99", VETLAN_CHECK_TOOL,
          QStringList{QStringLiteral("--period"), QStringLiteral("99.2024")} + checkOf, 2,
          QStringLiteral("Неверное значение --period \"99.2024\"")},

@@ -16,7 +16,6 @@
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uFormatCheck.h"
 #include "intake/uOktmoRecoding.h"
-#include "platform/fb/Error.h"
 #include "tools/RunnerDatabase.h"
 #include "tools/RunnerOptions.h"
 
@@ -105,12 +104,8 @@ int main(int argc, char** argv)
         LoadOktmoRecoding(ctx, recoding);
         TConsoleHost host(repeatValue == QStringLiteral("yes"));
         TFormatCheck check(ctx, host, recoding);
-        try {
-            check.run(paths);
-        } catch (const fb::Error& e) {
-            // An error of one file fails that file; this is the books' or the database's.
-            throw EVetlan(QStringLiteral("Проверка файлов ФНС: ") + e.text());
-        }
+        // An error of one file fails that file; one that ends the run is the books' or the database's.
+        RunStep(QStringLiteral("Проверка файлов ФНС"), [&] { check.run(paths); });
         LogOktmoRecoding(recoding);
         for (const QString& line : TFormatCheck::findingLines(check.findings()))
             print(stdout, line);

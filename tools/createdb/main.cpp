@@ -35,7 +35,8 @@ int main(int argc, char** argv)
         const bool demo = parser.isSet(demoOption);
 
         fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
-        CreateVetlanDatabase(file, AppPath() + QStringLiteral("db"), demo);
+        RunStep(QStringLiteral("Создание базы данных ") + file,
+                [&] { CreateVetlanDatabase(file, AppPath() + QStringLiteral("db"), demo); });
         // A demo installation starts as on a first run: the region is cleaned up once.
         if (demo) {
             text::IniFile ini(AppPath() + QStringLiteral("DB.ini"));

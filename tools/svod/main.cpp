@@ -14,7 +14,6 @@
 #include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
 #include "platform/fb/DataSet.h"
-#include "platform/fb/Error.h"
 #include "tools/RunnerDatabase.h"
 #include "tools/RunnerOptions.h"
 
@@ -82,11 +81,8 @@ int main(int argc, char** argv)
             throw EVetlan(
                 QStringLiteral("Ресурс %1 (--resource) не найден в базе данных.").arg(filters.ResourceId));
         fb::DataSet svod;
-        try {
-            OpenNamedDataSet(ctx, svod, queryName, SvodKbkParams(ctx, filters), true);
-        } catch (const fb::Error& e) {
-            throw EVetlan(QStringLiteral("Открытие свода %1: %2").arg(queryName, e.text()));
-        }
+        RunStep(QStringLiteral("Открытие свода ") + queryName,
+                [&] { OpenNamedDataSet(ctx, svod, queryName, SvodKbkParams(ctx, filters), true); });
         if (!svod.isActive())
             return 1; // the missing file has been told
         QStringList header;
