@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTranslator>
 
 #include <cerrno>
 #include <cstdio>
@@ -58,6 +61,11 @@ QCommandLineOption PeriodOption(const QString& help)
 
 void ParseCommandLine(QCommandLineParser& parser, const QCoreApplication& app)
 {
+    // The parser's own refusals and help in Russian, as the program's Qt texts.
+    static QTranslator qtTexts;
+    if (qtTexts.isEmpty() && qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     const QCommandLineOption help = parser.addHelpOption();
     if (!parser.parse(app.arguments()))
         throw ERunnerUsage(parser.errorText());
