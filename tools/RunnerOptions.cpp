@@ -139,15 +139,20 @@ QString RecordIdValue(const QCommandLineParser& parser, const QCommandLineOption
     return value.toUpper();
 }
 
-QString FolderArgument(const QCommandLineParser& parser)
+QString SinglePositional(const QCommandLineParser& parser, const QString& what)
 {
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1)
+    if (positional.isEmpty())
+        throw ERunnerUsage(QStringLiteral("Не задан аргумент: %1.").arg(what));
+    if (positional.size() > 1)
         throw ERunnerUsage(
-            positional.isEmpty()
-                ? QStringLiteral("Не задана директория с файлами.")
-                : QStringLiteral("Задано больше одной директории: %1.").arg(positional.join(u' ')));
-    const QString folder = QDir(positional.front()).absolutePath();
+            QStringLiteral("Лишние аргументы: %1 (ожидается один: %2).").arg(positional.mid(1).join(u' '), what));
+    return positional.front();
+}
+
+QString FolderArgument(const QCommandLineParser& parser)
+{
+    const QString folder = QDir(SinglePositional(parser, QStringLiteral("директория с файлами"))).absolutePath();
     DIR* const listing = ::opendir(QFile::encodeName(folder).constData());
     if (!listing)
         throw EVetlan(

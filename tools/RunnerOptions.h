@@ -45,6 +45,8 @@ int IntegerValue(const QCommandLineParser& parser, const QCommandLineOption& opt
 QString OktmoValue(const QCommandLineParser& parser, const QCommandLineOption& option);
 // A record ID: 32 hexadecimal digits.
 QString RecordIdValue(const QCommandLineParser& parser, const QCommandLineOption& option);
+// The one positional argument, named by what it is ("файл базы данных").
+QString SinglePositional(const QCommandLineParser& parser, const QString& what);
 // The one positional argument, a folder that exists and can be read.
 QString FolderArgument(const QCommandLineParser& parser);
 

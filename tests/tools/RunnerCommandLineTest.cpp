@@ -86,7 +86,7 @@ TEST_F(RunnerCommandLineTest, ACommandLineItCannotUseIsRefusedInWordsAndChangesN
         QString words;
     } cases[] = {
         {"createdb --help", VETLAN_CREATEDB_TOOL, {QStringLiteral("--help")}, 0, QStringLiteral("--demo")},
-        {"createdb, no file", VETLAN_CREATEDB_TOOL, {}, 2, QStringLiteral("Не задан файл базы данных.")},
+        {"createdb, no file", VETLAN_CREATEDB_TOOL, {}, 2, QStringLiteral("Не задан аргумент: файл базы данных.")},
         {"createdb, unknown option",
          VETLAN_CREATEDB_TOOL,
          {QStringLiteral("--demos"), QStringLiteral("x.fdb")},
@@ -108,7 +108,7 @@ TEST_F(RunnerCommandLineTest, ACommandLineItCannotUseIsRefusedInWordsAndChangesN
          database() + QStringList{QStringLiteral("--period")}, 2,
          QStringLiteral("Отсутствует значение после «--period».")},
         {"load, no folder", VETLAN_LOAD_TOOL, load().mid(0, load().size() - 1), 2,
-         QStringLiteral("Не задана директория с файлами.")},
+         QStringLiteral("Не задан аргумент: директория с файлами.")},
         {"load, a folder that is not there", VETLAN_LOAD_TOOL, load().mid(0, load().size() - 1) << missing, 1,
          QString::fromLocal8Bit(std::strerror(ENOENT))},
         {"load, a database that is not there", VETLAN_LOAD_TOOL,

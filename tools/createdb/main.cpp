@@ -25,13 +25,7 @@ int main(int argc, char** argv)
         parser.addOption(demoOption);
         parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Database file to create."));
         ParseCommandLine(parser, app);
-        const QStringList files = parser.positionalArguments();
-        if (files.size() != 1)
-            throw ERunnerUsage(
-                files.isEmpty()
-                    ? QStringLiteral("Не задан файл базы данных.")
-                    : QStringLiteral("Задано больше одного файла базы данных: %1.").arg(files.join(u' ')));
-        const QString file = files.front();
+        const QString file = SinglePositional(parser, QStringLiteral("файл базы данных"));
         const bool demo = parser.isSet(demoOption);
 
         fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));

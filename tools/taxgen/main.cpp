@@ -91,11 +91,8 @@ int main(int argc, char** argv)
         parser.addOptions({files, documents, size, seed, period, faults, expected, grouping});
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
         ParseCommandLine(parser, app);
-        if (parser.positionalArguments().size() != 1)
-            throw ERunnerUsage(QStringLiteral("Задайте одну директорию для файлов."));
-
         taxgen::TOptions options;
-        options.Folder = parser.positionalArguments().front();
+        options.Folder = SinglePositional(parser, QStringLiteral("директория для файлов"));
         options.Files = IntegerValue(parser, files, 1, 999);
         options.Documents = IntegerValue(parser, documents, 0, std::numeric_limits<int>::max());
         if (parser.isSet(size))
