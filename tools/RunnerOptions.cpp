@@ -76,8 +76,7 @@ void ParseCommandLine(QCommandLineParser& parser, const QCoreApplication& app)
 QString RequiredValue(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
     if (!parser.isSet(option) && option.defaultValues().isEmpty())
-        throw ERunnerUsage(
-            QStringLiteral("Не задан параметр %1 (%2).").arg(optionName(option), option.description()));
+        throw ERunnerUsage(QStringLiteral("Не задан параметр %1.").arg(optionName(option)));
     return parser.value(option);
 }
 
