@@ -34,15 +34,6 @@ const QString kLoadRunning =
 constexpr int kFixedParams = 8; // ID, RESOURCE_ID, five book IDs, PAY_COUNT
 constexpr std::int64_t kSaveCheckRows = 256; // rows of the save between two check points
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const EVetlan*>(&e))
-        return v->message();
-    if (const auto* f = dynamic_cast<const fb::Error*>(&e); f && !f->text().isEmpty())
-        return f->text();
-    return QString::fromLocal8Bit(e.what());
-}
-
 fb::Value idOrNull(const QString& id)
 {
     return id.isEmpty() ? fb::Value() : fb::Value(id);
@@ -158,10 +149,10 @@ void TLoadPipeline::run()
     } catch (const fb::Error& e) {
         // The engine's text says what was refused, not what the load was doing: the step comes first.
         end.Outcome = TLoadOutcome::Failed;
-        end.ErrorText = m_operation.isEmpty() ? errorText(e) : m_operation + QStringLiteral(": ") + errorText(e);
+        end.ErrorText = m_operation.isEmpty() ? ErrorMessage(e) : m_operation + QStringLiteral(": ") + ErrorMessage(e);
     } catch (const std::exception& e) {
         end.Outcome = TLoadOutcome::Failed;
-        end.ErrorText = errorText(e);
+        end.ErrorText = ErrorMessage(e);
     } catch (...) {
         end.Outcome = TLoadOutcome::Failed;
         end.ErrorText = QStringLiteral("Неизвестная ошибка");
@@ -177,7 +168,7 @@ void TLoadPipeline::run()
         try {
             removeResource();
         } catch (const std::exception& e) {
-            const QString text = errorText(e);
+            const QString text = ErrorMessage(e);
             WriteLog(text);
             end.ErrorText += kCrLf + text;
         }
@@ -186,7 +177,7 @@ void TLoadPipeline::run()
         try {
             m_lock->rollback();
         } catch (const std::exception& e) {
-            WriteLog(errorText(e));
+            WriteLog(ErrorMessage(e));
         }
     }
     end.ResourceId = m_resourceId;
@@ -387,7 +378,7 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         m_progress.AggregateKeys = m_contents->size();
         return true;
     } catch (const std::exception& e) {
-        const QString message = errorText(e);
+        const QString message = ErrorMessage(e);
         WriteLog(message);
         m_progress.AggregateKeys = m_contents->size();
         m_progress.BytesRead = file.bytesBefore + QFileInfo(file.path).size();
@@ -561,7 +552,7 @@ void TLoadPipeline::updateStatistics(const QString& query)
     try {
         ExecNamedQueryOnce(m_ctx, query, {});
     } catch (const std::exception& e) {
-        WriteLog(errorText(e));
+        WriteLog(ErrorMessage(e));
     }
 }
 

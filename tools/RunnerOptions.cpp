@@ -161,21 +161,12 @@ QString FolderArgument(const QCommandLineParser& parser)
     return folder;
 }
 
-namespace {
-
-QString engineText(const fb::Error& e)
-{
-    return e.text().isEmpty() ? QString::fromLocal8Bit(e.what()) : e.text();
-}
-
-} // namespace
-
 void RunStep(const QString& operation, const std::function<void()>& step)
 {
     try {
         step();
     } catch (const fb::Error& e) {
-        throw EVetlan(operation + QStringLiteral(": ") + engineText(e));
+        throw EVetlan(operation + QStringLiteral(": ") + ErrorMessage(e));
     }
 }
 
@@ -187,12 +178,8 @@ int RunRunner(const std::function<int()>& job)
     } catch (const ERunnerUsage& e) {
         TellError(e.message());
         return 2;
-    } catch (const EVetlan& e) {
-        text = e.message();
-    } catch (const fb::Error& e) {
-        text = engineText(e);
     } catch (const std::exception& e) {
-        text = QString::fromLocal8Bit(e.what());
+        text = ErrorMessage(e);
     }
     TellError(text);
     if (logStarted)
