@@ -1,6 +1,7 @@
 #include "tools/RunnerOptions.h"
 
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Text.h"
 #include "platform/fb/Error.h"
 
 #include <QCommandLineOption>
@@ -118,15 +119,10 @@ int IntegerValue(const QCommandLineParser& parser, const QCommandLineOption& opt
 QString OktmoValue(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
     const QString value = RequiredValue(parser, option);
-    static const QRegularExpression laidOut(QStringLiteral("^\\d{2} \\d{3} \\d{3}$"));
-    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{3})(\\d{3})(\\d{3})?$"));
-    if (laidOut.match(value).hasMatch())
-        return value;
-    // 11 digits are a settlement's: its municipality is the first 8, as the summaries read it.
-    const QRegularExpressionMatch m = digits.match(value);
-    if (!m.hasMatch())
+    const QString code = OktmoCodeLaidOut(value);
+    if (code.isEmpty())
         refuse(option, value, QStringLiteral("ожидается код ОКТМО вида NN NNN NNN (или 8 либо 11 цифр)."));
-    return m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ') + m.captured(3);
+    return code;
 }
 
 QString RecordIdValue(const QCommandLineParser& parser, const QCommandLineOption& option)

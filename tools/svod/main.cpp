@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         if (parser.isSet(kbk))
             filters.KbkId = RecordIdValue(parser, kbk);
         if (parser.isSet(oktmo))
-            filters.OktmoCode = OktmoCodeInLayout(parser.value(oktmo));
+            filters.OktmoCode = OktmoValue(parser, oktmo);
         db.check(parser);
 
         TDbContext ctx;
