@@ -31,7 +31,6 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -71,28 +70,28 @@ void selectKey(QComboBox* combo, const QString& key)
     combo->setCurrentIndex(key.isEmpty() ? -1 : combo->findData(key));
 }
 
+// The report data set takes its name from the caption at creation.
+TGridSetup svodSetup(const QString& caption)
+{
+    TGridSetup setup;
+    setup.formName = QStringLiteral("frmSvodKBK");
+    setup.caption = TfrmSvodKBK::ReportUserName(caption);
+    setup.readOnly = true;
+    return setup;
+}
+
 } // namespace
 
 TfrmSvodKBK::TfrmSvodKBK(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& kbkId,
                          const QString& oktmoCode, const QString& okvedGroup, const QString& queryName,
                          const QString& caption, int level)
-    : TfrmGrid(ctx, parent, TDeferCreate{})
+    : TfrmGrid(ctx, svodSetup(caption), parent)
 {
-    // The report data set takes its name from the title at FormCreate.
-    setWindowTitle(ReportUserName(caption));
+    setWindowTitle(caption);
     buildPanel();
     BindDataSet(fibdsSvod);
     grid()->setMinimumTitleHeight(20);
-    // Summaries are read-only.
-    for (const char* name : {"actAddNew", "actEdit", "actDelete", "actEditMany"}) {
-        action(QString::fromLatin1(name))->setEnabled(false);
-        action(QString::fromLatin1(name))->setVisible(false);
-    }
-    if (auto* band = findChild<QToolBar*>(QStringLiteral("tbbRec")))
-        band->hide();
     addDrillDowns();
-    FormCreate();
-    setWindowTitle(caption);
     OpenNamedDataSet(ctx, fibdsNhiKBK, QStringLiteral("NhiKBK"), {});
     fillCombo(cbbKBK, fibdsNhiKBK, QStringLiteral("ID"), QStringLiteral("CODE"));
     OpenNamedDataSet(ctx, fibdsNhiRajony,

@@ -7,6 +7,7 @@
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCommonProcs_Text.h"
 #include "core/ufrmConditionFilter.h"
+#include "core/ufrmGrid.h"
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataView.h"
@@ -401,8 +402,12 @@ void RefreshKeepingPosition(fb::DataSet& dataSet)
 QString GridSectionName(const grid::DataGrid& grid, int format)
 {
     const QWidget* owner = OwnerForm(grid);
-    return QString::number(format) + QString::fromLatin1(owner->metaObject()->className()).mid(1) +
-           QLatin1Char('.') + owner->windowTitle() + QLatin1Char('.') + grid.objectName();
+    // A list window names itself: its class is not yet known to the base when the layout is restored.
+    const QString form = qobject_cast<const TfrmGrid*>(owner)
+                             ? owner->objectName()
+                             : QString::fromLatin1(owner->metaObject()->className()).mid(1);
+    return QString::number(format) + form + QLatin1Char('.') + owner->windowTitle() + QLatin1Char('.') +
+           grid.objectName();
 }
 
 void SaveGridLayout(grid::DataGrid& grid, int format, const QString& folder)

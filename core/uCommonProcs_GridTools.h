@@ -99,8 +99,9 @@ void RefreshKeepingPosition(fb::DataSet& dataSet);
 
 // --- layouts and fonts ---
 
-// The format number, the owner window's class name without its first letter, ".", its caption, ".", the
-// grid's name: "1frmNhiKBKs.Справочник кодов бюджетной классификации (КБК).EhGrid".
+// The format number, the owner window's name (a list window's object name, another window's class name
+// without its first letter), ".", its caption, ".", the grid's name:
+// "1frmNhiKBKs.Справочник кодов бюджетной классификации (КБК).EhGrid".
 QString GridSectionName(const grid::DataGrid& grid, int format);
 // Format 0 is the preset layout: read, never written. folder: where the ini files are (with "/").
 void SaveGridLayout(grid::DataGrid& grid, int format, const QString& folder = AppPath());

@@ -62,15 +62,23 @@ class TfrmBook : public TfrmGrid
 {
     Q_OBJECT
 public:
-    TfrmBook(TDbContext& ctx, fb::DataSet& dataSet) : TfrmGrid(ctx, nullptr, TDeferCreate{})
+    TfrmBook(TDbContext& ctx, fb::DataSet& dataSet) : TfrmGrid(ctx, setup(dataSet), nullptr)
     {
-        setWindowTitle(kBookCaption);
-        BindDataSet(dataSet);
-        grid()->setColumnsFromFields();
-        EditForm = new QDialog(this);
-        TableName = QStringLiteral("KBK_TBL");
-        FormCreate();
         resize(800, 400);
+    }
+
+private:
+    static TGridSetup setup(fb::DataSet& dataSet)
+    {
+        TGridSetup s;
+        s.formName = QStringLiteral("frmBook");
+        s.caption = kBookCaption;
+        s.dataSet = &dataSet;
+        s.tableName = QStringLiteral("KBK_TBL");
+        s.editor = [](QWidget* list) {
+            return new QDialog(list);
+        };
+        return s;
     }
 };
 
@@ -79,14 +87,12 @@ class TfrmList : public TfrmGrid
 {
     Q_OBJECT
 public:
-    TfrmList(TDbContext& ctx, const QString& caption, const QString& sql)
-        : TfrmGrid(ctx, nullptr, TDeferCreate{})
+    TfrmList(TDbContext& ctx, const QString& caption, const QString& sql) : TfrmGrid(ctx, nullptr)
     {
         setWindowTitle(caption);
         fibdsGrid.setSelectSql(sql);
         fibdsGrid.open();
         grid()->setColumnsFromFields();
-        FormCreate();
         resize(800, 400);
     }
 };
