@@ -60,11 +60,11 @@ bool isNumberType(sheet::TypeCode t)
 class TGridRows : public sheet::RowSource
 {
 public:
-    explicit TGridRows(const grid::DataGrid& g) : m_view(*g.view()), m_locale(QLocale::system())
+    TGridRows(const grid::DataView& view, const grid::ColumnPicture& picture)
+        : m_view(view), m_locale(QLocale::system())
     {
-        for (int column : g.visibleColumns())
-            m_columns.push_back({g.columnField(column), isNumberType(ExportTypeCode(g, column)),
-                                 text::DisplayMask(g.column(column).displayFormat)});
+        for (const grid::ShownColumn& c : picture.columns)
+            m_columns.push_back({c.field, isNumberType(ExportTypeCode(c)), text::DisplayMask(c.displayMask)});
     }
     int rowCount() const override { return m_view.rowCount(); }
     void row(int index, std::vector<sheet::CellValue>& cells) override
@@ -172,22 +172,18 @@ int CountRecords(const grid::DataGrid& grid)
 
 QString GridClipboardText(const grid::DataGrid& grid)
 {
-    const std::vector<int> columns = grid.visibleColumns();
+    const grid::ColumnPicture picture = grid.columnPicture();
     const int rows = CountRecords(grid);
     const grid::GridModel& model = *grid.gridModel();
-    int lastColumn = -1;
-    for (int c = 0; c < grid.columnCount(); ++c)
-        if (grid.columnPosition(c) == grid.columnCount() - 1)
-            lastColumn = c;
     QString text;
     for (int r = 0; r < rows; ++r) {
-        for (int c : columns) {
-            QString value = model.cellText(r, c);
+        for (const grid::ShownColumn& c : picture.columns) {
+            QString value = model.cellText(r, c.column);
             for (QChar& ch : value)
                 if (ch == u'\t' || ch == u'\r' || ch == u'\n')
                     ch = u' ';
             text += value;
-            if (c != lastColumn)
+            if (!c.last)
                 text += u'\t';
         }
         if (r + 1 < rows || rows == 1)
@@ -211,16 +207,13 @@ bool CopyGridToClipboard(grid::DataGrid& grid, bool announce)
     return true;
 }
 
-sheet::TypeCode ExportTypeCode(const grid::DataGrid& grid, int column)
+sheet::TypeCode ExportTypeCode(const grid::ShownColumn& column)
 {
-    const int field = grid.columnField(column);
-    const fb::DataSet* ds = grid.dataSet();
-    if (field < 0 || !ds)
+    if (column.field < 0)
         return sheet::TypeCode::T;
-    const fb::Column& f = ds->field(field);
-    switch (grid::fieldKind(f)) {
+    switch (column.kind) {
     case grid::FieldKind::Exact:
-        return f.scale < 0 ? sheet::TypeCode::F : sheet::TypeCode::I;
+        return column.scale > 0 ? sheet::TypeCode::F : sheet::TypeCode::I;
     case grid::FieldKind::Float:
         return sheet::TypeCode::F;
     case grid::FieldKind::Date:
@@ -236,30 +229,29 @@ sheet::TypeCode ExportTypeCode(const grid::DataGrid& grid, int column)
     }
 }
 
-sheet::ListExport GridExportModel(const grid::DataGrid& grid, const QString& caption,
+sheet::ListExport GridExportModel(const grid::ColumnPicture& picture, const QString& caption,
                                   const std::optional<QStringList>& filterLines)
 {
     sheet::ListExport list;
-    const int zero = std::max(1, QFontMetrics(grid.gridFont()).horizontalAdvance(u'0'));
-    for (int column : grid.visibleColumns()) {
+    const int zero = std::max(1, QFontMetrics(picture.gridFont).horizontalAdvance(u'0'));
+    for (const grid::ShownColumn& shown : picture.columns) {
         sheet::ExportColumn c;
-        c.width = grid.shownColumnWidth(column) / zero;
-        c.type = ExportTypeCode(grid, column);
-        const Qt::Alignment a = grid.gridModel()->alignment(column);
+        c.width = shown.width / zero;
+        c.type = ExportTypeCode(shown);
+        const Qt::Alignment a = shown.alignment;
         c.hAlign = a & Qt::AlignRight     ? sheet::HAlign::Right
                    : a & Qt::AlignHCenter ? sheet::HAlign::Center
                                           : sheet::HAlign::Left;
         c.vAlign = a & Qt::AlignTop      ? sheet::VAlign::Top
                    : a & Qt::AlignBottom ? sheet::VAlign::Bottom
                                          : sheet::VAlign::Center;
-        const QString title = grid.column(column).caption;
-        SplitText(title, u'|', c.levels);
-        c.mask = grid.column(column).displayFormat;
+        SplitText(shown.caption, u'|', c.levels);
+        c.mask = shown.displayMask;
         list.columns.push_back(c);
     }
-    list.rowHeight = sheet::exportRowHeight(grid.defaultRowHeight());
-    list.titleFont = sheetFont(grid.titleFont(), grid.palette().color(QPalette::ButtonText));
-    list.dataFont = sheetFont(grid.gridFont(), grid.textColor());
+    list.rowHeight = sheet::exportRowHeight(picture.rowHeight);
+    list.titleFont = sheetFont(picture.titleFont, picture.titleColor);
+    list.dataFont = sheetFont(picture.gridFont, picture.textColor);
     list.caption = caption;
     list.filterLines = filterLines;
     return list;
@@ -303,8 +295,9 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
         if (!QDir().mkpath(folder))
             throw sheet::Error(path, QStringLiteral("не удалось создать папку ") + folder);
         TWaitCursor wait;
-        TGridRows source(grid);
-        const sheet::Sheet s = sheet::buildGridSheet(GridExportModel(grid, caption, filterLines), source,
+        const grid::ColumnPicture picture = grid.columnPicture();
+        TGridRows source(*grid.view(), picture);
+        const sheet::Sheet s = sheet::buildGridSheet(GridExportModel(picture, caption, filterLines), source,
                                                      target == TExportTarget::Excel ? sheet::Flavour::Excel
                                                                                     : sheet::Flavour::Calc);
         const sheet::Progress step = [&](int done) {

@@ -11,7 +11,9 @@
 
 namespace grid {
 class DataGrid;
-}
+struct ColumnPicture;
+struct ShownColumn;
+} // namespace grid
 
 enum class TExportTarget
 {
@@ -40,10 +42,10 @@ QString GridClipboardText(const grid::DataGrid& grid);
 // it says so when done.
 bool CopyGridToClipboard(grid::DataGrid& grid, bool announce);
 
-// The export column model of the grid: its visible columns in their order, typed by their fields.
-sheet::ListExport GridExportModel(const grid::DataGrid& grid, const QString& caption,
+// The export column model of a grid's picture: its shown columns in their order, typed by their fields.
+sheet::ListExport GridExportModel(const grid::ColumnPicture& picture, const QString& caption,
                                   const std::optional<QStringList>& filterLines);
-sheet::TypeCode ExportTypeCode(const grid::DataGrid& grid, int column);
+sheet::TypeCode ExportTypeCode(const grid::ShownColumn& column);
 
 // A file name from a caption: no separator, drive colon, character a Windows name cannot hold or control
 // character, at most 100 characters, then the moment and the extension.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/grid/ColumnPicture.h"
 #include "platform/grid/GridColumn.h"
 
 #include <QColor>
@@ -126,6 +127,10 @@ public:
     QColor textColor() const;
     void setDefaultRowHeight(int pixels);
     int defaultRowHeight() const;
+
+    // The shown columns as the user sees them now, with the fonts; what exports, printing and the
+    // clipboard read of the grid's look.
+    ColumnPicture columnPicture() const;
 
     // Moves the current cell to the next match in the shown rows; false when there is none.
     bool find(const FindOptions& options);

@@ -44,13 +44,13 @@ protected:
     void expectCellsAsTheGridShows(const QMap<QString, readback::CellText>& cells, int firstRow,
                                    const char* numberType)
     {
-        const std::vector<int> columns = grid.visibleColumns();
+        const std::vector<grid::ShownColumn> columns = grid.columnPicture().columns;
         for (int r = 0; r < view.rowCount(); ++r)
             for (int k = 0; k < static_cast<int>(columns.size()); ++k) {
-                const int column = columns[k];
+                const int column = columns[k].column;
                 const readback::CellText cell = cells.value(readback::cellName(firstRow + r, k));
                 const fb::Value v = view.value(r, grid.columnField(column));
-                const sheet::TypeCode type = ExportTypeCode(grid, column);
+                const sheet::TypeCode type = ExportTypeCode(columns[k]);
                 if (v.isNull()) {
                     EXPECT_TRUE(cell.text.isEmpty()) << r << " " << k;
                 } else if (type == sheet::TypeCode::I || type == sheet::TypeCode::F) {
