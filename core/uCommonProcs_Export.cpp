@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -34,6 +33,8 @@ namespace {
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kNoData = QStringLiteral("Нет данных!");
 constexpr int kMaxNameLength = 100;
+// A cut caption keeps its end, where a summary's caption has its date and time.
+constexpr int kKeptEnd = 40;
 // Below this many rows an export is over before a progress window would be seen.
 constexpr int kProgressFromRows = 2000;
 
@@ -79,7 +80,8 @@ public:
             if (v.isNull())
                 cells[k] = {};
             else if (c.number && v.type() == fb::Value::Type::Integer) {
-                cells[k] = sheet::CellValue::of(number(v.asScaled()));
+                const fb::Value::Scaled s = v.asScaled();
+                cells[k] = sheet::CellValue::ofDecimal(number(s), decimalText(v));
             } else if (c.number && v.type() == fb::Value::Type::Double)
                 cells[k] = sheet::CellValue::of(v.toDouble());
             else
@@ -94,6 +96,18 @@ private:
         bool number;
         text::DisplayMask mask;
     };
+    // The digits the database holds, without the zeros after the last one: "87777.4".
+    static QString decimalText(const fb::Value& v)
+    {
+        QString text = v.toString();
+        if (text.contains(u'.')) {
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+        }
+        return text;
+    }
     // One division, so that 1234.5678 is the double nearest to it.
     static double number(const fb::Value::Scaled& s)
     {
@@ -233,10 +247,9 @@ sheet::ListExport GridExportModel(const grid::ColumnPicture& picture, const QStr
                                   const std::optional<QStringList>& filterLines)
 {
     sheet::ListExport list;
-    const int zero = std::max(1, QFontMetrics(picture.gridFont).horizontalAdvance(u'0'));
     for (const grid::ShownColumn& shown : picture.columns) {
         sheet::ExportColumn c;
-        c.width = shown.width / zero;
+        c.width = sheet::sheetChars(shown.width, picture.dpi);
         c.type = ExportTypeCode(shown);
         const Qt::Alignment a = shown.alignment;
         c.hAlign = a & Qt::AlignRight     ? sheet::HAlign::Right
@@ -249,7 +262,6 @@ sheet::ListExport GridExportModel(const grid::ColumnPicture& picture, const QStr
         c.mask = shown.displayMask;
         list.columns.push_back(c);
     }
-    list.rowHeight = sheet::exportRowHeight(picture.rowHeight);
     list.titleFont = sheetFont(picture.titleFont, picture.titleColor);
     list.dataFont = sheetFont(picture.gridFont, picture.textColor);
     list.caption = caption;
@@ -263,7 +275,9 @@ QString ExportFileName(const QString& caption, const QDateTime& at, const QStrin
     for (QChar c : caption.trimmed())
         name +=
             c.unicode() < 32 || c.unicode() == 127 || QStringLiteral("/\\:*?\"<>|").contains(c) ? u'_' : c;
-    name = name.left(kMaxNameLength).trimmed();
+    name = name.trimmed();
+    if (name.size() > kMaxNameLength)
+        name = name.left(kMaxNameLength - kKeptEnd - 1).trimmed() + u'…' + name.right(kKeptEnd).trimmed();
     while (name.startsWith(u'.'))
         name.remove(0, 1);
     if (name.isEmpty())

@@ -48,7 +48,8 @@ sheet::ListExport GridExportModel(const grid::ColumnPicture& picture, const QStr
 sheet::TypeCode ExportTypeCode(const grid::ShownColumn& column);
 
 // A file name from a caption: no separator, drive colon, character a Windows name cannot hold or control
-// character, at most 100 characters, then the moment and the extension.
+// character, at most 100 characters (a longer one keeps its beginning and its last 40 characters around
+// "…"), then the moment and the extension.
 QString ExportFileName(const QString& caption, const QDateTime& at, const QString& extension);
 
 // Writes the shown rows into a new workbook of the target and opens it; the user's clipboard is left

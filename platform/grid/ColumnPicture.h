@@ -36,6 +36,7 @@ struct ColumnPicture
     QFont gridFont, titleFont;
     QColor textColor, titleColor;
     int rowHeight = 0; // pixels of a data row
+    int dpi = 96;      // the grid's logical dots per inch: what its pixels measure
     bool totalsShown = false;
 };
 

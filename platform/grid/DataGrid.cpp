@@ -572,6 +572,7 @@ ColumnPicture DataGrid::columnPicture() const
     p.textColor = textColor();
     p.titleColor = m_header->palette().color(QPalette::ButtonText);
     p.rowHeight = defaultRowHeight();
+    p.dpi = logicalDpiX();
     p.totalsShown = m_sumListActive && m_footerRows > 0;
     const fb::DataSet* ds = dataSet();
     const int lastPosition = columnCount() - 1;

@@ -3,7 +3,9 @@
 #include "platform/sheet/Error.h"
 #include "platform/text/DisplayMask.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -19,8 +21,6 @@ namespace {
 
 constexpr int kProgressStep = 1000;
 constexpr qsizetype kFlushAt = 1 << 20;
-// Calc's width of one character of "0", in millimetres.
-constexpr double kMmPerChar = 1.88;
 
 const char* const kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 
@@ -211,7 +211,9 @@ void cellXml(QByteArray& out, const CellValue& v, int style, const text::Display
         return;
     case CellValue::Kind::Number:
         out += " office:value-type=\"float\" office:value=\"" +
-               QByteArray::number(v.number, 'g', QLocale::FloatingPointShortest) + "\">";
+               (v.text.isEmpty() ? QByteArray::number(v.number, 'g', QLocale::FloatingPointShortest)
+                                 : v.text.toLatin1()) +
+               "\">";
         appendParagraphs(out, mask.formatReal(v.number, locale));
         break;
     case CellValue::Kind::Text:
@@ -242,7 +244,7 @@ QByteArray stylesXml(const Sheet& sheet, const std::vector<text::DisplayMask>& m
     for (size_t c = 0; c < sheet.columnWidths.size(); ++c)
         out += "<style:style style:name=\"co" + QByteArray::number(c) +
                "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
-               length(sheet.columnWidths[c] * kMmPerChar) + "\"/></style:style>";
+               length(sheetPoints(sheet.columnWidths[c]) * 25.4 / 72) + "\"/></style:style>";
     std::map<double, int> heights;
     for (const auto& [row, h] : sheet.rowHeights)
         heights.emplace(h, 0);
@@ -383,7 +385,8 @@ void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
         for (const Style& st : sheet.styles)
             masks.emplace_back(st.format.kind == NumberFormat::Kind::Mask ? st.format.mask : QString());
 
-        QTemporaryFile contentFile;
+        // Beside the workbook: a full temporary folder elsewhere cannot cut it unnoticed.
+        QTemporaryFile contentFile(QFileInfo(path).dir().filePath(QStringLiteral(".content-XXXXXX.xml")));
         if (!contentFile.open())
             throw Error(path, contentFile.errorString());
         Content content(contentFile);

@@ -3,10 +3,14 @@
 #include "platform/sheet/Error.h"
 #include "platform/text/DisplayMask.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -18,10 +22,19 @@ namespace {
 constexpr int kMaxText = 32767;
 constexpr int kProgressStep = 1000;
 
+const char* const kSheetEntry = "xl/worksheets/sheet1.xml";
+
 class Workbook
 {
 public:
-    explicit Workbook(const QString& path) : m_wb(workbook_new(QFile::encodeName(path).constData())) {}
+    // The library's temporary files go beside the workbook: a full temporary folder elsewhere would
+    // cut them without a word.
+    Workbook(const QString& path, const QByteArray& tmpdir) : m_tmpdir(tmpdir)
+    {
+        lxw_workbook_options options{};
+        options.tmpdir = m_tmpdir.data();
+        m_wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    }
     ~Workbook()
     {
         // Not closed: the error path. Closing writes the file, which is removed after.
@@ -38,8 +51,78 @@ public:
     }
 
 private:
+    QByteArray m_tmpdir;
     lxw_workbook* m_wb;
 };
+
+// A number whose exact decimal the library would print otherwise ("%.16G": 87777.39999999999).
+struct ExactNumber
+{
+    int row, column;
+    QByteArray digits;
+};
+
+QByteArray cellName(int row, int column)
+{
+    QByteArray letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(static_cast<char>('A' + (c - 1) % 26));
+    return letters + QByteArray::number(row + 1);
+}
+
+struct ZipDiscard
+{
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+// Reads the written sheet back, which finds a file cut short, and puts the exact decimals in place of
+// the library's. The numbers are in the sheet's order, as the library writes its cells.
+void checkAndMend(const QString& path, const std::vector<ExactNumber>& exact)
+{
+    int zipError = 0;
+    std::unique_ptr<zip_t, ZipDiscard> z(
+        zip_open(QFile::encodeName(path).constData(), ZIP_CHECKCONS, &zipError));
+    if (!z)
+        throw Error(path, QStringLiteral("записанная книга не читается"));
+    QByteArray xml;
+    zip_stat_t st;
+    zip_file_t* f =
+        zip_stat(z.get(), kSheetEntry, 0, &st) == 0 ? zip_fopen(z.get(), kSheetEntry, 0) : nullptr;
+    if (!f)
+        throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
+    xml.resize(static_cast<qsizetype>(st.size));
+    const zip_int64_t read = zip_fread(f, xml.data(), st.size);
+    zip_fclose(f);
+    if (read != static_cast<zip_int64_t>(st.size) || !xml.trimmed().endsWith("</worksheet>"))
+        throw Error(path, QStringLiteral("лист записан не полностью"));
+    if (exact.empty())
+        return;
+    QByteArray mended;
+    mended.reserve(xml.size());
+    qsizetype at = 0;
+    for (const ExactNumber& n : exact) {
+        const qsizetype cell = xml.indexOf("<c r=\"" + cellName(n.row, n.column) + "\"", at);
+        const qsizetype open = cell < 0 ? -1 : xml.indexOf("<v>", cell);
+        const qsizetype close = open < 0 ? -1 : xml.indexOf("</v>", open);
+        if (close < 0)
+            throw Error(path, QStringLiteral("в листе нет ячейки ") +
+                                  QString::fromLatin1(cellName(n.row, n.column)));
+        mended += QByteArrayView(xml).sliced(at, open + 3 - at);
+        mended += n.digits;
+        at = close;
+    }
+    mended += QByteArrayView(xml).sliced(at);
+    zip_source_t* src =
+        zip_source_buffer(z.get(), mended.constData(), static_cast<zip_uint64_t>(mended.size()), 0);
+    if (!src || zip_file_add(z.get(), kSheetEntry, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        if (src)
+            zip_source_free(src);
+        throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
+    }
+    if (zip_close(z.get()) != 0)
+        throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
+    z.release();
+}
 
 lxw_color_t color(QRgb rgb)
 {
@@ -47,9 +130,11 @@ lxw_color_t color(QRgb rgb)
     return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
 }
 
-lxw_format* makeFormat(lxw_workbook* wb, const Style& st)
+lxw_format* makeFormat(lxw_workbook* wb, const Style& st, const QString& path)
 {
     lxw_format* f = workbook_add_format(wb);
+    if (!f)
+        throw Error(path, QStringLiteral("не удалось добавить формат"));
     if (!st.font.family.isEmpty())
         format_set_font_name(f, st.font.family.toUtf8().constData());
     format_set_font_size(f, st.font.size);
@@ -121,7 +206,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
 {
     QFile::remove(path);
     try {
-        Workbook wb(path);
+        Workbook wb(path, QFile::encodeName(QFileInfo(path).absolutePath()));
         if (!wb.get())
             throw Error(path, QStringLiteral("не удалось начать книгу"));
         lxw_worksheet* ws = workbook_add_worksheet(wb.get(), sheet.name.toUtf8().constData());
@@ -129,7 +214,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             throw Error(path, QStringLiteral("не удалось добавить лист"));
         std::vector<lxw_format*> formats;
         for (const Style& st : sheet.styles)
-            formats.push_back(makeFormat(wb.get(), st));
+            formats.push_back(makeFormat(wb.get(), st, path));
         for (size_t c = 0; c < sheet.columnWidths.size(); ++c)
             check(worksheet_set_column(ws, c, c, sheet.columnWidths[c], nullptr), path);
         for (const auto& [row, height] : sheet.rowHeights)
@@ -155,6 +240,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             check(worksheet_merge_range(ws, m.top, m.left, m.bottom, m.right, text.constData(), f), path);
         }
 
+        std::vector<ExactNumber> exact;
         const DataBlock& data = sheet.data;
         const int rows = data.source ? data.source->rowCount() : 0;
         std::vector<CellValue> values(data.columnStyles.size());
@@ -166,8 +252,15 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             const int r = data.firstRow + i;
             if (data.rowHeight)
                 check(worksheet_set_row(ws, r, *data.rowHeight, nullptr), path);
-            for (size_t c = 0; c < values.size(); ++c)
-                check(writeCell(ws, r, static_cast<int>(c), values[c], columnFormats[c]), path);
+            for (size_t c = 0; c < values.size(); ++c) {
+                const CellValue& v = values[c];
+                check(writeCell(ws, r, static_cast<int>(c), v, columnFormats[c]), path);
+                if (v.kind == CellValue::Kind::Number && !v.text.isEmpty()) {
+                    const QByteArray digits = v.text.toLatin1();
+                    if (QByteArray::number(v.number, 'G', 16) != digits)
+                        exact.push_back({r, static_cast<int>(c), digits});
+                }
+            }
             if (progress && (i + 1) % kProgressStep == 0)
                 progress(i + 1);
         }
@@ -175,6 +268,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
         if (progress)
             progress(rows);
         check(wb.close(), path);
+        checkAndMend(path, exact);
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -8,8 +8,12 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <map>
 
 namespace {
 
@@ -143,6 +147,96 @@ TEST_F(ExportTest, AnEmptyListExportsNothingAndAFileNoProgramOpensIsNamed)
     EXPECT_TRUE(answer.texts[0].contains(QDir(m_dir.path()).filePath(files()[0])));
 }
 
+namespace {
+
+// The cell formats of an .xlsx in their order, as "wrap" or "" by whether their text wraps.
+QStringList xlsxWraps(const QString& path)
+{
+    QStringList wraps;
+    QXmlStreamReader x(readback::entry(path, "xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"cellXfs")
+            inCellXfs = true;
+        else if (x.isEndElement() && x.name() == u"cellXfs")
+            inCellXfs = false;
+        else if (inCellXfs && x.isStartElement() && x.name() == u"xf")
+            wraps << QString();
+        else if (inCellXfs && x.isStartElement() && x.name() == u"alignment" &&
+                 x.attributes().value(QStringLiteral("wrapText")) == u"1")
+            wraps.last() = QStringLiteral("wrap");
+    }
+    return wraps;
+}
+
+} // namespace
+
+// A list with a 20-digit code and a long name, its columns as wide as their texts, read back: each
+// column as wide as the grid's, rows of one line, wrap only in the titles, the amount as the database
+// holds it.
+TEST_F(ExportTest, AWorkbookReadsAsTheGridShowsIt)
+{
+    const QString code = QStringLiteral("18210102010011000110");
+    insertRow(QStringLiteral("7"),
+              {{QStringLiteral("CODE"), code},
+               {QStringLiteral("NAME"), QStringLiteral("Налог на доходы физических лиц с доходов, источником "
+                                                       "которых является налоговый агент")},
+               {QStringLiteral("AMOUNT"), fb::Value::amount(877774000)}});
+    view.setFilterText(QStringLiteral("ID = '7'"));
+    for (const char* field : {"CODE", "NAME"})
+        grid.resizeColumnToContents(grid.columnOfField(QString::fromLatin1(field)));
+    ASSERT_TRUE(ExportGridToExcel(grid, QStringLiteral("Список")));
+    ASSERT_TRUE(ExportGridToCalc(grid, QStringLiteral("Список")));
+    ASSERT_EQ(opened.size(), 2);
+
+    const grid::ColumnPicture picture = grid.columnPicture();
+    const auto shownAt = [&](const char* field) {
+        for (int k = 0; k < static_cast<int>(picture.columns.size()); ++k)
+            if (picture.columns[k].fieldName == QLatin1String(field))
+                return k;
+        return -1;
+    };
+    const int codeAt = shownAt("CODE"), amountAt = shownAt("AMOUNT");
+    const auto xlsx = readback::xlsxCells(opened[0]);
+    const QString dataRow = QStringLiteral("4"); // caption, two title rows
+    EXPECT_EQ(xlsx[readback::cellName(3, codeAt)].text, code);
+    EXPECT_EQ(xlsx[readback::cellName(3, amountAt)].text, QStringLiteral("87777.4"));
+    const auto ods = readback::odsCells(opened[1]);
+    EXPECT_EQ(ods[readback::cellName(3, amountAt)].text, QStringLiteral("87777.4"));
+
+    const QByteArray xml = readback::entry(opened[0], "xl/worksheets/sheet1.xml");
+    QXmlStreamReader x(xml);
+    std::map<int, double> widths;
+    QString dataHeight;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"col")
+            widths[x.attributes().value(QStringLiteral("min")).toInt() - 1] =
+                x.attributes().value(QStringLiteral("width")).toDouble();
+        if (x.isStartElement() && x.name() == u"row" && x.attributes().value(QStringLiteral("r")) == dataRow)
+            dataHeight = x.attributes().value(QStringLiteral("ht")).toString();
+    }
+    // The file holds the width with the column's margin: 7 pixels of 96 dpi a character.
+    const auto points = [&](int shown) {
+        return widths[shown] * 7 * 72 / 96;
+    };
+    // The code whole in its column, in the grid's font.
+    const QFontMetricsF metrics(grid.gridFont());
+    EXPECT_GE(points(codeAt), metrics.horizontalAdvance(code) * 72 / grid.logicalDpiX());
+    for (int k = 0; k < static_cast<int>(picture.columns.size()); ++k)
+        EXPECT_NEAR(points(k), picture.columns[k].width * 72.0 / grid.logicalDpiX(), 1)
+            << picture.columns[k].fieldName.toStdString();
+    const double line = dataHeight.toDouble();
+    EXPECT_GE(line, picture.gridFont.pointSizeF() * 1.1);
+    EXPECT_LE(line, picture.gridFont.pointSizeF() * 2);
+
+    const QStringList wraps = xlsxWraps(opened[0]);
+    EXPECT_EQ(wraps.value(xlsx[readback::cellName(3, codeAt)].style.toInt()), QString());
+    EXPECT_EQ(wraps.value(xlsx[readback::cellName(3, shownAt("NAME"))].style.toInt()), QString());
+    EXPECT_EQ(wraps.value(xlsx[readback::cellName(1, codeAt)].style.toInt()), QStringLiteral("wrap"));
+}
+
 TEST(ExportFileNameTest, ACaptionBecomesASafeShortName)
 {
     const QDateTime at(QDate(2024, 3, 15), QTime(10, 20, 30));
@@ -156,6 +250,11 @@ TEST(ExportFileNameTest, ACaptionBecomesASafeShortName)
         {"a/b\\c*?\"<>|\t", "a_b_c______ 2024-03-15 10-20-30.xlsx"},
         {"../..", "_.. 2024-03-15 10-20-30.xlsx"},
         {"   ", "Список 2024-03-15 10-20-30.xlsx"},
+        {"Бюджетная классификация - выборка по КБК в разрезе ОКВЭД (по классу ОКВЭД) - Ресурс за март 2024 "
+         "года - 03.01.2027 13:44",
+         "Бюджетная классификация - выборка по КБК в разрезе ОКВЭД (п…урс за март 2024 года - 03.01.2027 "
+         "13_44 "
+         "2024-03-15 10-20-30.xlsx"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExportFileName(QString::fromUtf8(c.caption), at, QStringLiteral("xlsx")),

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace sheet;
 
@@ -91,10 +92,35 @@ TEST(TitleBlockTest, LevelsStandWhereTheyBelongAndMergeWithoutSwallowingANeighbo
     }
 }
 
-TEST(TitleBlockTest, TheRowHeightOfTheGridAndItsCaps)
+TEST(GridSheetTest, ColumnsAreAsWideAsTheGridsAndRowsAsTallAsTheirLines)
 {
-    for (const auto& [pixels, height] : {std::pair{4, 15}, {0, 14}, {20, 14}, {-3, 14}, {30, 24}})
-        EXPECT_EQ(exportRowHeight(pixels), height) << pixels;
+    for (const auto& [pixels, dpi, chars] : {std::tuple{75, 96, 10.0}, {150, 192, 10.0}, {3, 96, 1.0}})
+        EXPECT_DOUBLE_EQ(sheetChars(pixels, dpi), chars) << pixels << " " << dpi;
+    EXPECT_DOUBLE_EQ(sheetPoints(10), 56.25);
+
+    const Font data{QStringLiteral("DejaVu Sans"), 8}, title{QStringLiteral("DejaVu Sans"), 9, true};
+    const double line = cellHeight(data, {});
+    EXPECT_GE(line, 8 * 1.1);
+    EXPECT_LT(line, 8 * 2.0);
+    const QString longTitle = QStringLiteral("Поступило налога по всем видам платежей за отчётный месяц");
+    EXPECT_GT(cellHeight(title, longTitle, 60), 2 * cellHeight(title, longTitle));
+
+    ListExport l;
+    l.columns = {column("Код дохода по бюджетной классификации", TypeCode::T, 8),
+                 column("Начислено|всего", TypeCode::F, 30), column("Начислено|налога", TypeCode::F, 30)};
+    l.columns[0].levels = QStringList{l.columns[0].levels.first()};
+    l.titleFont = title;
+    l.dataFont = data;
+    TableRows rows{{}};
+    const Sheet s = buildGridSheet(l, rows, Flavour::Excel);
+    EXPECT_DOUBLE_EQ(*s.data.rowHeight, line);
+    for (int style : s.data.columnStyles)
+        EXPECT_FALSE(s.styles[style].wrap);
+    EXPECT_TRUE(s.styles[s.cells.front().style].wrap); // the titles wrap
+    // The long one-level title stands over both title rows: together they hold its lines.
+    const double both = s.rowHeights.at(0) + s.rowHeights.at(1);
+    EXPECT_GE(both, cellHeight(title, l.columns[0].levels.first(), sheetPoints(8)));
+    EXPECT_DOUBLE_EQ(s.rowHeights.at(0), cellHeight(title, {})); // "Начислено" fits one line
 }
 
 class SheetFileTest : public ::testing::Test
@@ -105,7 +131,6 @@ protected:
         ListExport l;
         l.columns = {column("КБК", TypeCode::T, 300), column("Начислено|всего", TypeCode::F, 12, "#,##0.00"),
                      column("Начислено|налога", TypeCode::I)};
-        l.rowHeight = 70;
         l.titleFont = {QStringLiteral("DejaVu Sans"), 9, true};
         l.dataFont = {QStringLiteral("DejaVu Sans"), 8};
         l.caption = QStringLiteral("Справочник КБК");
@@ -140,7 +165,8 @@ TEST_F(SheetFileTest, AnXlsxKeepsTheLayoutTypedCellsAndFormats)
     for (const char* merge : {"A1:E1", "A2:B2", "A3:A4", "B3:C3"})
         EXPECT_TRUE(xml.contains(QByteArray("<mergeCell ref=\"") + merge + "\"/>")) << merge;
     EXPECT_TRUE(xml.contains("<col min=\"1\" max=\"1\" width=\"125.")) << "capped at 125";
-    EXPECT_TRUE(xml.contains("<row r=\"5\" spans=\"1:5\" ht=\"63\"")) << "capped at 63";
+    EXPECT_TRUE(xml.contains(QByteArray("<row r=\"5\" spans=\"1:5\" ht=\"") +
+                             QByteArray::number(cellHeight(list().dataFont, {})) + "\""));
     EXPECT_TRUE(xml.contains("<selection activeCell=\"A5\"")) << xml.toStdString();
     const QByteArray styles = readback::entry(path, "xl/styles.xml");
     EXPECT_TRUE(styles.contains("formatCode=\"#,##0.00\""));
@@ -172,9 +198,11 @@ TEST_F(SheetFileTest, AnOdsStoresItsMimetypeFirstAndCoversMergedCells)
     EXPECT_TRUE(xml.contains("table:number-columns-spanned=\"5\" table:number-rows-spanned=\"1\""));
     EXPECT_TRUE(xml.contains("table:number-columns-spanned=\"1\" table:number-rows-spanned=\"2\"")); // КБК
     EXPECT_TRUE(xml.contains("<table:covered-table-cell"));
-    EXPECT_TRUE(xml.contains("style:column-width=\"235.000mm\"")); // 125 characters
-    EXPECT_TRUE(xml.contains("style:row-height=\"23.940mm\""));    // a data row over 63
-    EXPECT_TRUE(xml.contains("style:row-height=\"16.800mm\""));    // a title row: 70 x 24
+    EXPECT_TRUE(xml.contains("style:column-width=\"232.833mm\"")); // 125 characters
+    // a data row of one line, in millimetres
+    EXPECT_TRUE(xml.contains("style:row-height=\"" +
+                             QByteArray::number(cellHeight(list().dataFont, {}) * 25.4 / 72, 'f', 3) +
+                             "mm\""));
     EXPECT_TRUE(xml.contains("number:grouping=\"true\""));
     EXPECT_TRUE(xml.contains("<number:text-content/>"));
     EXPECT_TRUE(xml.contains("<text:p>1 234,50</text:p>") || xml.contains("<text:p>1\u00a0234,50</text:p>"));
