@@ -185,6 +185,8 @@ protected:
     virtual void actEditExecute();
     virtual void actDeleteExecute();
     virtual void actFindExecute();
+    // The grid in print under the window's caption.
+    virtual void actPrintExecute();
     // The list into a new workbook under the window's caption.
     virtual void Act_ToExcelExecute();
     virtual void Act_ToOpenOfficeCalcExecute();
@@ -202,7 +204,6 @@ private:
     void actShowSumListExecute();
     void actSelectColumnsExecute();
     void actEditManyExecute();
-    void actPrintExecute();
     void actLockColumnsExecute();
     void actFontExecute();
     void actEditCopyExecute();

@@ -237,6 +237,8 @@ void TfrmResources::alGridUpdate()
     set(TGridAction::Delete, e.deleteResource);
     set(TGridAction::Refresh, e.refresh);
     set(TGridAction::FRReport, e.report);
+    set(TGridAction::Print, e.print);
+    set(TGridAction::ShowSumList, e.showSumList);
     gridAction(TGridAction::ShowSumList)->setChecked(e.showSumListChecked);
     gridAction(TGridAction::LockColumns)->setChecked(e.lockChecked);
     actShowLoadedProtocol->setEnabled(e.deleteResource);
