@@ -15,6 +15,7 @@
 #include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
+#include "core/ufrmSumList.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLookupCombo.h"
@@ -221,11 +222,15 @@ void TfrmSvod::StartOpening(bool logSteps)
 
 void TfrmSvod::FormatGrid()
 {
-    // The grid shows every column the summary returns, titled by its alias.
-    if (fibdsSvod.isActive())
+    // The grid shows every column the summary returns, titled by its alias, amounts as money.
+    if (fibdsSvod.isActive()) {
         grid()->setColumnsFromFields();
-    RestoreGridLayout(*grid(), GridFormat, m_ctx.appPath);
+        SetMoneyMasks(*grid());
+    }
+    const bool saved = RestoreGridLayout(*grid(), GridFormat, m_ctx.appPath);
     ApplyColumnNames(m_ctx, *grid());
+    if (!saved)
+        FitTextColumns(*grid());
 }
 
 void TfrmSvod::readFilters()
@@ -241,7 +246,8 @@ void TfrmSvod::actRefreshExecute()
     closeBalloon();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        grid()->setFooterRowCount(0);
+        // The new rows have columns of their own: the totals go off, to be switched on again.
+        ClearSumList(*grid());
         readFilters();
         StartOpening(false);
     } catch (const std::exception& e) {

@@ -564,6 +564,11 @@ int DataGrid::defaultRowHeight() const
     return verticalHeader()->defaultSectionSize();
 }
 
+int DataGrid::contentsWidth(int index) const
+{
+    return sizeHintForColumn(index);
+}
+
 ColumnPicture DataGrid::columnPicture() const
 {
     ColumnPicture p;

@@ -81,6 +81,7 @@ public:
     int shownColumnWidth(int index) const;
     void setShownColumnWidth(int index, int width);
     std::vector<int> visibleColumns() const; // in visual order
+    int contentsWidth(int index) const;      // what the texts of the rows in reach need
     int columnPosition(int index) const;     // visual index
     void moveColumn(int index, int position);
 
