@@ -596,14 +596,20 @@ void TfrmGrid::actDeleteExecute()
 
 void TfrmGrid::deleteSelectedRows()
 {
-    if (!AskYesNo(QStringLiteral("Удалить все выделенные записи"), kConfirm))
-        return;
     fb::DataSet& ds = *gridDataSet();
     const int key = dsGrid.fieldIndex(dsGrid.keyField());
+    // Rows are found again by their key once a delete has moved the others: without one, none is
+    // deleted, and the user is told so before being asked.
     if (key < 0) {
         WriteLog(QStringLiteral("Delete of selected rows without a key field in ") + windowTitle());
+        ShowMessageBox(QStringLiteral("Выделенные записи не удалены: в списке нет поля %1, по которому их "
+                                      "можно найти.")
+                           .arg(dsGrid.keyField()),
+                       kCaution);
         return;
     }
+    if (!AskYesNo(QStringLiteral("Удалить все выделенные записи"), kConfirm))
+        return;
     // By key: every delete moves the rows after it up, so saved positions would name other rows.
     std::vector<fb::Value> keys;
     int skipped = 0;

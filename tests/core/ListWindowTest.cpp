@@ -478,6 +478,29 @@ TEST_F(ListWindowTest, DeleteOfSelectedRowsSkipsRowZeroAndStopsAtARowStillRefere
     EXPECT_EQ(count(QStringLiteral("CODE = '0'")), 1);
     EXPECT_TRUE(yes.texts.last().contains(QStringLiteral("пропущено: 1")));
     EXPECT_TRUE(errors.texts.size() == 1);
+
+    // rows without an ID are told apart from nothing: none is deleted, and the user hears why
+    for (const char* code : {"T5", "T6"})
+        execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Свободный')"),
+                {QString::fromLatin1(code)});
+    fb::DataSet keyless;
+    keyless.setDatabase(ctx.fibdbVetlan);
+    keyless.setTransaction(ctx.fibtaRead);
+    keyless.setUpdateTransaction(ctx.fibtaWrite);
+    keyless.setSelectSql(QStringLiteral("select CODE, NAME from KBK_TBL where CODE in ('T5', 'T6')"));
+    keyless.setDeleteSql(QStringLiteral("delete from KBK_TBL where CODE = :OLD_CODE"));
+    keyless.open();
+    TfrmTestBook list(ctx, keyless, true);
+    ASSERT_TRUE(list.action(QStringLiteral("actDelete"))->isEnabled());
+    for (int p = 0; p < 2; ++p)
+        list.dsGrid.setSelected(p, true);
+    const qsizetype asked = yes.texts.size();
+    list.action(QStringLiteral("actDelete"))->trigger();
+    ASSERT_EQ(yes.texts.size(), asked + 1);
+    EXPECT_EQ(
+        yes.texts.last(),
+        QStringLiteral("Выделенные записи не удалены: в списке нет поля ID, по которому их можно найти."));
+    EXPECT_EQ(count(QStringLiteral("CODE in ('T5', 'T6')")), 2);
 }
 
 TEST_F(ListWindowTest, TheLayoutOfAUserFormatIsSavedAtCloseAndRestoredInANewWindow)
