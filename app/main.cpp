@@ -3,6 +3,7 @@
 #include "app/uBindOKTMO.h"
 #include "app/uClassifierBooks.h"
 #include "app/uIntakeActions.h"
+#include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTexts);
 
     fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
+    RemoveOldExports();
 
     TfrmVetlanMain window;
     // From here a logout or a kill closes the program as its window's close button does.

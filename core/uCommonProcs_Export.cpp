@@ -24,9 +24,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <unistd.h>
 
 namespace {
 
@@ -160,6 +163,20 @@ private:
     QProgressBar* m_bar;
 };
 
+// The folder made, and private to the user who runs the program; the reason when it cannot be.
+QString makePrivateFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("не удалось создать папку ") + folder;
+    const QFileInfo info(folder);
+    if (info.ownerId() != ::getuid())
+        return QStringLiteral("папка ") + folder + QStringLiteral(" принадлежит другому пользователю");
+    if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return QStringLiteral("не удалось закрыть папку ") + folder +
+               QStringLiteral(" от других пользователей");
+    return {};
+}
+
 QString uniquePath(const QString& folder, const QString& name)
 {
     const QFileInfo info(name);
@@ -176,6 +193,23 @@ TExportPlace& ExportPlace()
 {
     static TExportPlace place;
     return place;
+}
+
+QString ExportFolder()
+{
+    const TExportPlace& place = ExportPlace();
+    return place.folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                                        QStringLiteral("/pVetlan/export")
+                                  : place.folder;
+}
+
+void RemoveOldExports()
+{
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    const QDir folder(ExportFolder());
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden))
+        if (file.lastModified() < dayAgo && !QFile::remove(file.filePath()))
+            WriteLog(QStringLiteral("Не удалось удалить старый файл выгрузки ") + file.filePath());
 }
 
 int CountRecords(const grid::DataGrid& grid)
@@ -294,8 +328,7 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
         return false;
     }
     const TExportPlace& place = ExportPlace();
-    const QString folder =
-        place.folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("pVetlan-export")) : place.folder;
+    const QString folder = ExportFolder();
     const QString extension = target == TExportTarget::Excel ? QStringLiteral("xlsx") : QStringLiteral("ods");
     const QString path = uniquePath(folder, ExportFileName(caption, QDateTime::currentDateTime(), extension));
     std::unique_ptr<TExportProgress> progress;
@@ -306,8 +339,8 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
             return false;
     }
     try {
-        if (!QDir().mkpath(folder))
-            throw sheet::Error(path, QStringLiteral("не удалось создать папку ") + folder);
+        if (const QString refused = makePrivateFolder(folder); !refused.isEmpty())
+            throw sheet::Error(path, refused);
         TWaitCursor wait;
         const grid::ColumnPicture picture = grid.columnPicture();
         TGridRows source(*grid.view(), picture);
@@ -322,6 +355,8 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
             sheet::writeXlsx(s, path, step);
         else
             sheet::writeOds(s, path, step);
+        if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+            WriteLog(QStringLiteral("Не удалось закрыть файл от других пользователей: ") + path);
     } catch (const sheet::Error& e) {
         progress.reset();
         WriteLog(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));

@@ -25,10 +25,17 @@ enum class TExportTarget
 // their own.
 struct TExportPlace
 {
-    QString folder; // empty: the user's temporary folder
+    QString folder; // empty: the user's own folder (ExportFolder)
     std::function<bool(const QString& path)> open;
 };
 TExportPlace& ExportPlace();
+
+// The folder of the exported workbooks: the place's, or the user's own in the user's cache location
+// ("~/.cache/pVetlan/export"). It is made private to its user (0700) when a workbook is written there,
+// and each workbook readable by its user alone (0600).
+QString ExportFolder();
+// Removes the workbooks of the export folder older than a day; run at start.
+void RemoveOldExports();
 
 // The rows the grid's view shows.
 int CountRecords(const grid::DataGrid& grid);

@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +236,51 @@ TEST_F(ExportTest, AWorkbookReadsAsTheGridShowsIt)
     EXPECT_EQ(wraps.value(xlsx[readback::cellName(3, codeAt)].style.toInt()), QString());
     EXPECT_EQ(wraps.value(xlsx[readback::cellName(3, shownAt("NAME"))].style.toInt()), QString());
     EXPECT_EQ(wraps.value(xlsx[readback::cellName(1, codeAt)].style.toInt()), QStringLiteral("wrap"));
+}
+
+// The workbooks are the user's alone: their folder 0700 in the user's cache, each file 0600; what is left
+// from more than a day ago goes at start, and a folder another user holds is not written into.
+TEST_F(ExportTest, WorkbooksLieInAFolderOfTheirUsersOwn)
+{
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
+    ExportPlace().folder.clear();
+    const QString folder = ExportFolder();
+    EXPECT_EQ(folder, m_dir.filePath(QStringLiteral("cache/pVetlan/export")));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::Permissions(0x7055)); // as an older export folder was made
+    ASSERT_TRUE(ExportGridToExcel(grid, QStringLiteral("Список")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), folder);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(folder).permissions() &
+                  (others | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(opened[0]).permissions() & (others | QFile::ExeOwner), QFile::Permissions());
+
+    QFile old(QDir(folder).filePath(QStringLiteral("old.xlsx")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.setFileTime(QDateTime::currentDateTime().addSecs(-25 * 3600), QFileDevice::FileModificationTime);
+    old.close();
+    RemoveOldExports();
+    EXPECT_FALSE(QFileInfo::exists(old.fileName()));
+    EXPECT_TRUE(QFileInfo::exists(opened[0]));
+
+    if (::getuid() == 0) { // a folder of another user's: nothing is written there
+        const QString theirs = m_dir.filePath(QStringLiteral("theirs"));
+        QDir().mkpath(theirs);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        ExportPlace().folder = theirs;
+        MessageBoxAnswerer answer(QMessageBox::Ok);
+        EXPECT_FALSE(ExportGridToCalc(grid, QStringLiteral("Список")));
+        EXPECT_TRUE(answer.texts.value(0).contains(QStringLiteral("принадлежит другому пользователю")));
+        EXPECT_TRUE(QDir(theirs).isEmpty());
+    }
+    if (cache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", cache);
 }
 
 TEST(ExportFileNameTest, ACaptionBecomesASafeShortName)

@@ -4,10 +4,16 @@
 #include "platform/sheet/OdsWriter.h"
 #include "platform/sheet/XlsxWriter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace sheet;
 
@@ -218,5 +224,43 @@ TEST_F(SheetFileTest, AFileThatCannotBeWrittenIsAnErrorNamingIt)
         } catch (const Error& e) {
             EXPECT_EQ(e.path(), path);
         }
+    }
+}
+
+// A disk that fills while a workbook is written (here the process's own limit on a file's size): the
+// write is an error, and no cut file stays behind to be taken for the list.
+TEST_F(SheetFileTest, AWorkbookCutShortIsAnErrorAndLeavesNoFile)
+{
+    std::vector<std::vector<CellValue>> many;
+    for (int i = 0; i < 20000; ++i)
+        many.push_back({CellValue::of(QStringLiteral("182101020100110001%1").arg(i)), CellValue::of(i + 0.5),
+                        CellValue::of(double(i))});
+    TableRows big(std::move(many));
+    for (auto [write, name] : {std::pair{&writeXlsx, "big.xlsx"}, std::pair{&writeOds, "big.ods"}}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        const Sheet s = buildGridSheet(list(), big, Flavour::Excel);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            int code = 3;
+            try {
+                write(s, path, {});
+                code = 1;
+            } catch (const Error& e) {
+                code = e.path() == path ? 0 : 2;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << name << ": 1 written whole, 2 another path, 3 another error";
+        EXPECT_FALSE(QFileInfo::exists(path)) << name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("big")),
+                  QStringList())
+            << name;
     }
 }
