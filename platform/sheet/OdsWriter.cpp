@@ -1,6 +1,7 @@
 #include "platform/sheet/OdsWriter.h"
 
 #include "platform/sheet/Error.h"
+#include "platform/sheet/ZipFile.h"
 #include "platform/text/DisplayMask.h"
 
 #include <QDir>
@@ -8,11 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <zip.h>
-
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <set>
 
 namespace sheet {
@@ -356,25 +354,6 @@ QByteArray emptyStylesXml()
     return out;
 }
 
-struct ZipCloser
-{
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-
-void addBuffer(zip_t* z, const char* name, const QByteArray& data, bool store, const QString& path)
-{
-    // The archive copies nothing: the buffers live until the archive is closed.
-    zip_source_t* src = zip_source_buffer(z, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-    const zip_int64_t index = src ? zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-        if (src)
-            zip_source_free(src);
-        throw Error(path, QString::fromUtf8(zip_strerror(z)));
-    }
-    if (store && zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0)
-        throw Error(path, QString::fromUtf8(zip_strerror(z)));
-}
-
 } // namespace
 
 void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
@@ -487,32 +466,16 @@ void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
         if (progress)
             progress(dataRows);
 
-        int zipError = 0;
-        std::unique_ptr<zip_t, ZipCloser> z(
-            zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
-        if (!z) {
-            zip_error_t e;
-            zip_error_init_with_code(&e, zipError);
-            const QString reason = QString::fromUtf8(zip_error_strerror(&e));
-            zip_error_fini(&e);
-            throw Error(path, reason);
-        }
+        ZipFile z(path, ZipFile::Mode::Create);
+        // The archive copies nothing: the buffers live until it is closed.
         const QByteArray mime(kMimeType), manifest(kManifest), styles = emptyStylesXml(),
                                                                settings = settingsXml(sheet);
-        addBuffer(z.get(), "mimetype", mime, true, path);
-        addBuffer(z.get(), "META-INF/manifest.xml", manifest, false, path);
-        addBuffer(z.get(), "styles.xml", styles, false, path);
-        addBuffer(z.get(), "settings.xml", settings, false, path);
-        zip_source_t* src =
-            zip_source_file(z.get(), QFile::encodeName(contentFile.fileName()).constData(), 0, -1);
-        if (!src || zip_file_add(z.get(), "content.xml", src, ZIP_FL_ENC_UTF_8) < 0) {
-            if (src)
-                zip_source_free(src);
-            throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
-        }
-        if (zip_close(z.get()) != 0)
-            throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
-        z.release();
+        z.addBuffer("mimetype", mime, true);
+        z.addBuffer("META-INF/manifest.xml", manifest);
+        z.addBuffer("styles.xml", styles);
+        z.addBuffer("settings.xml", settings);
+        z.addFile("content.xml", contentFile.fileName());
+        z.close();
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -1,6 +1,7 @@
 #include "platform/sheet/XlsxWriter.h"
 
 #include "platform/sheet/Error.h"
+#include "platform/sheet/ZipFile.h"
 #include "platform/text/DisplayMask.h"
 
 #include <QDir>
@@ -8,9 +9,7 @@
 #include <QFileInfo>
 
 #include <xlsxwriter.h>
-#include <zip.h>
 
-#include <memory>
 #include <set>
 #include <utility>
 
@@ -70,30 +69,13 @@ QByteArray cellName(int row, int column)
     return letters + QByteArray::number(row + 1);
 }
 
-struct ZipDiscard
-{
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-
 // Reads the written sheet back, which finds a file cut short, and puts the exact decimals in place of
 // the library's. The numbers are in the sheet's order, as the library writes its cells.
 void checkAndMend(const QString& path, const std::vector<ExactNumber>& exact)
 {
-    int zipError = 0;
-    std::unique_ptr<zip_t, ZipDiscard> z(
-        zip_open(QFile::encodeName(path).constData(), ZIP_CHECKCONS, &zipError));
-    if (!z)
-        throw Error(path, QStringLiteral("записанная книга не читается"));
-    QByteArray xml;
-    zip_stat_t st;
-    zip_file_t* f =
-        zip_stat(z.get(), kSheetEntry, 0, &st) == 0 ? zip_fopen(z.get(), kSheetEntry, 0) : nullptr;
-    if (!f)
-        throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
-    xml.resize(static_cast<qsizetype>(st.size));
-    const zip_int64_t read = zip_fread(f, xml.data(), st.size);
-    zip_fclose(f);
-    if (read != static_cast<zip_int64_t>(st.size) || !xml.trimmed().endsWith("</worksheet>"))
+    ZipFile z(path, ZipFile::Mode::Mend);
+    const QByteArray xml = z.read(kSheetEntry);
+    if (!xml.trimmed().endsWith("</worksheet>"))
         throw Error(path, QStringLiteral("лист записан не полностью"));
     if (exact.empty())
         return;
@@ -112,16 +94,8 @@ void checkAndMend(const QString& path, const std::vector<ExactNumber>& exact)
         at = close;
     }
     mended += QByteArrayView(xml).sliced(at);
-    zip_source_t* src =
-        zip_source_buffer(z.get(), mended.constData(), static_cast<zip_uint64_t>(mended.size()), 0);
-    if (!src || zip_file_add(z.get(), kSheetEntry, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-        if (src)
-            zip_source_free(src);
-        throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
-    }
-    if (zip_close(z.get()) != 0)
-        throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
-    z.release();
+    z.addBuffer(kSheetEntry, mended);
+    z.close();
 }
 
 lxw_color_t color(QRgb rgb)
