@@ -472,7 +472,7 @@ void TfrmGrid::FormCreate()
     GridFormat = IntegerSetting(GetParameter(m_ctx, QStringLiteral("GRID_FORMAT")), 0);
     if (GridFormat < 0 || GridFormat > 2)
         GridFormat = 0;
-    RestoreGridLayout(*ui->EhGrid, GridFormat, m_ctx.appPath);
+    m_layoutRestored = RestoreGridLayout(*ui->EhGrid, GridFormat, m_ctx.appPath);
     m_reportUserName = windowTitle();
     alGridUpdate();
 }

@@ -179,6 +179,8 @@ protected:
     void addRecordAction(QAction* action);
     // A widget of the descendant at the head of the main toolbar.
     void insertToolWidget(QWidget* widget);
+    // Whether the window's columns came from a saved layout at creation.
+    bool layoutRestored() const { return m_layoutRestored; }
 
     virtual void actRefreshExecute();
     virtual void actAddNewExecute();
@@ -226,6 +228,7 @@ private:
     QDialog* m_editForm = nullptr;
     QString m_tableName;
     bool m_readOnly = false;
+    bool m_layoutRestored = false;
     std::unique_ptr<report::Report> m_report;
     QString m_reportUserName; // the caption at creation
 };

@@ -1,6 +1,7 @@
 #include "intake/ufrmResources.h"
 
 #include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uDbContext.h"
@@ -182,8 +183,14 @@ void TfrmResources::openContents(const TResource& resource)
     fibdsGrid.close();
     m_shown.reset();
     OpenNamedDataSet(m_ctx, fibdsGrid, QStringLiteral("ResourceContents"), {resource.ID}, true);
-    if (fibdsGrid.isActive())
-        m_shown = resource;
+    if (!fibdsGrid.isActive())
+        return;
+    m_shown = resource;
+    // Without a saved layout the first month shown sizes the codes and names; the user's widths stay.
+    if (!layoutRestored() && !m_fitted) {
+        FitTextColumns(*grid());
+        m_fitted = true;
+    }
 }
 
 void TfrmResources::actRefreshExecute()

@@ -45,4 +45,5 @@ private:
     std::optional<TResource> m_shown;
     QStringList CalcColumnList;
     QString m_iniPath;
+    bool m_fitted = false;
 };
