@@ -10,6 +10,7 @@
 
 #include <xlsxwriter.h>
 
+#include <locale.h>
 #include <set>
 #include <utility>
 
@@ -52,6 +53,37 @@ public:
 private:
     QByteArray m_tmpdir;
     lxw_workbook* m_wb;
+};
+
+// The library prints its numbers (values, widths, heights, sizes) with the C library's printf, in the
+// numeric locale of the thread; Qt takes the user's from the environment at start, and a Russian one
+// would write "87777,5" into the file. In this thread, while the workbook is written, they are C's.
+class CNumbers
+{
+public:
+    CNumbers()
+    {
+        // The thread's other categories stay as they are.
+        locale_t base = duplocale(uselocale(nullptr));
+        m_c = base ? newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
+        if (!m_c && base)
+            freelocale(base);
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumbers()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
 };
 
 // A number whose exact decimal the library would print otherwise ("%.16G": 87777.39999999999).
@@ -179,6 +211,7 @@ void check(lxw_error e, const QString& path)
 void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress)
 {
     QFile::remove(path);
+    const CNumbers numbers;
     try {
         Workbook wb(path, QFile::encodeName(QFileInfo(path).absolutePath()));
         if (!wb.get())

@@ -6,10 +6,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -263,4 +267,42 @@ TEST_F(SheetFileTest, AWorkbookCutShortIsAnErrorAndLeavesNoFile)
                   QStringList())
             << name;
     }
+}
+
+// On a desktop whose numbers read "1 234,5" the workbook still holds "1234.5": the library's numbers
+// are written in C's form. The user's locale is made for this test in a folder of its own.
+TEST_F(SheetFileTest, AnXlsxHoldsItsNumbersInTheFilesFormWhateverTheUsersLocale)
+{
+    const QString sources = QStringLiteral("/usr/share/i18n/locales/ru_RU");
+    if (!QFileInfo::exists(sources) || QStandardPaths::findExecutable(QStringLiteral("localedef")).isEmpty())
+        GTEST_SKIP() << "no Russian locale source to make one from";
+    const QString locales = dir.filePath(QStringLiteral("locales"));
+    QDir().mkpath(locales);
+    QProcess make;
+    make.start(QStringLiteral("localedef"),
+               {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                locales + QStringLiteral("/ru_RU.UTF-8")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    const QByteArray before = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(locales));
+    const locale_t russian = newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr);
+    ASSERT_NE(russian, nullptr);
+    const locale_t previous = uselocale(russian);
+    char probe[32];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    const QString path = dir.filePath(QStringLiteral("ru.xlsx"));
+    writeXlsx(buildGridSheet(list(), rows, Flavour::Excel), path, {});
+    uselocale(previous);
+    freelocale(russian);
+    if (before.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", before);
+    EXPECT_STREQ(probe, "1,5"); // the thread's numbers were Russian
+    const auto cells = readback::xlsxCells(path);
+    EXPECT_EQ(cells["B5"].text, QStringLiteral("1234.5"));
+    EXPECT_EQ(cells["B6"].text, QStringLiteral("-2"));
+    const QByteArray xml = readback::entry(path, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(xml.contains("width=\"125.")) << xml.left(600).toStdString();
+    EXPECT_FALSE(xml.contains(",")) << "no number written with a comma";
 }
