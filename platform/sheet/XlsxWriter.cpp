@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <locale.h>
 #include <set>
 #include <utility>
@@ -86,11 +88,33 @@ private:
     locale_t m_previous = nullptr;
 };
 
-// A number whose exact decimal the library would print otherwise ("%.16G": 87777.39999999999).
-struct ExactNumber
+// The numbers whose exact decimals the library would print otherwise ("%.16G": 87777.39999999999), in the
+// sheet's order, their digits kept in one buffer.
+class ExactNumbers
 {
-    int row, column;
-    QByteArray digits;
+public:
+    struct Number
+    {
+        int row, column;
+        qsizetype end; // of its digits in the buffer
+    };
+    void add(int row, int column, const QByteArray& digits)
+    {
+        m_digits += digits;
+        m_numbers.push_back({row, column, m_digits.size()});
+    }
+    bool empty() const { return m_numbers.empty(); }
+    std::size_t size() const { return m_numbers.size(); }
+    const Number& at(std::size_t i) const { return m_numbers[i]; }
+    QByteArrayView digits(std::size_t i) const
+    {
+        const qsizetype start = i == 0 ? 0 : m_numbers[i - 1].end;
+        return QByteArrayView(m_digits).sliced(start, m_numbers[i].end - start);
+    }
+
+private:
+    std::vector<Number> m_numbers;
+    QByteArray m_digits;
 };
 
 QByteArray cellName(int row, int column)
@@ -101,32 +125,64 @@ QByteArray cellName(int row, int column)
     return letters + QByteArray::number(row + 1);
 }
 
-// Reads the written sheet back, which finds a file cut short, and puts the exact decimals in place of
-// the library's. The numbers are in the sheet's order, as the library writes its cells.
-void checkAndMend(const QString& path, const std::vector<ExactNumber>& exact)
+// Reads the written sheet back as it streams out of the archive, which finds a file cut short, and
+// puts the exact decimals in place of the library's through a file beside the workbook. The library
+// writes its cells in the sheet's order.
+void checkAndMend(const QString& path, const ExactNumbers& exact)
 {
     ZipFile z(path, ZipFile::Mode::Mend);
-    const QByteArray xml = z.read(kSheetEntry);
-    if (!xml.trimmed().endsWith("</worksheet>"))
+    QTemporaryFile out(QFileInfo(path).dir().filePath(QStringLiteral(".sheet-XXXXXX.xml")));
+    if (!exact.empty() && !out.open())
+        throw Error(path, out.errorString());
+    const auto write = [&](QByteArrayView bytes) {
+        if (out.write(bytes.data(), bytes.size()) != bytes.size())
+            throw Error(path, out.errorString());
+    };
+    QByteArray pending, tail;
+    std::size_t next = 0;
+    z.readChunks(kSheetEntry, [&](QByteArrayView chunk) {
+        tail.append(chunk);
+        tail = tail.right(32);
+        if (exact.empty())
+            return;
+        pending += chunk;
+        while (next < exact.size()) {
+            const ExactNumbers::Number& n = exact.at(next);
+            const QByteArray key = "<c r=\"" + cellName(n.row, n.column) + "\"";
+            const qsizetype cell = pending.indexOf(key);
+            if (cell < 0) {
+                // The key may begin at the end of this chunk.
+                const qsizetype keep = std::min(pending.size(), key.size());
+                write(QByteArrayView(pending).first(pending.size() - keep));
+                pending.remove(0, pending.size() - keep);
+                return;
+            }
+            const qsizetype open = pending.indexOf("<v>", cell);
+            const qsizetype close = open < 0 ? -1 : pending.indexOf("</v>", open);
+            if (close < 0) {
+                write(QByteArrayView(pending).first(cell));
+                pending.remove(0, cell);
+                return;
+            }
+            write(QByteArrayView(pending).first(open + 3));
+            write(exact.digits(next));
+            pending.remove(0, close);
+            ++next;
+        }
+        write(pending);
+        pending.clear();
+    });
+    if (!tail.trimmed().endsWith("</worksheet>"))
         throw Error(path, QStringLiteral("лист записан не полностью"));
     if (exact.empty())
         return;
-    QByteArray mended;
-    mended.reserve(xml.size());
-    qsizetype at = 0;
-    for (const ExactNumber& n : exact) {
-        const qsizetype cell = xml.indexOf("<c r=\"" + cellName(n.row, n.column) + "\"", at);
-        const qsizetype open = cell < 0 ? -1 : xml.indexOf("<v>", cell);
-        const qsizetype close = open < 0 ? -1 : xml.indexOf("</v>", open);
-        if (close < 0)
-            throw Error(path, QStringLiteral("в листе нет ячейки ") +
-                                  QString::fromLatin1(cellName(n.row, n.column)));
-        mended += QByteArrayView(xml).sliced(at, open + 3 - at);
-        mended += n.digits;
-        at = close;
-    }
-    mended += QByteArrayView(xml).sliced(at);
-    z.addBuffer(kSheetEntry, mended);
+    if (next < exact.size())
+        throw Error(path, QStringLiteral("в листе нет ячейки ") +
+                              QString::fromLatin1(cellName(exact.at(next).row, exact.at(next).column)));
+    write(pending);
+    if (!out.flush())
+        throw Error(path, out.errorString());
+    z.addFile(kSheetEntry, out.fileName());
     z.close();
 }
 
@@ -247,7 +303,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             check(worksheet_merge_range(ws, m.top, m.left, m.bottom, m.right, text.constData(), f), path);
         }
 
-        std::vector<ExactNumber> exact;
+        ExactNumbers exact;
         const DataBlock& data = sheet.data;
         const int rows = data.source ? data.source->rowCount() : 0;
         std::vector<CellValue> values(data.columnStyles.size());
@@ -265,7 +321,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
                 if (v.kind == CellValue::Kind::Number && !v.text.isEmpty()) {
                     const QByteArray digits = v.text.toLatin1();
                     if (QByteArray::number(v.number, 'G', 16) != digits)
-                        exact.push_back({r, static_cast<int>(c), digits});
+                        exact.add(r, static_cast<int>(c), digits);
                 }
             }
             if (progress && (i + 1) % kProgressStep == 0)

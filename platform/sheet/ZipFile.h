@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 struct zip;
+struct zip_source;
 
 namespace sheet {
 
@@ -26,11 +30,13 @@ public:
     // that name is replaced.
     void addBuffer(const char* name, const QByteArray& data, bool store = false);
     void addFile(const char* name, const QString& file);
-    QByteArray read(const char* name);
+    // The entry's bytes as they are inflated, chunk by chunk.
+    void readChunks(const char* name, const std::function<void(QByteArrayView chunk)>& chunk);
     // Writes the archive (beside its path, then in its place).
     void close();
 
 private:
+    void add(const char* name, zip_source* src, bool store);
     [[noreturn]] void fail();
 
     QString m_path;

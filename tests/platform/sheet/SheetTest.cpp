@@ -306,3 +306,25 @@ TEST_F(SheetFileTest, AnXlsxHoldsItsNumbersInTheFilesFormWhateverTheUsersLocale)
     EXPECT_TRUE(xml.contains("width=\"125.")) << xml.left(600).toStdString();
     EXPECT_FALSE(xml.contains(",")) << "no number written with a comma";
 }
+
+// Amounts as the database holds them, in a sheet long enough to stream out of the archive in many pieces.
+TEST_F(SheetFileTest, AnXlsxHoldsEachAmountAsItsExactDecimal)
+{
+    std::vector<std::vector<CellValue>> many;
+    QStringList digits;
+    for (int i = 0; i < 40000; ++i) {
+        digits << QStringLiteral("%1.4").arg(87777 + i);
+        many.push_back({CellValue::of(QStringLiteral("код")),
+                        CellValue::ofDecimal(digits.last().toDouble(), digits.last()), CellValue::of(1.0)});
+    }
+    TableRows amounts(std::move(many));
+    const QString path = dir.filePath(QStringLiteral("exact.xlsx"));
+    writeXlsx(buildGridSheet(list(), amounts, Flavour::Excel), path, {});
+    ASSERT_GT(readback::entry(path, "xl/worksheets/sheet1.xml").size(), 3 << 20);
+    const auto cells = readback::xlsxCells(path);
+    int wrong = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        wrong += cells[readback::cellName(4 + i, 1)].text != digits[i];
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(cells[readback::cellName(4, 1)].text, QStringLiteral("87777.4"));
+}
