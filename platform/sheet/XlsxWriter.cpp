@@ -146,30 +146,28 @@ void checkAndMend(const QString& path, const ExactNumbers& exact)
         if (exact.empty())
             return;
         pending += chunk;
+        // What is before `at` is written; the buffer is cut once per chunk.
+        qsizetype at = 0;
         while (next < exact.size()) {
             const ExactNumbers::Number& n = exact.at(next);
             const QByteArray key = "<c r=\"" + cellName(n.row, n.column) + "\"";
-            const qsizetype cell = pending.indexOf(key);
-            if (cell < 0) {
-                // The key may begin at the end of this chunk.
-                const qsizetype keep = std::min(pending.size(), key.size());
-                write(QByteArrayView(pending).first(pending.size() - keep));
-                pending.remove(0, pending.size() - keep);
-                return;
-            }
-            const qsizetype open = pending.indexOf("<v>", cell);
+            const qsizetype cell = pending.indexOf(key, at);
+            const qsizetype open = cell < 0 ? -1 : pending.indexOf("<v>", cell);
             const qsizetype close = open < 0 ? -1 : pending.indexOf("</v>", open);
             if (close < 0) {
-                write(QByteArrayView(pending).first(cell));
-                pending.remove(0, cell);
+                // The cell may begin in this chunk and end in the next.
+                const qsizetype keep =
+                    cell >= 0 ? cell : std::max(at, pending.size() - static_cast<qsizetype>(key.size()));
+                write(QByteArrayView(pending).sliced(at, keep - at));
+                pending.remove(0, keep);
                 return;
             }
-            write(QByteArrayView(pending).first(open + 3));
+            write(QByteArrayView(pending).sliced(at, open + 3 - at));
             write(exact.digits(next));
-            pending.remove(0, close);
+            at = close;
             ++next;
         }
-        write(pending);
+        write(QByteArrayView(pending).sliced(at));
         pending.clear();
     });
     if (!tail.trimmed().endsWith("</worksheet>"))
