@@ -1,5 +1,6 @@
 #include "core/uCommonProcs_Export.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
@@ -359,7 +360,7 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
             WriteLog(QStringLiteral("Не удалось закрыть файл от других пользователей: ") + path);
     } catch (const sheet::Error& e) {
         progress.reset();
-        WriteLog(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("Error: ") + ErrorMessage(e));
         ShowMessageBox(QStringLiteral("Ошибка при записи файла ") + e.path() + QLatin1Char('\n') + e.reason(),
                        QStringLiteral("Ошибка"));
         return false;

@@ -150,7 +150,7 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, r
         if (CleanUpNonLoadedResources(m_ctx) < 0)
             WriteLog(QStringLiteral("Идёт загрузка ресурса: удаление незавершённых загрузок пропущено"));
     } catch (const std::exception& e) {
-        WriteLog(QString::fromUtf8(e.what()));
+        WriteLog(ErrorMessage(e));
     }
     FillResourceTree();
     m_iniPath = m_ctx.appPath + QStringLiteral("Contents.ini");

@@ -12,7 +12,7 @@ struct TNhiColumn
     int chars;
 };
 
-// The list of a reference book over one of the shared data sets: its caption, columns, table and record
+// The list of a reference book over one of the program's shared book data sets: its caption, columns, table and record
 // editor (a child of the list, made over the book's data set).
 class TfrmNhiBook : public TfrmGrid
 {

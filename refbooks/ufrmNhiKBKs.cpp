@@ -15,7 +15,7 @@ TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
               {"IS_ACTIVE", "Действует", 10},
           },
           QStringLiteral("KBK_TBL"),
-          [&dataSet](QWidget* list) { return new TfrmNhiKBK(list, false, dataSet); }, parent)
+          [&ctx, &dataSet](QWidget* list) { return new TfrmNhiKBK(&ctx, list, false, dataSet); }, parent)
 {
     // The percents of a code open with their own book; until then the command is shown disabled.
     auto* actPercents = new QAction(QStringLiteral("Проценты"), this);

@@ -3,7 +3,7 @@
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uVetlanApplication.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
 #include "platform/grid/DataGrid.h"
 #include "refbooks/uOKATOs.h"
 #include "refbooks/uOKTMORules.h"
@@ -28,7 +28,7 @@ bool askWarning(QWidget* parent, const QString& question)
 
 namespace {
 
-TGridSetup oktmoSetup(TDbContext& ctx, fb::DataSet& oktmo)
+TGridSetup oktmoSetup(TVetlanState& state)
 {
     const std::tuple<const char*, const char*, int> columns[] = {
         {"OKTMO_CODE", "Код по ОКТМО", 13},
@@ -47,7 +47,7 @@ TGridSetup oktmoSetup(TDbContext& ctx, fb::DataSet& oktmo)
     setup.formName = QStringLiteral("frmNhiOKTMOs");
     setup.caption =
         QStringLiteral("Общероссийский классификатор территорий муниципальных образований (ОКТМО)");
-    setup.dataSet = &oktmo;
+    setup.dataSet = &state.books.fibdsNhiOKTMO;
     for (const auto& [field, caption, chars] : columns) {
         TGridColumnSetup column;
         column.column.fieldName = QString::fromLatin1(field);
@@ -56,19 +56,19 @@ TGridSetup oktmoSetup(TDbContext& ctx, fb::DataSet& oktmo)
         setup.columns.push_back(column);
     }
     setup.tableName = QStringLiteral("BUDGET_RECIPIENT_TBL");
-    setup.editor = [&ctx, &oktmo](QWidget* list) {
-        return new TfrmNhiOKTMO(ctx, list, false, oktmo);
+    setup.editor = [&state](QWidget* list) {
+        return new TfrmNhiOKTMO(state.ctx, list, false, state.books.fibdsNhiOKTMO);
     };
     return setup;
 }
 
 } // namespace
 
-TfrmNhiOKTMOs::TfrmNhiOKTMOs(TDbContext& ctx, fb::DataSet& oktmo, QWidget* parent)
-    : TfrmGrid(ctx, oktmoSetup(ctx, oktmo), parent)
+TfrmNhiOKTMOs::TfrmNhiOKTMOs(TVetlanState& state, QWidget* parent)
+    : TfrmGrid(state.ctx, oktmoSetup(state), parent), m_login(state.login)
 {
     grid()->setColumnVisible(grid()->columnOfField(QStringLiteral("FIN_OKATO_CODE")), false);
-    SetUpOKATODataSet(ctx, fibdsOKATO);
+    SetUpOKATODataSet(state.ctx, fibdsOKATO);
 
     const auto add = [this](const char* name, const QString& text, void (TfrmNhiOKTMOs::*step)()) {
         auto* a = new QAction(text, this);
@@ -132,7 +132,7 @@ void TfrmNhiOKTMOs::actDeactivateExcessiveExecute()
                         .arg(code)))
         return;
     ExecNamedQueryOnce(m_ctx, QStringLiteral("DeactivateExcessiveOKTMO"),
-                       {DeactivationPattern(MunicipalityLevel, code)});
+                       {DeactivationPattern(m_login.MunicipalityLevel, code)});
     gridAction(TGridAction::Refresh)->trigger();
 }
 

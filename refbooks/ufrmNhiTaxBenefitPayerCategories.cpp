@@ -9,7 +9,9 @@ TfrmNhiTaxBenefitPayerCategories::TfrmNhiTaxBenefitPayerCategories(TDbContext& c
           QStringLiteral("Справочник льготных категорий налогоплательщиков"),
           {{"CODE", "Код льготной категории", 24}, {"NAME", "Наименование льготной категории", 100}},
           QStringLiteral("TAX_BENEFIT_PAYER_CATEGORY_TBL"),
-          [&dataSet](QWidget* list) { return new TfrmNhiTaxBenefitPayerCategory(list, false, dataSet); },
+          [&ctx, &dataSet](QWidget* list) {
+              return new TfrmNhiTaxBenefitPayerCategory(&ctx, list, false, dataSet);
+          },
           parent)
 {
 }

@@ -10,6 +10,7 @@ TfrmNhiTaxPayerCategories::TfrmNhiTaxPayerCategories(TDbContext& ctx, fb::DataSe
            {"NAME", "Наименование категории", 100},
            {"IS_ACTIVE", "Действует", 10}},
           QStringLiteral("TAXPAYER_CATEGORY_TBL"),
-          [&dataSet](QWidget* list) { return new TfrmNhiTaxpayerCategory(list, false, dataSet); }, parent)
+          [&ctx, &dataSet](QWidget* list) { return new TfrmNhiTaxpayerCategory(&ctx, list, false, dataSet); },
+          parent)
 {
 }

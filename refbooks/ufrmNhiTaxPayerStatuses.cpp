@@ -10,6 +10,7 @@ TfrmNhiTaxPayerStatuses::TfrmNhiTaxPayerStatuses(TDbContext& ctx, fb::DataSet& d
            {"NAME", "Наименование статуса", 100},
            {"IS_ACTIVE", "Действует", 10}},
           QStringLiteral("TAXPAYER_STATUS_TBL"),
-          [&dataSet](QWidget* list) { return new TfrmNhiTaxPayerStatus(list, false, dataSet); }, parent)
+          [&ctx, &dataSet](QWidget* list) { return new TfrmNhiTaxPayerStatus(&ctx, list, false, dataSet); },
+          parent)
 {
 }

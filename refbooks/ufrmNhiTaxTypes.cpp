@@ -7,6 +7,6 @@ TfrmNhiTaxTypes::TfrmNhiTaxTypes(TDbContext& ctx, fb::DataSet& dataSet, QWidget*
           ctx, dataSet, QStringLiteral("frmNhiTaxTypes"), QStringLiteral("Справочник видов налога"),
           {{"CODE", "Код вида налога", 18}, {"NAME", "Наименование вида налога", 100}},
           QStringLiteral("TAX_TYPE_TBL"),
-          [&dataSet](QWidget* list) { return new TfrmNhiTaxType(list, false, dataSet); }, parent)
+          [&ctx, &dataSet](QWidget* list) { return new TfrmNhiTaxType(&ctx, list, false, dataSet); }, parent)
 {
 }
