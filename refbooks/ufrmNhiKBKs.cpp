@@ -5,18 +5,19 @@
 #include "refbooks/ufrmNhiKBK.h"
 
 #include <QAction>
-#include <QToolBar>
 
 TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
-    : TfrmNhiBook(ctx, dataSet, QStringLiteral("Справочник кодов бюджетной классификации (КБК)"),
-                  {
-                      {"CODE", "Код", 24},
-                      {"NAME", "Наименование дохода", 100},
-                      {"IS_ACTIVE", "Действует", 10},
-                  },
-                  parent)
+    : TfrmNhiBook(
+          ctx, dataSet, QStringLiteral("frmNhiKBKs"),
+          QStringLiteral("Справочник кодов бюджетной классификации (КБК)"),
+          {
+              {"CODE", "Код", 24},
+              {"NAME", "Наименование дохода", 100},
+              {"IS_ACTIVE", "Действует", 10},
+          },
+          QStringLiteral("KBK_TBL"),
+          [&ctx, &dataSet](QWidget* list) { return new TfrmNhiKBK(&ctx, list, false, dataSet); }, parent)
 {
-    SetEditForm(new TfrmNhiKBK(&ctx, this, false, dataSet), QStringLiteral("KBK_TBL"));
     actPercents = new QAction(QStringLiteral("Проценты"), this);
     actPercents->setObjectName(QStringLiteral("actPercents"));
     connect(actPercents, &QAction::triggered, this, [this] {
@@ -26,8 +27,7 @@ TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
             HandleException(this, e);
         }
     });
-    if (auto* toolbar = findChild<QToolBar*>(QStringLiteral("tbbRec")))
-        toolbar->addAction(actPercents);
+    addRecordAction(actPercents);
     alGridUpdate();
 }
 

@@ -129,7 +129,7 @@ TEST_F(PercentsTest, TheListShowsThePercentsWithTheirCodesAndNames)
 {
     auto w = list();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Проценты отчислений в бюджеты"));
-    EXPECT_EQ(w->TableName, QStringLiteral("PERCENTS_TBL"));
+    EXPECT_EQ(w->TableName(), QStringLiteral("PERCENTS_TBL"));
     ASSERT_EQ(w->grid()->columnCount(), 18);
     for (int c = 0; c < w->grid()->columnCount(); ++c) {
         const grid::GridColumn& column = w->grid()->column(c);
