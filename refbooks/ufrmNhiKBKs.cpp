@@ -1,6 +1,5 @@
 #include "refbooks/ufrmNhiKBKs.h"
 
-#include "core/uVetlanApplication.h"
 #include "refbooks/uNhiScripts.h"
 #include "refbooks/ufrmNhiKBK.h"
 
@@ -18,16 +17,7 @@ TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
           QStringLiteral("KBK_TBL"),
           [&ctx, &dataSet](QWidget* list) { return new TfrmNhiKBK(&ctx, list, false, dataSet); }, parent)
 {
-    actPercents = new QAction(QStringLiteral("Проценты"), this);
-    actPercents->setObjectName(QStringLiteral("actPercents"));
-    connect(actPercents, &QAction::triggered, this, [this] {
-        try {
-            actPercentsExecute();
-        } catch (const std::exception& e) {
-            HandleException(this, e);
-        }
-    });
-    addRecordAction(actPercents);
+    actPercents = AddBookAction("actPercents", QStringLiteral("Проценты"), [this] { actPercentsExecute(); });
     alGridUpdate();
 }
 

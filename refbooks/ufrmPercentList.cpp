@@ -1,12 +1,9 @@
 #include "refbooks/ufrmPercentList.h"
 
 #include "core/uCommonProcs_GridTools.h"
-#include "core/uVetlanApplication.h"
 #include "core/uVetlanState.h"
 #include "refbooks/ufrmAddPercents.h"
 #include "refbooks/ufrmPercents.h"
-
-#include <QAction>
 
 TfrmPercentList::TfrmPercentList(TVetlanState& state, QWidget* parent)
     : TfrmNhiBook(
@@ -39,16 +36,8 @@ TfrmPercentList::TfrmPercentList(TVetlanState& state, QWidget* parent)
           },
           parent)
 {
-    auto* actAddPercents = new QAction(QStringLiteral("Добавить несколько"), this);
-    actAddPercents->setObjectName(QStringLiteral("actAddPercents"));
-    connect(actAddPercents, &QAction::triggered, this, [this] {
-        try {
-            actAddPercentsExecute();
-        } catch (const std::exception& e) {
-            HandleException(this, e);
-        }
-    });
-    addRecordAction(actAddPercents);
+    AddBookAction("actAddPercents", QStringLiteral("Добавить несколько"),
+                  [this] { actAddPercentsExecute(); });
 }
 
 void TfrmPercentList::ShowKbkOnly(const fb::Value& kbkId)
