@@ -616,3 +616,39 @@ TEST_F(PercentsTest, AListedTerritoryTheBookLostIsNeverAllTerritories)
     EXPECT_EQ(stored(kWithAll, QString(), "SRF_PERCENT"), before);
     EXPECT_EQ(stored(kWithAll, QString(), "RF_PERCENT"), QStringLiteral("0.0000"));
 }
+
+// Each share reaches its own column, on the insert of a pair and on the update of its row.
+TEST_F(PercentsTest, EveryShareOfTheBulkCopyGoesToItsOwnColumn)
+{
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    TfrmAddPercents dialog(state.ctx);
+    dialog.show();
+    choose(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbKBK")), QStringLiteral("CODE"), kLand);
+    trigger(dialog, "actAddKBK");
+    chooseAll(*child<grid::DbLookupCombo>(dialog, QStringLiteral("cbbMO")));
+    trigger(dialog, "actAddMO");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "insert" : "update");
+        // Distinct shares in the card's order; "other" follows from the summed ones.
+        std::int64_t summed = 0;
+        for (std::size_t i = 0; i + 1 < kPercentShares.size(); ++i) {
+            const int share = pass == 0 ? static_cast<int>(i) + 1 : 12 - static_cast<int>(i);
+            auto* edit =
+                child<grid::CalcEdit>(dialog, QStringLiteral("ce") + QLatin1String(kPercentShares[i].name));
+            edit->clear();
+            edit->insert(QString::number(share));
+            if (kPercentShares[i].summed)
+                summed += share;
+        }
+        trigger(dialog, "actSave");
+        EXPECT_EQ(boxes.texts.value(pass), QStringLiteral("Проценты сохранены."));
+        for (std::size_t i = 0; i + 1 < kPercentShares.size(); ++i) {
+            const int share = pass == 0 ? static_cast<int>(i) + 1 : 12 - static_cast<int>(i);
+            EXPECT_EQ(stored(kLand, QString(), kPercentShares[i].field), QStringLiteral("%1.0000").arg(share))
+                << kPercentShares[i].field;
+        }
+        EXPECT_EQ(stored(kLand, QString(), "OTHER_PERCENT"), QStringLiteral("%1.0000").arg(100 - summed));
+    }
+    EXPECT_EQ(rowsOf(kLand), 1);
+    execSql(QStringLiteral("delete from PERCENTS_TBL where KBK_ID = ?"), {kbkId(kLand)});
+}
