@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -68,6 +69,23 @@ void startWriting(fb::Transaction& transaction)
                            QStringLiteral("rec_version")});
     transaction.start();
 }
+
+// Adds the seconds of its scope to a stage's time.
+class TStageTimer
+{
+public:
+    explicit TStageTimer(double& seconds) : m_seconds(seconds), m_start(std::chrono::steady_clock::now()) {}
+    ~TStageTimer()
+    {
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    TStageTimer(const TStageTimer&) = delete;
+    TStageTimer& operator=(const TStageTimer&) = delete;
+
+private:
+    double& m_seconds;
+    std::chrono::steady_clock::time_point m_start;
+};
 
 QString withoutTrailingSeparator(QString folder)
 {
@@ -212,7 +230,10 @@ TLoadOutcome TLoadPipeline::execute()
 
     m_contents = std::make_unique<TContentAggregate>(builder);
     stage(QStringLiteral("Загрузка данных..."));
-    loadFiles(builder);
+    {
+        const TStageTimer timer(m_times.Read);
+        loadFiles(builder);
+    }
     stage(QStringLiteral("Сохранение данных в базу..."));
 
     if (m_terminate.load() || m_stop) {
@@ -224,7 +245,11 @@ TLoadOutcome TLoadPipeline::execute()
     // A month of skipped files is no month: it must not stand as a loaded, empty resource.
     if (m_filesLinked == 0)
         throw EVetlan(QStringLiteral("Ни один файл не был загружен: информационный ресурс не создан."));
-    saveContents();
+    updateStatistics(QStringLiteral("UpdateContentsTmpIndexStatistics"));
+    {
+        const TStageTimer timer(m_times.SaveRows);
+        saveContents();
+    }
     finish();
     stage(QStringLiteral("Завершено!"));
     return TLoadOutcome::Loaded;
@@ -460,7 +485,6 @@ void TLoadPipeline::saveFile(TFileState& file)
 
 void TLoadPipeline::saveContents()
 {
-    updateStatistics(QStringLiteral("UpdateContentsTmpIndexStatistics"));
     const std::vector<TContent> rows = m_contents->contents();
     m_contents.reset();
     m_progress.DeclaredDocuments = std::int64_t(rows.size());
@@ -500,10 +524,14 @@ void TLoadPipeline::saveContents()
 void TLoadPipeline::finish()
 {
     stage(QStringLiteral("Завершение загрузки данных..."));
-    ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentSumList"), {m_resourceId}, true);
-    ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentTmpSumList"), {m_resourceId}, true);
+    {
+        const TStageTimer timer(m_times.Finish);
+        ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentSumList"), {m_resourceId}, true);
+        ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentTmpSumList"), {m_resourceId}, true);
+    }
     // The books' own update scripts: one that fails is logged there, and the load's data stand.
     for (const QString& script : {QStringLiteral("UPDATE_KBK.sql"), QStringLiteral("UPDATE_OKVED.sql")}) {
+        const TStageTimer timer(m_times.UpdateScripts);
         const QString path = ResolvePathNoCase(m_ctx.queryDir() + script);
         if (QFileInfo::exists(path))
             (void)RunScriptFile(m_ctx, path, false);
@@ -514,6 +542,7 @@ void TLoadPipeline::finish()
     updateStatistics(QStringLiteral("UpdateContentsIndexStatistics"));
 
     // The move, the clean-up of this load's work rows and the loaded flag: all or nothing.
+    const TStageTimer timer(m_times.Move);
     std::unique_ptr<fb::Transaction> own;
     fb::Transaction& transaction = writeTransaction(own);
     TNamedQuery query(m_ctx, transaction);
@@ -538,6 +567,7 @@ void TLoadPipeline::updateStatistics(const QString& query)
     if (m_ctx.fibdbVetlan.userName().toUpper() != QStringLiteral("SYSDBA"))
         return;
     // Only the plans gain from it: a failure is logged and the load goes on.
+    const TStageTimer timer(m_times.Statistics);
     try {
         ExecNamedQueryOnce(m_ctx, query, {});
     } catch (const std::exception& e) {

@@ -52,6 +52,17 @@ private:
     QString m_stageText;
 };
 
+// Where a load's time went, in seconds: the load benchmark prints it beside its yardsticks.
+struct TLoadTimes
+{
+    double Read = 0;          // the files: their lines, CRC, documents and links
+    double SaveRows = 0;      // the work rows
+    double Finish = 0;        // the totals steps
+    double UpdateScripts = 0; // the books' update scripts
+    double Move = 0;          // the work rows into the contents, and the loaded flag
+    double Statistics = 0;    // the index statistics
+};
+
 enum class TLoadOutcome
 {
     Loaded,     // the resource is loaded and marked so
@@ -105,6 +116,8 @@ public:
     bool terminationRequested() const { return m_terminate.load(); }
 
     const TLoadProgress& progress() const { return m_progress; }
+    // Meaningful once run() has returned.
+    const TLoadTimes& times() const { return m_times; }
     const QString& resourceId() const { return m_resourceId; }
 
 private:
@@ -137,6 +150,7 @@ private:
     TLoadOrder m_order;
     IOktmoRecoding& m_recoding;
     TLoadProgress m_progress;
+    TLoadTimes m_times;
     QString m_resourceId;
     bool m_stop = false;
     bool m_ran = false;

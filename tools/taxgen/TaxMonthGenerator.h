@@ -74,6 +74,9 @@ struct TOptions
     int Month = 2; // the reporting period
     int Year = 2024;
     TFaults Faults;
+    // The share of payment records, in percent, whose КБК the book lacks, drawn apart from the rest of
+    // the month: the same seed gives the same month with only those codes changed.
+    int SkippedPercent = 0;
 };
 
 // A content row as the books' codes name it. The ОКВЭД is the book's code (grouping length 4) or "0";
