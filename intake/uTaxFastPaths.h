@@ -18,27 +18,24 @@
 #include <emmintrin.h>
 #endif
 
-// A bit per "\n" among the 32 bytes at p, the first byte lowest: the portable rule.
-inline std::uint32_t Newlines32Portable(const char* p)
+// The vector unit that splits lines: the widest the processor has, unless a test chose another.
+enum class TVectorUnit
 {
-    std::uint32_t mask = 0;
-    for (int i = 0; i < 32; ++i)
-        mask |= std::uint32_t(p[i] == '\n') << i;
-    return mask;
-}
+    Portable,
+    Sse2,
+    Avx2
+};
+bool VectorUnitSupported(TVectorUnit unit);
+TVectorUnit UsedVectorUnit();
+// For the readers made from now on; a unit the processor lacks gives the widest it has.
+void UseVectorUnit(TVectorUnit unit);
 
-inline std::uint32_t Newlines32(const char* p)
-{
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    return std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
-           (std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16);
-#else
-    return Newlines32Portable(p);
-#endif
-}
+// A bit per "\n" of each 64 bytes from p, the first byte lowest, into masks[0] to masks[words - 1]: the
+// reader marks a whole block's line ends at once, so that finding a line's end is a bit search.
+using TNewlineMasks = void (*)(const char* p, qsizetype words, std::uint64_t* masks);
+TNewlineMasks NewlineMasksOf(TVectorUnit unit);
+// The bits set in masks[0] to masks[words - 1].
+qint64 CountMaskBits(const std::uint64_t* masks, qsizetype words);
 
 // Which of the 16 bytes at p are digits and which are a point ("." or ","), a bit each, the first byte
 // lowest.
@@ -288,17 +285,21 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
     }
 }
 
-// Most lines are shorter than 32 bytes: their end is found without a loop. The padding past m_filled is
-// zeros, so no line end is found beyond the bytes read.
+// The line ends of the buffer are marked once per block: a line's end is the first mark from its start.
 [[gnu::always_inline]] inline bool TTaxFileReader::readLine()
 {
-    const char* const data = m_buffer.get();
-    const std::uint32_t mask = Newlines32(data + m_begin);
-    if (mask == 0)
-        return readLongLine();
-    const char* const end = data + m_begin + std::countr_zero(mask);
-    setLine(data + m_begin, end);
-    m_begin = end - data + 1;
+    const qsizetype begin = m_begin;
+    qsizetype word = begin >> 6;
+    std::uint64_t bits = m_masks[std::size_t(word)] & (~std::uint64_t(0) << (begin & 63));
+    while (bits == 0) {
+        if (++word >= m_maskWords)
+            return readAcross();
+        bits = m_masks[std::size_t(word)];
+    }
+    const qsizetype end = (word << 6) + std::countr_zero(bits);
+    char* const data = m_buffer.get();
+    setLine(data + begin, data + end);
+    m_begin = end + 1;
     return true;
 }
 

@@ -99,8 +99,9 @@ public:
     static qint64 countLines(const QString& path, qsizetype blockSize = kDefaultBlockSize);
 
 private:
-    // The line end past the first 32 bytes of a line, reading on when the buffer holds none.
-    bool readLongLine();
+    // The next line when the buffer holds no line end past m_begin: reads on, or takes the file's last
+    // bytes as its last line.
+    bool readAcross();
     void refill();
     void setLine(const char* begin, const char* end);
     // keyIs without an allocation per call, for the keys that come with every document (ИДДОК, ДАТАДОК;
@@ -115,6 +116,11 @@ private:
     qsizetype m_begin = 0; // first byte not yet consumed
     qsizetype m_filled = 0;
     qint64 m_discarded = 0; // bytes moved out of the buffer
+    // The line ends of the buffer, a bit per byte, for m_maskWords words of 64 bytes and a zero word
+    // after them.
+    std::unique_ptr<std::uint64_t[]> m_masks;
+    qsizetype m_maskWords = 0;
+    void (*m_newlineMasks)(const char*, qsizetype, std::uint64_t*);
     bool m_eof = false;
 
     QByteArray m_upper;                                       // reused by keyMatches
