@@ -87,6 +87,22 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
+// The fixed parts of a skipped record's log entry and of its file's list.
+struct TSkippedTexts
+{
+    QByteArray logEntry = text::toCp1251(u"Пропущена запись: ИДДОК= ");
+    QByteArray listHead = text::toCp1251(u"Пропущены записи: \r\n");
+    QByteArray listEntry = text::toCp1251(u"ИДДОК=");
+    QByteArray oktmo = text::toCp1251(u"; ОКТМО=");
+    QByteArray kbk = text::toCp1251(u"; КБК=");
+};
+
+const TSkippedTexts& skippedTexts()
+{
+    static const TSkippedTexts texts;
+    return texts;
+}
+
 QString withoutTrailingSeparator(QString folder)
 {
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
@@ -115,7 +131,7 @@ struct TLoadPipeline::TFileState
     TVetlanFile header;
     std::int64_t documentsRead = 0;
     std::int64_t bytesBefore = 0;
-    QString skippedText;
+    QByteArray skippedText; // Windows-1251
     std::unique_ptr<TContentAggregate> aggregate;
 };
 
@@ -152,6 +168,7 @@ bool TLoadPipeline::checkPoint()
     m_host.idle();
     if (!m_held.load())
         return !m_terminate.load();
+    m_recordLog.flush(); // the log is whole while the load waits
     QMutexLocker lock(&m_holdMutex);
     while (m_held.load() && !m_terminate.load())
         m_released.wait(&m_holdMutex);
@@ -214,19 +231,18 @@ TLoadOutcome TLoadPipeline::execute()
     stage(QStringLiteral("Обновление статистики индексов для ОКАТО..."));
     updateStatistics(QStringLiteral("UpdateOkatoIndexStatistics"));
     stage(QStringLiteral("Загрузка справочников..."));
-    TBookMaps maps;
-    LoadBookMaps(m_ctx, maps);
+    LoadBookMaps(m_ctx, m_books);
 
     WriteLog(QStringLiteral("Создание ресурса в БД..."));
     createResource();
 
     TOkatoCache okatoCache;
     TPaymentRecordBuilder builder(
-        maps, m_order.Options, m_recoding,
+        m_books, m_order.Options, m_recoding,
         [this, &okatoCache](const QString& code) {
             return GetBudgetRecipientByOkato(m_ctx, okatoCache, code);
         },
-        [](const QString& text) { WriteLog(text); });
+        [this](const QString& text) { m_recordLog.add(text); });
 
     m_contents = std::make_unique<TContentAggregate>(builder);
     stage(QStringLiteral("Загрузка данных..."));
@@ -408,6 +424,7 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         m_progress.AggregateKeys = m_contents->size();
         return true;
     } catch (const std::exception& e) {
+        m_recordLog.flush();
         const QString message = errorText(e);
         WriteLog(message);
         m_progress.AggregateKeys = m_contents->size();
@@ -433,24 +450,7 @@ void TLoadPipeline::readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader
                     continue;
                 }
                 ++m_progress.RecordsSkipped;
-                const QString oktmo =
-                    record.hasOktmo()
-                        ? GetFieldById(m_ctx, QStringLiteral("BUDGET_RECIPIENT_TBL"),
-                                       QStringLiteral("OKTMO_CODE"), builder.idText(record.Key.Oktmo))
-                              .toString()
-                        : QString();
-                const QString kbk = record.hasKbk()
-                                        ? GetFieldById(m_ctx, QStringLiteral("KBK_TBL"),
-                                                       QStringLiteral("CODE"), builder.idText(record.Key.Kbk))
-                                              .toString()
-                                        : QString();
-                const QString id = text::fromCp1251(document.Id);
-                WriteLog(QStringLiteral("Пропущена запись: ИДДОК= ") + id + QStringLiteral("; ОКТМО=") +
-                         oktmo + QStringLiteral("; КБК=") + kbk);
-                if (file.skippedText.isEmpty())
-                    file.skippedText = QStringLiteral("Пропущены записи: ") + kCrLf;
-                file.skippedText += QStringLiteral("ИДДОК=") + id + QStringLiteral("; ОКТМО=") + oktmo +
-                                    QStringLiteral("; КБК=") + kbk + QLatin1Char(';') + kCrLf;
+                skipRecord(builder, document, record, file);
             }
             ++file.documentsRead;
             m_progress.AggregateKeys = m_contents->size() + file.aggregate->size();
@@ -458,6 +458,48 @@ void TLoadPipeline::readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader
             m_progress.BytesRead = file.bytesBefore + reader.position();
             return checkPoint();
         });
+    m_recordLog.flush();
+}
+
+void TLoadPipeline::skipRecord(const TPaymentRecordBuilder& builder, const TTaxDocument& document,
+                               const TPaymentRecord& record, TFileState& file)
+{
+    // Built in Windows-1251, as the log and the database take them: a month with many unknown codes
+    // spends little on them.
+    const QByteArray oktmo = skippedCode(builder, TBook::Oktmo, record.Key.Oktmo);
+    const QByteArray kbk = skippedCode(builder, TBook::Kbk, record.Key.Kbk);
+    QByteArray& codes = m_skippedLine;
+    codes.clear();
+    codes += document.Id;
+    codes += skippedTexts().oktmo;
+    codes += oktmo;
+    codes += skippedTexts().kbk;
+    codes += kbk;
+    m_recordLog.addCp1251(skippedTexts().logEntry + codes);
+    file.skippedText += file.skippedText.isEmpty() ? skippedTexts().listHead : QByteArray();
+    file.skippedText += skippedTexts().listEntry;
+    file.skippedText += codes;
+    file.skippedText += ";\r\n";
+}
+
+QByteArray TLoadPipeline::skippedCode(const TPaymentRecordBuilder& builder, TBook book, std::int32_t index)
+{
+    if (index < 0)
+        return QByteArray();
+    const auto known = m_skippedCodes.constFind(index);
+    if (known != m_skippedCodes.constEnd())
+        return *known;
+    const QString& id = builder.idText(index);
+    std::optional<QString> code = m_books.codeOf(book, id);
+    if (!code) {
+        code = book == TBook::Oktmo
+                   ? GetFieldById(m_ctx, QStringLiteral("BUDGET_RECIPIENT_TBL"), QStringLiteral("OKTMO_CODE"), id)
+                         .toString()
+                   : GetFieldById(m_ctx, QStringLiteral("KBK_TBL"), QStringLiteral("CODE"), id).toString();
+    }
+    const QByteArray bytes = text::toCp1251(*code);
+    m_skippedCodes.insert(index, bytes);
+    return bytes;
 }
 
 void TLoadPipeline::saveFile(TFileState& file)
@@ -471,7 +513,7 @@ void TLoadPipeline::saveFile(TFileState& file)
                    {fb::Value(m_resourceId), file.name,
                     withoutTrailingSeparator(QDir::toNativeSeparators(m_order.Folder)), file.crcText,
                     file.header.IdFile, file.header.SenderName, file.header.DocumentCount, file.documentsRead,
-                    file.skippedText.isEmpty() ? fb::Value() : fb::Value(file.skippedText),
+                    file.skippedText.isEmpty() ? fb::Value() : fb::Value(text::fromCp1251(file.skippedText)),
                     file.registeredId});
     if (update.statement().affectedRows() != 1)
         throw EVetlan(QStringLiteral("Файл \"") + file.name + QStringLiteral("\" не зарегистрирован."));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/uCommonProcs_Log.h"
+#include "intake/uBookMaps.h"
 #include "intake/uPaymentRecordBuilder.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QWaitCondition>
@@ -15,6 +18,7 @@ class TContentAggregate;
 class TDbContext;
 class IOktmoRecoding;
 class TTaxFileReader;
+struct TTaxDocument;
 namespace fb {
 class Transaction;
 }
@@ -133,6 +137,12 @@ private:
     // False when the load is to stop.
     bool loadFile(TPaymentRecordBuilder& builder, const QString& name);
     void readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader& reader, TFileState& file);
+    // Logs a record without a КБК or an ОКТМО and lists it in its file's skipped-records text.
+    void skipRecord(const TPaymentRecordBuilder& builder, const TTaxDocument& document,
+                    const TPaymentRecord& record, TFileState& file);
+    // A code a skipped record's texts name, in Windows-1251: from the books the load holds, from the
+    // database only for an ID they lack, once per ID.
+    QByteArray skippedCode(const TPaymentRecordBuilder& builder, TBook book, std::int32_t index);
     // Links the file to the resource and adds its rows to the load's.
     void saveFile(TFileState& file);
     // Writes the load's rows into the work table, once per key.
@@ -151,6 +161,11 @@ private:
     IOktmoRecoding& m_recoding;
     TLoadProgress m_progress;
     TLoadTimes m_times;
+    TBookMaps m_books;
+    QHash<std::int32_t, QByteArray> m_skippedCodes; // the builder's index of an ID = its code
+    QByteArray m_skippedLine;
+    // The entries of the records read (skipped, bad amounts), flushed before any other entry of the load.
+    TLogBatch m_recordLog;
     QString m_resourceId;
     bool m_stop = false;
     bool m_ran = false;

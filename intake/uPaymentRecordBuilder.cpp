@@ -250,8 +250,7 @@ void TPaymentRecordBuilder::readDocuments(TTaxFileReader& reader, const Document
     TTaxDocument document;
     while (reader.nextDocument(document)) {
         beginDocument(document);
-        while (reader.nextAttribute())
-            addLine(reader.line());
+        reader.readAttributes([this](const TTaxLine& line) { addLine(line); });
         if (!handler(document, m_records))
             return;
     }

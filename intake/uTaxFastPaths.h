@@ -227,12 +227,11 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
 
 // The line loop runs once per line of a region's month: it stays inline in the callers' loops.
 
-[[gnu::always_inline]] inline void TTaxFileReader::setLine(const char* begin, const char* end)
+[[gnu::always_inline]] inline void TTaxFileReader::splitLine(const char* begin, const char* end, TTaxLine& line)
 {
     if (end > begin && end[-1] == '\r')
         --end;
-    m_line.Text = QByteArrayView(begin, end - begin);
-    ++m_lineNumber;
+    line.Text = QByteArrayView(begin, end - begin);
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     const qsizetype size = end - begin;
@@ -247,9 +246,9 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
     const std::uint64_t key = word & kFive;
     const bool digitKey = ((key | (key + 0x46 * kOnes) | (key - 0x30 * kOnes)) & 0x80 * kOnes & kFive) == 0;
     if (digitKey & (((word >> 40) & 0xFF) == ':') & !IsBlankByte(begin[6]) & !IsBlankByte(end[-1])) {
-        m_line.HasColon = true;
-        m_line.Key = QByteArrayView(begin, 5);
-        m_line.Value = QByteArrayView(begin + 6, size - 6);
+        line.HasColon = true;
+        line.Key = QByteArrayView(begin, 5);
+        line.Value = QByteArrayView(begin + 6, size - 6);
         return;
     }
     // Keys are short: the colon is mostly within the first eight bytes. The lowest marked byte of the
@@ -268,21 +267,27 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
     }
     // Mostly no blank is next to the colon or at the line's ends: then there is nothing to trim. An
     // empty key tests the colon, an empty value the line end after it, and an empty line its end.
-    m_line.HasColon = colon < end;
-    if (m_line.HasColon) {
+    line.HasColon = colon < end;
+    if (line.HasColon) {
         if (!(IsBlankByte(*begin) | IsBlankByte(colon[colon > begin ? -1 : 0]) | IsBlankByte(colon[1]) |
               IsBlankByte(end[-1]))) {
-            m_line.Key = QByteArrayView(begin, colon - begin);
-            m_line.Value = QByteArrayView(colon + 1, end - colon - 1);
+            line.Key = QByteArrayView(begin, colon - begin);
+            line.Value = QByteArrayView(colon + 1, end - colon - 1);
         } else {
-            m_line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
-            m_line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
+            line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
+            line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
         }
     } else {
-        m_line.Key = QByteArrayView();
-        m_line.Value =
-            IsBlankByte(*begin) | IsBlankByte(end[size > 0 ? -1 : 0]) ? TrimBlanks(m_line.Text) : m_line.Text;
+        line.Key = QByteArrayView();
+        line.Value =
+            IsBlankByte(*begin) | IsBlankByte(end[size > 0 ? -1 : 0]) ? TrimBlanks(line.Text) : line.Text;
     }
+}
+
+[[gnu::always_inline]] inline void TTaxFileReader::setLine(const char* begin, const char* end)
+{
+    splitLine(begin, end, m_line);
+    ++m_lineNumber;
 }
 
 // The line ends of the buffer are marked once per block: a line's end is the first mark from its start.
@@ -317,4 +322,52 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
         return false;
     }
     return true;
+}
+
+// The attribute loop keeps its place in locals, the line ends of the current word of marks among them:
+// the next line's end is a bit search away, not a store and a load through the reader.
+template <typename F> [[gnu::always_inline]] inline void TTaxFileReader::readAttributes(F&& handle)
+{
+    if (!m_inDocument)
+        return;
+    TTaxLine line;
+    const char* data = m_buffer.get();
+    const std::uint64_t* masks = m_masks.get();
+    qsizetype begin = m_begin;
+    qsizetype word = begin >> 6;
+    std::uint64_t bits = masks[std::size_t(word)] & (~std::uint64_t(0) << (begin & 63));
+    qint64 lines = 0;
+    for (;;) {
+        while (bits == 0 && ++word < m_maskWords)
+            bits = masks[std::size_t(word)];
+        if (bits != 0) {
+            const qsizetype end = (word << 6) + std::countr_zero(bits);
+            bits &= bits - 1;
+            splitLine(data + begin, data + end, line);
+            begin = end + 1;
+            ++lines;
+        } else {
+            m_begin = begin;
+            m_lineNumber += lines;
+            lines = 0;
+            if (!readAcross()) {
+                m_inDocument = false;
+                m_end = TTaxFileEnd::DocumentCutShort;
+                return;
+            }
+            line = m_line;
+            data = m_buffer.get();
+            masks = m_masks.get();
+            begin = m_begin;
+            word = begin >> 6;
+            bits = masks[std::size_t(word)] & (~std::uint64_t(0) << (begin & 63));
+        }
+        if (line.isTerminator())
+            break;
+        handle(line);
+    }
+    m_inDocument = false;
+    m_begin = begin;
+    m_lineNumber += lines;
+    m_line = line;
 }

@@ -88,6 +88,10 @@ public:
     // The next attribute line of the current document into line(); false at its "@@@" or at the end of
     // the file.
     bool nextAttribute();
+    // Hands every attribute line of the current document to handle(const TTaxLine&), as nextAttribute
+    // would give them; the fast loop of the loads. The handler must not use the reader. Defined in
+    // uTaxFastPaths.h.
+    template <typename F> void readAttributes(F&& handle);
 
     TTaxFileEnd end() const { return m_end; }
     // The user's message for a file that was cut short; empty when it was not.
@@ -104,6 +108,7 @@ private:
     bool readAcross();
     void refill();
     void setLine(const char* begin, const char* end);
+    static void splitLine(const char* begin, const char* end, TTaxLine& line);
     // keyIs without an allocation per call, for the keys that come with every document (ИДДОК, ДАТАДОК;
     // eight bytes at most). A file keeps one spelling of a key, so the last spelling that matched, kept as
     // a word, is compared first.
