@@ -549,7 +549,10 @@ TEST_F(LoadPipelineTest, KeepsNullForAColumnNoAmountReachedAndCountsOnlyWithAnAm
     const QString skipped =
         queryValue(QStringLiteral("select SKIPPED_RECORDS from VETLAN_FILE_TBL where NAME = ?"), {name})
             .toString();
-    EXPECT_TRUE(skipped.contains(QStringLiteral("ИДДОК=D4;"))) << skipped.toStdString();
+    EXPECT_EQ(skipped, QStringLiteral("Пропущены записи: \r\nИДДОК=D4; ОКТМО=65 601 101; КБК=;\r\n"))
+        << skipped.toStdString();
+    EXPECT_TRUE(ReadCp1251File(LogFileName())
+                    .contains(QStringLiteral(": Пропущена запись: ИДДОК= D4; ОКТМО=65 601 101; КБК=\r\n")));
     EXPECT_EQ(count(QStringLiteral("select LOADED_DOC_COUNT from VETLAN_FILE_TBL where NAME = ?"), {name}),
               4);
 }
