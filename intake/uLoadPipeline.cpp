@@ -387,12 +387,13 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
     file.path = QDir(m_order.Folder).filePath(name);
     file.bytesBefore = m_progress.BytesRead.load();
     try {
-        m_progress.FileLineCount = TTaxFileReader::countLines(file.path);
+        const TTaxFileReader::TScan scan = TTaxFileReader::scanFile(file.path);
+        m_progress.FileLineCount = scan.Lines;
         m_progress.FileLinesRead = 0;
         WriteLog(QStringLiteral("Загрузка файла \"") + name + QStringLiteral("\"..."));
         m_progress.setStageText(QStringLiteral("Файл \"") + name + QStringLiteral("\"..."));
 
-        file.crcText = CRC32Text(FileCRC32(file.path));
+        file.crcText = CRC32Text(scan.Crc);
         TTaxFileReader reader(file.path);
         file.header = reader.readHeader();
         m_progress.DeclaredDocuments = file.header.DocumentCount;

@@ -208,11 +208,11 @@ void TPaymentRecordBuilder::logBadMoney()
     ++record.PayCount;
 }
 
-[[gnu::always_inline]] inline void TPaymentRecordBuilder::addLine(const TTaxLine& line)
+[[gnu::always_inline]] inline void TPaymentRecordBuilder::addLine(const TTaxLine& line, bool digitKey)
 {
-    if (line.Key.size() != 5)
+    if (!digitKey && line.Key.size() != 5)
         return;
-    const int codeClass = TaxCodeClassOf(line.Key.data());
+    const int codeClass = digitKey ? TaxCodeClassOfDigits(line.Key.data()) : TaxCodeClassOf(line.Key.data());
     // Money lines are most of a file: they are tested first.
     if (codeClass >= 0) {
         addMoney(codeClass, line.Value);
@@ -250,7 +250,7 @@ void TPaymentRecordBuilder::readDocuments(TTaxFileReader& reader, const Document
     TTaxDocument document;
     while (reader.nextDocument(document)) {
         beginDocument(document);
-        reader.readAttributes([this](const TTaxLine& line) { addLine(line); });
+        reader.readAttributes([this](const TTaxLine& line, bool digitKey) { addLine(line, digitKey); });
         if (!handler(document, m_records))
             return;
     }

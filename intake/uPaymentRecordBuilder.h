@@ -89,8 +89,9 @@ public:
 
 private:
     void beginDocument(const TTaxDocument& document);
-    // A line of the reader: its bytes are followed by the reader's padding.
-    void addLine(const TTaxLine& line);
+    // A line of the reader: its bytes are followed by the reader's padding. digitKey: its key is known to
+    // be five digits.
+    void addLine(const TTaxLine& line, bool digitKey);
 
     std::int32_t intern(const QString& id);
     TCodeIndex internBook(const TBookMaps& maps, int book);

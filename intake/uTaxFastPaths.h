@@ -162,6 +162,14 @@ inline const TClasses kClasses;
 
 } // namespace tax_code
 
+// The class of a key of five digits.
+[[gnu::always_inline]] inline int TaxCodeClassOfDigits(const char* key)
+{
+    std::uint32_t first4;
+    std::memcpy(&first4, key, sizeof first4);
+    return key[4] != '0' ? int(tax_code::Other) : tax_code::kClasses.byTens[tax_detail::parseFourDigits(first4)];
+}
+
 // The class of a five-byte key, read a word at a time.
 inline int TaxCodeClassOf(const char* key)
 {
@@ -227,7 +235,7 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
 
 // The line loop runs once per line of a region's month: it stays inline in the callers' loops.
 
-[[gnu::always_inline]] inline void TTaxFileReader::splitLine(const char* begin, const char* end, TTaxLine& line)
+[[gnu::always_inline]] inline bool TTaxFileReader::splitLine(const char* begin, const char* end, TTaxLine& line)
 {
     if (end > begin && end[-1] == '\r')
         --end;
@@ -249,7 +257,7 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
         line.HasColon = true;
         line.Key = QByteArrayView(begin, 5);
         line.Value = QByteArrayView(begin + 6, size - 6);
-        return;
+        return true;
     }
     // Keys are short: the colon is mostly within the first eight bytes. The lowest marked byte of the
     // zero-byte test is always a true colon.
@@ -282,6 +290,7 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
         line.Value =
             IsBlankByte(*begin) | IsBlankByte(end[size > 0 ? -1 : 0]) ? TrimBlanks(line.Text) : line.Text;
     }
+    return false;
 }
 
 [[gnu::always_inline]] inline void TTaxFileReader::setLine(const char* begin, const char* end)
@@ -340,10 +349,11 @@ template <typename F> [[gnu::always_inline]] inline void TTaxFileReader::readAtt
     for (;;) {
         while (bits == 0 && ++word < m_maskWords)
             bits = masks[std::size_t(word)];
+        bool digitKey = false;
         if (bits != 0) {
             const qsizetype end = (word << 6) + std::countr_zero(bits);
             bits &= bits - 1;
-            splitLine(data + begin, data + end, line);
+            digitKey = splitLine(data + begin, data + end, line);
             begin = end + 1;
             ++lines;
         } else {
@@ -364,7 +374,7 @@ template <typename F> [[gnu::always_inline]] inline void TTaxFileReader::readAtt
         }
         if (line.isTerminator())
             break;
-        handle(line);
+        handle(line, digitKey);
     }
     m_inDocument = false;
     m_begin = begin;

@@ -1,5 +1,6 @@
 #include "intake/uTaxFileReader.h"
 
+#include "core/uCommonProcs_Crc.h"
 #include "intake/ETaxFileError.h"
 #include "intake/uTaxFastPaths.h"
 #include "platform/text/Cp1251.h"
@@ -287,12 +288,23 @@ QString TTaxFileReader::endMessage() const
 
 qint64 TTaxFileReader::countLines(const QString& path, qsizetype blockSize)
 {
+    return scan(path, blockSize, false).Lines;
+}
+
+TTaxFileReader::TScan TTaxFileReader::scanFile(const QString& path, qsizetype blockSize)
+{
+    return scan(path, blockSize, true);
+}
+
+TTaxFileReader::TScan TTaxFileReader::scan(const QString& path, qsizetype blockSize, bool withCrc)
+{
     std::unique_ptr<QIODevice> file = openFile(path);
     blockSize = qMax<qsizetype>(blockSize, 64) & ~qsizetype(63);
     std::unique_ptr<char[]> buffer(new char[std::size_t(blockSize + 64)]);
     std::unique_ptr<std::uint64_t[]> masks(new std::uint64_t[std::size_t(maskWordsOf(blockSize))]);
     const TNewlineMasks newlineMasks = NewlineMasksOf(UsedVectorUnit());
-    qint64 lines = 0;
+    TScan result;
+    quint32 crc = 0xFFFFFFFFu;
     char last = '\n';
     for (;;) {
         const qint64 n = file->read(buffer.get(), blockSize);
@@ -300,11 +312,16 @@ qint64 TTaxFileReader::countLines(const QString& path, qsizetype blockSize)
             throwReadFailed(path, *file);
         if (n == 0)
             break;
+        if (withCrc)
+            crc = UpdateCRC32(crc, buffer.get(), n);
         std::memset(buffer.get() + n, 0, 64);
         const qsizetype words = maskWordsOf(n);
         newlineMasks(buffer.get(), words, masks.get());
-        lines += CountMaskBits(masks.get(), words);
+        result.Lines += CountMaskBits(masks.get(), words);
         last = buffer[n - 1];
     }
-    return last == '\n' ? lines : lines + 1;
+    if (last != '\n')
+        ++result.Lines;
+    result.Crc = crc ^ 0xFFFFFFFFu;
+    return result;
 }

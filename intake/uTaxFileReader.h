@@ -88,9 +88,9 @@ public:
     // The next attribute line of the current document into line(); false at its "@@@" or at the end of
     // the file.
     bool nextAttribute();
-    // Hands every attribute line of the current document to handle(const TTaxLine&), as nextAttribute
-    // would give them; the fast loop of the loads. The handler must not use the reader. Defined in
-    // uTaxFastPaths.h.
+    // Hands every attribute line of the current document to handle(const TTaxLine&, bool digitKey), as
+    // nextAttribute would give them, digitKey telling a key of five digits; the fast loop of the loads.
+    // The handler must not use the reader. Defined in uTaxFastPaths.h.
     template <typename F> void readAttributes(F&& handle);
 
     TTaxFileEnd end() const { return m_end; }
@@ -101,14 +101,24 @@ public:
     static bool keyIs(QByteArrayView key, QByteArrayView upperKey);
     // The number of lines of a file, counted as the reader splits them. Throws ETaxFileError.
     static qint64 countLines(const QString& path, qsizetype blockSize = kDefaultBlockSize);
+    // The lines and the CRC-32 of a file in one reading of it, for a load that needs both before it reads
+    // the file's documents. Throws ETaxFileError.
+    struct TScan
+    {
+        qint64 Lines = 0;
+        quint32 Crc = 0;
+    };
+    static TScan scanFile(const QString& path, qsizetype blockSize = kDefaultBlockSize);
 
 private:
+    static TScan scan(const QString& path, qsizetype blockSize, bool withCrc);
     // The next line when the buffer holds no line end past m_begin: reads on, or takes the file's last
     // bytes as its last line.
     bool readAcross();
     void refill();
     void setLine(const char* begin, const char* end);
-    static void splitLine(const char* begin, const char* end, TTaxLine& line);
+    // True for the common line of a key of five digits, a colon and a value, nothing to trim.
+    static bool splitLine(const char* begin, const char* end, TTaxLine& line);
     // keyIs without an allocation per call, for the keys that come with every document (ИДДОК, ДАТАДОК;
     // eight bytes at most). A file keeps one spelling of a key, so the last spelling that matched, kept as
     // a word, is compared first.
