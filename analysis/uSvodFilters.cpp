@@ -3,6 +3,8 @@
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Records.h"
 
+#include <QRegularExpression>
+
 QString OktmoLevelMask(const QString& c)
 {
     if (c.size() < 10)
@@ -16,6 +18,18 @@ QString OktmoLevelMask(const QString& c)
     return c;
 }
 
+QString OktmoCodeInLayout(const QString& text)
+{
+    static const QRegularExpression layout(QStringLiteral("^[0-9]{2} [0-9]{3} [0-9]{3}$"));
+    static const QRegularExpression digits(QStringLiteral("^([0-9]{2})([0-9]{3})([0-9]{3})([0-9]{3})?$"));
+    if (layout.match(text).hasMatch())
+        return text;
+    if (const QRegularExpressionMatch m = digits.match(text); m.hasMatch())
+        return m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ') + m.captured(3);
+    throw EVetlan(QStringLiteral("Код ОКТМО \"") + text +
+                  QStringLiteral("\" не в виде NN NNN NNN (8 или 11 цифр): свод не построен"));
+}
+
 QString KbkMaskOfCode(const QString& kbkCode)
 {
     QString head = kbkCode.left(13);
@@ -24,12 +38,14 @@ QString KbkMaskOfCode(const QString& kbkCode)
     return head + QString(7, QLatin1Char('_'));
 }
 
-QString OkvedGroupPrefix(const QString& okvedGroup)
+QString OkvedGroupKey(const QString& okvedGroup)
 {
-    return okvedGroup + QLatin1Char('%');
+    if (okvedGroup.size() == 1 && okvedGroup[0].isLetter())
+        return okvedGroup;
+    return okvedGroup.left(2);
 }
 
-TParamValues SvodKbkParams(TDbContext& ctx, const TSvodKbkFilters& f)
+TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& f)
 {
     auto textOrNull = [](const QString& s) {
         return s.isEmpty() ? fb::Value() : fb::Value(s);
@@ -44,5 +60,5 @@ TParamValues SvodKbkParams(TDbContext& ctx, const TSvodKbkFilters& f)
     }
     return {textOrNull(f.ResourceId), textOrNull(kbkMask),
             textOrNull(f.OktmoCode.isEmpty() ? QString() : OktmoLevelMask(f.OktmoCode)),
-            textOrNull(f.OkvedGroup.isEmpty() ? QString() : OkvedGroupPrefix(f.OkvedGroup))};
+            textOrNull(f.OkvedGroup.isEmpty() ? QString() : OkvedGroupKey(f.OkvedGroup))};
 }

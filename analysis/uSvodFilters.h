@@ -10,14 +10,20 @@ class TDbContext;
 // The territory and the level below it: "45 268 000" gives "45 268 ___", "45 268 500" gives "45 268 5__",
 // "45 300 000" gives "45 3__ ___", the region "45 000 000" gives "45 0__ ___"; a settlement stays as it is.
 QString OktmoLevelMask(const QString& oktmoCode);
+// An ОКТМО code as a caller typed it, in the layout NN NNN NNN: as it is when in it, put in it from 8
+// digits, and from 11 digits that of the settlement (the first 8). Throws EVetlan for anything else,
+// so that no typed code widens to the whole region or reads a "_" or "%" as a pattern.
+QString OktmoCodeInLayout(const QString& text);
 // The trailing zeros of characters 5 to 13 become "_", and characters 14 to 20 are free, so a group
 // code covers every КБК of the group.
 QString KbkMaskOfCode(const QString& kbkCode);
-// An ОКВЭД section ("01") or class ("01.1") and everything under it.
-QString OkvedGroupPrefix(const QString& okvedGroup);
+// The ОКВЭД group a summary selects: a section is its letter ("A", the codes of its classes); anything
+// else is a class, its first two characters ("01" from "01.1": the code "01" and the codes "01.…").
+// Code "0" (not determined) stays "0" and selects only itself.
+QString OkvedGroupKey(const QString& okvedGroup);
 
-// The filters of a summary by КБК, as the window keeps them; empty is "not set".
-struct TSvodKbkFilters
+// The filters of a summary, as its window keeps them and an entry takes them; empty is "not set".
+struct TSvodFilters
 {
     QString ResourceId;
     QString KbkId;
@@ -26,6 +32,6 @@ struct TSvodKbkFilters
 };
 
 // The parameters of a summary query of the КБК window, one fixed slot each (RES_ID, KBK_MASK,
-// OKTMO_MASK, OKVED_PREFIX), null for a filter not set, so that no value ever lands in another
+// OKTMO_MASK, OKVED_GROUP), null for a filter not set, so that no value ever lands in another
 // filter's place. Throws EVetlan for a КБК ID the book does not hold: that filter is never widened.
-TParamValues SvodKbkParams(TDbContext& ctx, const TSvodKbkFilters& filters);
+TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& filters);

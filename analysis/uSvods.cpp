@@ -1,6 +1,7 @@
 #include "analysis/uSvods.h"
 
 #include "analysis/ufrmSvodKBK.h"
+#include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Select.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/ufrmVetlanMain.h"
@@ -60,19 +61,31 @@ std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QStr
 
 namespace {
 
+// Where the summaries find their connection and the host of their windows.
+TfrmVetlanMain* svodHost()
+{
+    if (!frmVetlanMain)
+        WriteLog(QStringLiteral("A summary asked for without the main window"));
+    return frmVetlanMain;
+}
+
 void showSvodKbk(TSvodKbkEntry entry, const QString& queryName, const QString& caption,
                  const QString& resourceId, const QString& kbkId, const QString& oktmoCode,
                  const QString& okvedGroup)
 {
-    TfrmVetlanMain* main = frmVetlanMain;
+    TfrmVetlanMain* main = svodHost();
+    if (!main)
+        return;
     const QString ownOktmo = GetParameter(main->ctx, QStringLiteral("OKTMO_CODE")).toString();
     const std::optional<TSvodKbkOpening> o =
         AskSvodKbkOpening(entry, resourceId, kbkId, oktmoCode, okvedGroup, ownOktmo);
     if (!o)
         return;
-    frmSvodKBK = new TfrmSvodKBK(main->ctx, nullptr, o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup,
-                                 queryName, caption, o->Level);
-    main->ShowMdiChild(frmSvodKBK);
+    auto* w = new TfrmSvodKBK(main->ctx, nullptr, o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup,
+                              queryName, caption, o->Level);
+    frmSvodKBK = w;
+    main->ShowMdiChild(w);
+    w->Open();
 }
 
 } // namespace
@@ -101,33 +114,26 @@ void ShowSvodMRGO_KBK_Ex(const QString& queryName, const QString& caption, const
     showSvodKbk(TSvodKbkEntry::MRGO_KBK_Ex, queryName, caption, resourceId, kbkId, oktmoCode, {});
 }
 
+void ShowSvod(const TSvodTarget& target, const TSvodFilters& f)
+{
+    switch (target.Entry) {
+    case TSvodEntry::ShowSvodKBK:
+        return ShowSvodKBK(target.Query, target.Caption, f.ResourceId, f.OktmoCode);
+    case TSvodEntry::ShowSvodMRGO_KBK:
+        return ShowSvodMRGO_KBK(target.Query, target.Caption, f.ResourceId, f.KbkId);
+    case TSvodEntry::ShowSvodKBK_OKVED:
+        return ShowSvodKBK_OKVED(target.Query, target.Caption, f.ResourceId, f.KbkId, f.OktmoCode,
+                                 f.OkvedGroup);
+    case TSvodEntry::ShowSvodMRGO_KBK_Ex:
+        return ShowSvodMRGO_KBK_Ex(target.Query, target.Caption, f.ResourceId, f.KbkId, f.OktmoCode);
+    }
+}
+
 void BindSvodKbkActions(TfrmVetlanMain& main)
 {
-    const QString bk = QStringLiteral("Бюджетная классификация - ");
-    const std::vector<std::pair<const char*, std::function<void()>>> bindings = {
-        {"actSvodChargeEnterKBK",
-         [bk] {
-             ShowSvodKBK(QStringLiteral("SvodChargeEnterKBK"), bk + QStringLiteral("свод по КБК"), {}, {});
-         }},
-        {"actSvodChargeEnterMRGO_KBK",
-         [bk] {
-             ShowSvodMRGO_KBK(QStringLiteral("SvodChargeEnterMRGO_KBK"),
-                              bk + QStringLiteral("выборка по КБК в разрезе МР и ГО"), {}, {});
-         }},
-        {"actSvodChargeEnterMRGO_KBK_Ex",
-         [bk] {
-             ShowSvodMRGO_KBK_Ex(QStringLiteral("SvodChargeEnterMRGO_KBK_Ex"),
-                                 bk + QStringLiteral("выборка по КБК, МР в разрезе поселений"), {}, {}, {});
-         }},
-        {"actSvodMonitoringKBK",
-         [] {
-             ShowSvodKBK(QStringLiteral("SvodMonitoringKBK"),
-                         QStringLiteral("Мониторинг местных бюджетов - свод по КБК"), {}, {});
-         }},
-    };
-    for (const auto& [name, open] : bindings)
-        if (QAction* a = main.menuAction(QString::fromLatin1(name))) {
+    for (const TSvodMenuRow& row : SvodMenuRows())
+        if (QAction* a = main.menuAction(row.Action)) {
             a->setEnabled(true);
-            QObject::connect(a, &QAction::triggered, &main, open);
+            QObject::connect(a, &QAction::triggered, &main, [&row] { ShowSvod(row.Opens, {}); });
         }
 }

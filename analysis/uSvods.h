@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/uSvodCatalogue.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -31,7 +33,8 @@ struct TSvodKbkOpening
 };
 
 // The entries: each asks what is missing (an empty answer ends it without a window), takes the
-// defaults from the settings, and opens the summary window by КБК as an MDI child of the main window.
+// defaults from the settings, shows the summary window by КБК as an MDI child of the main window and
+// opens its summary.
 // The last window opened is frmSvodKBK; each lives until it is closed.
 void ShowSvodKBK(const QString& queryName, const QString& caption, const QString& resourceId,
                  const QString& oktmoCode);
@@ -55,8 +58,11 @@ std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QStr
                                                  const QString& kbkId, const QString& oktmoCode,
                                                  const QString& okvedGroup, const QString& ownOktmo);
 
+// A summary of the catalogue through its entry, with the filters a caller passes.
+void ShowSvod(const TSvodTarget& target, const TSvodFilters& filters);
+
 // Cleared when that window is closed.
 extern QPointer<TfrmSvodKBK> frmSvodKBK;
 
-// The main menu's summaries by КБК, enabled and bound to their entries.
+// The main menu's summaries (SvodMenuRows), enabled and bound to their entries.
 void BindSvodKbkActions(TfrmVetlanMain& main);

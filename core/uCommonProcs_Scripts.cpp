@@ -45,7 +45,7 @@ void finish(const QString& fileName, bool ran, bool deleteFile)
 
 } // namespace
 
-bool RunScriptFile(TDbContext& ctx, const QString& fileName, bool deleteFile)
+bool RunScriptFile(TDbContext& ctx, const QString& fileName, bool deleteFile, QStringList* report)
 {
     bool ran = false;
     try {
@@ -56,10 +56,14 @@ bool RunScriptFile(TDbContext& ctx, const QString& fileName, bool deleteFile)
                          .arg(script.errorLine)
                          .arg(script.error));
         } else {
-            fb::runScript(ctx.fibtaWrite, script);
+            const QStringList lines = fb::runScript(ctx.fibtaWrite, script);
             if (ctx.fibtaWrite.isActive())
                 ctx.fibtaWrite.commit();
             ran = true;
+            for (const QString& line : lines)
+                WriteLog(QFileInfo(fileName).fileName() + QStringLiteral(": ") + line);
+            if (report)
+                *report << lines;
         }
     } catch (const fb::Error& e) {
         WriteLog(QStringLiteral("%1: %2").arg(fileName, e.text()));

@@ -121,6 +121,8 @@ protected:
     virtual void actAddNewExecute();
     virtual void actEditExecute();
     virtual void actDeleteExecute();
+    // The grid in print under the window's caption.
+    virtual void actPrintExecute();
     // The list into a new workbook under the window's caption.
     virtual void Act_ToExcelExecute();
     virtual void Act_ToOpenOfficeCalcExecute();
@@ -137,7 +139,6 @@ private:
     void actShowSumListExecute();
     void actSelectColumnsExecute();
     void actEditManyExecute();
-    void actPrintExecute();
     void actLockColumnsExecute();
     void actFontExecute();
     void actEditCopyExecute();

@@ -66,7 +66,7 @@ TResourcesActionEnabling ResourcesActionEnabling(const TResourcesActionState& s)
 {
     TResourcesActionEnabling e{};
     const bool rows = s.contentsOpen && s.rows > 0;
-    e.find = rows;
+    e.find = e.print = e.showSumList = rows;
     e.filterSelected = rows && s.hasCurrentField;
     e.deleteFilter = s.filtered;
     e.deleteResource = e.refresh = s.monthSelected;

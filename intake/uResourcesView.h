@@ -46,7 +46,7 @@ struct TResourcesActionState
 
 struct TResourcesActionEnabling
 {
-    bool find, filterSelected, deleteFilter;
+    bool find, filterSelected, deleteFilter, print, showSumList; // the contents have rows
     bool deleteResource, refresh; // a month is chosen
     bool showSumListChecked, lockChecked, report;
     // Loaded amounts are never edited here, whatever the table.

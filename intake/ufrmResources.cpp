@@ -241,6 +241,8 @@ void TfrmResources::alGridUpdate()
     set("actDelete", e.deleteResource);
     set("actRefresh", e.refresh);
     set("actFRReport", e.report);
+    set("actPrint", e.print);
+    set("actShowSumList", e.showSumList);
     action(QStringLiteral("actShowSumList"))->setChecked(e.showSumListChecked);
     action(QStringLiteral("actLockColumns"))->setChecked(e.lockChecked);
     actShowLoadedProtocol->setEnabled(e.deleteResource);

@@ -1,10 +1,34 @@
 -- The load keys its sums by the code with characters 14-17 (the subtype of the
 -- income) zeroed: a code entered in full form is brought to that form, unless
--- the book already holds it so.
+-- the book already holds it so. Two full codes that would become one are both
+-- left as they are (the key allows one), and named here.
+SELECT 'КБК ' || A.CODE || ' и ' || B.CODE || ' приводятся к одному коду '
+    || SUBSTRING(A.CODE FROM 1 FOR 13) || '0000' || SUBSTRING(A.CODE FROM 18 FOR 3)
+    || ': оба оставлены без изменений'
+FROM KBK_TBL A
+  JOIN KBK_TBL B ON B.CODE > A.CODE
+    AND CHAR_LENGTH(B.CODE) = 20
+    AND SUBSTRING(B.CODE FROM 1 FOR 13) = SUBSTRING(A.CODE FROM 1 FOR 13)
+    AND SUBSTRING(B.CODE FROM 18 FOR 3) = SUBSTRING(A.CODE FROM 18 FOR 3)
+    AND SUBSTRING(B.CODE FROM 14 FOR 4) <> '0000'
+WHERE CHAR_LENGTH(A.CODE) = 20
+  AND SUBSTRING(A.CODE FROM 14 FOR 4) <> '0000'
+  AND NOT EXISTS (
+    SELECT 1 FROM KBK_TBL Z
+    WHERE Z.CODE = SUBSTRING(A.CODE FROM 1 FOR 13) || '0000' || SUBSTRING(A.CODE FROM 18 FOR 3))
+ORDER BY A.CODE, B.CODE;
+
 UPDATE KBK_TBL K
 SET K.CODE = SUBSTRING(K.CODE FROM 1 FOR 13) || '0000' || SUBSTRING(K.CODE FROM 18 FOR 3)
 WHERE CHAR_LENGTH(K.CODE) = 20
   AND SUBSTRING(K.CODE FROM 14 FOR 4) <> '0000'
   AND NOT EXISTS (
     SELECT 1 FROM KBK_TBL Z
-    WHERE Z.CODE = SUBSTRING(K.CODE FROM 1 FOR 13) || '0000' || SUBSTRING(K.CODE FROM 18 FOR 3));
+    WHERE Z.CODE = SUBSTRING(K.CODE FROM 1 FOR 13) || '0000' || SUBSTRING(K.CODE FROM 18 FOR 3))
+  AND NOT EXISTS (
+    SELECT 1 FROM KBK_TBL T
+    WHERE T.ID <> K.ID
+      AND CHAR_LENGTH(T.CODE) = 20
+      AND SUBSTRING(T.CODE FROM 1 FOR 13) = SUBSTRING(K.CODE FROM 1 FOR 13)
+      AND SUBSTRING(T.CODE FROM 18 FOR 3) = SUBSTRING(K.CODE FROM 18 FOR 3)
+      AND SUBSTRING(T.CODE FROM 14 FOR 4) <> '0000');

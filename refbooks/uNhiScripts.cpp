@@ -1,6 +1,7 @@
 #include "refbooks/uNhiScripts.h"
 
 #include "core/EVetlan.h"
+#include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Scripts.h"
 #include "core/uDbContext.h"
@@ -14,6 +15,9 @@ void RefreshWithBookScript(TDbContext& ctx, const QString& fileName, const std::
         refresh();
         throw;
     }
-    (void)RunScriptFile(ctx, path, false);
+    QStringList report;
+    (void)RunScriptFile(ctx, path, false, &report);
     refresh();
+    if (!report.isEmpty())
+        ShowMessageBox(report.join(QLatin1Char('\n')), QStringLiteral("Сообщение"));
 }

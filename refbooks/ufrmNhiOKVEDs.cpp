@@ -92,7 +92,8 @@ TfrmNhiOKVEDs::TfrmNhiOKVEDs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* par
     FillTree();
     const QString view =
         text::IniFile(m_ctx.appPath + QStringLiteral("DB.ini")).readString(kViewSection, kViewKey);
-    if (view.compare(kList, Qt::CaseInsensitive) == 0)
+    // As written: any other value is the default tree.
+    if (view == kList)
         showList();
     else
         showTree();

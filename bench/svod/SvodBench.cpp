@@ -119,7 +119,7 @@ int main(int argc, char** argv)
 
         const QString query = QStringLiteral("SvodChargeEnterKBK");
         // The window's opening from the menu: the region's own territory by the setting.
-        const TSvodKbkFilters filters{resourceId, {}, QString::fromLatin1(taxgen::DemoBook().OwnOktmo), {}};
+        const TSvodFilters filters{resourceId, {}, QString::fromLatin1(taxgen::DemoBook().OwnOktmo), {}};
         QStringList names;
         TParamValues params;
         QString sql;
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
             rows = svod.totalRowCount();
             ours = seconds(start);
             names = QStringList{QStringLiteral("RES_ID"), QStringLiteral("KBK_MASK"),
-                                QStringLiteral("OKTMO_MASK"), QStringLiteral("OKVED_PREFIX")};
+                                QStringLiteral("OKTMO_MASK"), QStringLiteral("OKVED_GROUP")};
             sql = DecryptSqlText(ctx, ReadTextFile(ctx.queryDir() + query + QStringLiteral("_s.sql")));
         }
 

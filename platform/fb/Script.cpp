@@ -6,8 +6,9 @@
 
 namespace fb {
 
-void runScript(Transaction& transaction, const ScriptSplit& script)
+QStringList runScript(Transaction& transaction, const ScriptSplit& script)
 {
+    QStringList report;
     if (!script.ok())
         detail::misuse(QStringLiteral("run script"), script.error);
     if (!transaction.isActive())
@@ -26,7 +27,14 @@ void runScript(Transaction& transaction, const ScriptSplit& script)
             case ScriptStatement::Kind::Sql: {
                 Statement statement(transaction.database(), transaction);
                 statement.prepare(s.text);
-                statement.execute();
+                if (statement.type() != StatementType::Select) {
+                    statement.execute();
+                    break;
+                }
+                statement.open();
+                while (statement.fetch())
+                    report << statement.value(0).toString();
+                statement.close();
                 break;
             }
             }
@@ -37,6 +45,7 @@ void runScript(Transaction& transaction, const ScriptSplit& script)
             throw located;
         }
     }
+    return report;
 }
 
 } // namespace fb

@@ -25,6 +25,16 @@ TEST(SvodFilters, KbkMasksFreeTheTrailingZerosOfTheGroupAndTheLastSevenCharacter
         EXPECT_EQ(KbkMaskOfCode(QString::fromUtf8(code)), QString::fromUtf8(mask)) << code;
 }
 
+// A section is its letter; any other group is a class of two characters, and "0" is only itself.
+TEST(SvodFilters, OkvedGroupsAreSectionLettersOrTwoCharacterClasses)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"A", "A"}, {"U", "U"}, {"01", "01"}, {"01.1", "01"}, {"10.71", "10"}, {"0", "0"},
+    };
+    for (const auto& [group, key] : cases)
+        EXPECT_EQ(OkvedGroupKey(QString::fromUtf8(group)), QString::fromUtf8(key)) << group;
+}
+
 class SvodParamsTest : public DemoDbFixture
 {
 };
@@ -37,18 +47,18 @@ TEST_F(SvodParamsTest, EachFilterHasItsOwnSlotAndAnEmptyOneIsNull)
     ASSERT_FALSE(id.isEmpty());
     const fb::Value null;
     const fb::Value kbk(QStringLiteral("182101______________")), oktmo(QStringLiteral("65 601 ___")),
-        okved(QStringLiteral("01%"));
+        okved(QStringLiteral("01"));
     const fb::Value res(QStringLiteral("R"));
     struct TCase
     {
-        TSvodKbkFilters filters;
+        TSvodFilters filters;
         TParamValues params;
     };
     const std::vector<TCase> cases = {
         {{QStringLiteral("R"), {}, {}, {}}, {res, null, null, null}},
         {{QStringLiteral("R"), id, {}, {}}, {res, kbk, null, null}},
         {{QStringLiteral("R"), {}, QStringLiteral("65 601 000"), {}}, {res, null, oktmo, null}},
-        {{QStringLiteral("R"), {}, {}, QStringLiteral("01")}, {res, null, null, okved}},
+        {{QStringLiteral("R"), {}, {}, QStringLiteral("01.1")}, {res, null, null, okved}},
         {{QStringLiteral("R"), id, QStringLiteral("65 601 000"), QStringLiteral("01")},
          {res, kbk, oktmo, okved}},
     };

@@ -13,16 +13,19 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/DbLookupCombo.h"
 #include "refbooks/ufrmNhiOKTMOOKATOs.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -292,9 +295,9 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
 
     // A refresh over the whole region's territory list takes the combo's territory.
     const int regionRows = w->dsGrid.rowCount();
-    w->cbbOKTMO->setCurrentIndex(w->cbbOKTMO->findData(QStringLiteral("65 601 404")));
+    w->cbbOKTMO->setKeyValue(fb::Value(QStringLiteral("65 601 404")));
     w->action(QStringLiteral("actRefresh"))->trigger();
-    EXPECT_EQ(w->OktmoCode, QStringLiteral("65 601 404"));
+    EXPECT_EQ(w->Filters().OktmoCode, QStringLiteral("65 601 404"));
     EXPECT_GT(w->dsGrid.rowCount(), 0);
     EXPECT_NE(w->dsGrid.rowCount(), regionRows);
 
@@ -367,10 +370,10 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
         TfrmSvodKBK* w = activeSvod();
         ASSERT_NE(w, top);
         EXPECT_EQ(w->windowTitle(), bk + QString::fromUtf8(d.caption));
-        EXPECT_EQ(w->QueryName, QString::fromLatin1(d.query));
-        EXPECT_EQ(w->ResourceId, s_resource);
-        EXPECT_EQ(w->KbkId, kbkId);
-        EXPECT_EQ(w->OktmoCode, d.oktmo);
+        EXPECT_EQ(w->QueryName(), QString::fromLatin1(d.query));
+        EXPECT_EQ(w->Filters().ResourceId, s_resource);
+        EXPECT_EQ(w->Filters().KbkId, kbkId);
+        EXPECT_EQ(w->Filters().OktmoCode, d.oktmo);
         EXPECT_EQ(w->Level, d.level);
         EXPECT_TRUE(w->cbbKBK->isEnabled());
         EXPECT_EQ(w->cbbKBK->currentText(), kbkCode);
@@ -410,37 +413,44 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
         }
     }
 
-    // From the sections, a section's row leads to its classes and to its ОКВЭД codes.
+    // From the sections (letters), a section's row leads to its classes and to its ОКВЭД codes.
     TfrmSvodKBK* sections = activeSvod();
-    ASSERT_EQ(sections->QueryName, QStringLiteral("SvodChargeEnterKBK_R_OKVED"));
+    ASSERT_EQ(sections->QueryName(), QStringLiteral("SvodChargeEnterKBK_R_OKVED"));
     const int sectionField = sections->dsGrid.fieldIndex(QStringLiteral("Раздел ОКВЭД"));
     int row = 0;
     while (row < sections->dsGrid.rowCount() &&
-           sections->dsGrid.value(row, sectionField).toString() != QLatin1String("01"))
+           sections->dsGrid.value(row, sectionField).toString() != QLatin1String("A"))
         ++row;
     ASSERT_LT(row, sections->dsGrid.rowCount());
     sections->dsGrid.setCurrentPosition(row);
     sections->alGridUpdate();
     sections->action(QStringLiteral("actSvodChargeEnterKBK_OKVEDSubField"))->trigger();
     TfrmSvodKBK* classes = activeSvod();
-    EXPECT_EQ(classes->QueryName, QStringLiteral("SvodChargeEnterKBK_PR_OKVED"));
-    EXPECT_EQ(classes->OkvedGroup, QStringLiteral("01"));
+    EXPECT_EQ(classes->QueryName(), QStringLiteral("SvodChargeEnterKBK_PR_OKVED"));
+    EXPECT_EQ(classes->Filters().OkvedGroup, QStringLiteral("A"));
     ASSERT_GT(classes->dsGrid.rowCount(), 0);
+    EXPECT_EQ(classes->dsGrid.value(0, classes->dsGrid.fieldIndex(QStringLiteral("Класс ОКВЭД"))).toString(),
+              QStringLiteral("01"));
     classes->dsGrid.setCurrentPosition(0);
     classes->alGridUpdate();
     const QString okvedClass =
         classes->dsGrid.value(0, classes->dsGrid.fieldIndex(QStringLiteral("Класс ОКВЭД"))).toString();
     classes->action(QStringLiteral("actSvodChargeEnterKBK_OKVED_PR"))->trigger();
-    EXPECT_EQ(activeSvod()->QueryName, QStringLiteral("SvodChargeEnterKBK_OKVED_PR"));
-    EXPECT_EQ(activeSvod()->OkvedGroup, okvedClass);
+    EXPECT_EQ(activeSvod()->QueryName(), QStringLiteral("SvodChargeEnterKBK_OKVED_PR"));
+    EXPECT_EQ(activeSvod()->Filters().OkvedGroup, okvedClass);
     EXPECT_GT(activeSvod()->dsGrid.rowCount(), 0);
 
     main.mdiArea()->setActiveSubWindow(
         main.mdiArea()->subWindowList().at(main.mdiArea()->subWindowList().size() - 3));
     sections->action(QStringLiteral("actSvodChargeEnterKBK_OKVED_R"))->trigger();
-    EXPECT_EQ(activeSvod()->QueryName, QStringLiteral("SvodChargeEnterKBK_OKVED_R"));
-    EXPECT_EQ(activeSvod()->OkvedGroup, QStringLiteral("01"));
-    EXPECT_GT(activeSvod()->dsGrid.rowCount(), 0);
+    TfrmSvodKBK* codes = activeSvod();
+    EXPECT_EQ(codes->QueryName(), QStringLiteral("SvodChargeEnterKBK_OKVED_R"));
+    EXPECT_EQ(codes->Filters().OkvedGroup, QStringLiteral("A"));
+    ASSERT_GT(codes->dsGrid.rowCount(), 0);
+    for (int p = 0; p < codes->dsGrid.rowCount(); ++p)
+        EXPECT_TRUE(codes->dsGrid.value(p, codes->dsGrid.fieldIndex(QStringLiteral("ОКВЭД")))
+                        .toString()
+                        .startsWith(QLatin1String("01.")));
 }
 
 // A КБК the book lacks is told in the error box and never widened to every КБК.
@@ -456,4 +466,155 @@ TEST_F(SvodKbkWindowTest, AKbkTheBookLacksIsToldAndShowsNoRows)
               QStringList{QStringLiteral("Во время открытия свода \"Выборка\" произошла ошибка: КБК с "
                                          "идентификатором F00D0000000000000000000000000000 нет в "
                                          "справочнике КБК: свод не построен")});
+}
+
+// A summary window is a declaration on the base: here two filters and two drill-downs of its own.
+TEST_F(SvodKbkWindowTest, ASummaryWindowDeclaredOnTheBaseOpensPrintsAndDrillsDown)
+{
+    const QString kbkCode = QStringLiteral("18210102010010000110");
+    const QString kbkId =
+        queryValue(QStringLiteral("select ID from KBK_TBL where CODE = ?"), {kbkCode}).toString();
+    const QString kbkName =
+        queryValue(QStringLiteral("select NAME from KBK_TBL where CODE = ?"), {kbkCode}).toString();
+    const QString districtColumn = QStringLiteral("Код МР или ГО по ОКТМО");
+    TSvodDeclaration d;
+    d.Filters = {{.Field = &TSvodFilters::KbkId,
+                  .Combo = QStringLiteral("cbbKBK"),
+                  .NameEdit = QStringLiteral("edtKBKName"),
+                  .Label = QStringLiteral("КБК:"),
+                  .Book = QStringLiteral("NhiKBK"),
+                  .KeyField = QStringLiteral("ID"),
+                  .CodeField = QStringLiteral("CODE"),
+                  .Columns = {QStringLiteral("CODE"), QStringLiteral("NAME")},
+                  .Titles = {QStringLiteral("Код"), QStringLiteral("Наименование")},
+                  .TitleWord = QStringLiteral("КБК"),
+                  .CodeVariable = QStringLiteral("КБК"),
+                  .NameVariable = {}},
+                 {.Field = &TSvodFilters::OktmoCode,
+                  .Combo = QStringLiteral("cbbOKTMO"),
+                  .NameEdit = QStringLiteral("edtOKTMOName"),
+                  .Label = QStringLiteral("Район:"),
+                  .Book = QStringLiteral("NhiOKTMORajony"),
+                  .KeyField = QStringLiteral("OKTMO_CODE"),
+                  .CodeField = QStringLiteral("OKTMO_CODE"),
+                  .Columns = {QStringLiteral("OKTMO_CODE"), QStringLiteral("NAME")},
+                  .Titles = {QStringLiteral("Код"), QStringLiteral("Район")},
+                  .ActiveOnly = true,
+                  .TitleWord = QStringLiteral("ОКТМО"),
+                  .CodeVariable = {},
+                  .NameVariable = QStringLiteral("Район")}};
+    d.DrillDowns = {{.Action = QStringLiteral("actAgain"),
+                     .Text = QStringLiteral("Снова"),
+                     .Opens = {TSvodEntry::ShowSvodMRGO_KBK, QStringLiteral("SvodChargeEnterMRGO_KBK"),
+                               QStringLiteral("Снова")},
+                     .Args = [](const TfrmSvod& w) { return w.Filters(); },
+                     .Level = TSvodLevel::Region},
+                    {.Action = QStringLiteral("actDistrictKbk"),
+                     .Text = QStringLiteral("КБК района"),
+                     .Opens = {TSvodEntry::ShowSvodKBK, QStringLiteral("SvodChargeEnterKBK"),
+                               QStringLiteral("КБК района")},
+                     .Args =
+                         [](const TfrmSvod& w) {
+                             return TSvodFilters{w.Filters().ResourceId,
+                                                 {},
+                                                 w.rowText(QStringLiteral("Код МР или ГО по ОКТМО")),
+                                                 {}};
+                         },
+                     .ShownFor = QStringLiteral("SvodChargeEnterMRGO_KBK"),
+                     .NeedsColumn = districtColumn,
+                     .SeparatorBefore = true}};
+    d.Params = SvodKbkParams;
+    const QString caption = QStringLiteral("По районам");
+    auto* w = new TfrmSvod(main.ctx, nullptr, d, {s_resource, kbkId, QStringLiteral("65 601 000"), {}},
+                           QStringLiteral("SvodChargeEnterMRGO_KBK"), caption);
+    // The drop-downs show the code and the name, the name editor the chosen row's name; the summary waits.
+    EXPECT_FALSE(w->fibdsSvod.isActive());
+    grid::DbLookupCombo* kbk = w->filterCombo(0);
+    grid::DbLookupCombo* oktmo = w->filterCombo(1);
+    ASSERT_EQ(kbk->model()->columnCount(), 2);
+    EXPECT_EQ(kbk->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Код"));
+    EXPECT_EQ(kbk->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Наименование"));
+    EXPECT_EQ(kbk->currentText(), kbkCode);
+    EXPECT_EQ(w->filterName(0)->text(), kbkName);
+    EXPECT_EQ(oktmo->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Район"));
+    EXPECT_EQ(oktmo->currentText(), QStringLiteral("65 601 000"));
+    const QString district = w->filterName(1)->text();
+    EXPECT_FALSE(district.isEmpty());
+    EXPECT_EQ(oktmo->model()->rowCount(),
+              queryValue(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where IS_ACTIVE = 1 and "
+                                        "OKTMO_CODE like '__ ___ 000' and not OKTMO_CODE like '__ _00 ___'"))
+                  .toInt64());
+
+    main.ShowMdiChild(w);
+    w->Open();
+    ASSERT_GT(w->dsGrid.rowCount(), 0);
+    EXPECT_TRUE(w->stbPanel1->text().startsWith(QStringLiteral("Время подготовки свода: ")));
+    const QString period = QStringLiteral("Информационный ресурс по состоянию на 10.03.2024");
+    EXPECT_EQ(w->PrintTitle(), caption + QStringLiteral(" (") + period + QStringLiteral(", КБК ") + kbkCode +
+                                   QStringLiteral(" \"") + kbkName +
+                                   QStringLiteral("\", ОКТМО 65 601 000 \"") + district +
+                                   QStringLiteral("\")"));
+    const std::vector<std::pair<QString, QString>> variables = {
+        {QStringLiteral("Отчетный месяц"), QStringLiteral("'февраль'")},
+        {QStringLiteral("Отчетный год"), QStringLiteral("'2024'")},
+        {QStringLiteral("По состоянию на"), QStringLiteral("'10.03.2024'")},
+        {QStringLiteral("КБК"), QLatin1Char('\'') + kbkCode + QLatin1Char('\'')},
+        {QStringLiteral("Район"), QLatin1Char('\'') + district + QLatin1Char('\'')},
+        {QStringLiteral("Наименование свода"), QLatin1Char('\'') + caption + QLatin1Char('\'')},
+    };
+    EXPECT_EQ(w->SvodVariables(), variables);
+
+    // Its own query never drills into itself; the district level hides the drill-down by districts.
+    w->dsGrid.setCurrentPosition(0);
+    w->alGridUpdate();
+    QAction* again = w->action(QStringLiteral("actAgain"));
+    QAction* districtKbk = w->action(QStringLiteral("actDistrictKbk"));
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_FALSE(again->isEnabled());
+    EXPECT_TRUE(districtKbk->isVisible());
+    ASSERT_TRUE(districtKbk->isEnabled());
+    MunicipalityLevel = 1;
+    w->alGridUpdate();
+    EXPECT_FALSE(again->isVisible());
+    MunicipalityLevel = 0;
+    EXPECT_TRUE(w->gridPopupMenu()->actions().contains(districtKbk));
+
+    const QString rowDistrict = w->rowText(districtColumn);
+    districtKbk->trigger();
+    TfrmSvodKBK* drilled = activeSvod();
+    ASSERT_NE(drilled, nullptr);
+    EXPECT_EQ(drilled->windowTitle(), QStringLiteral("КБК района"));
+    EXPECT_EQ(drilled->QueryName(), QStringLiteral("SvodChargeEnterKBK"));
+    EXPECT_EQ(drilled->Filters().ResourceId, s_resource);
+    EXPECT_EQ(drilled->Filters().OktmoCode, rowDistrict);
+    EXPECT_GT(drilled->dsGrid.rowCount(), 0);
+
+    // A refresh takes the territory chosen; one that fails leaves no time of the rows it no longer shows.
+    oktmo->setKeyValue(fb::Value(rowDistrict));
+    w->action(QStringLiteral("actRefresh"))->trigger();
+    EXPECT_EQ(w->Filters().OktmoCode, rowDistrict);
+    EXPECT_FALSE(w->stbPanel1->text().isEmpty());
+    QFile broken(main.ctx.queryDir() + QStringLiteral("SvodChargeEnterMRGO_KBK_s.sql"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not a query");
+    broken.close();
+    ErrorBoxCloser boxes;
+    w->action(QStringLiteral("actRefresh"))->trigger();
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(w->dsGrid.rowCount(), 0);
+    EXPECT_TRUE(w->stbPanel1->text().isEmpty());
+}
+
+// A query name misspelt in a row would open nothing.
+TEST(SvodCatalogue, EveryQueryItOpensHasItsFile)
+{
+    std::vector<TSvodTarget> targets;
+    for (const TSvodDrillDown& row : SvodKbkDrillDowns())
+        targets.push_back(row.Opens);
+    for (const TSvodMenuRow& row : SvodMenuRows())
+        targets.push_back(row.Opens);
+    for (const TSvodTarget& t : targets)
+        EXPECT_TRUE(
+            QFile::exists(QStringLiteral(VETLAN_SOURCE_DIR "/query/") + t.Query + QStringLiteral("_s.sql")))
+            << t.Query.toStdString();
 }

@@ -58,6 +58,39 @@ QString S(const QByteArray& b)
     return QString::fromLatin1(b);
 }
 
+// The classifier's section of a code by the fixed ranges of its two-digit class; a code outside them
+// (the "0" of a code not determined) is its own group.
+QString Section(const QByteArray& code)
+{
+    struct TRange
+    {
+        char letter;
+        int from, to;
+    };
+    static const TRange ranges[] = {{'A', 1, 3},   {'B', 5, 9},   {'C', 10, 33}, {'D', 35, 35}, {'E', 36, 39},
+                                    {'F', 41, 43}, {'G', 45, 47}, {'H', 49, 53}, {'I', 55, 56}, {'J', 58, 63},
+                                    {'K', 64, 66}, {'L', 68, 68}, {'M', 69, 75}, {'N', 77, 82}, {'O', 84, 84},
+                                    {'P', 85, 85}, {'Q', 86, 88}, {'R', 90, 93}, {'S', 94, 96}, {'T', 97, 98},
+                                    {'U', 99, 99}};
+    const QByteArray head = code.left(2);
+    bool digits = false;
+    const int okvedClass = head.size() == 2 ? head.toInt(&digits) : 0;
+    for (const TRange& r : ranges)
+        if (digits && okvedClass >= r.from && okvedClass <= r.to)
+            return QString(QLatin1Char(r.letter));
+    return S(head);
+}
+
+// Whether a code belongs to a group as a user names it: a section letter, or a class by its first two
+// characters, which takes the class's own code and the codes under it.
+bool InOkvedGroup(const QByteArray& code, const QString& group)
+{
+    if (group.size() == 1 && group[0].isLetter())
+        return Section(code) == group;
+    const QString okvedClass = group.left(2);
+    return S(code) == okvedClass || S(code).startsWith(okvedClass + QLatin1Char('.'));
+}
+
 const std::vector<TQueryShape>& Shapes()
 {
     static const QString kbk = QStringLiteral("Код дохода по БК"), okved = QStringLiteral("ОКВЭД"),
@@ -101,22 +134,23 @@ const std::vector<TQueryShape>& Shapes()
         {"SvodChargeEnterKBK_R_OKVED",
          {kbk, section},
          [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Okved.left(2))};
+             return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved)};
          }},
         {"SvodChargeEnterKBK_PR_OKVED",
          {kbk, section, okvedClass},
          [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Okved.left(2)), S(k.Okved.left(4))};
+             return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved),
+                                S(k.Okved.left(2))};
          }},
         {"SvodChargeEnterKBK_OKVED_R",
          {kbk, section, okved},
          [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Okved.left(2)), S(k.Okved)};
+             return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved), S(k.Okved)};
          }},
         {"SvodChargeEnterKBK_OKVED_PR",
          {kbk, okvedClass, okved},
          [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Okved.left(4)), S(k.Okved)};
+             return QStringList{S(k.Kbk), S(k.Okved.left(2)), S(k.Okved)};
          }},
     };
     return shapes;
@@ -176,7 +210,8 @@ protected:
         order.Month = month;
         order.Options.OkvedDetail = order.Options.CategoryDetail = order.Options.StatusDetail = detailed;
         const TMonthLoad load = RegisterAndLoadMonth(ctx, loaded.rows, order);
-        EXPECT_EQ(load.end.Outcome, TLoadOutcome::Loaded) << load.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(load.end.Outcome, TLoadOutcome::Loaded)
+            << load.errors.join(QLatin1Char('\n')).toStdString();
         loaded.resourceId = load.end.ResourceId;
         return loaded;
     }
@@ -195,7 +230,7 @@ protected:
     }
 
     // The rows of the query as the window opens it, summed by the query's key.
-    TKeyed opened(const TQueryShape& shape, const TSvodKbkFilters& filters)
+    TKeyed opened(const TQueryShape& shape, const TSvodFilters& filters)
     {
         fb::DataSet svod;
         OpenNamedDataSet(ctx, svod, QString::fromLatin1(shape.name), SvodKbkParams(ctx, filters), true);
@@ -242,7 +277,7 @@ protected:
                 continue;
             if (!oktmoMask.isEmpty() && !Like(S(row.Key.Oktmo), oktmoMask))
                 continue;
-            if (!filter.okvedGroup.isEmpty() && !S(row.Key.Okved).startsWith(filter.okvedGroup))
+            if (!filter.okvedGroup.isEmpty() && !InOkvedGroup(row.Key.Okved, filter.okvedGroup))
                 continue;
             TTotals& totals = keyed[shape.key(row.Key)];
             totals.payCount += row.PayCount;
@@ -266,8 +301,10 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
         {"settlement", {}, QStringLiteral("65 601 404"), {}},
         {"one КБК", QStringLiteral("18210102010010000110"), {}, {}},
         {"group КБК in a district", QStringLiteral("18210100000000000000"), QStringLiteral("65 601 000"), {}},
-        {"ОКВЭД section", {}, {}, QStringLiteral("01")},
-        {"ОКВЭД class in a district", {}, QStringLiteral("65 601 000"), QStringLiteral("10.7")},
+        {"ОКВЭД section", {}, {}, QStringLiteral("A")},
+        {"ОКВЭД class", {}, {}, QStringLiteral("01")},
+        {"ОКВЭД class in a district, given longer", {}, QStringLiteral("65 601 000"), QStringLiteral("10.7")},
+        {"ОКВЭД not determined", {}, {}, QStringLiteral("0")},
     };
     const std::vector<TFilterCase> plainCases = {
         {"no filter", {}, {}, {}},
@@ -356,18 +393,81 @@ TEST_F(SvodQueriesTest, TheRunnerPrintsTheSumsOfTheMonth)
     }
 }
 
-TEST_F(SvodQueriesTest, TheRunnerRefusesAKbkTheBookLacks)
+namespace {
+
+struct TRun
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+} // namespace
+
+// A filter the runner cannot read exactly is refused, never widened; a group is taken as written.
+TEST_F(SvodQueriesTest, TheRunnerRefusesWhatItCannotReadExactly)
 {
     ctx.fibdbVetlan.disconnect();
-    QProcess runner;
-    runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
-                 {QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
-                  QStringLiteral("--query"), QStringLiteral("SvodChargeEnterMRGO_KBK"),
-                  QStringLiteral("--resource"), s_detailed.resourceId, QStringLiteral("--kbk"),
-                  QStringLiteral("F00D0000000000000000000000000000")});
-    ASSERT_TRUE(runner.waitForFinished(60000));
-    EXPECT_EQ(runner.exitCode(), 1);
-    EXPECT_TRUE(runner.readAllStandardOutput().isEmpty());
-    EXPECT_TRUE(
-        QString::fromUtf8(runner.readAllStandardError()).contains(QStringLiteral("нет в справочнике КБК")));
+    const auto run = [&](const QString& query, const QStringList& filters) {
+        QProcess runner;
+        runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
+                     QStringList{QStringLiteral("--database"), databasePath(), QStringLiteral("--app"),
+                                 ctx.appPath, QStringLiteral("--query"), query, QStringLiteral("--resource"),
+                                 s_detailed.resourceId} +
+                         filters);
+        EXPECT_TRUE(runner.waitForFinished(60000));
+        return TRun{runner.exitCode(), QString::fromUtf8(runner.readAllStandardOutput()),
+                    QString::fromUtf8(runner.readAllStandardError())};
+    };
+    const QString byKbk = QStringLiteral("SvodChargeEnterKBK");
+    const TRun district = run(byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601 000")});
+    ASSERT_EQ(district.exitCode, 0) << district.err.toStdString();
+    EXPECT_NE(district.out, run(byKbk, {}).out);
+    const TRun header = run(byKbk, {QStringLiteral("--okved-group"), QStringLiteral("A")});
+    ASSERT_EQ(header.exitCode, 0);
+    const QString headerOnly = header.out.left(header.out.indexOf(QLatin1Char('\n')) + 1);
+
+    struct TCase
+    {
+        const char* label;
+        QString query;
+        QStringList filters;
+        int exitCode;
+        QString out;       // when it ran
+        QString errorPart; // when it was refused
+    };
+    const QString refusedOktmo = QStringLiteral("не в виде NN NNN NNN");
+    const std::vector<TCase> cases = {
+        {"8 digits", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65601000")}, 0, district.out, {}},
+        {"11 digits", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65601000000")}, 0, district.out, {}},
+        {"too short", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601")}, 1, {}, refusedOktmo},
+        {"a pattern", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601 ___")}, 1, {}, refusedOktmo},
+        {"empty", byKbk, {QStringLiteral("--oktmo"), QString()}, 1, {}, refusedOktmo},
+        {"a group of \"%\"",
+         byKbk,
+         {QStringLiteral("--okved-group"), QStringLiteral("%")},
+         0,
+         headerOnly,
+         {}},
+        {"a group of \"_\"",
+         byKbk,
+         {QStringLiteral("--okved-group"), QStringLiteral("0_")},
+         0,
+         headerOnly,
+         {}},
+        {"a КБК the book lacks",
+         QStringLiteral("SvodChargeEnterMRGO_KBK"),
+         {QStringLiteral("--kbk"), QStringLiteral("F00D0000000000000000000000000000")},
+         1,
+         {},
+         QStringLiteral("нет в справочнике КБК")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TRun r = run(c.query, c.filters);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(r.out, c.out);
+        if (!c.errorPart.isEmpty()) {
+            EXPECT_TRUE(r.err.contains(c.errorPart)) << r.err.toStdString();
+        }
+    }
 }

@@ -157,6 +157,8 @@ TEST_F(ResourcesViewerTest, ShowsEachLoadedMonthWithItsSumsAndNoEditing)
               (QStringList{QStringLiteral("2024: 01/2024 02/2024"), QStringLiteral("2023:")}));
     EXPECT_FALSE(viewer.action(QStringLiteral("actDelete"))->isEnabled()); // no month yet
     EXPECT_FALSE(viewer.findChild<QAction*>(QStringLiteral("actShowLoadedProtocol"))->isEnabled());
+    for (const char* name : {"actPrint", "actShowSumList"})
+        EXPECT_FALSE(viewer.action(QString::fromLatin1(name))->isEnabled()) << name;
 
     for (int month = 0; month < 2; ++month) {
         choose(viewer, QStringLiteral("0%1/2024").arg(month + 1));
@@ -170,6 +172,8 @@ TEST_F(ResourcesViewerTest, ShowsEachLoadedMonthWithItsSumsAndNoEditing)
         EXPECT_FALSE(viewer.grid()->multiSelect());
         EXPECT_TRUE(viewer.action(QStringLiteral("actDelete"))->isEnabled());
         EXPECT_TRUE(viewer.findChild<QAction*>(QStringLiteral("actShowLoadedProtocol"))->isEnabled());
+        for (const char* name : {"actPrint", "actShowSumList"})
+            EXPECT_TRUE(viewer.action(QString::fromLatin1(name))->isEnabled()) << name;
     }
     const int c30100 = viewer.grid()->columnOfField(QStringLiteral("C30100"));
     ASSERT_GE(c30100, 0);

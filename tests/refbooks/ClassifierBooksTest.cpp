@@ -1,3 +1,4 @@
+#include "MessageBoxAnswerer.h"
 #include "ProgramDbFixture.h"
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DataGrid.h"
@@ -175,4 +176,27 @@ TEST_F(ClassifierBooksTest, TheKbkRefreshRunsItsScriptAndShowsItsResult)
     run(w, "actRefresh");
     at(w, QStringLiteral("18299999999990000110"));
     EXPECT_TRUE(log().contains(QStringLiteral("UPDATE_KBK.sql"))) << log().toStdString();
+}
+
+// Two full codes that would become one are left as they are and named; the script still brings the other
+// codes to their keyed form, and the load's run of it does too.
+TEST_F(ClassifierBooksTest, TheKbkScriptLeavesCodesThatWouldBecomeOneAndNamesThem)
+{
+    TfrmNhiKBKs w(main->ctx, main->fibdsNhiKBK);
+    const QString tax = QStringLiteral("18210601030101000110"),
+                  penalty = QStringLiteral("18210601030102100110");
+    const QString plain = QStringLiteral("18210807010011000110");
+    for (const QString& code : {tax, penalty, plain})
+        execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Полный')"), {code});
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    run(w, "actRefresh");
+    const QString named =
+        QStringLiteral("КБК ") + tax + QStringLiteral(" и ") + penalty +
+        QStringLiteral(" приводятся к одному коду 18210601030100000110: оба оставлены без изменений");
+    EXPECT_EQ(boxes.texts, QStringList{named});
+    EXPECT_TRUE(log().contains(QStringLiteral("UPDATE_KBK.sql: ") + named)) << log().toStdString();
+    at(w, tax);
+    at(w, penalty);
+    at(w, QStringLiteral("18210807010010000110"));
+    EXPECT_FALSE(w.dsGrid.locate(QStringLiteral("CODE"), plain));
 }

@@ -259,6 +259,8 @@ TEST_F(OkvedBookTest, TheChosenViewIsKeptAndChoosingTheShownOneWritesNothing)
     }
     EXPECT_EQ(text::IniFile(dbIni()).readString(u"APP", u"OKVED_VIEW"), QStringLiteral("LIST"));
     ASSERT_TRUE(QFile::remove(dbIni()));
+    ASSERT_TRUE(text::IniFile(dbIni()).writeString(u"APP", u"OKVED_VIEW", u"list"));
+    EXPECT_TRUE(open()->treeShown()); // only "LIST" is the list
     ASSERT_TRUE(text::IniFile(dbIni()).writeString(u"APP", u"OKVED_VIEW", u"LIST"));
     auto w = open();
     EXPECT_FALSE(w->treeShown());

@@ -4,6 +4,8 @@
 //   vetlan-svod --database PATH [--user NAME --password TEXT] [--app FOLDER] --query NAME --resource ID
 //               [--kbk ID] [--oktmo CODE] [--okved-group G]
 //
+// The ОКТМО code is NN NNN NNN, or its 8 digits, or 11 digits (the settlement's 8 are taken); the group
+// is a section letter or a class, taken as written ("_" and "%" are no patterns).
 // Exits 0 when the summary opened; a refused filter or a failed opening goes to the standard error and
 // the log.
 #include "analysis/uSvodFilters.h"
@@ -74,8 +76,9 @@ int main(int argc, char** argv)
         TDbContext ctx;
         db.open(parser, ctx);
 
-        const TSvodKbkFilters filters{parser.value(resource), parser.value(kbk), parser.value(oktmo),
-                                      parser.value(okvedGroup)};
+        const QString oktmoCode = parser.isSet(oktmo) ? OktmoCodeInLayout(parser.value(oktmo)) : QString();
+        const TSvodFilters filters{parser.value(resource), parser.value(kbk), oktmoCode,
+                                   parser.value(okvedGroup)};
         fb::DataSet svod;
         OpenNamedDataSet(ctx, svod, parser.value(query), SvodKbkParams(ctx, filters), true);
         if (!svod.isActive())

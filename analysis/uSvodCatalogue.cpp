@@ -1,0 +1,139 @@
+#include "analysis/uSvodCatalogue.h"
+
+#include "analysis/ufrmSvod.h"
+#include "core/EVetlan.h"
+
+namespace {
+
+const QString kKbkColumn = QStringLiteral("Код дохода по БК");
+const QString kDistrictColumn = QStringLiteral("Код МР или ГО по ОКТМО");
+const QString kSectionColumn = QStringLiteral("Раздел ОКВЭД");
+const QString kClassColumn = QStringLiteral("Класс ОКВЭД");
+
+// The window's КБК, or the one of the row's code.
+QString kbkOf(const TfrmSvod& w)
+{
+    if (!w.Filters().KbkId.isEmpty())
+        return w.Filters().KbkId;
+    const QString code = w.rowText(kKbkColumn);
+    return code.isEmpty() ? QString() : w.IdByCode(QStringLiteral("NhiKBKByCode"), code);
+}
+
+TSvodFilters kbkInTerritory(const TfrmSvod& w)
+{
+    return {w.Filters().ResourceId, kbkOf(w), w.Filters().OktmoCode, {}};
+}
+
+// The same, narrowed to the ОКВЭД group of the row's column.
+template <const QString& Column> TSvodFilters kbkInTerritoryOfRowGroup(const TfrmSvod& w)
+{
+    TSvodFilters f = kbkInTerritory(w);
+    f.OkvedGroup = w.rowText(Column);
+    return f;
+}
+
+} // namespace
+
+const std::vector<TSvodDrillDown>& SvodKbkDrillDowns()
+{
+    const QString bk = QStringLiteral("Бюджетная классификация - ");
+    static const std::vector<TSvodDrillDown> rows = {
+        {.Action = QStringLiteral("actSvodChargeEnterKBK"),
+         .Text = QStringLiteral("Свод по КБК"),
+         .Opens = {TSvodEntry::ShowSvodKBK, QStringLiteral("SvodChargeEnterKBK"),
+                   bk + QStringLiteral("свод по КБК")},
+         .Args =
+             [](const TfrmSvod& w) {
+                 return TSvodFilters{w.Filters().ResourceId, {}, {}, {}};
+             }},
+        {.Action = QStringLiteral("actSvodChargeEnterMRGO_KBK"),
+         .Text = QStringLiteral("Выборка по КБК в разрезе МР и ГО"),
+         .Opens = {TSvodEntry::ShowSvodMRGO_KBK, QStringLiteral("SvodChargeEnterMRGO_KBK"),
+                   bk + QStringLiteral("выборка по КБК в разрезе МР и ГО")},
+         .Args =
+             [](const TfrmSvod& w) {
+                 return TSvodFilters{w.Filters().ResourceId, kbkOf(w), {}, {}};
+             },
+         .Level = TSvodLevel::Region},
+        {.Action = QStringLiteral("actSvodChargeEnterMRGO_KBK_Ex"),
+         .Text = QStringLiteral("Выборка по КБК, МР в разрезе поселений"),
+         .Opens = {TSvodEntry::ShowSvodMRGO_KBK_Ex, QStringLiteral("SvodChargeEnterMRGO_KBK_Ex"),
+                   bk + QStringLiteral("выборка по КБК, МР в разрезе поселений")},
+         .Args =
+             [](const TfrmSvod& w) {
+                 const QString& oktmo = w.Filters().OktmoCode;
+                 return TSvodFilters{w.Filters().ResourceId,
+                                     kbkOf(w),
+                                     oktmo.size() == 10 ? oktmo : w.rowText(kDistrictColumn),
+                                     {}};
+             },
+         .Level = TSvodLevel::NotSettlement},
+        {.Action = QStringLiteral("actSvodChargeEnterKBK_OKVEDField"),
+         .Text = QStringLiteral("Выборка по КБК в разрезе разделов ОКВЭД"),
+         .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_R_OKVED"),
+                   bk + QStringLiteral("выборка по КБК в разрезе разделов ОКВЭД")},
+         .Args = kbkInTerritory,
+         .ShownFor = QStringLiteral("SvodChargeEnterKBK"),
+         .SeparatorBefore = true},
+        {.Action = QStringLiteral("actSvodChargeEnterKBK_OKVED_R"),
+         .Text = QStringLiteral("Выборка по КБК в разрезе ОКВЭД (по разделу ОКВЭД)"),
+         .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_OKVED_R"),
+                   bk + QStringLiteral("выборка по КБК в разрезе ОКВЭД (по разделу ОКВЭД)")},
+         .Args = kbkInTerritoryOfRowGroup<kSectionColumn>,
+         .ShownFor = QStringLiteral("SvodChargeEnterKBK_R_OKVED"),
+         .NeedsColumn = kSectionColumn},
+        {.Action = QStringLiteral("actSvodChargeEnterKBK_OKVEDSubField"),
+         .Text = QStringLiteral("Выборка по КБК в разрезе классов раздела ОКВЭД"),
+         .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_PR_OKVED"),
+                   bk + QStringLiteral("выборка по КБК в разрезе классов раздела ОКВЭД")},
+         .Args = kbkInTerritoryOfRowGroup<kSectionColumn>,
+         .ShownFor = QStringLiteral("SvodChargeEnterKBK_R_OKVED"),
+         .NeedsColumn = kSectionColumn},
+        {.Action = QStringLiteral("actSvodChargeEnterKBK_OKVED_PR"),
+         .Text = QStringLiteral("Выборка по КБК в разрезе ОКВЭД (по классу ОКВЭД)"),
+         .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_OKVED_PR"),
+                   bk + QStringLiteral("выборка по КБК в разрезе ОКВЭД (по классу ОКВЭД)")},
+         .Args = kbkInTerritoryOfRowGroup<kClassColumn>,
+         .ShownFor = QStringLiteral("SvodChargeEnterKBK_PR_OKVED"),
+         .NeedsColumn = kClassColumn},
+        {.Action = QStringLiteral("actSvodChargeEnterKBK_OKVED"),
+         .Text = QStringLiteral("Выборка по КБК в разрезе ОКВЭД"),
+         .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_OKVED"),
+                   bk + QStringLiteral("выборка по КБК в разрезе ОКВЭД")},
+         .Args = kbkInTerritory,
+         .ShownFor = QStringLiteral("SvodChargeEnterKBK")},
+        {.Action = QStringLiteral("actSvodChargeEnterKBK_Status"),
+         .Text = QStringLiteral("Выборка по КБК в разрезе статусов налогоплательщиков"),
+         .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_Status"),
+                   bk + QStringLiteral("выборка по КБК в разрезе статусов налогоплательщиков")},
+         .Args = kbkInTerritory,
+         .ShownFor = QStringLiteral("SvodChargeEnterKBK")},
+        {.Action = QStringLiteral("actSvodChargeEnterKBK_Category"),
+         .Text = QStringLiteral("Выборка по КБК в разрезе категорий налогоплательщиков"),
+         .Opens = {TSvodEntry::ShowSvodKBK_OKVED, QStringLiteral("SvodChargeEnterKBK_Category"),
+                   bk + QStringLiteral("выборка по КБК в разрезе категорий налогоплательщиков")},
+         .Args = kbkInTerritory,
+         .ShownFor = QStringLiteral("SvodChargeEnterKBK")},
+    };
+    return rows;
+}
+
+const std::vector<TSvodMenuRow>& SvodMenuRows()
+{
+    // The menu opens some summaries a window drills down to: their rows are the same.
+    const auto drilled = [](const std::vector<TSvodDrillDown>& table, const char* action) {
+        for (const TSvodDrillDown& row : table)
+            if (row.Action == QLatin1String(action))
+                return TSvodMenuRow{row.Action, row.Opens};
+        throw EVetlan(QStringLiteral("No drill-down ") + QLatin1String(action) + QStringLiteral(" to bind"));
+    };
+    static const std::vector<TSvodMenuRow> rows = {
+        drilled(SvodKbkDrillDowns(), "actSvodChargeEnterKBK"),
+        drilled(SvodKbkDrillDowns(), "actSvodChargeEnterMRGO_KBK"),
+        drilled(SvodKbkDrillDowns(), "actSvodChargeEnterMRGO_KBK_Ex"),
+        {QStringLiteral("actSvodMonitoringKBK"),
+         {TSvodEntry::ShowSvodKBK, QStringLiteral("SvodMonitoringKBK"),
+          QStringLiteral("Мониторинг местных бюджетов - свод по КБК")}},
+    };
+    return rows;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "analysis/uSvodFilters.h"
+
+#include <QString>
+
+#include <vector>
+
+class TfrmSvod;
+
+// The entry routines through which every summary opens (analysis/uSvods.h).
+enum class TSvodEntry
+{
+    ShowSvodKBK,
+    ShowSvodMRGO_KBK,
+    ShowSvodKBK_OKVED,
+    ShowSvodMRGO_KBK_Ex
+};
+
+// A summary as one opens it: its entry, its query and the caption of its window.
+struct TSvodTarget
+{
+    TSvodEntry Entry;
+    QString Query = {};
+    QString Caption = {};
+};
+
+// The territory levels of the login at which a drill-down is offered.
+enum class TSvodLevel
+{
+    Any,
+    Region,       // level 0 only: the drill-downs by districts
+    NotSettlement // every level but 2: the drill-downs by settlements
+};
+
+// One drill-down of a summary window: an action of its pop-up that opens another summary with the
+// window's filters and the values of its current row. Never enabled over the query it opens.
+struct TSvodDrillDown
+{
+    QString Action = {}; // the action's name
+    QString Text = {};   // its caption
+    TSvodTarget Opens;
+    // What it passes to the entry; an empty filter is asked by the entry or taken from its default.
+    TSvodFilters (*Args)(const TfrmSvod& from) = nullptr;
+    QString ShownFor = {}; // shown only over this query; empty: over any
+    TSvodLevel Level = TSvodLevel::Any;
+    QString NeedsColumn = {}; // enabled only on a row where this column is not empty
+    bool SeparatorBefore = false;
+};
+
+// The drill-downs of the summary window by КБК, in the order of its pop-up.
+const std::vector<TSvodDrillDown>& SvodKbkDrillDowns();
+
+// The main menu's summaries: an action and what it opens, every filter left to the entry's questions.
+struct TSvodMenuRow
+{
+    QString Action = {};
+    TSvodTarget Opens;
+};
+const std::vector<TSvodMenuRow>& SvodMenuRows();

@@ -1,0 +1,453 @@
+#include "analysis/ufrmSvod.h"
+
+#include "analysis/uSvodOpening.h"
+#include "analysis/uSvods.h"
+#include "analysis/ufrmPleaseWait.h"
+#include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_Export.h"
+#include "core/uCommonProcs_GridTools.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_NamedQuery.h"
+#include "core/uCommonProcs_PrintGrid.h"
+#include "core/uCommonProcs_Records.h"
+#include "core/uCommonProcs_Settings.h"
+#include "core/uCommonProcs_System.h"
+#include "core/uCommonProcs_Text.h"
+#include "core/uDbContext.h"
+#include "core/uVetlanApplication.h"
+#include "core/ufrmVetlanMain.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DbLookupCombo.h"
+#include "platform/report/Report.h"
+#include "refbooks/uOKATOs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const QString kSettlementColumns[] = {QStringLiteral("Код поселения по ОКТМО"),
+                                      QStringLiteral("Код поселения")};
+
+QString quoted(QString text)
+{
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+bool levelAllows(TSvodLevel level)
+{
+    switch (level) {
+    case TSvodLevel::Region:
+        return MunicipalityLevel == 0;
+    case TSvodLevel::NotSettlement:
+        return MunicipalityLevel != 2;
+    case TSvodLevel::Any:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+TfrmSvod::TfrmSvod(TDbContext& ctx, QWidget* parent, TSvodDeclaration declaration,
+                   const TSvodFilters& filters, const QString& queryName, const QString& caption)
+    : TfrmGrid(ctx, parent, TDeferCreate{}), m_declaration(std::move(declaration)), m_filters(filters),
+      m_queryName(queryName), m_caption(caption)
+{
+    // The report data set takes its name from the title at FormCreate.
+    setWindowTitle(ReportUserName(caption));
+    buildPanel();
+    BindDataSet(fibdsSvod);
+    grid()->setMinimumTitleHeight(20);
+    // Summaries are read-only.
+    for (const char* name : {"actAddNew", "actEdit", "actDelete", "actEditMany"}) {
+        action(QString::fromLatin1(name))->setEnabled(false);
+        action(QString::fromLatin1(name))->setVisible(false);
+    }
+    if (auto* band = findChild<QToolBar*>(QStringLiteral("tbbRec")))
+        band->hide();
+    addDrillDowns();
+    FormCreate();
+    setWindowTitle(caption);
+    lblSvodName->setText(caption);
+    stbPanel0->setText(caption);
+    try {
+        openBooks();
+        if (m_declaration.Settlements)
+            SetUpOKATODataSet(ctx, fibdsOKATO);
+        ShowFilterValues();
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Во время открытия свода \"") + caption +
+                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+        WriteLog(text);
+        ShowErrorText(text);
+    }
+}
+
+TfrmSvod::~TfrmSvod()
+{
+    // The summary's rows go before the base's view of them, which would run the rules on their way out.
+    dsGrid.setDataSet(nullptr);
+    closeBalloon();
+}
+
+QString TfrmSvod::ReportUserName(const QString& caption)
+{
+    return caption.size() < 38 ? caption : caption.left(17) + QStringLiteral("...") + caption.right(17);
+}
+
+void TfrmSvod::buildPanel()
+{
+    auto* Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* grid = new QGridLayout(Panel1);
+    lblSvodName = new QLabel(Panel1);
+    QFont bold = lblSvodName->font();
+    bold.setBold(true);
+    lblSvodName->setFont(bold);
+    lblResource = new QLabel(QStringLiteral("Информационный ресурс по состоянию на "), Panel1);
+    grid->addWidget(lblSvodName, 0, 0, 1, 3);
+    grid->addWidget(lblResource, 1, 0, 1, 3);
+    int row = 2;
+    for (const TSvodFilterSpec& spec : m_declaration.Filters) {
+        grid->addWidget(new QLabel(spec.Label, Panel1), row, 0);
+        auto* combo = new grid::DbLookupCombo(Panel1);
+        combo->setObjectName(spec.Combo);
+        combo->setKeyField(spec.KeyField);
+        combo->setListFields(spec.Columns.join(QLatin1Char(';')));
+        combo->setColumnTitles(spec.Titles);
+        combo->setMinimumWidth(170);
+        combo->installEventFilter(this);
+        auto* name = new QLineEdit(Panel1);
+        name->setObjectName(spec.NameEdit);
+        name->setReadOnly(true);
+        grid->addWidget(combo, row, 1);
+        grid->addWidget(name, row, 2);
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, name] {
+            name->setText(combo->chosenValue(QStringLiteral("NAME")).toString());
+            name->setCursorPosition(0);
+            if (combo->hasFocus())
+                balloon(combo);
+        });
+        m_combos.push_back(combo);
+        m_names.push_back(name);
+        ++row;
+    }
+    grid->setColumnStretch(2, 1);
+    auto* main = qobject_cast<QVBoxLayout*>(layout());
+    main->insertWidget(1, Panel1);
+    auto* stbStatus = new QStatusBar(this);
+    stbPanel0 = new QLabel(stbStatus);
+    stbPanel0->setFixedWidth(500);
+    stbPanel1 = new QLabel(stbStatus);
+    stbStatus->addWidget(stbPanel0);
+    stbStatus->addWidget(stbPanel1, 1);
+    main->addWidget(stbStatus);
+}
+
+void TfrmSvod::openBooks()
+{
+    for (std::size_t i = 0; i < m_declaration.Filters.size(); ++i) {
+        const TSvodFilterSpec& spec = m_declaration.Filters[i];
+        auto& book = *m_books.emplace_back(std::make_unique<fb::DataSet>());
+        OpenNamedDataSet(m_ctx, book, spec.Book, {});
+        m_combos[i]->setListDataSet(&book);
+        if (spec.ActiveOnly && book.fieldIndex(QStringLiteral("IS_ACTIVE")) >= 0)
+            m_combos[i]->setListFilter(QStringLiteral("IS_ACTIVE = 1"));
+    }
+}
+
+void TfrmSvod::ShowFilterValues()
+{
+    for (std::size_t i = 0; i < m_combos.size(); ++i) {
+        const QString& value = m_filters.*m_declaration.Filters[i].Field;
+        m_combos[i]->setKeyValue(value.isEmpty() ? fb::Value() : fb::Value(value));
+        m_combos[i]->setEnabled(!value.isEmpty());
+    }
+    if (m_filters.ResourceId.isEmpty()) {
+        lblResource->clear();
+        return;
+    }
+    const fb::Value date = GetFieldById(m_ctx, QStringLiteral("RESOURCE_TBL"), QStringLiteral("STATE_DATE"),
+                                        m_filters.ResourceId);
+    if (!date.isNull())
+        lblResource->setText(lblResource->text() + date.toString());
+}
+
+void TfrmSvod::Open()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        StartOpening(true);
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Во время открытия свода \"") + m_caption +
+                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+        WriteLog(text);
+        ShowErrorText(text);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmSvod::StartOpening(bool logSteps)
+{
+    // A time left from an earlier opening would tell of rows no longer shown.
+    stbPanel1->clear();
+    const TParamValues params = m_declaration.Params(m_ctx, m_filters);
+    if (logSteps)
+        WriteLog(QStringLiteral("DS thread created..."));
+    const qint64 elapsed = OpenSvodDataSet(m_ctx, this, dsGrid, fibdsSvod, m_queryName, params, m_opening);
+    if (logSteps)
+        WriteLog(QStringLiteral("Form closed..."));
+    FormatGrid();
+    if (logSteps)
+        WriteLog(QStringLiteral("Grid formatted..."));
+    if (elapsed >= 0)
+        stbPanel1->setText(QStringLiteral("Время подготовки свода: ") + ElapsedClockText(elapsed));
+    alGridUpdate();
+}
+
+void TfrmSvod::FormatGrid()
+{
+    // The grid shows every column the summary returns, titled by its alias.
+    if (fibdsSvod.isActive())
+        grid()->setColumnsFromFields();
+    RestoreGridLayout(*grid(), GridFormat, m_ctx.appPath);
+    ApplyColumnNames(m_ctx, *grid());
+}
+
+void TfrmSvod::readFilters()
+{
+    // A drop-down off since creation stays empty, so its filter stays off.
+    for (std::size_t i = 0; i < m_combos.size(); ++i)
+        m_filters.*m_declaration.Filters[i].Field =
+            m_combos[i]->isEnabled() ? m_combos[i]->keyValue().toString() : QString();
+}
+
+void TfrmSvod::actRefreshExecute()
+{
+    closeBalloon();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        grid()->setFooterRowCount(0);
+        readFilters();
+        StartOpening(false);
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Во время переоткрытия свода \"") + m_caption +
+                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+        WriteLog(text);
+        ShowErrorText(text);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+std::vector<std::pair<const TSvodFilterSpec*, std::pair<QString, QString>>> TfrmSvod::chosenFilters() const
+{
+    std::vector<std::pair<const TSvodFilterSpec*, std::pair<QString, QString>>> chosen;
+    for (std::size_t i = 0; i < m_combos.size(); ++i) {
+        const TSvodFilterSpec& spec = m_declaration.Filters[i];
+        if (!(m_filters.*spec.Field).isEmpty())
+            chosen.push_back({&spec,
+                              {m_combos[i]->chosenValue(spec.CodeField).toString(),
+                               m_combos[i]->chosenValue(QStringLiteral("NAME")).toString()}});
+    }
+    return chosen;
+}
+
+std::vector<std::pair<QString, QString>> TfrmSvod::SvodVariables() const
+{
+    std::vector<std::pair<QString, QString>> v;
+    if (!m_filters.ResourceId.isEmpty()) {
+        const auto field = [&](const char* name) {
+            return GetFieldById(m_ctx, QStringLiteral("RESOURCE_TBL"), QString::fromLatin1(name),
+                                m_filters.ResourceId);
+        };
+        const fb::Value month = field("FOR_MONTH");
+        if (!month.isNull()) {
+            v.emplace_back(QStringLiteral("Отчетный месяц"), quoted(MonthName(int(month.toInt64()))));
+            v.emplace_back(QStringLiteral("Отчетный год"), quoted(field("FOR_YEAR").toString()));
+            v.emplace_back(QStringLiteral("По состоянию на"), quoted(field("STATE_DATE").toString()));
+        }
+    }
+    for (std::size_t i = 0; i < m_combos.size(); ++i) {
+        const TSvodFilterSpec& spec = m_declaration.Filters[i];
+        if (!spec.CodeVariable.isEmpty())
+            v.emplace_back(spec.CodeVariable, quoted(m_combos[i]->currentText()));
+        if (!spec.NameVariable.isEmpty())
+            v.emplace_back(spec.NameVariable, quoted(m_names[i]->text()));
+    }
+    v.emplace_back(QStringLiteral("Наименование свода"), quoted(m_caption));
+    return v;
+}
+
+void TfrmSvod::SetFRVariables()
+{
+    TfrmGrid::SetFRVariables();
+    for (const auto& [name, expression] : SvodVariables())
+        frxReport1().setVariable(name, expression);
+}
+
+QString TfrmSvod::PrintTitle() const
+{
+    QString title = m_caption + QStringLiteral(" (") + lblResource->text();
+    for (const auto& [spec, chosen] : chosenFilters())
+        title += QStringLiteral(", ") + spec->TitleWord + QLatin1Char(' ') + chosen.first +
+                 QStringLiteral(" \"") + chosen.second + QLatin1Char('"');
+    return title + QLatin1Char(')');
+}
+
+void TfrmSvod::actPrintExecute()
+{
+    PrintGrid(*grid(), PrintTitle(), GetParameter(m_ctx, QStringLiteral("OKTMO_NAME")).toString());
+}
+
+QString TfrmSvod::ExportTitle() const
+{
+    return m_caption + QStringLiteral(" - ") + lblResource->text() + QStringLiteral(" - ") +
+           QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QStringList TfrmSvod::ExportFilterLines() const
+{
+    QStringList lines;
+    for (const auto& [spec, chosen] : chosenFilters()) {
+        const QString value = chosen.first + QLatin1Char(' ') + chosen.second;
+        if (!value.trimmed().isEmpty())
+            lines << spec->TitleWord + QLatin1Char('=') + value;
+    }
+    return lines;
+}
+
+void TfrmSvod::Act_ToExcelExecute()
+{
+    if (!m_declaration.ExportWithFilters)
+        return TfrmGrid::Act_ToExcelExecute();
+    ExportGridToExcel(*grid(), ExportTitle(), ExportFilterLines());
+}
+
+void TfrmSvod::Act_ToOpenOfficeCalcExecute()
+{
+    if (!m_declaration.ExportWithFilters)
+        return TfrmGrid::Act_ToOpenOfficeCalcExecute();
+    ExportGridToCalc(*grid(), ExportTitle(), ExportFilterLines());
+}
+
+QString TfrmSvod::IdByCode(const QString& query, const QString& code) const
+{
+    fb::DataSet ds;
+    OpenNamedDataSet(m_ctx, ds, query, {fb::Value(code)});
+    return ds.isActive() && ds.recordCount() == 1 ? ds.value(QStringLiteral("ID")).toString() : QString();
+}
+
+bool TfrmSvod::hasColumn(const QString& column) const
+{
+    return dsGrid.fieldIndex(column) >= 0;
+}
+
+QString TfrmSvod::rowText(const QString& column) const
+{
+    const int field = dsGrid.fieldIndex(column);
+    const int position = dsGrid.currentPosition();
+    return field < 0 || position < 0 ? QString() : dsGrid.value(position, field).toString();
+}
+
+void TfrmSvod::addDrillDowns()
+{
+    QMenu* popup = gridPopupMenu();
+    popup->addSeparator();
+    auto add = [this, popup](const QString& name, const QString& text, std::function<void()> run) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(name);
+        a->setProperty("category", QStringLiteral("SVOD"));
+        connect(a, &QAction::triggered, this, [this, run = std::move(run)] {
+            closeBalloon();
+            try {
+                run();
+            } catch (const std::exception& e) {
+                HandleException(this, e);
+            }
+        });
+        addAction(a);
+        popup->addAction(a);
+        return a;
+    };
+    for (const TSvodDrillDown& row : m_declaration.DrillDowns) {
+        if (row.SeparatorBefore)
+            popup->addSeparator();
+        m_drillActions.push_back(
+            add(row.Action, row.Text, [this, &row] { ShowSvod(row.Opens, row.Args(*this)); }));
+    }
+    if (m_declaration.Settlements) {
+        popup->addSeparator()->setObjectName(QStringLiteral("miSeparatorSettlements"));
+        add(QStringLiteral("actShowSettlements"), QStringLiteral("Населённые пункты поселения"),
+            [this] { showSettlements(); });
+    }
+}
+
+void TfrmSvod::showSettlements()
+{
+    const QString code =
+        hasColumn(kSettlementColumns[0]) ? rowText(kSettlementColumns[0]) : rowText(kSettlementColumns[1]);
+    const fb::Value id = code.isEmpty() ? fb::Value()
+                                        : GetIdByCode(m_ctx, QStringLiteral("BUDGET_RECIPIENT_TBL"),
+                                                      QStringLiteral("ID"), code, true, false);
+    ShowTerritoryOKATOs(m_ctx, this, fibdsOKATO, id, 0);
+}
+
+void TfrmSvod::alGridUpdate()
+{
+    TfrmGrid::alGridUpdate();
+    // The worker has the data set while an opening runs; the rules run already while the base is made.
+    if (m_opening || m_drillActions.size() != m_declaration.DrillDowns.size())
+        return;
+    for (std::size_t i = 0; i < m_drillActions.size(); ++i) {
+        const TSvodDrillDown& row = m_declaration.DrillDowns[i];
+        m_drillActions[i]->setVisible((row.ShownFor.isEmpty() || row.ShownFor == m_queryName) &&
+                                      levelAllows(row.Level));
+        m_drillActions[i]->setEnabled(m_queryName != row.Opens.Query &&
+                                      (row.NeedsColumn.isEmpty() || !rowText(row.NeedsColumn).isEmpty()));
+    }
+    if (!m_declaration.Settlements)
+        return;
+    const bool settlements = hasColumn(kSettlementColumns[0]) || hasColumn(kSettlementColumns[1]);
+    if (QAction* a = action(QStringLiteral("actShowSettlements")))
+        a->setVisible(settlements);
+    if (QAction* s = gridPopupMenu()->findChild<QAction*>(QStringLiteral("miSeparatorSettlements")))
+        s->setVisible(settlements);
+}
+
+void TfrmSvod::balloon(QWidget* combo)
+{
+    closeBalloon();
+    BalloonWnd = ShowBalloonHint(combo, QStringLiteral("Изменено"),
+                                 QStringLiteral("Для вступления изменений в силу необходимо обновить список "
+                                                "нажатием кнопки \"Обновить\""),
+                                 TBalloonIcon::Info);
+}
+
+void TfrmSvod::closeBalloon()
+{
+    delete BalloonWnd.data();
+    BalloonWnd = nullptr;
+}
+
+bool TfrmSvod::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut ||
+        (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape))
+        closeBalloon();
+    return TfrmGrid::eventFilter(watched, event);
+}
