@@ -134,6 +134,12 @@ void TPaymentRecordBuilder::setOkato(QByteArrayView value)
 
 void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
 {
+    // Only a code found as it stands is remembered: a recoded or replaced one is counted every time.
+    std::int32_t found;
+    if (m_oktmoMemo.find(value, found)) {
+        m_oktmo = found;
+        return;
+    }
     char buffer[TCodeIndex::kPaddedBytes] = {};
     QByteArrayView code(buffer, OktmoKey(value, buffer));
     const QByteArray recoded = m_recoding.newCode(code);
@@ -142,6 +148,8 @@ void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
         code = QByteArrayView(buffer, OktmoKey(recoded, buffer));
     }
     std::int32_t index = m_oktmoIndex.findPadded(code);
+    if (index >= 0 && recoded.isEmpty())
+        m_oktmoMemo.remember(value, index);
     if (index < 0) {
         m_recoding.count(code);
         const QByteArray replacement = m_recoding.defaultReplacement();

@@ -180,7 +180,9 @@ bool TTaxFileReader::keyIs(QByteArrayView key, QByteArrayView upperKey)
     return text::upperCp1251(key.toByteArray()) == upperKey;
 }
 
-bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t& spelling)
+// The word compare is inline in nextDocument; an unseen spelling goes through the slow path once.
+[[gnu::always_inline]] inline bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey,
+                                                              std::uint64_t& spelling)
 {
     Q_ASSERT(upperKey.size() <= 8);
     if (key.size() != upperKey.size() || key.isEmpty())
@@ -189,8 +191,12 @@ bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey, std
     std::uint64_t word;
     std::memcpy(&word, key.data(), sizeof word);
     word &= ~std::uint64_t(0) >> (64 - 8 * key.size());
-    if (word == spelling)
-        return true;
+    return word == spelling || newSpellingMatches(key, upperKey, word, spelling);
+}
+
+bool TTaxFileReader::newSpellingMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t word,
+                                        std::uint64_t& spelling)
+{
     copyInto(m_upper, key);
     m_upper = text::upperCp1251(std::move(m_upper));
     if (QByteArrayView(m_upper) != upperKey)

@@ -123,6 +123,8 @@ private:
     // eight bytes at most). A file keeps one spelling of a key, so the last spelling that matched, kept as
     // a word, is compared first.
     bool keyMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t& spelling);
+    bool newSpellingMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t word,
+                            std::uint64_t& spelling);
 
     std::unique_ptr<QIODevice> m_device;
     QString m_fileName;
