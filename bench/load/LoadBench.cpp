@@ -8,9 +8,9 @@
 // load's time is printed stage by stage against it. The same month with a share of its payment records
 // skipped (a КБК the book lacks) is loaded too, and its speed compared with the plain month's. Exits 1
 // when a load fails, its sums differ from the generator's, or a ratio is beyond its limit.
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Records.h"
@@ -127,16 +127,7 @@ void openDatabase(TDbContext& ctx, const QString& database, const taxgen::TResul
     if (!InstallSqlDecryptor(ctx))
         throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
     ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-    fb::Transaction t(ctx.fibdbVetlan);
-    t.start();
-    fb::Statement q(ctx.fibdbVetlan, t);
-    q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
-    for (const QString& path : month.Files) {
-        q.setParam(0, QFileInfo(path).fileName());
-        q.setParam(1, CRC32Text(FileCRC32(path)));
-        q.execute();
-    }
-    t.commit();
+    bench::registerFiles(ctx, month.Files);
 }
 
 TLoadRun load(TDbContext& ctx, const QString& folder)
