@@ -444,19 +444,22 @@ void TLoadPipeline::readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader
 {
     builder.readDocuments(
         reader, [&](const TTaxDocument& document, const std::vector<TPaymentRecord>& records) {
-            ++m_progress.DocumentsRead;
+            // The load alone writes the counters and the window only shows them: plain stores, not the
+            // locked instructions of ++ and =, four of them for every document.
+            constexpr auto relaxed = std::memory_order_relaxed;
+            m_progress.DocumentsRead.store(m_progress.DocumentsRead.load(relaxed) + 1, relaxed);
             for (const TPaymentRecord& record : records) {
                 if (record.hasKbk() && record.hasOktmo()) {
                     file.aggregate->add(record);
                     continue;
                 }
-                ++m_progress.RecordsSkipped;
+                m_progress.RecordsSkipped.store(m_progress.RecordsSkipped.load(relaxed) + 1, relaxed);
                 skipRecord(builder, document, record, file);
             }
             ++file.documentsRead;
-            m_progress.AggregateKeys = m_contents->size() + file.aggregate->size();
-            m_progress.FileLinesRead = reader.lineNumber();
-            m_progress.BytesRead = file.bytesBefore + reader.position();
+            m_progress.AggregateKeys.store(m_contents->size() + file.aggregate->size(), relaxed);
+            m_progress.FileLinesRead.store(reader.lineNumber(), relaxed);
+            m_progress.BytesRead.store(file.bytesBefore + reader.position(), relaxed);
             return checkPoint();
         });
     m_recordLog.flush();
