@@ -226,29 +226,31 @@ int main(int argc, char** argv)
         TLoadRun best, bestSkipped;
         std::vector<std::vector<fb::Value>> rows;
         double bare = 0;
-        for (int i = 0; i < repeats; ++i) {
-            {
+        long peakKb = 0;
+        // The plain loads first: the peak after the first is what a month's keys take; the skipped
+        // records' texts come on top of it in the other month.
+        for (int pass = 0; pass < (skippedMonth ? 2 : 1); ++pass) {
+            for (int i = 0; i < repeats; ++i) {
                 TDbContext ctx;
-                openDatabase(ctx, work.filePath(QStringLiteral("Vetlan%1.fdb").arg(i)), month);
-                const TLoadRun run = load(ctx, folder);
-                if (i == 0 || run.seconds < best.seconds)
-                    best = run;
-                rows = finalRows(ctx, run.resourceId);
-                checkSums(month, rows);
+                const taxgen::TResult& m = pass == 0 ? month : *skippedMonth;
+                openDatabase(ctx, work.filePath(QStringLiteral("Vetlan%1-%2.fdb").arg(pass).arg(i)), m);
+                const TLoadRun run = load(ctx, pass == 0 ? folder : skippedFolder);
+                if (pass == 0 && i == 0)
+                    peakKb = statusKb("VmHWM"); // before the benchmark's own copy of the rows
+                TLoadRun& kept = pass == 0 ? best : bestSkipped;
+                if (i == 0 || run.seconds < kept.seconds)
+                    kept = run;
+                const std::vector<std::vector<fb::Value>> loaded = finalRows(ctx, run.resourceId);
+                checkSums(m, loaded);
+                if (pass > 0)
+                    continue;
+                rows = loaded;
                 const double b = bareInsertSeconds(ctx, rows);
                 if (i == 0 || b < bare)
                     bare = b;
             }
-            if (skippedMonth) {
-                TDbContext ctx;
-                openDatabase(ctx, work.filePath(QStringLiteral("Skipped%1.fdb").arg(i)), *skippedMonth);
-                const TLoadRun run = load(ctx, skippedFolder);
-                if (i == 0 || run.seconds < bestSkipped.seconds)
-                    bestSkipped = run;
-                checkSums(*skippedMonth, finalRows(ctx, run.resourceId));
-            }
         }
-        const long peakKb = statusKb("VmHWM");
+        const long skippedPeakKb = statusKb("VmHWM");
         bench::TScan scan = bench::scanLines(month.Files);
         for (int i = 0; i < 3; ++i) {
             const bench::TScan s = bench::scanLines(month.Files);
@@ -285,8 +287,11 @@ int main(int argc, char** argv)
                         skippedPercent, bestSkipped.seconds, bestSkipped.times.Read, skippedRatio, minRatio,
                         skippedPassed ? "PASS" : "FAIL");
         }
-        std::printf("peak memory: %.1f MB before the loads, %.1f MB after (%.0f content keys)\n",
+        std::printf("peak memory: %.1f MB before the loads, %.1f MB after the plain ones (%.0f content keys)",
                     baseKb / 1024.0, peakKb / 1024.0, rowCount);
+        if (skippedMonth)
+            std::printf(", %.1f MB after the skipping ones", skippedPeakKb / 1024.0);
+        std::printf("\n");
         return passed && skippedPassed ? 0 : 1;
     } catch (const EVetlan& e) {
         std::printf("error: %s\n", qPrintable(e.message()));
