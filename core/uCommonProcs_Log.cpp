@@ -10,8 +10,8 @@
 #include <QFileInfo>
 
 #include <atomic>
-#include <utility>
 #include <mutex>
+#include <utility>
 
 namespace {
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <chrono>
 

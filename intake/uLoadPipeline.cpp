@@ -497,7 +497,8 @@ QByteArray TLoadPipeline::skippedCode(const TPaymentRecordBuilder& builder, TBoo
     std::optional<QString> code = m_books.codeOf(book, id);
     if (!code) {
         code = book == TBook::Oktmo
-                   ? GetFieldById(m_ctx, QStringLiteral("BUDGET_RECIPIENT_TBL"), QStringLiteral("OKTMO_CODE"), id)
+                   ? GetFieldById(m_ctx, QStringLiteral("BUDGET_RECIPIENT_TBL"), QStringLiteral("OKTMO_CODE"),
+                                  id)
                          .toString()
                    : GetFieldById(m_ctx, QStringLiteral("KBK_TBL"), QStringLiteral("CODE"), id).toString();
     }

@@ -167,7 +167,8 @@ inline const TClasses kClasses;
 {
     std::uint32_t first4;
     std::memcpy(&first4, key, sizeof first4);
-    return key[4] != '0' ? int(tax_code::Other) : tax_code::kClasses.byTens[tax_detail::parseFourDigits(first4)];
+    return key[4] != '0' ? int(tax_code::Other)
+                         : tax_code::kClasses.byTens[tax_detail::parseFourDigits(first4)];
 }
 
 // The class of a five-byte key, read a word at a time.
@@ -235,7 +236,8 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
 
 // The line loop runs once per line of a region's month: it stays inline in the callers' loops.
 
-[[gnu::always_inline]] inline bool TTaxFileReader::splitLine(const char* begin, const char* end, TTaxLine& line)
+[[gnu::always_inline]] inline bool TTaxFileReader::splitLine(const char* begin, const char* end,
+                                                             TTaxLine& line)
 {
     if (end > begin && end[-1] == '\r')
         --end;

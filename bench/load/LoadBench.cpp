@@ -188,9 +188,10 @@ int main(int argc, char** argv)
                                     QStringLiteral("N"), QStringLiteral("64"));
     const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Number of files."),
                                    QStringLiteral("N"), QStringLiteral("4"));
-    const QCommandLineOption limit(QStringLiteral("limit"),
-                                   QStringLiteral("Highest load time accepted, in floors (scan + bare insert)."),
-                                   QStringLiteral("R"), QStringLiteral("2.0"));
+    const QCommandLineOption limit(
+        QStringLiteral("limit"),
+        QStringLiteral("Highest load time accepted, in floors (scan + bare insert)."), QStringLiteral("R"),
+        QStringLiteral("2.0"));
     const QCommandLineOption skipped(QStringLiteral("skipped-percent"),
                                      QStringLiteral("Payment records skipped in the month compared with the "
                                                     "plain one; 0 leaves it out."),

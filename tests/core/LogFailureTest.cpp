@@ -8,9 +8,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 // In the window, a log that cannot be written is told in one error box per run, not one per entry.
 TEST(LogFailureTest, ALogThatCannotBeWrittenIsToldOnce)
@@ -50,9 +49,10 @@ TEST(LogFailureTest, ABatchWritesWhatWriteLogWould)
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         // The stamps may differ by a second.
         return QString::fromLatin1(file.readAll().toHex())
-            .replace(QRegularExpression(QStringLiteral("(3[0-9]){2}2e(3[0-9]){2}2e(3[0-9]){4}20(3[0-9]){2}3a(3["
-                                                       "0-9]){2}3a(3[0-9]){2}")),
-                     QStringLiteral("stamp"));
+            .replace(
+                QRegularExpression(QStringLiteral("(3[0-9]){2}2e(3[0-9]){2}2e(3[0-9]){4}20(3[0-9]){2}3a(3["
+                                                  "0-9]){2}3a(3[0-9]){2}")),
+                QStringLiteral("stamp"));
     };
     const QString plain = written(QStringLiteral("plain.log"), [&texts] {
         for (const QString& text : texts)

@@ -557,6 +557,42 @@ TEST_F(LoadPipelineTest, KeepsNullForAColumnNoAmountReachedAndCountsOnlyWithAnAm
               4);
 }
 
+// A skipped record names its territory's code even when the ОКТМО book's query leaves the territory
+// out and only its ОКАТО found it: from the database then, once.
+TEST_F(LoadPipelineTest, SkippedRecordNamesATerritoryTheBookQueryLeavesOut)
+{
+    writeQuery(
+        QStringLiteral("NhiOKTMO_s.sql"),
+        QStringLiteral("SELECT ID, OKTMO_CODE FROM BUDGET_RECIPIENT_TBL WHERE OKTMO_CODE <> '65 601 404'"));
+    QTemporaryDir folder;
+    const QString name = QFileInfo(m_month.Files[0]).fileName().left(19) + QStringLiteral("000.txt");
+    const QString document =
+        QStringLiteral("ИдДок:%1\nДатаДок:06.02.2024\n20100:65220804\n20300:%2\n30100:1\n@@@\n");
+    const QString text =
+        QStringLiteral("ИдФайл:6500**20240301100001\nТипИнф:ПЛАТЕЖИ\nНаимОтпр:УФНС\nКолДок:3\n@@@\n") +
+        document.arg(QStringLiteral("S1"), QStringLiteral("99999999999999999999")) +
+        document.arg(QStringLiteral("S2"), QStringLiteral("18210102010012100110")) +
+        document.arg(QStringLiteral("S3"), QStringLiteral("99999999999999999999"));
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text::toCp1251(text).replace("\n", "\r\n"));
+    file.close();
+    registerFile(file.fileName());
+    order.Folder = folder.path() + QLatin1Char('/');
+
+    TRecordingHost host;
+    TOktmoRecodingTable recoding;
+    TLoadPipeline pipeline(ctx, host, order, recoding);
+    pipeline.run();
+    ASSERT_EQ(host.ends.size(), 1u);
+    ASSERT_EQ(host.ends[0].Outcome, TLoadOutcome::Loaded) << host.ends[0].ErrorText.toStdString();
+    EXPECT_EQ(pipeline.progress().RecordsSkipped.load(), 2);
+    EXPECT_EQ(queryValue(QStringLiteral("select SKIPPED_RECORDS from VETLAN_FILE_TBL where NAME = ?"), {name})
+                  .toString(),
+              QStringLiteral("Пропущены записи: \r\nИДДОК=S1; ОКТМО=65 601 404; КБК=;\r\n"
+                             "ИДДОК=S3; ОКТМО=65 601 404; КБК=;\r\n"));
+}
+
 TEST_F(LoadPipelineTest, ThreadDestroyedWhileItAsksEndsWithoutAnAnswerAndLeavesNoTrace)
 {
     addForeignFile(false); // the first file asks

@@ -2,8 +2,8 @@
 
 #include "intake/uContentAggregate.h"
 #include "intake/uOktmoRecoding.h"
-#include "intake/uTaxFastPaths.h"
 #include "intake/uPaymentRecordBuilder.h"
+#include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"
 #include "platform/text/Cp1251.h"
 
