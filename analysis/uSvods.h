@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/uSvodCatalogue.h"
+#include "core/uMenuTable.h"
 
 #include <QPointer>
 #include <QString>
@@ -9,21 +10,8 @@
 #include <optional>
 
 class TfrmSvodKBK;
-class TfrmVetlanMain;
-
-// The questions the entries put for a filter the caller did not give; each returns empty when cancelled.
-// The program's are the selection dialogs; a test puts its own answers here.
-struct TSvodQuestions
-{
-    std::function<QString()> resource; // a resource ID
-    std::function<QString()> kbk;      // a КБК ID
-    std::function<QString()> district; // the ОКТМО code of a municipal or city district
-};
-TSvodQuestions& SvodQuestions();
-
-// The district filter of the questions: municipal and city districts, not their grouping rows.
-inline constexpr char kDistrictFilter[] =
-    "(OKTMO_CODE like '__ ___ 000') and (not (OKTMO_CODE like '__ _00 ___'))";
+class TVetlanState;
+struct TSvodQuestions;
 
 // What a summary window by КБК opens with, once every question is answered.
 struct TSvodKbkOpening
@@ -32,18 +20,19 @@ struct TSvodKbkOpening
     int Level = 0; // 1: the territory list holds the districts only
 };
 
-// The entries: each asks what is missing (an empty answer ends it without a window), takes the
-// defaults from the settings, shows the summary window by КБК as an MDI child of the main window and
+// The entries: each asks what is missing (the state's svodQuestions; an empty answer ends it without a
+// window), takes the defaults from the settings, shows the summary window by КБК as an MDI child and
 // opens its summary.
 // The last window opened is frmSvodKBK; each lives until it is closed.
-void ShowSvodKBK(const QString& queryName, const QString& caption, const QString& resourceId,
-                 const QString& oktmoCode);
-void ShowSvodMRGO_KBK(const QString& queryName, const QString& caption, const QString& resourceId,
-                      const QString& kbkId);
-void ShowSvodKBK_OKVED(const QString& queryName, const QString& caption, const QString& resourceId,
-                       const QString& kbkId, const QString& oktmoCode, const QString& okvedGroup);
-void ShowSvodMRGO_KBK_Ex(const QString& queryName, const QString& caption, const QString& resourceId,
-                         const QString& kbkId, const QString& oktmoCode);
+void ShowSvodKBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                 const QString& resourceId, const QString& oktmoCode);
+void ShowSvodMRGO_KBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                      const QString& resourceId, const QString& kbkId);
+void ShowSvodKBK_OKVED(TVetlanState& state, const QString& queryName, const QString& caption,
+                       const QString& resourceId, const QString& kbkId, const QString& oktmoCode,
+                       const QString& okvedGroup);
+void ShowSvodMRGO_KBK_Ex(TVetlanState& state, const QString& queryName, const QString& caption,
+                         const QString& resourceId, const QString& kbkId, const QString& oktmoCode);
 
 // The same entries without the window: what it would open with, or nothing when a question was cancelled.
 // ownOktmo is the setting OKTMO_CODE.
@@ -54,15 +43,16 @@ enum class TSvodKbkEntry
     KBK_OKVED,
     MRGO_KBK_Ex
 };
-std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QString& resourceId,
-                                                 const QString& kbkId, const QString& oktmoCode,
-                                                 const QString& okvedGroup, const QString& ownOktmo);
+std::optional<TSvodKbkOpening> AskSvodKbkOpening(const TSvodQuestions& questions, TSvodKbkEntry entry,
+                                                 const QString& resourceId, const QString& kbkId,
+                                                 const QString& oktmoCode, const QString& okvedGroup,
+                                                 const QString& ownOktmo);
 
 // A summary of the catalogue through its entry, with the filters a caller passes.
-void ShowSvod(const TSvodTarget& target, const TSvodFilters& filters);
+void ShowSvod(TVetlanState& state, const TSvodTarget& target, const TSvodFilters& filters);
 
 // Cleared when that window is closed.
 extern QPointer<TfrmSvodKBK> frmSvodKBK;
 
-// The main menu's summaries (SvodMenuRows), enabled and bound to their entries.
-void BindSvodKbkActions(TfrmVetlanMain& main);
+// The main menu's rows of the summaries (SvodMenuRows), each opening its entry.
+TMenuRows SvodKbkMenuRows(TVetlanState& state);

@@ -3,6 +3,7 @@
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uVetlanIcon.h"
 #include "platform/fb/Error.h"
 
 #include <QHelpEvent>
@@ -27,18 +28,11 @@ public:
 
 } // namespace
 
-QString ErrorMessage(const std::exception& e)
-{
-    if (auto* fbError = dynamic_cast<const fb::Error*>(&e))
-        return fbError->text();
-    if (auto* own = dynamic_cast<const EVetlan*>(&e))
-        return own->message();
-    return QString::fromUtf8(e.what());
-}
-
 TVetlanApplication::TVetlanApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(new HintStyle);
+    // Every window's frame, the MDI children's and the dialogs' included, takes the application's.
+    setWindowIcon(VetlanIcon());
     InstallDialogWindows();
 }
 

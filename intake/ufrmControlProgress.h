@@ -13,6 +13,7 @@
 class IOktmoRecoding;
 class QTimer;
 class TDbContext;
+class TVetlanState;
 
 namespace Ui {
 class TfrmControlProgress;
@@ -24,7 +25,7 @@ class TfrmControlProgress : public QDialog, private ICheckHost
 {
     Q_OBJECT
 public:
-    TfrmControlProgress(TDbContext& ctx, IOktmoRecoding& recoding, QWidget* owner);
+    TfrmControlProgress(TVetlanState& state, IOktmoRecoding& recoding, QWidget* owner);
     ~TfrmControlProgress() override;
 
     // Full paths in the order chosen; the dialog asks for them when it shows with none.
@@ -52,13 +53,19 @@ private:
     void tmTimerTimer();
     void showCounters(const TCheckProgress& progress);
     bool chooseFiles(int helpContext);
+    // The run's own time: what questions waited for the user is left out.
+    std::int64_t checkTime() const;
+    template <typename F> auto whileAsking(F ask);
     void showResults(const TFormatCheck& check);
 
     std::unique_ptr<Ui::TfrmControlProgress> ui;
+    TVetlanState& m_state;
     TDbContext& m_ctx;
     IOktmoRecoding& m_recoding;
     QTimer* tmTimer;
     QElapsedTimer m_started;
+    QElapsedTimer m_asked;           // valid while a question waits
+    std::int64_t m_waited = 0;       // ms that the questions of the run waited
     TFormatCheck* m_check = nullptr; // while a run goes on
     bool m_shown = false;
 };

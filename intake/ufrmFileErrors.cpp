@@ -2,9 +2,10 @@
 
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_System.h"
 #include "core/uVetlanApplication.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
 #include "intake/uBookCompletion.h"
 #include "intake/uCommonProcs_OktmoRecoding.h"
 #include "intake/uFormatCheck.h"
@@ -67,18 +68,35 @@ QString codeOf(const QTreeWidgetItem& item)
     return item.text(0) == kEmptyCode ? QString() : item.text(0);
 }
 
-// The books the whole program shares are the main window's: what is added here shows in their windows.
-fb::DataSet& sharedBook(fb::DataSet TfrmVetlanMain::*book)
+// The program's shared books: what is added here shows in their windows.
+fb::DataSet& sharedBook(TReferenceBooks* books, fb::DataSet TReferenceBooks::*book)
 {
-    if (!frmVetlanMain)
+    if (!books)
         throw EVetlan(QStringLiteral("Справочники программы не открыты."));
-    return frmVetlanMain->*book;
+    return books->*book;
+}
+
+// The shared book a tab's save writes to; none for the ОКАТО settlements, which no shared data set holds.
+fb::DataSet TReferenceBooks::*bookOf(TResultTab tab)
+{
+    switch (tab) {
+    case TResultTab::Okved:
+        return &TReferenceBooks::fibdsNhiOKVED;
+    case TResultTab::Kbk:
+        return &TReferenceBooks::fibdsNhiKBK;
+    case TResultTab::Category:
+        return &TReferenceBooks::fibdsNhiTaxPayerCategories;
+    case TResultTab::Status:
+        return &TReferenceBooks::fibdsNhiTaxPayerStatuses;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
 
-TfrmFileErrors::TfrmFileErrors(TDbContext& ctx, QWidget* owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmFileErrors>()), m_ctx(ctx)
+TfrmFileErrors::TfrmFileErrors(TDbContext& ctx, TReferenceBooks* books, QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmFileErrors>()), m_ctx(ctx), m_books(books)
 {
     ui->setupUi(this);
     setProperty("helpContext", 41);
@@ -287,7 +305,8 @@ void TfrmFileErrors::nameCode(TResultTab tab)
 
 void TfrmFileErrors::nameOkato(QTreeWidgetItem& item)
 {
-    TfrmAddOKATO dialog(m_ctx, this, sharedBook(&TfrmVetlanMain::fibdsNhiOKTMO), item.text(0), item.text(1));
+    TfrmAddOKATO dialog(m_ctx, this, sharedBook(m_books, &TReferenceBooks::fibdsNhiOKTMO), item.text(0),
+                        item.text(1));
     if (dialog.exec() == QDialog::Rejected)
         return;
     item.setText(1, dialog.settlementName());
@@ -296,15 +315,15 @@ void TfrmFileErrors::nameOkato(QTreeWidgetItem& item)
 
 void TfrmFileErrors::nameOktmo(QTreeWidgetItem& item)
 {
-    fb::DataSet& book = sharedBook(&TfrmVetlanMain::fibdsNhiOKTMO);
+    fb::DataSet& book = sharedBook(m_books, &TReferenceBooks::fibdsNhiOKTMO);
     if (const auto name = EditOktmoInBook(m_ctx, this, book, codeOf(item)))
         item.setText(1, *name);
 }
 
 void TfrmFileErrors::nameOkved(QTreeWidgetItem& item)
 {
-    TfrmAddOKVED dialog(m_ctx, this, sharedBook(&TfrmVetlanMain::fibdsNhiOKVED), item.text(0), item.text(1),
-                        item.text(2));
+    TfrmAddOKVED dialog(m_ctx, this, sharedBook(m_books, &TReferenceBooks::fibdsNhiOKVED), item.text(0),
+                        item.text(1), item.text(2));
     if (dialog.exec() == QDialog::Rejected)
         return;
     item.setText(1, dialog.parentCode());
@@ -340,6 +359,13 @@ void TfrmFileErrors::save(TResultTab tab)
     // Only what was committed leaves the list.
     list(tab)->clear();
     setCount(tab);
+    // The rows went in past the book's data set: its open windows show them once it is read again. A row
+    // being edited there is the user's and stays.
+    if (const auto book = bookOf(tab); book && m_books) {
+        fb::DataSet& shared = m_books->*book;
+        if (shared.state() == fb::DataSet::State::Browse)
+            RefreshKeepingPosition(shared);
+    }
 }
 
 void TfrmFileErrors::saveAll()

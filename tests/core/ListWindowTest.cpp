@@ -8,6 +8,7 @@
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmEditRecordForm.h"
 #include "core/ufrmErrorBox.h"
 #include "core/ufrmGrid.h"
@@ -19,6 +20,8 @@
 #include "platform/grid/FindDialog.h"
 #include "platform/grid/GridModel.h"
 #include "platform/report/Report.h"
+#include "platform/report/designer/DesignerWindow.h"
+#include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/IniFile.h"
@@ -656,16 +659,17 @@ TEST_F(ListWindowTest, AListClosedInTheMainWindowSavesItsLayoutAndGoes)
 {
     SetParameter(ctx, QStringLiteral("GRID_FORMAT"), QStringLiteral("Формат списков"),
                  QStringLiteral("integer"), QStringLiteral("2"));
-    TfrmVetlanMain main;
+    TVetlanState state;
+    TfrmVetlanMain main(state);
     main.show();
     QPointer<TfrmTestBook> w = new TfrmTestBook(ctx, kbk, true);
-    QMdiSubWindow* sub = main.ShowMdiChild(w);
+    QMdiSubWindow* sub = state.ShowMdiChild(w);
     EXPECT_TRUE(sub->isMaximized());
     w->grid()->setShownColumnWidth(w->grid()->columnOfField(QStringLiteral("NAME")), 333);
-    main.mdiArea()->closeAllSubWindows();
+    state.mdiArea->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
-    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(state.mdiArea->subWindowList().isEmpty());
     const text::IniFile ini(ctx.appPath + QStringLiteral("Grids_Layout.ini"));
     EXPECT_TRUE(ini.sectionExists(QStringLiteral("2frmTestBook.") + kCaption + QStringLiteral(".EhGrid")));
     execSql(QStringLiteral("delete from PARAMETERS where CODE = 'GRID_FORMAT'"));
@@ -676,7 +680,7 @@ TEST_F(ListWindowTest, AListClosedInTheMainWindowSavesItsLayoutAndGoes)
 TEST_F(ListWindowTest, TheRecordCardSavesOrCancelsTheRowTheListOpenedItOn)
 {
     TfrmTestBook w(ctx, kbk, false);
-    auto* card = new TfrmEditRecordForm(&w, true, kbk);
+    auto* card = new TfrmEditRecordForm(&ctx, &w, true, kbk);
     auto* name = new grid::DbLineEdit(card->pnlPanel());
     name->setObjectName(QStringLiteral("edtNAME"));
     name->setDataField(QStringLiteral("NAME"));
@@ -699,3 +703,61 @@ TEST_F(ListWindowTest, TheRecordCardSavesOrCancelsTheRowTheListOpenedItOn)
 }
 
 #include "ListWindowTest.moc"
+
+TEST_F(ListWindowTest, AReportDrawnInTheDesignerFromAddIsSavedAndThenPrintsTheList)
+{
+    SetParameter(ctx, QStringLiteral("OPEN_REP_CONSTR"), QStringLiteral("Конструктор"),
+                 QStringLiteral("string"), QStringLiteral("True"));
+    TfrmTestBook w(ctx, kbk, true);
+    int designed = 0;
+    QTimer hands;
+    hands.setInterval(20);
+    QObject::connect(&hands, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            input->setTextValue(QStringLiteral("Коды"));
+            input->accept();
+        } else if (auto* d = qobject_cast<report::DesignerWindow*>(modal); d && d->isVisible()) {
+            ++designed;
+            // A new template: a data band of the list with its codes, drawn with the designer's tools.
+            d->findChild<QAction*>(QStringLiteral("actBand_data"))->trigger();
+            d->findChild<QAction*>(QStringLiteral("actInsert_text"))->trigger();
+            EXPECT_TRUE(d->properties()->setValue(QStringLiteral("#text"),
+                                                  QStringLiteral("[\"%1\".\"CODE\"]").arg(kCaption)));
+            EXPECT_TRUE(d->properties()->setValue(QStringLiteral("w"), QStringLiteral("60")));
+            EXPECT_TRUE(d->save());
+            d->reject();
+        }
+    });
+    hands.start();
+    w.action(QStringLiteral("actAddFRReport"))->trigger();
+    EXPECT_EQ(designed, 1);
+    ASSERT_TRUE(QFileInfo::exists(ctx.appPath + QStringLiteral("Reports/") + kCaption + QStringLiteral(" - Коды.fr3")));
+
+    SetParameter(ctx, QStringLiteral("OPEN_REP_CONSTR"), QStringLiteral("Конструктор"),
+                 QStringLiteral("string"), QStringLiteral("False"));
+    int previews = 0;
+    QObject::disconnect(&hands, nullptr, nullptr, nullptr);
+    QObject::connect(&hands, &QTimer::timeout, [&] {
+        if (auto* p = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget())) {
+            ++previews;
+            p->reject();
+        }
+    });
+    w.FillReportsMenu();
+    QAction* named = nullptr;
+    for (QAction* a : w.reportsMenu()->actions())
+        if (a->text() == QStringLiteral("Коды"))
+            named = a;
+    ASSERT_NE(named, nullptr);
+    named->trigger();
+    EXPECT_EQ(previews, 1);
+    QStringList texts;
+    for (const report::PreparedPage& page : w.frxReport1().prepare().pages)
+        for (const report::PreparedItem& item : page.items)
+            texts << item.lines.join(QLatin1Char(' '));
+    QStringList codes;
+    for (int r = 0; r < w.dsGrid.rowCount(); ++r)
+        codes << w.dsGrid.value(r, kbk.fieldIndex(QStringLiteral("CODE"))).toString();
+    EXPECT_EQ(texts, codes);
+}

@@ -3,10 +3,13 @@
 #include "Screenshot.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
+#include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uInstallation.h"
+#include "core/uStartup.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmLogin.h"
 #include "core/ufrmOptions.h"
 #include "core/ufrmSplashScreen.h"
@@ -26,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
@@ -285,24 +289,38 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
     ASSERT_TRUE(ini.writeString(u"DB", u"Region", QStringLiteral("65 Зареченская область")));
     ASSERT_TRUE(ini.writeInteger(u"DB", u"Cleared", 0));
     {
-        TfrmVetlanMain window;
-        window.ctx.appPath = appPath();
+        TVetlanState state;
+        TfrmVetlanMain window(state);
+        state.ctx.appPath = appPath();
         window.splashMilliseconds = 0;
         ASSERT_TRUE(window.FormCreate());
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Ветлан"));
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
-        EXPECT_EQ(MunicipalityLevel, 0);
-        EXPECT_FALSE(LoggedInByDialog);
+        EXPECT_EQ(state.login.MunicipalityLevel, 0);
+        EXPECT_FALSE(state.login.LoggedInByDialog);
         // SYSDBA by itself: the administration without the server's accounts, and the options.
         EXPECT_TRUE(window.findChild<QMenu*>(QStringLiteral("miAdmin"))->menuAction()->isVisible());
         EXPECT_FALSE(window.menuAction(QStringLiteral("actAdminUsers"))->isVisible());
         EXPECT_TRUE(window.menuAction(QStringLiteral("actAdmBackupDB"))->isVisible());
         EXPECT_TRUE(window.findChild<QMenu*>(QStringLiteral("miService"))->menuAction()->isVisible());
-        EXPECT_TRUE(window.fibdsNhiKBK.isActive());
-        EXPECT_GT(window.fibdsNhiColumns.recordCount(), 0);
+        EXPECT_TRUE(state.books.fibdsNhiKBK.isActive());
+        EXPECT_GT(state.books.fibdsNhiColumns.recordCount(), 0);
         EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
-        window.resize(1000, 600);
+        // The installation's fixed text is read whole beside the territory, at every width that has room.
+        auto* fixed = window.findChild<QLabel*>(QStringLiteral("stbPanel1"));
+        auto* territory = window.findChild<QLabel*>(QStringLiteral("stbPanel0"));
+        ASSERT_TRUE(fixed && territory);
+        fixed->setText(
+            TInstallation::read(QStringLiteral(VETLAN_SOURCE_DIR "/dist/Installation.ini")).statusText);
+        ASSERT_GT(fixed->fontMetrics().horizontalAdvance(fixed->text()), 200);
+        for (int width : {1280, 1000, 800}) {
+            SCOPED_TRACE(width);
+            window.resize(width, 600);
+            QApplication::sendPostedEvents();
+            EXPECT_GE(fixed->contentsRect().width(), fixed->fontMetrics().horizontalAdvance(fixed->text()));
+            EXPECT_GT(territory->width(), width / 2);
+        }
         SaveScreenshot(window, QStringLiteral("vetlan-main.png"));
         window.close();
     }
@@ -322,8 +340,9 @@ TEST_F(StartupTest, ADamagedQueryKeyIsShownAndLoggedAndTheStartGoesOn)
     writeBytes(appPath() + QStringLiteral("SqlKey.ini"),
                "[SqlKey]\r\nExponent=AQAB\r\nModulus=not base64!\r\n");
     ErrorBoxCloser boxes;
-    TfrmVetlanMain window;
-    window.ctx.appPath = appPath();
+    TVetlanState state;
+    TfrmVetlanMain window(state);
+    state.ctx.appPath = appPath();
     window.splashMilliseconds = 0;
     ASSERT_TRUE(window.FormCreate());
     EXPECT_TRUE(window.isVisible());
@@ -352,8 +371,9 @@ TEST_F(StartupTest, WithoutATerritoryTheOptionsDialogOpensWithNoSplashOverIt)
     }
     text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
     ASSERT_TRUE(ini.writeString(u"DB", u"Path", db));
-    TfrmVetlanMain window;
-    window.ctx.appPath = appPath();
+    TVetlanState state;
+    TfrmVetlanMain window(state);
+    state.ctx.appPath = appPath();
     window.splashMilliseconds = 0;
     int dialogs = 0;
     bool splashOver = false;
@@ -366,7 +386,7 @@ TEST_F(StartupTest, WithoutATerritoryTheOptionsDialogOpensWithNoSplashOverIt)
                 for (QWidget* other : QApplication::topLevelWidgets())
                     splashOver = splashOver || (qobject_cast<TfrmSplashScreen*>(other) && other->isVisible());
                 // As if the dialog had stored the territory; it is left with Cancel.
-                SetParameter(window.ctx, QStringLiteral("OKTMO_NAME"), QStringLiteral("OKTMO_NAME"),
+                SetParameter(state.ctx, QStringLiteral("OKTMO_NAME"), QStringLiteral("OKTMO_NAME"),
                              QStringLiteral("string"), QStringLiteral("Зареченская область"));
                 options->reject();
             }
@@ -383,8 +403,9 @@ TEST_F(StartupTest, WithoutAutomaticConnectionTheLoginDialogOpensAndCancelEnds)
 {
     text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
     ASSERT_TRUE(ini.writeString(u"DB", u"Path", appPath() + QStringLiteral("nowhere/none.fdb")));
-    TfrmVetlanMain window;
-    window.ctx.appPath = appPath();
+    TVetlanState state;
+    TfrmVetlanMain window(state);
+    state.ctx.appPath = appPath();
     bool asked = false;
     QTimer cancel;
     cancel.setInterval(20);
@@ -398,7 +419,7 @@ TEST_F(StartupTest, WithoutAutomaticConnectionTheLoginDialogOpensAndCancelEnds)
     cancel.start();
     EXPECT_FALSE(window.FormCreate());
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(LoggedInByDialog);
+    EXPECT_TRUE(state.login.LoggedInByDialog);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(log().contains(QStringLiteral("Automatic connection failed: ")));
 }
@@ -429,29 +450,67 @@ TEST(SplashScreenTest, DotsGrowTillTheyAreSetBackAndEscCloses)
     EXPECT_FALSE(splash.isVisible());
 }
 
+// The desktop's answer to which program takes mail links, from an xdg-mime of the test's own put first on
+// the search path: a name, or nothing when none is set up.
+class MailProgramOnPath
+{
+public:
+    explicit MailProgramOnPath(const char* program) : m_path(qgetenv("PATH"))
+    {
+        QFile script(m_dir.filePath(QStringLiteral("xdg-mime")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\n") +
+                     (*program ? QByteArray("echo ") + program + '\n' : "exit 0\n"));
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+    }
+    ~MailProgramOnPath() { qputenv("PATH", m_path); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+// A click on the maker's address writes to the support address in the mail program; with none set up a
+// box says so and shows the address.
 TEST(SplashScreenTest, TheMakersAddressIsShownAndAClickMailsSupport)
 {
     TInstallation inst;
     inst.email = QStringLiteral("office@maker.example");
     inst.supportEmail = QStringLiteral("support@maker.example");
-    TfrmSplashScreen splash(nullptr, inst);
-    splash.show();
-    auto* label = splash.findChild<QLabel*>(QStringLiteral("lblEmail"));
-    ASSERT_TRUE(label);
-    QTextDocument shown;
-    shown.setHtml(label->text());
-    EXPECT_EQ(shown.toPlainText(), inst.email);
+    for (const char* program : {"thunderbird.desktop", ""}) {
+        SCOPED_TRACE(program);
+        MailProgramOnPath desktop(program);
+        TfrmSplashScreen splash(nullptr, inst);
+        splash.show();
+        auto* label = splash.findChild<QLabel*>(QStringLiteral("lblEmail"));
+        ASSERT_TRUE(label);
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        EXPECT_EQ(shown.toPlainText(), inst.email);
 
-    UrlCatcher mail;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
-    const QPoint onText(label->fontMetrics().horizontalAdvance(inst.email) / 2, label->height() / 2);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, onText, label->mapToGlobal(onText), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(label, &click);
+        UrlCatcher mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        const QPoint onText(label->fontMetrics().horizontalAdvance(inst.email) / 2, label->height() / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, onText, label->mapToGlobal(onText), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(label, &click);
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        if (*program) {
+            EXPECT_EQ(mail.urls, QList<QUrl>{QUrl(QStringLiteral("mailto:support@maker.example"))});
+            EXPECT_TRUE(ok.texts.isEmpty());
+        } else {
+            EXPECT_TRUE(mail.urls.isEmpty());
+            ASSERT_EQ(ok.texts.size(), 1);
+            EXPECT_EQ(ok.texts[0], QStringLiteral("Почтовая программа не настроена: письмо не создано.\r\n"
+                                                  "Напишите, пожалуйста, по адресу support@maker.example"));
+        }
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    EXPECT_EQ(mail.urls, QList<QUrl>{QUrl(QStringLiteral("mailto:support@maker.example"))});
 }
 
 #include "MainWindowTest.moc"
