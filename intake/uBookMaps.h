@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+class TDbContext;
+
 enum class TBook
 {
     Okved,
@@ -42,3 +44,7 @@ private:
     std::array<QHash<QByteArray, QString>, 5> m_maps;
     std::array<QHash<QString, QString>, 5> m_codes; // ID = code as listed
 };
+
+// Reads the five books a load and the format check resolve codes with, logging each. Throws when a book
+// cannot be read.
+void LoadBookMaps(TDbContext& ctx, TBookMaps& maps);

@@ -67,7 +67,8 @@ protected:
         generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL),
                         {QStringLiteral("--files"), QStringLiteral("2"), QStringLiteral("--documents"),
                          QStringLiteral("200"), QStringLiteral("--seed"), seed, QStringLiteral("--period"),
-                         period, QStringLiteral("--expected"), expected, folder});
+                         period, QStringLiteral("--expected"), expected, QStringLiteral("--grouping"),
+                         QStringLiteral("4"), folder});
         EXPECT_TRUE(generator.waitForFinished(30000));
         EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
         // The format check registers the files a load takes.

@@ -6,15 +6,16 @@
 //
 // The ОКТМО code is NN NNN NNN, or its 8 digits, or 11 digits (the settlement's 8 are taken); the group
 // is a section letter or a class, taken as written ("_" and "%" are no patterns).
-// Exits 0 when the summary opened; a refused filter or a failed opening goes to the standard error and
-// the log.
+// Exits 0 when the summary opened; a resource the database does not hold, a refused filter or a failed
+// opening goes to the standard error and the log (exit 1); a command line it cannot use, to the standard
+// error (exit 2).
 #include "analysis/uSvodFilters.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crypt.h"
-#include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
 #include "platform/fb/DataSet.h"
 #include "tools/RunnerDatabase.h"
+#include "tools/RunnerOptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -24,12 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-void tell(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    std::fflush(stderr);
-}
 
 QString csvField(const QString& s)
 {
@@ -53,34 +48,41 @@ void printLine(const QStringList& fields)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Prints a summary by КБК as CSV"));
-    parser.addHelpOption();
-    const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
-    const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
-                                   QStringLiteral("NAME"));
-    const QCommandLineOption resource(QStringLiteral("resource"), QStringLiteral("Resource ID."),
-                                      QStringLiteral("ID"));
-    const QCommandLineOption kbk(QStringLiteral("kbk"), QStringLiteral("КБК ID."), QStringLiteral("ID"));
-    const QCommandLineOption oktmo(QStringLiteral("oktmo"), QStringLiteral("ОКТМО code."),
-                                   QStringLiteral("CODE"));
-    const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
-                                        QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
-    db.addTo(parser);
-    parser.addOptions({query, resource, kbk, oktmo, okvedGroup});
-    parser.process(app);
-    if (!db.isSet(parser) || !parser.isSet(query) || !parser.isSet(resource))
-        parser.showHelp(2);
+    return RunRunner([&app] {
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QStringLiteral("Prints a summary by КБК as CSV"));
+        const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
+        const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
+                                       QStringLiteral("NAME"));
+        const QCommandLineOption resource(QStringLiteral("resource"), QStringLiteral("Resource ID."),
+                                          QStringLiteral("ID"));
+        const QCommandLineOption kbk(QStringLiteral("kbk"), QStringLiteral("КБК ID."), QStringLiteral("ID"));
+        const QCommandLineOption oktmo(QStringLiteral("oktmo"), QStringLiteral("ОКТМО code."),
+                                       QStringLiteral("CODE"));
+        const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
+                                            QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
+        db.addTo(parser);
+        parser.addOptions({query, resource, kbk, oktmo, okvedGroup});
+        ParseCommandLine(parser, app);
 
-    try {
+        const QString queryName = RequiredValue(parser, query);
+        TSvodFilters filters{RecordIdValue(parser, resource), {}, {}, parser.value(okvedGroup)};
+        if (parser.isSet(kbk))
+            filters.KbkId = RecordIdValue(parser, kbk);
+        if (parser.isSet(oktmo))
+            filters.OktmoCode = OktmoValue(parser, oktmo);
+        db.check(parser);
+
         TDbContext ctx;
         db.open(parser, ctx);
-
-        const QString oktmoCode = parser.isSet(oktmo) ? OktmoCodeInLayout(parser.value(oktmo)) : QString();
-        const TSvodFilters filters{parser.value(resource), parser.value(kbk), oktmoCode,
-                                   parser.value(okvedGroup)};
+        // A resource the database lacks would open as an empty month.
+        if (!ExistsDuplicate(ctx, QStringLiteral("RESOURCE_TBL"), QStringLiteral("ID"), {},
+                             filters.ResourceId))
+            throw EVetlan(
+                QStringLiteral("Ресурс %1 (--resource) не найден в базе данных.").arg(filters.ResourceId));
         fb::DataSet svod;
-        OpenNamedDataSet(ctx, svod, parser.value(query), SvodKbkParams(ctx, filters), true);
+        RunStep(QStringLiteral("Открытие свода ") + queryName,
+                [&] { OpenNamedDataSet(ctx, svod, queryName, SvodKbkParams(ctx, filters), true); });
         if (!svod.isActive())
             return 1; // the missing file has been told
         QStringList header;
@@ -94,13 +96,5 @@ int main(int argc, char** argv)
             printLine(line);
         }
         return 0;
-    } catch (const EVetlan& e) {
-        tell(e.message());
-        WriteLog(e.message());
-    } catch (const std::exception& e) {
-        const QString text = ErrorMessage(e);
-        tell(text);
-        WriteLog(text);
-    }
-    return 1;
+    });
 }
