@@ -116,6 +116,8 @@ struct TLoadRun
     double seconds = 0;
     TLoadTimes times;
     QString resourceId;
+    std::int64_t skipped = 0;
+    double skippedTextMb = 0; // the skipped-records texts the load stored with its files
 };
 
 // A fresh database with the month's files registered, as the format check leaves them.
@@ -142,6 +144,16 @@ TLoadRun load(TDbContext& ctx, const QString& folder)
         throw EVetlan(QStringLiteral("load failed: ") + host.end.ErrorText);
     run.times = pipeline.times();
     run.resourceId = host.end.ResourceId;
+    run.skipped = pipeline.progress().RecordsSkipped.load();
+    fb::Transaction t(ctx.fibdbVetlan);
+    t.start();
+    fb::Statement q(ctx.fibdbVetlan, t);
+    q.prepare(QStringLiteral("select coalesce(sum(octet_length(SKIPPED_RECORDS)), 0) from VETLAN_FILE_TBL"));
+    q.open();
+    if (q.fetch())
+        run.skippedTextMb = double(q.row()[0].toInt64()) / (1 << 20);
+    q.close();
+    t.commit();
     return run;
 }
 
@@ -283,9 +295,10 @@ int main(int argc, char** argv)
             const double skippedRatio = skippedRate / plainRate;
             const double minRatio = parser.value(skippedLimit).toDouble();
             skippedPassed = skippedRatio >= minRatio;
-            std::printf("with %d %% of the records skipped: %.2f s (read %.2f s); speed / plain: %.2f (limit "
-                        "%.2f) %s\n",
-                        skippedPercent, bestSkipped.seconds, bestSkipped.times.Read, skippedRatio, minRatio,
+            std::printf("with %d %% of the records skipped (%lld records, %.1f MB of skipped-records texts "
+                        "stored): %.2f s (read %.2f s); speed / plain: %.2f (limit %.2f) %s\n",
+                        skippedPercent, qlonglong(bestSkipped.skipped), bestSkipped.skippedTextMb,
+                        bestSkipped.seconds, bestSkipped.times.Read, skippedRatio, minRatio,
                         skippedPassed ? "PASS" : "FAIL");
         }
         std::printf("peak memory: %.1f MB before the loads, %.1f MB after the plain ones (%.0f content keys)",
