@@ -4,10 +4,10 @@
 //   vetlan-bench-svod [--size-mb N] [--limit R]
 //
 // Both sides attach, run and fetch once. Exits 1 when the ratio (ours / isql-fb) is above the limit.
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "analysis/uSvodFilters.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
@@ -25,7 +25,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,16 +95,7 @@ int main(int argc, char** argv)
                 throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
             SetLogFileName(work.filePath(QStringLiteral("Log.log")));
             ctx.fibdbVetlan.connect(connect);
-            fb::Transaction t(ctx.fibdbVetlan);
-            t.start();
-            fb::Statement q(ctx.fibdbVetlan, t);
-            q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
-            for (const QString& path : month.Files) {
-                q.setParam(0, QFileInfo(path).fileName());
-                q.setParam(1, CRC32Text(FileCRC32(path)));
-                q.execute();
-            }
-            t.commit();
+            bench::registerFiles(ctx, month.Files);
             TQuietHost host;
             TOktmoRecodingTable recoding;
             TLoadPipeline pipeline(ctx, host, taxgen::DemoLoadOrder(folder), recoding);
