@@ -19,6 +19,13 @@ QString kbkOf(const TfrmSvod& w)
     return code.isEmpty() ? QString() : w.IdByCode(QStringLiteral("NhiKBKByCode"), code);
 }
 
+// The window's district when it names one in full, else the row's.
+QString districtOf(const TfrmSvod& w)
+{
+    const QString& oktmo = w.Filters().OktmoCode;
+    return oktmo.size() == 10 ? oktmo : w.rowText(kDistrictColumn);
+}
+
 TSvodFilters kbkInTerritory(const TfrmSvod& w)
 {
     return {w.Filters().ResourceId, kbkOf(w), w.Filters().OktmoCode, {}};
@@ -61,11 +68,7 @@ const std::vector<TSvodDrillDown>& SvodKbkDrillDowns()
                    bk + QStringLiteral("выборка по КБК, МР в разрезе поселений")},
          .Args =
              [](const TfrmSvod& w) {
-                 const QString& oktmo = w.Filters().OktmoCode;
-                 return TSvodFilters{w.Filters().ResourceId,
-                                     kbkOf(w),
-                                     oktmo.size() == 10 ? oktmo : w.rowText(kDistrictColumn),
-                                     {}};
+                 return TSvodFilters{w.Filters().ResourceId, kbkOf(w), districtOf(w), {}};
              },
          .Level = TSvodLevel::NotSettlement},
         {.Action = QStringLiteral("actSvodChargeEnterKBK_OKVEDField"),
@@ -118,6 +121,85 @@ const std::vector<TSvodDrillDown>& SvodKbkDrillDowns()
     return rows;
 }
 
+const std::vector<TSvodDrillDown>& SvodOktmoDrillDowns()
+{
+    // Each kind of amounts has the same four summaries by КБК, under its own caption and sub-menu.
+    struct TKind
+    {
+        const char* name; // the middle of the action and query names
+        QString caption, menu;
+    };
+    const QString charge = QStringLiteral("Начисления и поступления");
+    const TKind kinds[] = {
+        {"ChargeEnter", charge, charge},
+        {"ChargeStructure", QStringLiteral("Структура начислений"),
+         charge + QStringLiteral("/Структура начислений")},
+        {"EnterStructure", QStringLiteral("Структура поступлений"),
+         charge + QStringLiteral("/Структура поступлений")},
+        {"Debts", QStringLiteral("Задолженность"), QStringLiteral("Задолженность")},
+    };
+    static const std::vector<TSvodDrillDown> rows = [&] {
+        std::vector<TSvodDrillDown> table;
+        for (const TKind& kind : kinds) {
+            const QString svod = QStringLiteral("Svod") + QLatin1String(kind.name);
+            const auto row = [&](const char* suffix, TSvodEntry entry, const char* text, const char* caption,
+                                 TSvodFilters (*args)(const TfrmSvod&), TSvodLevel level) {
+                table.push_back({.Action = QStringLiteral("act") + svod + QLatin1String(suffix),
+                                 .Text = QString::fromUtf8(text),
+                                 .Opens = {entry, svod + QLatin1String(suffix),
+                                           kind.caption + QStringLiteral(" - ") + QString::fromUtf8(caption)},
+                                 .Args = args,
+                                 .Level = level,
+                                 .Menu = kind.menu});
+            };
+            row(
+                "KBK", TSvodEntry::ShowSvodKBK, "Свод по КБК", "свод по КБК",
+                [](const TfrmSvod& w) {
+                    return TSvodFilters{w.Filters().ResourceId, {}, {}, {}};
+                },
+                TSvodLevel::Any);
+            row(
+                "MRGO_KBK", TSvodEntry::ShowSvodMRGO_KBK, "Выборка по КБК в разрезе МР и ГО",
+                "выборка по КБК в разрезе МР и ГО",
+                [](const TfrmSvod& w) {
+                    return TSvodFilters{w.Filters().ResourceId, kbkOf(w), {}, {}};
+                },
+                TSvodLevel::Region);
+            // The territory is left to the entry's default.
+            row(
+                "KBK_OKVED", TSvodEntry::ShowSvodKBK_OKVED, "Выборка по КБК в разрезе ОКВЭД",
+                "выборка по КБК в разрезе ОКВЭД",
+                [](const TfrmSvod& w) {
+                    return TSvodFilters{w.Filters().ResourceId, kbkOf(w), {}, {}};
+                },
+                TSvodLevel::Any);
+            row(
+                "MRGO_KBK_Ex", TSvodEntry::ShowSvodMRGO_KBK_Ex, "Выборка по КБК, МР и ГО в разрезе поселений",
+                "выборка по КБК, МР и ГО в разрезе поселений",
+                [](const TfrmSvod& w) {
+                    return TSvodFilters{w.Filters().ResourceId, kbkOf(w), districtOf(w), {}};
+                },
+                TSvodLevel::NotSettlement);
+        }
+        return table;
+    }();
+    return rows;
+}
+
+TSvodWindow SvodWindowOf(TSvodEntry entry)
+{
+    switch (entry) {
+    case TSvodEntry::ShowSvodKBK:
+    case TSvodEntry::ShowSvodMRGO_KBK:
+    case TSvodEntry::ShowSvodKBK_OKVED:
+    case TSvodEntry::ShowSvodMRGO_KBK_Ex:
+        break;
+    case TSvodEntry::ShowSvodOKTMO:
+        return TSvodWindow::OKTMO;
+    }
+    return TSvodWindow::KBK;
+}
+
 const std::vector<TSvodMenuRow>& SvodMenuRows()
 {
     // The menu opens some summaries a window drills down to: their rows are the same.
@@ -134,6 +216,9 @@ const std::vector<TSvodMenuRow>& SvodMenuRows()
         {QStringLiteral("actSvodMonitoringKBK"),
          {TSvodEntry::ShowSvodKBK, QStringLiteral("SvodMonitoringKBK"),
           QStringLiteral("Мониторинг местных бюджетов - свод по КБК")}},
+        {QStringLiteral("actSvodMonitoringSP"),
+         {TSvodEntry::ShowSvodOKTMO, QStringLiteral("SvodMonitoringSP"),
+          QStringLiteral("Мониторинг местных бюджетов - выборка по сельским поселениям")}},
     };
     return rows;
 }

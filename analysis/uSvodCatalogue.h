@@ -14,8 +14,12 @@ enum class TSvodEntry
     ShowSvodKBK,
     ShowSvodMRGO_KBK,
     ShowSvodKBK_OKVED,
-    ShowSvodMRGO_KBK_Ex
+    ShowSvodMRGO_KBK_Ex,
+    ShowSvodOKTMO
 };
+
+// The window an entry opens.
+TSvodWindow SvodWindowOf(TSvodEntry entry);
 
 // A summary as one opens it: its entry, its query and the caption of its window.
 struct TSvodTarget
@@ -46,10 +50,13 @@ struct TSvodDrillDown
     TSvodLevel Level = TSvodLevel::Any;
     QString NeedsColumn = {}; // enabled only on a row where this column is not empty
     bool SeparatorBefore = false;
+    QString Menu = {}; // the sub-menu of the pop-up that holds it, levels joined by "/"; empty: the pop-up
 };
 
 // The drill-downs of the summary window by КБК, in the order of its pop-up.
 const std::vector<TSvodDrillDown>& SvodKbkDrillDowns();
+// Of the summary window by ОКТМО: the four kinds of amounts by КБК, by districts, by ОКВЭД, by settlements.
+const std::vector<TSvodDrillDown>& SvodOktmoDrillDowns();
 
 // The main menu's summaries: an action and what it opens, every filter left to the entry's questions.
 struct TSvodMenuRow

@@ -30,6 +30,11 @@ QString OktmoCodeInLayout(const QString& text)
                   QStringLiteral("\" не в виде NN NNN NNN (8 или 11 цифр): свод не построен"));
 }
 
+QString DistrictSettlementsMask(const QString& oktmoCode)
+{
+    return oktmoCode.left(6) + QStringLiteral(" ___");
+}
+
 QString KbkMaskOfCode(const QString& kbkCode)
 {
     QString head = kbkCode.left(13);
@@ -45,11 +50,17 @@ QString OkvedGroupKey(const QString& okvedGroup)
     return okvedGroup.left(2);
 }
 
+namespace {
+
+fb::Value textOrNull(const QString& s)
+{
+    return s.isEmpty() ? fb::Value() : fb::Value(s);
+}
+
+} // namespace
+
 TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& f)
 {
-    auto textOrNull = [](const QString& s) {
-        return s.isEmpty() ? fb::Value() : fb::Value(s);
-    };
     QString kbkMask;
     if (!f.KbkId.isEmpty()) {
         const fb::Value code = GetFieldById(ctx, QStringLiteral("KBK_TBL"), QStringLiteral("CODE"), f.KbkId);
@@ -61,4 +72,56 @@ TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& f)
     return {textOrNull(f.ResourceId), textOrNull(kbkMask),
             textOrNull(f.OktmoCode.isEmpty() ? QString() : OktmoLevelMask(f.OktmoCode)),
             textOrNull(f.OkvedGroup.isEmpty() ? QString() : OkvedGroupKey(f.OkvedGroup))};
+}
+
+TParamValues SvodOktmoParams(TDbContext&, const TSvodFilters& f)
+{
+    return {textOrNull(f.ResourceId),
+            textOrNull(f.OktmoCode.isEmpty() ? QString() : DistrictSettlementsMask(f.OktmoCode))};
+}
+
+TSvodParams SvodParamsOf(TSvodWindow window)
+{
+    switch (window) {
+    case TSvodWindow::KBK:
+        break;
+    case TSvodWindow::OKTMO:
+        return SvodOktmoParams;
+    }
+    return SvodKbkParams;
+}
+
+std::optional<TSvodWindow> SvodWindowOfQuery(const QString& queryName)
+{
+    using enum TSvodWindow;
+    static const std::pair<const char*, TSvodWindow> queries[] = {
+        {"SvodChargeEnterKBK", KBK},
+        {"SvodChargeStructureKBK", KBK},
+        {"SvodEnterStructureKBK", KBK},
+        {"SvodDebtsKBK", KBK},
+        {"SvodMonitoringKBK", KBK},
+        {"SvodChargeEnterMRGO_KBK", KBK},
+        {"SvodChargeStructureMRGO_KBK", KBK},
+        {"SvodEnterStructureMRGO_KBK", KBK},
+        {"SvodDebtsMRGO_KBK", KBK},
+        {"SvodChargeEnterMRGO_KBK_Ex", KBK},
+        {"SvodChargeStructureMRGO_KBK_Ex", KBK},
+        {"SvodEnterStructureMRGO_KBK_Ex", KBK},
+        {"SvodDebtsMRGO_KBK_Ex", KBK},
+        {"SvodChargeEnterKBK_OKVED", KBK},
+        {"SvodChargeStructureKBK_OKVED", KBK},
+        {"SvodEnterStructureKBK_OKVED", KBK},
+        {"SvodDebtsKBK_OKVED", KBK},
+        {"SvodChargeEnterKBK_Status", KBK},
+        {"SvodChargeEnterKBK_Category", KBK},
+        {"SvodChargeEnterKBK_R_OKVED", KBK},
+        {"SvodChargeEnterKBK_PR_OKVED", KBK},
+        {"SvodChargeEnterKBK_OKVED_R", KBK},
+        {"SvodChargeEnterKBK_OKVED_PR", KBK},
+        {"SvodMonitoringSP", OKTMO},
+    };
+    for (const auto& [name, window] : queries)
+        if (queryName == QLatin1String(name))
+            return window;
+    return std::nullopt;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class TDbContext;
 
 // SQL "like" patterns of the summaries' filters.
@@ -14,6 +16,8 @@ QString OktmoLevelMask(const QString& oktmoCode);
 // digits, and from 11 digits that of the settlement (the first 8). Throws EVetlan for anything else,
 // so that no typed code widens to the whole region or reads a "_" or "%" as a pattern.
 QString OktmoCodeInLayout(const QString& text);
+// The settlements of the district a code lies in: "45 268 000" and "45 268 561" give "45 268 ___".
+QString DistrictSettlementsMask(const QString& oktmoCode);
 // The trailing zeros of characters 5 to 13 become "_", and characters 14 to 20 are free, so a group
 // code covers every КБК of the group.
 QString KbkMaskOfCode(const QString& kbkCode);
@@ -25,13 +29,28 @@ QString OkvedGroupKey(const QString& okvedGroup);
 // The filters of a summary, as its window keeps them and an entry takes them; empty is "not set".
 struct TSvodFilters
 {
-    QString ResourceId;
-    QString KbkId;
-    QString OktmoCode;
-    QString OkvedGroup;
+    QString ResourceId = {};
+    QString KbkId = {};
+    QString OktmoCode = {};
+    QString OkvedGroup = {};
+};
+
+// The summary windows, each with its own parameter slots.
+enum class TSvodWindow
+{
+    KBK,
+    OKTMO
 };
 
 // The parameters of a summary query of the КБК window, one fixed slot each (RES_ID, KBK_MASK,
 // OKTMO_MASK, OKVED_GROUP), null for a filter not set, so that no value ever lands in another
 // filter's place. Throws EVetlan for a КБК ID the book does not hold: that filter is never widened.
 TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& filters);
+// Of the window by ОКТМО: RES_ID and OKTMO_MASK, the settlements of its district (null without one).
+TParamValues SvodOktmoParams(TDbContext& ctx, const TSvodFilters& filters);
+
+using TSvodParams = TParamValues (*)(TDbContext& ctx, const TSvodFilters& filters);
+TSvodParams SvodParamsOf(TSvodWindow window);
+// The window that shows a summary query, from the one table of every summary query; empty for a name
+// the table does not hold.
+std::optional<TSvodWindow> SvodWindowOfQuery(const QString& queryName);

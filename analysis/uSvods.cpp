@@ -1,6 +1,7 @@
 #include "analysis/uSvods.h"
 
 #include "analysis/ufrmSvodKBK.h"
+#include "analysis/ufrmSvodOKTMO.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Select.h"
 #include "core/uCommonProcs_Settings.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 
 QPointer<TfrmSvodKBK> frmSvodKBK;
+QPointer<TfrmSvodOKTMO> frmSvodOKTMO;
 
 TSvodQuestions& SvodQuestions()
 {
@@ -59,6 +61,39 @@ std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QStr
     return o;
 }
 
+std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters& given,
+                                           const QString& ownOktmo)
+{
+    const auto kbk = [&](TSvodKbkEntry kbkEntry) -> std::optional<TSvodOpening> {
+        const auto o = AskSvodKbkOpening(kbkEntry, given.ResourceId, given.KbkId, given.OktmoCode,
+                                         given.OkvedGroup, ownOktmo);
+        if (!o)
+            return std::nullopt;
+        return TSvodOpening{{o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup}, o->Level};
+    };
+    switch (entry) {
+    case TSvodEntry::ShowSvodKBK:
+        return kbk(TSvodKbkEntry::KBK);
+    case TSvodEntry::ShowSvodMRGO_KBK:
+        return kbk(TSvodKbkEntry::MRGO_KBK);
+    case TSvodEntry::ShowSvodKBK_OKVED:
+        return kbk(TSvodKbkEntry::KBK_OKVED);
+    case TSvodEntry::ShowSvodMRGO_KBK_Ex:
+        return kbk(TSvodKbkEntry::MRGO_KBK_Ex);
+    case TSvodEntry::ShowSvodOKTMO:
+        break;
+    }
+    TSvodOpening o;
+    o.Filters.ResourceId = given.ResourceId.isEmpty() ? SvodQuestions().resource() : given.ResourceId;
+    if (o.Filters.ResourceId.isEmpty())
+        return std::nullopt;
+    // ShowSvodOKTMO: the district asked when not given.
+    o.Filters.OktmoCode = given.OktmoCode.isEmpty() ? SvodQuestions().district() : given.OktmoCode;
+    if (o.Filters.OktmoCode.isEmpty())
+        return std::nullopt;
+    return o;
+}
+
 namespace {
 
 // Where the summaries find their connection and the host of their windows.
@@ -69,64 +104,64 @@ TfrmVetlanMain* svodHost()
     return frmVetlanMain;
 }
 
-void showSvodKbk(TSvodKbkEntry entry, const QString& queryName, const QString& caption,
-                 const QString& resourceId, const QString& kbkId, const QString& oktmoCode,
-                 const QString& okvedGroup)
+} // namespace
+
+void ShowSvod(const TSvodTarget& target, const TSvodFilters& given)
 {
     TfrmVetlanMain* main = svodHost();
     if (!main)
         return;
     const QString ownOktmo = GetParameter(main->ctx, QStringLiteral("OKTMO_CODE")).toString();
-    const std::optional<TSvodKbkOpening> o =
-        AskSvodKbkOpening(entry, resourceId, kbkId, oktmoCode, okvedGroup, ownOktmo);
+    const std::optional<TSvodOpening> o = AskSvodOpening(target.Entry, given, ownOktmo);
     if (!o)
         return;
-    auto* w = new TfrmSvodKBK(main->ctx, nullptr, o->ResourceId, o->KbkId, o->OktmoCode, o->OkvedGroup,
-                              queryName, caption, o->Level);
-    frmSvodKBK = w;
+    const TSvodFilters& f = o->Filters;
+    TfrmSvod* w = nullptr;
+    switch (SvodWindowOf(target.Entry)) {
+    case TSvodWindow::KBK:
+        w = frmSvodKBK = new TfrmSvodKBK(main->ctx, nullptr, f.ResourceId, f.KbkId, f.OktmoCode, f.OkvedGroup,
+                                         target.Query, target.Caption, o->Level);
+        break;
+    case TSvodWindow::OKTMO:
+        w = frmSvodOKTMO =
+            new TfrmSvodOKTMO(main->ctx, nullptr, f.ResourceId, f.OktmoCode, target.Query, target.Caption);
+        break;
+    }
     main->ShowMdiChild(w);
     w->Open();
 }
 
-} // namespace
-
 void ShowSvodKBK(const QString& queryName, const QString& caption, const QString& resourceId,
                  const QString& oktmoCode)
 {
-    showSvodKbk(TSvodKbkEntry::KBK, queryName, caption, resourceId, {}, oktmoCode, {});
+    ShowSvod({TSvodEntry::ShowSvodKBK, queryName, caption},
+             {.ResourceId = resourceId, .OktmoCode = oktmoCode});
 }
 
 void ShowSvodMRGO_KBK(const QString& queryName, const QString& caption, const QString& resourceId,
                       const QString& kbkId)
 {
-    showSvodKbk(TSvodKbkEntry::MRGO_KBK, queryName, caption, resourceId, kbkId, {}, {});
+    ShowSvod({TSvodEntry::ShowSvodMRGO_KBK, queryName, caption}, {.ResourceId = resourceId, .KbkId = kbkId});
 }
 
 void ShowSvodKBK_OKVED(const QString& queryName, const QString& caption, const QString& resourceId,
                        const QString& kbkId, const QString& oktmoCode, const QString& okvedGroup)
 {
-    showSvodKbk(TSvodKbkEntry::KBK_OKVED, queryName, caption, resourceId, kbkId, oktmoCode, okvedGroup);
+    ShowSvod({TSvodEntry::ShowSvodKBK_OKVED, queryName, caption}, {resourceId, kbkId, oktmoCode, okvedGroup});
 }
 
 void ShowSvodMRGO_KBK_Ex(const QString& queryName, const QString& caption, const QString& resourceId,
                          const QString& kbkId, const QString& oktmoCode)
 {
-    showSvodKbk(TSvodKbkEntry::MRGO_KBK_Ex, queryName, caption, resourceId, kbkId, oktmoCode, {});
+    ShowSvod({TSvodEntry::ShowSvodMRGO_KBK_Ex, queryName, caption},
+             {.ResourceId = resourceId, .KbkId = kbkId, .OktmoCode = oktmoCode});
 }
 
-void ShowSvod(const TSvodTarget& target, const TSvodFilters& f)
+void ShowSvodOKTMO(const QString& queryName, const QString& caption, const QString& resourceId,
+                   const QString& oktmoCode)
 {
-    switch (target.Entry) {
-    case TSvodEntry::ShowSvodKBK:
-        return ShowSvodKBK(target.Query, target.Caption, f.ResourceId, f.OktmoCode);
-    case TSvodEntry::ShowSvodMRGO_KBK:
-        return ShowSvodMRGO_KBK(target.Query, target.Caption, f.ResourceId, f.KbkId);
-    case TSvodEntry::ShowSvodKBK_OKVED:
-        return ShowSvodKBK_OKVED(target.Query, target.Caption, f.ResourceId, f.KbkId, f.OktmoCode,
-                                 f.OkvedGroup);
-    case TSvodEntry::ShowSvodMRGO_KBK_Ex:
-        return ShowSvodMRGO_KBK_Ex(target.Query, target.Caption, f.ResourceId, f.KbkId, f.OktmoCode);
-    }
+    ShowSvod({TSvodEntry::ShowSvodOKTMO, queryName, caption},
+             {.ResourceId = resourceId, .OktmoCode = oktmoCode});
 }
 
 void BindSvodKbkActions(TfrmVetlanMain& main)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class TfrmSvodKBK;
+class TfrmSvodOKTMO;
 class TfrmVetlanMain;
 
 // The questions the entries put for a filter the caller did not give; each returns empty when cancelled.
@@ -58,11 +59,25 @@ std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QStr
                                                  const QString& kbkId, const QString& oktmoCode,
                                                  const QString& okvedGroup, const QString& ownOktmo);
 
+void ShowSvodOKTMO(const QString& queryName, const QString& caption, const QString& resourceId,
+                   const QString& oktmoCode);
+
+// What any summary window opens with, once every question of its entry is answered.
+struct TSvodOpening
+{
+    TSvodFilters Filters;
+    int Level = 0; // of the windows by КБК: 1, the territory list holds the districts only
+};
+// Every entry without the window, as AskSvodKbkOpening.
+std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters& given,
+                                           const QString& ownOktmo);
+
 // A summary of the catalogue through its entry, with the filters a caller passes.
 void ShowSvod(const TSvodTarget& target, const TSvodFilters& filters);
 
 // Cleared when that window is closed.
 extern QPointer<TfrmSvodKBK> frmSvodKBK;
+extern QPointer<TfrmSvodOKTMO> frmSvodOKTMO;
 
 // The main menu's summaries (SvodMenuRows), enabled and bound to their entries.
 void BindSvodKbkActions(TfrmVetlanMain& main);

@@ -24,4 +24,19 @@ set(VETLAN_ENCIPHERED_QUERIES
   query/SvodChargeEnterKBK_PR_OKVED_s.sql
   query/SvodChargeEnterKBK_OKVED_R_s.sql
   query/SvodChargeEnterKBK_OKVED_PR_s.sql
+  # The structures of charges and of receipts, and the debts, by КБК as the charges and receipts are.
+  query/SvodChargeStructureKBK_s.sql
+  query/SvodChargeStructureMRGO_KBK_s.sql
+  query/SvodChargeStructureKBK_OKVED_s.sql
+  query/SvodChargeStructureMRGO_KBK_Ex_s.sql
+  query/SvodEnterStructureKBK_s.sql
+  query/SvodEnterStructureMRGO_KBK_s.sql
+  query/SvodEnterStructureKBK_OKVED_s.sql
+  query/SvodEnterStructureMRGO_KBK_Ex_s.sql
+  query/SvodDebtsKBK_s.sql
+  query/SvodDebtsMRGO_KBK_s.sql
+  query/SvodDebtsKBK_OKVED_s.sql
+  query/SvodDebtsMRGO_KBK_Ex_s.sql
+  # The summary by the settlements of a district.
+  query/SvodMonitoringSP_s.sql
 )

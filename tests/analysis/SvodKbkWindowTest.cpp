@@ -2,8 +2,8 @@
 // main menu and from the window's own drill-downs.
 #include "../platform/sheet/SheetReadBack.h"
 #include "ErrorBoxCloser.h"
-#include "LoadedMonth.h"
 #include "Screenshot.h"
+#include "SvodWindowFixture.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "analysis/uSvods.h"
@@ -30,25 +30,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-// Answers the entries' questions, remembering which were put.
-struct TAnswers
-{
-    QString resource, kbk, district;
-    QStringList asked;
-    TAnswers()
-    {
-        SvodQuestions() = {[this] { return asked << QStringLiteral("resource"), resource; },
-                           [this] { return asked << QStringLiteral("kbk"), kbk; },
-                           [this] {
-                               return asked << QStringLiteral("district"), district;
-                           }};
-    }
-};
-
-} // namespace
 
 TEST(SvodKbkEntries, EachEntryAsksWhatIsMissingAndTakesItsDefaults)
 {
@@ -193,64 +174,7 @@ TEST(SvodKbkWindow, ALongCaptionNamesTheReportDataSetByItsEnds)
     EXPECT_EQ(TfrmSvodKBK::ReportUserName(QStringLiteral("Свод")), QStringLiteral("Свод"));
 }
 
-class SvodKbkWindowTest : public DemoDbFixture
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        DemoDbFixture::SetUpTestSuite();
-        s_work = std::make_unique<QTemporaryDir>();
-        TDbContext ctx;
-        ctx.appPath = s_work->filePath(QStringLiteral("app/"));
-        CopyInstalledQueries(ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(ctx));
-        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        const QString folder = s_work->filePath(QStringLiteral("month"));
-        QDir().mkpath(folder);
-        taxgen::TOptions options;
-        options.Folder = folder;
-        options.Documents = 400;
-        const taxgen::TResult month = taxgen::GenerateMonth(options);
-        const TMonthLoad load = RegisterAndLoadMonth(ctx, month, taxgen::DemoLoadOrder(folder));
-        ASSERT_EQ(load.end.Outcome, TLoadOutcome::Loaded);
-        s_resource = load.end.ResourceId;
-    }
-    static void TearDownTestSuite()
-    {
-        s_work.reset();
-        VetlanDbFixture::TearDownTestSuite();
-    }
-
-    void SetUp() override
-    {
-        VetlanDbFixture::SetUp();
-        main.ctx.appPath = ctx.appPath;
-        QDir(main.ctx.queryDir()).removeRecursively();
-        CopyInstalledQueries(main.ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(main.ctx));
-        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        main.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        BindSvodKbkActions(main);
-        main.resize(1200, 800);
-        main.show();
-    }
-    void TearDown() override
-    {
-        main.mdiArea()->closeAllSubWindows();
-        SetLogFileName({});
-    }
-
-    TfrmSvodKBK* activeSvod() const
-    {
-        QMdiSubWindow* sub = main.mdiArea()->currentSubWindow();
-        return sub ? qobject_cast<TfrmSvodKBK*>(sub->widget()) : nullptr;
-    }
-
-    static inline std::unique_ptr<QTemporaryDir> s_work;
-    static inline QString s_resource;
-    TfrmVetlanMain main;
-    TAnswers answers;
-};
+using SvodKbkWindowTest = SvodWindowTest<TfrmSvodKBK>;
 
 // From the menu: the resource is asked, the territory is the setting's and can be changed, the КБК
 // filter is off for the window's life; the drill-downs of a summary by КБК are offered.
@@ -605,16 +529,20 @@ TEST_F(SvodKbkWindowTest, ASummaryWindowDeclaredOnTheBaseOpensPrintsAndDrillsDow
     EXPECT_TRUE(w->stbPanel1->text().isEmpty());
 }
 
-// A query name misspelt in a row would open nothing.
-TEST(SvodCatalogue, EveryQueryItOpensHasItsFile)
+// A query name misspelt in a row would open nothing; the runner builds the parameters of the window
+// the entry opens.
+TEST(SvodCatalogue, EveryQueryItOpensHasItsFileAndItsWindow)
 {
     std::vector<TSvodTarget> targets;
-    for (const TSvodDrillDown& row : SvodKbkDrillDowns())
-        targets.push_back(row.Opens);
+    for (const auto* table : {&SvodKbkDrillDowns(), &SvodOktmoDrillDowns()})
+        for (const TSvodDrillDown& row : *table)
+            targets.push_back(row.Opens);
     for (const TSvodMenuRow& row : SvodMenuRows())
         targets.push_back(row.Opens);
-    for (const TSvodTarget& t : targets)
+    for (const TSvodTarget& t : targets) {
+        SCOPED_TRACE(t.Query.toStdString());
         EXPECT_TRUE(
-            QFile::exists(QStringLiteral(VETLAN_SOURCE_DIR "/query/") + t.Query + QStringLiteral("_s.sql")))
-            << t.Query.toStdString();
+            QFile::exists(QStringLiteral(VETLAN_SOURCE_DIR "/query/") + t.Query + QStringLiteral("_s.sql")));
+        EXPECT_EQ(SvodWindowOfQuery(t.Query), SvodWindowOf(t.Entry));
+    }
 }

@@ -45,12 +45,14 @@ std::ostream& operator<<(std::ostream& out, const TTotals& t)
 
 using TKeyed = std::map<QStringList, TTotals>;
 
-// What each query groups by: its key columns, and the same key of a generator row.
+// What each query groups by: its key columns, and the same key of a generator row; and, for a query
+// that shows only some territories, which.
 struct TQueryShape
 {
-    const char* name;
+    std::string name;
     QStringList keyColumns;
     std::function<QStringList(const taxgen::TExpectedKey&)> key;
+    std::function<bool(const taxgen::TExpectedKey&)> covers = {};
 };
 
 QString S(const QByteArray& b)
@@ -95,64 +97,84 @@ const std::vector<TQueryShape>& Shapes()
 {
     static const QString kbk = QStringLiteral("Код дохода по БК"), okved = QStringLiteral("ОКВЭД"),
                          section = QStringLiteral("Раздел ОКВЭД"), okvedClass = QStringLiteral("Класс ОКВЭД");
-    static const std::vector<TQueryShape> shapes = {
-        {"SvodChargeEnterKBK",
-         {kbk},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk)};
-         }},
-        {"SvodMonitoringKBK",
-         {kbk},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk)};
-         }},
-        {"SvodChargeEnterMRGO_KBK",
-         {QStringLiteral("Код МР или ГО по ОКТМО")},
-         [](const auto& k) {
-             return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000")};
-         }},
-        {"SvodChargeEnterMRGO_KBK_Ex",
-         {QStringLiteral("Код МР или ГО по ОКТМО"), QStringLiteral("Код поселения по ОКТМО")},
-         [](const auto& k) {
-             return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000"), S(k.Oktmo)};
-         }},
-        {"SvodChargeEnterKBK_OKVED",
-         {kbk, okved},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Okved)};
-         }},
-        {"SvodChargeEnterKBK_Status",
-         {kbk, QStringLiteral("Код статуса")},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Status)};
-         }},
-        {"SvodChargeEnterKBK_Category",
-         {kbk, QStringLiteral("Код категории")},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Category)};
-         }},
-        {"SvodChargeEnterKBK_R_OKVED",
-         {kbk, section},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved)};
-         }},
-        {"SvodChargeEnterKBK_PR_OKVED",
-         {kbk, section, okvedClass},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved),
-                                S(k.Okved.left(2))};
-         }},
-        {"SvodChargeEnterKBK_OKVED_R",
-         {kbk, section, okved},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved), S(k.Okved)};
-         }},
-        {"SvodChargeEnterKBK_OKVED_PR",
-         {kbk, okvedClass, okved},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Okved.left(2)), S(k.Okved)};
-         }},
-    };
+    static const std::vector<TQueryShape> shapes = [] {
+        std::vector<TQueryShape> shapes = {
+            {"SvodChargeEnterKBK",
+             {kbk},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk)};
+             }},
+            {"SvodMonitoringKBK",
+             {kbk},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk)};
+             }},
+            {"SvodChargeEnterMRGO_KBK",
+             {QStringLiteral("Код МР или ГО по ОКТМО")},
+             [](const auto& k) {
+                 return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000")};
+             }},
+            {"SvodChargeEnterMRGO_KBK_Ex",
+             {QStringLiteral("Код МР или ГО по ОКТМО"), QStringLiteral("Код поселения по ОКТМО")},
+             [](const auto& k) {
+                 return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000"), S(k.Oktmo)};
+             }},
+            {"SvodChargeEnterKBK_OKVED",
+             {kbk, okved},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), S(k.Okved)};
+             }},
+            {"SvodChargeEnterKBK_Status",
+             {kbk, QStringLiteral("Код статуса")},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), S(k.Status)};
+             }},
+            {"SvodChargeEnterKBK_Category",
+             {kbk, QStringLiteral("Код категории")},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), S(k.Category)};
+             }},
+            {"SvodChargeEnterKBK_R_OKVED",
+             {kbk, section},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved)};
+             }},
+            {"SvodChargeEnterKBK_PR_OKVED",
+             {kbk, section, okvedClass},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved),
+                                    S(k.Okved.left(2))};
+             }},
+            {"SvodChargeEnterKBK_OKVED_R",
+             {kbk, section, okved},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved), S(k.Okved)};
+             }},
+            {"SvodChargeEnterKBK_OKVED_PR",
+             {kbk, okvedClass, okved},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), S(k.Okved.left(2)), S(k.Okved)};
+             }},
+            {"SvodMonitoringSP",
+             {QStringLiteral("Код МР или ГО по ОКТМО"), QStringLiteral("Код поселения по ОКТМО"), kbk},
+             [](const auto& k) {
+                 return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000"), S(k.Oktmo), S(k.Kbk)};
+             },
+             // Rural settlements only.
+             [](const auto& k) {
+                 return k.Oktmo.mid(7, 1) == "4";
+             }},
+        };
+        // The structures and the debts group as the charges and receipts do.
+        for (const char* kind : {"ChargeStructure", "EnterStructure", "Debts"})
+            for (const char* suffix : {"KBK", "MRGO_KBK", "KBK_OKVED", "MRGO_KBK_Ex"})
+                for (const TQueryShape& shape : std::vector(shapes))
+                    if (shape.name == std::string("SvodChargeEnter") + suffix) {
+                        shapes.push_back(shape);
+                        shapes.back().name = std::string("Svod") + kind + suffix;
+                    }
+        return shapes;
+    }();
     return shapes;
 }
 
@@ -233,7 +255,11 @@ protected:
     TKeyed opened(const TQueryShape& shape, const TSvodFilters& filters)
     {
         fb::DataSet svod;
-        OpenNamedDataSet(ctx, svod, QString::fromLatin1(shape.name), SvodKbkParams(ctx, filters), true);
+        const QString name = QString::fromStdString(shape.name);
+        const std::optional<TSvodWindow> window = SvodWindowOfQuery(name);
+        EXPECT_TRUE(window.has_value());
+        OpenNamedDataSet(ctx, svod, name, SvodParamsOf(window.value_or(TSvodWindow::KBK))(ctx, filters),
+                         true);
         EXPECT_TRUE(svod.isActive());
         std::vector<int> keyFields;
         for (const QString& column : shape.keyColumns) {
@@ -268,7 +294,11 @@ protected:
             for (const auto& [slot, sum] : shownColumnsFrom.begin()->second.sums)
                 shownSlots.push_back(slot);
         const QString kbkMask = filter.kbkCode.isEmpty() ? QString() : KbkMaskOfCode(filter.kbkCode);
-        const QString oktmoMask = filter.oktmo.isEmpty() ? QString() : OktmoLevelMask(filter.oktmo);
+        const QString oktmoMask =
+            filter.oktmo.isEmpty() ? QString()
+            : SvodWindowOfQuery(QString::fromStdString(shape.name)) == TSvodWindow::OKTMO
+                ? DistrictSettlementsMask(filter.oktmo)
+                : OktmoLevelMask(filter.oktmo);
         TKeyed keyed;
         for (taxgen::TExpectedRow row : month.rows.Rows) {
             if (!month.detailed)
@@ -278,6 +308,8 @@ protected:
             if (!oktmoMask.isEmpty() && !Like(S(row.Key.Oktmo), oktmoMask))
                 continue;
             if (!filter.okvedGroup.isEmpty() && !InOkvedGroup(row.Key.Okved, filter.okvedGroup))
+                continue;
+            if (shape.covers && !shape.covers(row.Key))
                 continue;
             TTotals& totals = keyed[shape.key(row.Key)];
             totals.payCount += row.PayCount;
@@ -311,11 +343,19 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
         {"district", {}, QStringLiteral("65 601 000"), {}},
         {"group КБК", QStringLiteral("18210100000000000000"), {}, {}},
     };
+    // The window by ОКТМО takes a district, given by its own code or by one of its settlements.
+    const std::vector<TFilterCase> districtCases = {
+        {"no filter", {}, {}, {}},
+        {"district", {}, QStringLiteral("65 601 000"), {}},
+        {"district of a settlement", {}, QStringLiteral("65 602 402"), {}},
+    };
     for (const TQueryShape& shape : Shapes())
         for (const auto& [month, cases] :
              {std::pair{&s_detailed, &detailedCases}, std::pair{&s_plain, &plainCases}})
-            for (const TFilterCase& filter : *cases) {
-                SCOPED_TRACE(std::string(shape.name) + ", " + filter.label +
+            for (const TFilterCase& filter :
+                 SvodWindowOfQuery(QString::fromStdString(shape.name)) == TSvodWindow::OKTMO ? districtCases
+                                                                                             : *cases) {
+                SCOPED_TRACE(shape.name + ", " + filter.label +
                              (month->detailed ? "" : ", month without details"));
                 const QString id = filter.kbkCode.isEmpty() ? QString() : kbkId(filter.kbkCode);
                 ASSERT_TRUE(filter.kbkCode.isEmpty() || !id.isEmpty());
@@ -358,7 +398,7 @@ TEST_F(SvodQueriesTest, TheRunnerPrintsTheSumsOfTheMonth)
         QProcess runner;
         runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
                      {QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
-                      QStringLiteral("--query"), QString::fromLatin1(shape.name),
+                      QStringLiteral("--query"), QString::fromStdString(shape.name),
                       QStringLiteral("--resource"), s_detailed.resourceId});
         ASSERT_TRUE(runner.waitForFinished(60000));
         ASSERT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
@@ -386,7 +426,8 @@ TEST_F(SvodQueriesTest, TheRunnerPrintsTheSumsOfTheMonth)
         for (const auto& [slot, sum] : printed) {
             meant[slot] = 0;
             for (const taxgen::TExpectedRow& row : s_detailed.rows.Rows)
-                meant[slot] += row.Sums[slot];
+                if (!shape.covers || shape.covers(row.Key))
+                    meant[slot] += row.Sums[slot];
         }
         EXPECT_FALSE(printed.empty());
         EXPECT_EQ(printed, meant);
@@ -460,6 +501,12 @@ TEST_F(SvodQueriesTest, TheRunnerRefusesWhatItCannotReadExactly)
          1,
          {},
          QStringLiteral("нет в справочнике КБК")},
+        {"a query no window shows",
+         QStringLiteral("SvodNoSuchQuery"),
+         {},
+         1,
+         {},
+         QStringLiteral("Свода SvodNoSuchQuery нет среди сводов программы")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,11 +1,12 @@
-// Opens a summary by КБК without a window, through the same parameters and query files as the window,
-// and prints its rows as CSV (a header of the column titles, then one line per row):
+// Opens a summary without a window, through the parameters of the window that shows the query and the
+// same query files, and prints its rows as CSV (a header of the column titles, then one line per row):
 //
 //   vetlan-svod --database PATH [--user NAME --password TEXT] [--app FOLDER] --query NAME --resource ID
 //               [--kbk ID] [--oktmo CODE] [--okved-group G]
 //
 // The ОКТМО code is NN NNN NNN, or its 8 digits, or 11 digits (the settlement's 8 are taken); the group
-// is a section letter or a class, taken as written ("_" and "%" are no patterns).
+// is a section letter or a class, taken as written ("_" and "%" are no patterns). For a query of the
+// window by ОКТМО the code names the district whose settlements it sums.
 // Exits 0 when the summary opened; a refused filter or a failed opening goes to the standard error and
 // the log.
 #include "analysis/uSvodFilters.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Prints a summary by КБК as CSV"));
+    parser.setApplicationDescription(QStringLiteral("Prints a summary as CSV"));
     parser.addHelpOption();
     const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
     const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
@@ -79,8 +80,12 @@ int main(int argc, char** argv)
         const QString oktmoCode = parser.isSet(oktmo) ? OktmoCodeInLayout(parser.value(oktmo)) : QString();
         const TSvodFilters filters{parser.value(resource), parser.value(kbk), oktmoCode,
                                    parser.value(okvedGroup)};
+        const std::optional<TSvodWindow> window = SvodWindowOfQuery(parser.value(query));
+        if (!window)
+            throw EVetlan(QStringLiteral("Свода ") + parser.value(query) +
+                          QStringLiteral(" нет среди сводов программы"));
         fb::DataSet svod;
-        OpenNamedDataSet(ctx, svod, parser.value(query), SvodKbkParams(ctx, filters), true);
+        OpenNamedDataSet(ctx, svod, parser.value(query), SvodParamsOf(*window)(ctx, filters), true);
         if (!svod.isActive())
             return 1; // the missing file has been told
         QStringList header;

@@ -1,0 +1,94 @@
+#pragma once
+
+// A generated month loaded once per suite, and the main window whose menu opens the summaries; the
+// entries' questions are answered by the test.
+#include "LoadedMonth.h"
+#include "TestFiles.h"
+#include "VetlanDbFixture.h"
+#include "analysis/uSvods.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Log.h"
+#include "core/ufrmVetlanMain.h"
+#include "tools/taxgen/TaxMonthGenerator.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Answers the entries' questions, remembering which were put.
+struct TAnswers
+{
+    QString resource, kbk, district;
+    QStringList asked;
+    TAnswers()
+    {
+        SvodQuestions() = {[this] { return asked << QStringLiteral("resource"), resource; },
+                           [this] { return asked << QStringLiteral("kbk"), kbk; },
+                           [this] {
+                               return asked << QStringLiteral("district"), district;
+                           }};
+    }
+};
+
+template <class TWindow> class SvodWindowTest : public DemoDbFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DemoDbFixture::SetUpTestSuite();
+        s_work = std::make_unique<QTemporaryDir>();
+        TDbContext ctx;
+        ctx.appPath = s_work->filePath(QStringLiteral("app/"));
+        CopyInstalledQueries(ctx.appPath);
+        ASSERT_TRUE(InstallSqlDecryptor(ctx));
+        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        const QString folder = s_work->filePath(QStringLiteral("month"));
+        QDir().mkpath(folder);
+        taxgen::TOptions options;
+        options.Folder = folder;
+        options.Documents = 400;
+        const taxgen::TResult month = taxgen::GenerateMonth(options);
+        const TMonthLoad load = RegisterAndLoadMonth(ctx, month, taxgen::DemoLoadOrder(folder));
+        ASSERT_EQ(load.end.Outcome, TLoadOutcome::Loaded);
+        s_resource = load.end.ResourceId;
+    }
+    static void TearDownTestSuite()
+    {
+        s_work.reset();
+        VetlanDbFixture::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        VetlanDbFixture::SetUp();
+        main.ctx.appPath = ctx.appPath;
+        QDir(main.ctx.queryDir()).removeRecursively();
+        CopyInstalledQueries(main.ctx.appPath);
+        ASSERT_TRUE(InstallSqlDecryptor(main.ctx));
+        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
+        main.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        BindSvodKbkActions(main);
+        main.resize(1200, 800);
+        main.show();
+    }
+    void TearDown() override
+    {
+        main.mdiArea()->closeAllSubWindows();
+        SetLogFileName({});
+    }
+
+    // The active summary window when it is of that class.
+    template <class T = TWindow> T* activeSvod() const
+    {
+        QMdiSubWindow* sub = main.mdiArea()->currentSubWindow();
+        return sub ? qobject_cast<T*>(sub->widget()) : nullptr;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_work;
+    static inline QString s_resource;
+    TfrmVetlanMain main;
+    TAnswers answers;
+};

@@ -1,0 +1,265 @@
+// The summary windows besides the one by КБК, on a loaded generated month: their entries, their filters
+// and parameters, and their drill-downs as a user opens them from the main menu and from each other.
+#include "Screenshot.h"
+#include "SvodWindowFixture.h"
+#include "analysis/ufrmSvodKBK.h"
+#include "analysis/ufrmSvodOKTMO.h"
+#include "platform/grid/DbLookupCombo.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+QString asText(const TSvodFilters& f)
+{
+    return QStringList{f.ResourceId, f.KbkId, f.OktmoCode, f.OkvedGroup}.join(QLatin1Char('|'));
+}
+
+// The titles of a pop-up's sub-menus and the names of its actions, a sub-menu's inside "[...]".
+QString menuShape(const QMenu& menu)
+{
+    QStringList items;
+    for (QAction* a : menu.actions())
+        if (a->menu())
+            items << a->text() + QStringLiteral("[") + menuShape(*a->menu()) + QStringLiteral("]");
+        else if (!a->isSeparator())
+            items << a->objectName();
+    return items.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(SvodEntries, TheOtherEntriesAskWhatIsMissing)
+{
+    const QString own = QStringLiteral("65 000 000");
+    const QString R = QStringLiteral("R"), district = QStringLiteral("65 601 000");
+    struct TCase
+    {
+        const char* label;
+        TSvodEntry entry;
+        TSvodFilters given;
+        QString answerResource, answerDistrict;
+        std::optional<TSvodFilters> opened;
+        QStringList asked;
+    };
+    const std::vector<TCase> cases = {
+        {"ОКТМО from the menu",
+         TSvodEntry::ShowSvodOKTMO,
+         {},
+         R,
+         district,
+         TSvodFilters{.ResourceId = R, .OktmoCode = district},
+         {"resource", "district"}},
+        {"ОКТМО of a given district",
+         TSvodEntry::ShowSvodOKTMO,
+         {.ResourceId = R, .OktmoCode = district},
+         {},
+         {},
+         TSvodFilters{.ResourceId = R, .OktmoCode = district},
+         {}},
+        {"ОКТМО, district cancelled",
+         TSvodEntry::ShowSvodOKTMO,
+         {.ResourceId = R},
+         {},
+         {},
+         std::nullopt,
+         {"district"}},
+        {"ОКТМО, resource cancelled",
+         TSvodEntry::ShowSvodOKTMO,
+         {},
+         {},
+         district,
+         std::nullopt,
+         {"resource"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TAnswers answers;
+        answers.resource = c.answerResource;
+        answers.district = c.answerDistrict;
+        const std::optional<TSvodOpening> opened = AskSvodOpening(c.entry, c.given, own);
+        EXPECT_EQ(answers.asked, c.asked);
+        ASSERT_EQ(opened.has_value(), c.opened.has_value());
+        if (opened)
+            EXPECT_EQ(asText(opened->Filters), asText(*c.opened));
+    }
+}
+
+TEST(SvodParams, TheWindowByOktmoSendsTheSettlementsOfItsDistrict)
+{
+    TDbContext ctx;
+    const fb::Value null;
+    struct TCase
+    {
+        QString oktmo;
+        fb::Value mask;
+    };
+    for (const TCase& c :
+         {TCase{QStringLiteral("65 601 000"), fb::Value(QStringLiteral("65 601 ___"))},
+          TCase{QStringLiteral("65 601 404"), fb::Value(QStringLiteral("65 601 ___"))}, TCase{{}, null}}) {
+        SCOPED_TRACE(c.oktmo.toStdString());
+        const TParamValues params =
+            SvodOktmoParams(ctx, {.ResourceId = QStringLiteral("R"), .OktmoCode = c.oktmo});
+        ASSERT_EQ(params.size(), 2u);
+        EXPECT_EQ(params[0].toString(), QStringLiteral("R"));
+        EXPECT_EQ(params[1].isNull(), c.mask.isNull());
+        EXPECT_EQ(params[1].toString(), c.mask.toString());
+    }
+}
+
+using SvodOktmoWindowTest = SvodWindowTest<TfrmSvodOKTMO>;
+
+// From the menu: the resource and the district are asked; the rows are the district's rural settlements.
+TEST_F(SvodOktmoWindowTest, TheMenuOpensTheRuralSettlementsOfTheDistrictAsked)
+{
+    answers.resource = s_resource;
+    answers.district = QStringLiteral("65 601 000");
+    QAction* menu = main.menuAction(QStringLiteral("actSvodMonitoringSP"));
+    ASSERT_TRUE(menu->isEnabled());
+    menu->trigger();
+    TfrmSvodOKTMO* w = activeSvod();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(answers.asked, (QStringList{QStringLiteral("resource"), QStringLiteral("district")}));
+    const QString caption = QStringLiteral("Мониторинг местных бюджетов - выборка по сельским поселениям");
+    EXPECT_EQ(w->windowTitle(), caption);
+    EXPECT_EQ(w->QueryName(), QStringLiteral("SvodMonitoringSP"));
+    EXPECT_TRUE(w->cbbOKTMO->isEnabled());
+    EXPECT_EQ(w->cbbOKTMO->currentText(), QStringLiteral("65 601 000"));
+    // Only districts are offered.
+    EXPECT_EQ(w->cbbOKTMO->model()->rowCount(),
+              queryValue(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where IS_ACTIVE = 1 and "
+                                        "OKTMO_CODE like '__ ___ 000' and not OKTMO_CODE like '__ _00 ___'"))
+                  .toInt64());
+    ASSERT_GT(w->dsGrid.rowCount(), 0);
+    const int settlement = w->dsGrid.fieldIndex(QStringLiteral("Код поселения по ОКТМО"));
+    for (int row = 0; row < w->dsGrid.rowCount(); ++row)
+        EXPECT_TRUE(w->dsGrid.value(row, settlement).toString().startsWith(QLatin1String("65 601 4")));
+    const QString name = w->edtOKTMOName->text();
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(w->PrintTitle(), caption +
+                                   QStringLiteral(" (Информационный ресурс по состоянию на 10.03.2024, "
+                                                  "ОКТМО 65 601 000 \"") +
+                                   name + QStringLiteral("\")"));
+    const std::vector<std::pair<QString, QString>> variables = {
+        {QStringLiteral("Отчетный месяц"), QStringLiteral("'февраль'")},
+        {QStringLiteral("Отчетный год"), QStringLiteral("'2024'")},
+        {QStringLiteral("По состоянию на"), QStringLiteral("'10.03.2024'")},
+        {QStringLiteral("Код ОКТМО"), QStringLiteral("'65 601 000'")},
+        {QStringLiteral("Муниципальное образование"), QLatin1Char('\'') + name + QLatin1Char('\'')},
+        {QStringLiteral("Наименование свода"), QLatin1Char('\'') + caption + QLatin1Char('\'')},
+    };
+    EXPECT_EQ(w->SvodVariables(), variables);
+    EXPECT_EQ(w->action(QStringLiteral("actShowSettlements")), nullptr);
+
+    // The pop-up holds the four kinds in their groups and sub-menus.
+    const QString four = QStringLiteral("act%1KBK act%1MRGO_KBK act%1KBK_OKVED act%1MRGO_KBK_Ex");
+    const QString inside =
+        four.arg(QStringLiteral("SvodChargeEnter")) + QStringLiteral(" Структура начислений[") +
+        four.arg(QStringLiteral("SvodChargeStructure")) + QStringLiteral("] Структура поступлений[") +
+        four.arg(QStringLiteral("SvodEnterStructure")) + QStringLiteral("]");
+    EXPECT_TRUE(menuShape(*w->gridPopupMenu())
+                    .endsWith(QStringLiteral("Начисления и поступления[") + inside +
+                              QStringLiteral("] Задолженность[") + four.arg(QStringLiteral("SvodDebts")) +
+                              QStringLiteral("]")))
+        << menuShape(*w->gridPopupMenu()).toStdString();
+    SaveScreenshot(main, QStringLiteral("svod-oktmo.png"));
+
+    // Another district at the refresh.
+    w->cbbOKTMO->setKeyValue(fb::Value(QStringLiteral("65 602 000")));
+    w->action(QStringLiteral("actRefresh"))->trigger();
+    EXPECT_EQ(w->Filters().OktmoCode, QStringLiteral("65 602 000"));
+    ASSERT_GT(w->dsGrid.rowCount(), 0);
+    for (int row = 0; row < w->dsGrid.rowCount(); ++row)
+        EXPECT_TRUE(w->dsGrid.value(row, settlement).toString().startsWith(QLatin1String("65 602 4")));
+}
+
+// The drill-downs by level, with the row's КБК and district or the window's own district.
+TEST_F(SvodOktmoWindowTest, TheDrillDownsOpenTheSummariesByKbkOfTheirKind)
+{
+    ShowSvodOKTMO(QStringLiteral("SvodMonitoringSP"), QStringLiteral("Поселения"), s_resource,
+                  QStringLiteral("65 601 000"));
+    TfrmSvodOKTMO* w = activeSvod();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->dsGrid.rowCount(), 0);
+    w->dsGrid.setCurrentPosition(0);
+    const QString kbkCode = w->rowText(QStringLiteral("Код дохода по БК"));
+    const QString kbkId =
+        queryValue(QStringLiteral("select ID from KBK_TBL where CODE = ?"), {kbkCode}).toString();
+    ASSERT_FALSE(kbkId.isEmpty());
+
+    // Every drill-down of the table, at each level; none is its own query.
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        MunicipalityLevel = level;
+        w->alGridUpdate();
+        for (const TSvodDrillDown& row : SvodOktmoDrillDowns()) {
+            SCOPED_TRACE(row.Action.toStdString());
+            QAction* a = w->action(row.Action);
+            ASSERT_NE(a, nullptr);
+            const bool byDistricts =
+                row.Action.contains(QLatin1String("MRGO_KBK")) && !row.Action.endsWith(QLatin1String("_Ex"));
+            const bool bySettlements = row.Action.endsWith(QLatin1String("MRGO_KBK_Ex"));
+            EXPECT_EQ(a->isVisible(), byDistricts ? level == 0 : bySettlements ? level != 2 : true);
+            EXPECT_EQ(a->isEnabled(), a->isVisible()); // a hidden action is never enabled
+        }
+    }
+    MunicipalityLevel = 0;
+    w->alGridUpdate();
+
+    // The window's district has its ten characters; one shorter gives way to the row's.
+    const auto argsOf = [](const char* action, const TfrmSvod& from) {
+        for (const TSvodDrillDown& row : SvodOktmoDrillDowns())
+            if (row.Action == QLatin1String(action))
+                return row.Args(from);
+        return TSvodFilters{};
+    };
+    auto* shortCode = new TfrmSvodOKTMO(main.ctx, nullptr, s_resource, QStringLiteral("65 601"),
+                                        QStringLiteral("SvodMonitoringSP"), QStringLiteral("Поселения"));
+    main.ShowMdiChild(shortCode);
+    shortCode->Open();
+    ASSERT_GT(shortCode->dsGrid.rowCount(), 0);
+    shortCode->dsGrid.setCurrentPosition(0);
+    EXPECT_EQ(argsOf("actSvodDebtsMRGO_KBK_Ex", *shortCode).OktmoCode, QStringLiteral("65 601 000"));
+    shortCode->close();
+
+    struct TDrill
+    {
+        const char* action;
+        const char* caption;
+        QString kbk, oktmo;
+        int level;
+    };
+    const QString own = QStringLiteral("65 000 000");
+    const std::vector<TDrill> drills = {
+        {"actSvodChargeEnterKBK", "Начисления и поступления - свод по КБК", {}, own, 0},
+        {"actSvodChargeStructureMRGO_KBK",
+         "Структура начислений - выборка по КБК в разрезе МР и ГО",
+         kbkId,
+         {},
+         1},
+        {"actSvodDebtsKBK_OKVED", "Задолженность - выборка по КБК в разрезе ОКВЭД", kbkId, own, 0},
+        {"actSvodEnterStructureMRGO_KBK_Ex",
+         "Структура поступлений - выборка по КБК, МР и ГО в разрезе поселений", kbkId,
+         QStringLiteral("65 601 000"), 1},
+    };
+    for (const TDrill& d : drills) {
+        SCOPED_TRACE(d.action);
+        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().front());
+        w->dsGrid.setCurrentPosition(0);
+        w->alGridUpdate();
+        w->action(QString::fromLatin1(d.action))->trigger();
+        auto* opened = activeSvod<TfrmSvodKBK>();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->windowTitle(), QString::fromUtf8(d.caption));
+        EXPECT_EQ(opened->QueryName(), QString::fromLatin1(d.action).mid(3));
+        EXPECT_EQ(opened->Filters().ResourceId, s_resource);
+        EXPECT_EQ(opened->Filters().KbkId, d.kbk);
+        EXPECT_EQ(opened->Filters().OktmoCode, d.oktmo);
+        EXPECT_EQ(opened->Level, d.level);
+        EXPECT_GT(opened->dsGrid.rowCount(), 0);
+    }
+    EXPECT_TRUE(answers.asked.isEmpty());
+}
