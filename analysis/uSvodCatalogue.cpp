@@ -2,6 +2,7 @@
 
 #include "analysis/ufrmSvod.h"
 #include "core/EVetlan.h"
+#include "core/uCommonProcs_Log.h"
 
 namespace {
 
@@ -186,6 +187,116 @@ const std::vector<TSvodDrillDown>& SvodOktmoDrillDowns()
     return rows;
 }
 
+namespace {
+
+// What tells the two windows by taxpayers apart.
+struct TTaxpayerKind
+{
+    const char* name; // "Status", "Category"
+    QString TSvodFilters::*filter;
+    TSvodEntry entry;
+    QString codeColumn, byCodeQuery, captionHead;
+    QString many, one; // "статусам налогоплательщиков", "статусу налогоплательщика"
+};
+
+// The twins' drill-downs: the summary of all, one's by КБК and by sections, one's classes of a section.
+std::vector<TSvodDrillDown> taxpayerDrillDowns(const TTaxpayerKind& kind)
+{
+    const QString svod = QStringLiteral("Svod") + QLatin1String(kind.name) + QStringLiteral("_MO_");
+    const QString all = svod + QStringLiteral("Full");
+    const QString sections = svod + QStringLiteral("R_OKVED_Full");
+    const auto row = [&](const char* action, const QString& query, const QString& text,
+                         TSvodFilters (*args)(const TfrmSvod&)) {
+        return TSvodDrillDown{.Action = QStringLiteral("act") + svod + QLatin1String(action),
+                              .Text = text.left(1).toUpper() + text.mid(1),
+                              .Opens = {kind.entry, query, kind.captionHead + QStringLiteral(" - ") + text},
+                              .Args = args};
+    };
+    std::vector<TSvodDrillDown> rows = {
+        row("Full", all, QStringLiteral("свод по ") + kind.many, nullptr),
+        row("KBK_Full", svod + QStringLiteral("KBK_Full"),
+            QStringLiteral("выборка по ") + kind.one + QStringLiteral(" в разрезе КБК"), nullptr),
+        row("OKVEDField_Full", sections,
+            QStringLiteral("выборка по ") + kind.one + QStringLiteral(" в разрезе разделов ОКВЭД"), nullptr),
+        row("OKVEDSubField_Full", svod + QStringLiteral("PR_OKVED_Full"),
+            QStringLiteral("выборка по ") + kind.one + QStringLiteral(" в разрезе классов раздела ОКВЭД"),
+            nullptr),
+    };
+    rows[1].ShownFor = rows[2].ShownFor = all;
+    rows[1].NeedsColumn = rows[2].NeedsColumn = kind.codeColumn;
+    rows[3].ShownFor = sections;
+    rows[3].NeedsColumn = kSectionColumn;
+    rows[3].NeedsFilter = kind.filter;
+    return rows;
+}
+
+// Every drill-down of the twins keeps the window's resource and territory.
+TSvodFilters inTerritory(const TfrmSvod& w)
+{
+    return {.ResourceId = w.Filters().ResourceId, .OktmoCode = w.Filters().OktmoCode};
+}
+
+// The ID of the row's code; a code not found exactly once leaves the filter off, and the log says so.
+template <const TTaxpayerKind& Kind> TSvodFilters ofRowCode(const TfrmSvod& w)
+{
+    TSvodFilters f = inTerritory(w);
+    const QString code = w.rowText(Kind.codeColumn);
+    f.*Kind.filter = w.IdByCode(Kind.byCodeQuery, code);
+    if ((f.*Kind.filter).isEmpty())
+        WriteLog(QStringLiteral("Код \"") + code +
+                 QStringLiteral("\" не найден в справочнике ровно один раз: ") +
+                 QStringLiteral("свод открыт без этого фильтра"));
+    return f;
+}
+
+template <const TTaxpayerKind& Kind> TSvodFilters classesOfRowSection(const TfrmSvod& w)
+{
+    TSvodFilters f = inTerritory(w);
+    f.*Kind.filter = w.Filters().*Kind.filter;
+    f.OkvedGroup = w.rowText(kSectionColumn);
+    return f;
+}
+
+template <const TTaxpayerKind& Kind> std::vector<TSvodDrillDown> taxpayerTable()
+{
+    std::vector<TSvodDrillDown> rows = taxpayerDrillDowns(Kind);
+    rows[0].Args = inTerritory;
+    rows[1].Args = rows[2].Args = ofRowCode<Kind>;
+    rows[3].Args = classesOfRowSection<Kind>;
+    return rows;
+}
+
+const TTaxpayerKind kStatus = {"Status",
+                               &TSvodFilters::StatusId,
+                               TSvodEntry::ShowSvodStatus,
+                               QStringLiteral("Код статуса"),
+                               QStringLiteral("NhiStatusByCode"),
+                               QStringLiteral("Статусы налогоплательщиков"),
+                               QStringLiteral("статусам налогоплательщиков"),
+                               QStringLiteral("статусу налогоплательщика")};
+const TTaxpayerKind kCategory = {"Category",
+                                 &TSvodFilters::CategoryId,
+                                 TSvodEntry::ShowSvodCategory,
+                                 QStringLiteral("Код категории"),
+                                 QStringLiteral("NhiCategoryByCode"),
+                                 QStringLiteral("Категории налогоплательщиков"),
+                                 QStringLiteral("категориям налогоплательщиков"),
+                                 QStringLiteral("категории налогоплательщика")};
+
+} // namespace
+
+const std::vector<TSvodDrillDown>& SvodStatusDrillDowns()
+{
+    static const std::vector<TSvodDrillDown> rows = taxpayerTable<kStatus>();
+    return rows;
+}
+
+const std::vector<TSvodDrillDown>& SvodCategoryDrillDowns()
+{
+    static const std::vector<TSvodDrillDown> rows = taxpayerTable<kCategory>();
+    return rows;
+}
+
 TSvodWindow SvodWindowOf(TSvodEntry entry)
 {
     switch (entry) {
@@ -196,6 +307,10 @@ TSvodWindow SvodWindowOf(TSvodEntry entry)
         break;
     case TSvodEntry::ShowSvodOKTMO:
         return TSvodWindow::OKTMO;
+    case TSvodEntry::ShowSvodStatus:
+        return TSvodWindow::Status;
+    case TSvodEntry::ShowSvodCategory:
+        return TSvodWindow::Category;
     }
     return TSvodWindow::KBK;
 }
@@ -203,10 +318,11 @@ TSvodWindow SvodWindowOf(TSvodEntry entry)
 const std::vector<TSvodMenuRow>& SvodMenuRows()
 {
     // The menu opens some summaries a window drills down to: their rows are the same.
-    const auto drilled = [](const std::vector<TSvodDrillDown>& table, const char* action) {
+    const auto drilled = [](const std::vector<TSvodDrillDown>& table, const char* action,
+                            const char* menuAction = nullptr) {
         for (const TSvodDrillDown& row : table)
             if (row.Action == QLatin1String(action))
-                return TSvodMenuRow{row.Action, row.Opens};
+                return TSvodMenuRow{menuAction ? QLatin1String(menuAction) : row.Action, row.Opens};
         throw EVetlan(QStringLiteral("No drill-down ") + QLatin1String(action) + QStringLiteral(" to bind"));
     };
     static const std::vector<TSvodMenuRow> rows = {
@@ -219,6 +335,28 @@ const std::vector<TSvodMenuRow>& SvodMenuRows()
         {QStringLiteral("actSvodMonitoringSP"),
          {TSvodEntry::ShowSvodOKTMO, QStringLiteral("SvodMonitoringSP"),
           QStringLiteral("Мониторинг местных бюджетов - выборка по сельским поселениям")}},
+        drilled(SvodStatusDrillDowns(), "actSvodStatus_MO_Full", "actSvodTaxStatus"),
+        drilled(SvodCategoryDrillDowns(), "actSvodCategory_MO_Full", "actSvodTaxCategory"),
+        {QStringLiteral("actSvodTaxCategoryMRGO_Ex"),
+         {TSvodEntry::ShowSvodCategory, QStringLiteral("SvodTaxCategoryMRGO_Ex"),
+          QStringLiteral(
+              "Категории налогоплательщиков - свод по категориям налогоплательщиков в разрезе МР и "
+              "поселений")}},
+        {QStringLiteral("actSvodMonitoringStatus"),
+         {TSvodEntry::ShowSvodStatus, QStringLiteral("SvodMonitoringStatus"),
+          QStringLiteral("Мониторинг местных бюджетов - свод по статусам")}},
+        {QStringLiteral("actSvodMonitoringCategory"),
+         {TSvodEntry::ShowSvodCategory, QStringLiteral("SvodMonitoringCategory"),
+          QStringLiteral("Мониторинг местных бюджетов - свод по категориям")}},
+        {QStringLiteral("actSvodMonitoringMR"),
+         {TSvodEntry::ShowSvodStatus, QStringLiteral("SvodMonitoringMR"),
+          QStringLiteral("Мониторинг местных бюджетов - выборка по муниципальным районам"), false}},
+        {QStringLiteral("actSvodMonitoringGO"),
+         {TSvodEntry::ShowSvodStatus, QStringLiteral("SvodMonitoringGO"),
+          QStringLiteral("Мониторинг местных бюджетов - выборка по городским округам"), false}},
+        {QStringLiteral("actSvodMonitoringGP"),
+         {TSvodEntry::ShowSvodStatus, QStringLiteral("SvodMonitoringGP"),
+          QStringLiteral("Мониторинг местных бюджетов - выборка по городским поселениям"), false}},
     };
     return rows;
 }

@@ -15,7 +15,9 @@ enum class TSvodEntry
     ShowSvodMRGO_KBK,
     ShowSvodKBK_OKVED,
     ShowSvodMRGO_KBK_Ex,
-    ShowSvodOKTMO
+    ShowSvodOKTMO,
+    ShowSvodStatus,
+    ShowSvodCategory
 };
 
 // The window an entry opens.
@@ -27,6 +29,7 @@ struct TSvodTarget
     TSvodEntry Entry;
     QString Query = {};
     QString Caption = {};
+    bool OktmoChoice = true; // of ShowSvodStatus: false keeps the territory the entry takes
 };
 
 // The territory levels of the login at which a drill-down is offered.
@@ -50,6 +53,7 @@ struct TSvodDrillDown
     TSvodLevel Level = TSvodLevel::Any;
     QString NeedsColumn = {}; // enabled only on a row where this column is not empty
     bool SeparatorBefore = false;
+    QString TSvodFilters::*NeedsFilter = nullptr; // enabled only while the window has this filter
     QString Menu = {}; // the sub-menu of the pop-up that holds it, levels joined by "/"; empty: the pop-up
 };
 
@@ -57,6 +61,9 @@ struct TSvodDrillDown
 const std::vector<TSvodDrillDown>& SvodKbkDrillDowns();
 // Of the summary window by ОКТМО: the four kinds of amounts by КБК, by districts, by ОКВЭД, by settlements.
 const std::vector<TSvodDrillDown>& SvodOktmoDrillDowns();
+// Of the twin windows by taxpayer status and by category.
+const std::vector<TSvodDrillDown>& SvodStatusDrillDowns();
+const std::vector<TSvodDrillDown>& SvodCategoryDrillDowns();
 
 // The main menu's summaries: an action and what it opens, every filter left to the entry's questions.
 struct TSvodMenuRow

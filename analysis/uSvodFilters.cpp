@@ -7,7 +7,8 @@
 
 QString OktmoLevelMask(const QString& c)
 {
-    if (c.size() < 10)
+    // The region covers every territory in it, not only those of a grouping "0".
+    if (c.size() < 10 || c.mid(3) == QLatin1String("000 000"))
         return c.left(2) + QStringLiteral(" ___ ___");
     if (c.endsWith(QLatin1String("00 000")))
         return c.left(4) + QStringLiteral("__ ___");
@@ -57,6 +58,16 @@ fb::Value textOrNull(const QString& s)
     return s.isEmpty() ? fb::Value() : fb::Value(s);
 }
 
+fb::Value oktmoMaskOf(const TSvodFilters& f)
+{
+    return textOrNull(f.OktmoCode.isEmpty() ? QString() : OktmoLevelMask(f.OktmoCode));
+}
+
+fb::Value okvedGroupOf(const TSvodFilters& f)
+{
+    return textOrNull(f.OkvedGroup.isEmpty() ? QString() : OkvedGroupKey(f.OkvedGroup));
+}
+
 } // namespace
 
 TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& f)
@@ -69,15 +80,23 @@ TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& f)
                           QStringLiteral(" нет в справочнике КБК: свод не построен"));
         kbkMask = KbkMaskOfCode(code.toString());
     }
-    return {textOrNull(f.ResourceId), textOrNull(kbkMask),
-            textOrNull(f.OktmoCode.isEmpty() ? QString() : OktmoLevelMask(f.OktmoCode)),
-            textOrNull(f.OkvedGroup.isEmpty() ? QString() : OkvedGroupKey(f.OkvedGroup))};
+    return {textOrNull(f.ResourceId), textOrNull(kbkMask), oktmoMaskOf(f), okvedGroupOf(f)};
 }
 
 TParamValues SvodOktmoParams(TDbContext&, const TSvodFilters& f)
 {
     return {textOrNull(f.ResourceId),
             textOrNull(f.OktmoCode.isEmpty() ? QString() : DistrictSettlementsMask(f.OktmoCode))};
+}
+
+TParamValues SvodStatusParams(TDbContext&, const TSvodFilters& f)
+{
+    return {textOrNull(f.ResourceId), oktmoMaskOf(f), textOrNull(f.StatusId), okvedGroupOf(f)};
+}
+
+TParamValues SvodCategoryParams(TDbContext&, const TSvodFilters& f)
+{
+    return {textOrNull(f.ResourceId), oktmoMaskOf(f), textOrNull(f.CategoryId), okvedGroupOf(f)};
 }
 
 TSvodParams SvodParamsOf(TSvodWindow window)
@@ -87,6 +106,10 @@ TSvodParams SvodParamsOf(TSvodWindow window)
         break;
     case TSvodWindow::OKTMO:
         return SvodOktmoParams;
+    case TSvodWindow::Status:
+        return SvodStatusParams;
+    case TSvodWindow::Category:
+        return SvodCategoryParams;
     }
     return SvodKbkParams;
 }
@@ -119,6 +142,20 @@ std::optional<TSvodWindow> SvodWindowOfQuery(const QString& queryName)
         {"SvodChargeEnterKBK_OKVED_R", KBK},
         {"SvodChargeEnterKBK_OKVED_PR", KBK},
         {"SvodMonitoringSP", OKTMO},
+        {"SvodStatus_MO_Full", Status},
+        {"SvodStatus_MO_KBK_Full", Status},
+        {"SvodStatus_MO_R_OKVED_Full", Status},
+        {"SvodStatus_MO_PR_OKVED_Full", Status},
+        {"SvodMonitoringStatus", Status},
+        {"SvodMonitoringMR", Status},
+        {"SvodMonitoringGO", Status},
+        {"SvodMonitoringGP", Status},
+        {"SvodCategory_MO_Full", Category},
+        {"SvodCategory_MO_KBK_Full", Category},
+        {"SvodCategory_MO_R_OKVED_Full", Category},
+        {"SvodCategory_MO_PR_OKVED_Full", Category},
+        {"SvodMonitoringCategory", Category},
+        {"SvodTaxCategoryMRGO_Ex", Category},
     };
     for (const auto& [name, window] : queries)
         if (queryName == QLatin1String(name))

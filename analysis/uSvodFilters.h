@@ -10,7 +10,7 @@ class TDbContext;
 
 // SQL "like" patterns of the summaries' filters.
 // The territory and the level below it: "45 268 000" gives "45 268 ___", "45 268 500" gives "45 268 5__",
-// "45 300 000" gives "45 3__ ___", the region "45 000 000" gives "45 0__ ___"; a settlement stays as it is.
+// "45 300 000" gives "45 3__ ___", the region "45 000 000" gives "45 ___ ___"; a settlement stays as it is.
 QString OktmoLevelMask(const QString& oktmoCode);
 // An ОКТМО code as a caller typed it, in the layout NN NNN NNN: as it is when in it, put in it from 8
 // digits, and from 11 digits that of the settlement (the first 8). Throws EVetlan for anything else,
@@ -33,13 +33,17 @@ struct TSvodFilters
     QString KbkId = {};
     QString OktmoCode = {};
     QString OkvedGroup = {};
+    QString StatusId = {};
+    QString CategoryId = {};
 };
 
 // The summary windows, each with its own parameter slots.
 enum class TSvodWindow
 {
     KBK,
-    OKTMO
+    OKTMO,
+    Status,
+    Category
 };
 
 // The parameters of a summary query of the КБК window, one fixed slot each (RES_ID, KBK_MASK,
@@ -48,6 +52,9 @@ enum class TSvodWindow
 TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& filters);
 // Of the window by ОКТМО: RES_ID and OKTMO_MASK, the settlements of its district (null without one).
 TParamValues SvodOktmoParams(TDbContext& ctx, const TSvodFilters& filters);
+// Of the windows by status and by category: RES_ID, OKTMO_MASK, STATUS_ID or CATEGORY_ID, OKVED_GROUP.
+TParamValues SvodStatusParams(TDbContext& ctx, const TSvodFilters& filters);
+TParamValues SvodCategoryParams(TDbContext& ctx, const TSvodFilters& filters);
 
 using TSvodParams = TParamValues (*)(TDbContext& ctx, const TSvodFilters& filters);
 TSvodParams SvodParamsOf(TSvodWindow window);

@@ -2,6 +2,7 @@
 
 #include "analysis/ufrmSvodKBK.h"
 #include "analysis/ufrmSvodOKTMO.h"
+#include "analysis/ufrmSvodTaxpayers.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Select.h"
 #include "core/uCommonProcs_Settings.h"
@@ -11,6 +12,8 @@
 
 QPointer<TfrmSvodKBK> frmSvodKBK;
 QPointer<TfrmSvodOKTMO> frmSvodOKTMO;
+QPointer<TfrmSvodStatus> frmSvodStatus;
+QPointer<TfrmSvodCategory> frmSvodCategory;
 
 TSvodQuestions& SvodQuestions()
 {
@@ -81,16 +84,23 @@ std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters&
     case TSvodEntry::ShowSvodMRGO_KBK_Ex:
         return kbk(TSvodKbkEntry::MRGO_KBK_Ex);
     case TSvodEntry::ShowSvodOKTMO:
+    case TSvodEntry::ShowSvodStatus:
+    case TSvodEntry::ShowSvodCategory:
         break;
     }
-    TSvodOpening o;
-    o.Filters.ResourceId = given.ResourceId.isEmpty() ? SvodQuestions().resource() : given.ResourceId;
+    TSvodOpening o{given};
+    if (o.Filters.ResourceId.isEmpty())
+        o.Filters.ResourceId = SvodQuestions().resource();
     if (o.Filters.ResourceId.isEmpty())
         return std::nullopt;
-    // ShowSvodOKTMO: the district asked when not given.
-    o.Filters.OktmoCode = given.OktmoCode.isEmpty() ? SvodQuestions().district() : given.OktmoCode;
-    if (o.Filters.OktmoCode.isEmpty())
-        return std::nullopt;
+    if (entry == TSvodEntry::ShowSvodOKTMO) {
+        // The district asked when not given.
+        if (o.Filters.OktmoCode.isEmpty())
+            o.Filters.OktmoCode = SvodQuestions().district();
+        if (o.Filters.OktmoCode.isEmpty())
+            return std::nullopt;
+    } else if (o.Filters.OktmoCode.isEmpty())
+        o.Filters.OktmoCode = ownOktmo;
     return o;
 }
 
@@ -125,6 +135,14 @@ void ShowSvod(const TSvodTarget& target, const TSvodFilters& given)
     case TSvodWindow::OKTMO:
         w = frmSvodOKTMO =
             new TfrmSvodOKTMO(main->ctx, nullptr, f.ResourceId, f.OktmoCode, target.Query, target.Caption);
+        break;
+    case TSvodWindow::Status:
+        w = frmSvodStatus = new TfrmSvodStatus(main->ctx, nullptr, f.ResourceId, f.OktmoCode, target.Query,
+                                               target.Caption, f.StatusId, f.OkvedGroup, target.OktmoChoice);
+        break;
+    case TSvodWindow::Category:
+        w = frmSvodCategory = new TfrmSvodCategory(main->ctx, nullptr, f.ResourceId, f.OktmoCode,
+                                                   target.Query, target.Caption, f.CategoryId, f.OkvedGroup);
         break;
     }
     main->ShowMdiChild(w);
@@ -162,6 +180,24 @@ void ShowSvodOKTMO(const QString& queryName, const QString& caption, const QStri
 {
     ShowSvod({TSvodEntry::ShowSvodOKTMO, queryName, caption},
              {.ResourceId = resourceId, .OktmoCode = oktmoCode});
+}
+
+void ShowSvodStatus(const QString& queryName, const QString& caption, const QString& resourceId,
+                    bool oktmoEnabled, const QString& oktmoCode, const QString& statusId,
+                    const QString& okvedGroup)
+{
+    ShowSvod(
+        {TSvodEntry::ShowSvodStatus, queryName, caption, oktmoEnabled},
+        {.ResourceId = resourceId, .OktmoCode = oktmoCode, .OkvedGroup = okvedGroup, .StatusId = statusId});
+}
+
+void ShowSvodCategory(const QString& queryName, const QString& caption, const QString& resourceId,
+                      const QString& oktmoCode, const QString& categoryId, const QString& okvedGroup)
+{
+    ShowSvod({TSvodEntry::ShowSvodCategory, queryName, caption}, {.ResourceId = resourceId,
+                                                                  .OktmoCode = oktmoCode,
+                                                                  .OkvedGroup = okvedGroup,
+                                                                  .CategoryId = categoryId});
 }
 
 void BindSvodKbkActions(TfrmVetlanMain& main)

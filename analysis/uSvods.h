@@ -10,6 +10,8 @@
 
 class TfrmSvodKBK;
 class TfrmSvodOKTMO;
+class TfrmSvodStatus;
+class TfrmSvodCategory;
 class TfrmVetlanMain;
 
 // The questions the entries put for a filter the caller did not give; each returns empty when cancelled.
@@ -62,6 +64,13 @@ std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QStr
 void ShowSvodOKTMO(const QString& queryName, const QString& caption, const QString& resourceId,
                    const QString& oktmoCode);
 
+// oktmoEnabled false keeps the territory (the one given, else the setting's) for the window's life.
+void ShowSvodStatus(const QString& queryName, const QString& caption, const QString& resourceId,
+                    bool oktmoEnabled, const QString& oktmoCode, const QString& statusId,
+                    const QString& okvedGroup);
+void ShowSvodCategory(const QString& queryName, const QString& caption, const QString& resourceId,
+                      const QString& oktmoCode, const QString& categoryId, const QString& okvedGroup);
+
 // What any summary window opens with, once every question of its entry is answered.
 struct TSvodOpening
 {
@@ -78,6 +87,8 @@ void ShowSvod(const TSvodTarget& target, const TSvodFilters& filters);
 // Cleared when that window is closed.
 extern QPointer<TfrmSvodKBK> frmSvodKBK;
 extern QPointer<TfrmSvodOKTMO> frmSvodOKTMO;
+extern QPointer<TfrmSvodStatus> frmSvodStatus;
+extern QPointer<TfrmSvodCategory> frmSvodCategory;
 
 // The main menu's summaries (SvodMenuRows), enabled and bound to their entries.
 void BindSvodKbkActions(TfrmVetlanMain& main);

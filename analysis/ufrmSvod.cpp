@@ -249,10 +249,11 @@ void TfrmSvod::FormatGrid()
 
 void TfrmSvod::readFilters()
 {
-    // A drop-down off since creation stays empty, so its filter stays off.
+    // A drop-down that is off keeps its filter: off since creation it is empty, fixed by the entry it
+    // keeps the territory the entry gave.
     for (std::size_t i = 0; i < m_combos.size(); ++i)
-        m_filters.*m_declaration.Filters[i].Field =
-            m_combos[i]->isEnabled() ? m_combos[i]->keyValue().toString() : QString();
+        if (m_combos[i]->isEnabled())
+            m_filters.*m_declaration.Filters[i].Field = m_combos[i]->keyValue().toString();
 }
 
 void TfrmSvod::actRefreshExecute()
@@ -451,7 +452,8 @@ void TfrmSvod::alGridUpdate()
         m_drillActions[i]->setVisible((row.ShownFor.isEmpty() || row.ShownFor == m_queryName) &&
                                       levelAllows(row.Level));
         m_drillActions[i]->setEnabled(m_queryName != row.Opens.Query &&
-                                      (row.NeedsColumn.isEmpty() || !rowText(row.NeedsColumn).isEmpty()));
+                                      (row.NeedsColumn.isEmpty() || !rowText(row.NeedsColumn).isEmpty()) &&
+                                      (!row.NeedsFilter || !(m_filters.*row.NeedsFilter).isEmpty()));
     }
     if (!m_declaration.Settlements)
         return;

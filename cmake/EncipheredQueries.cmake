@@ -39,4 +39,19 @@ set(VETLAN_ENCIPHERED_QUERIES
   query/SvodDebtsMRGO_KBK_Ex_s.sql
   # The summary by the settlements of a district.
   query/SvodMonitoringSP_s.sql
+  # The summaries by taxpayer status and by category, and the monitoring selections of districts.
+  query/SvodStatus_MO_Full_s.sql
+  query/SvodStatus_MO_KBK_Full_s.sql
+  query/SvodStatus_MO_R_OKVED_Full_s.sql
+  query/SvodStatus_MO_PR_OKVED_Full_s.sql
+  query/SvodMonitoringStatus_s.sql
+  query/SvodCategory_MO_Full_s.sql
+  query/SvodCategory_MO_KBK_Full_s.sql
+  query/SvodCategory_MO_R_OKVED_Full_s.sql
+  query/SvodCategory_MO_PR_OKVED_Full_s.sql
+  query/SvodMonitoringCategory_s.sql
+  query/SvodMonitoringMR_s.sql
+  query/SvodMonitoringGO_s.sql
+  query/SvodMonitoringGP_s.sql
+  query/SvodTaxCategoryMRGO_Ex_s.sql
 )

@@ -217,13 +217,22 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
     };
     EXPECT_EQ(w->SvodVariables(), variables);
 
-    // A refresh over the whole region's territory list takes the combo's territory.
-    const int regionRows = w->dsGrid.rowCount();
+    // A refresh over the whole region's territory list takes the combo's territory: the region's
+    // payments hold the settlement's and more.
+    const auto payments = [w] {
+        std::int64_t total = 0;
+        const int field = w->dsGrid.fieldIndex(QStringLiteral("Количество платежей"));
+        for (int row = 0; row < w->dsGrid.rowCount(); ++row)
+            total += w->dsGrid.value(row, field).toInt64();
+        return total;
+    };
+    const std::int64_t regionPayments = payments();
     w->cbbOKTMO->setKeyValue(fb::Value(QStringLiteral("65 601 404")));
     w->action(QStringLiteral("actRefresh"))->trigger();
     EXPECT_EQ(w->Filters().OktmoCode, QStringLiteral("65 601 404"));
     EXPECT_GT(w->dsGrid.rowCount(), 0);
-    EXPECT_NE(w->dsGrid.rowCount(), regionRows);
+    EXPECT_GT(payments(), 0);
+    EXPECT_LT(payments(), regionPayments);
 
     // The workbook carries the summary's title and the filter it was opened with, the КБК left out.
     EXPECT_TRUE(w->ExportTitle().startsWith(QStringLiteral(

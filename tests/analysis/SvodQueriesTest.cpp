@@ -53,6 +53,7 @@ struct TQueryShape
     QStringList keyColumns;
     std::function<QStringList(const taxgen::TExpectedKey&)> key;
     std::function<bool(const taxgen::TExpectedKey&)> covers = {};
+    bool regionWide = false; // the territory narrows it to its region only
 };
 
 QString S(const QByteArray& b)
@@ -93,12 +94,87 @@ bool InOkvedGroup(const QByteArray& code, const QString& group)
     return S(code) == okvedClass || S(code).startsWith(okvedClass + QLatin1Char('.'));
 }
 
+// The value a key column shows for a generator row.
+QString KeyOf(const QString& column, const taxgen::TExpectedKey& k)
+{
+    static const std::map<QString, std::function<QString(const taxgen::TExpectedKey&)>> columns = {
+        {QStringLiteral("Код дохода по БК"),
+         [](const auto& k) {
+             return S(k.Kbk);
+         }},
+        {QStringLiteral("Код МР или ГО по ОКТМО"),
+         [](const auto& k) {
+             return S(k.Oktmo.left(6)) + QStringLiteral(" 000");
+         }},
+        {QStringLiteral("Код поселения по ОКТМО"),
+         [](const auto& k) {
+             return S(k.Oktmo);
+         }},
+        {QStringLiteral("ОКВЭД"),
+         [](const auto& k) {
+             return S(k.Okved);
+         }},
+        {QStringLiteral("Раздел ОКВЭД"),
+         [](const auto& k) {
+             return k.Okved.isEmpty() ? QString() : Section(k.Okved);
+         }},
+        {QStringLiteral("Класс ОКВЭД"),
+         [](const auto& k) {
+             return S(k.Okved.left(2));
+         }},
+        {QStringLiteral("Код статуса"),
+         [](const auto& k) {
+             return S(k.Status);
+         }},
+        {QStringLiteral("Код категории"),
+         [](const auto& k) {
+             return S(k.Category);
+         }},
+    };
+    return columns.at(column)(k);
+}
+
 const std::vector<TQueryShape>& Shapes()
 {
     static const QString kbk = QStringLiteral("Код дохода по БК"), okved = QStringLiteral("ОКВЭД"),
                          section = QStringLiteral("Раздел ОКВЭД"), okvedClass = QStringLiteral("Класс ОКВЭД");
     static const std::vector<TQueryShape> shapes = [] {
+        // A query's key from its key columns alone.
+        const auto byColumns = [](const char* name, const QStringList& columns,
+                                  std::function<bool(const taxgen::TExpectedKey&)> covers = {}) {
+            return TQueryShape{name, columns,
+                               [columns](const taxgen::TExpectedKey& k) {
+                                   QStringList key;
+                                   for (const QString& column : columns)
+                                       key << KeyOf(column, k);
+                                   return key;
+                               },
+                               std::move(covers)};
+        };
+        const QString status = QStringLiteral("Код статуса"), category = QStringLiteral("Код категории"),
+                      district = QStringLiteral("Код МР или ГО по ОКТМО"),
+                      settlement = QStringLiteral("Код поселения по ОКТМО");
+        const auto territoryDigit = [](int position, char digit) {
+            return [position, digit](const taxgen::TExpectedKey& k) {
+                return k.Oktmo.mid(position, 1) == QByteArray(1, digit);
+            };
+        };
         std::vector<TQueryShape> shapes = {
+            byColumns("SvodStatus_MO_Full", {status}),
+            byColumns("SvodStatus_MO_KBK_Full", {status, kbk}),
+            byColumns("SvodStatus_MO_R_OKVED_Full", {status, section}),
+            byColumns("SvodStatus_MO_PR_OKVED_Full", {status, section, okvedClass}),
+            byColumns("SvodMonitoringStatus", {status}),
+            byColumns("SvodCategory_MO_Full", {category}),
+            byColumns("SvodCategory_MO_KBK_Full", {category, kbk}),
+            byColumns("SvodCategory_MO_R_OKVED_Full", {category, section}),
+            byColumns("SvodCategory_MO_PR_OKVED_Full", {category, section, okvedClass}),
+            byColumns("SvodMonitoringCategory", {category}),
+            byColumns("SvodTaxCategoryMRGO_Ex", {district, settlement, category}),
+            // Over the whole region of the territory: municipal districts, city districts, urban settlements.
+            byColumns("SvodMonitoringMR", {district}, territoryDigit(3, '6')),
+            byColumns("SvodMonitoringGO", {district}, territoryDigit(3, '7')),
+            byColumns("SvodMonitoringGP", {district, settlement}, territoryDigit(7, '1')),
             {"SvodChargeEnterKBK",
              {kbk},
              [](const auto& k) {
@@ -173,6 +249,9 @@ const std::vector<TQueryShape>& Shapes()
                         shapes.push_back(shape);
                         shapes.back().name = std::string("Svod") + kind + suffix;
                     }
+        for (TQueryShape& shape : shapes)
+            shape.regionWide = shape.name == "SvodMonitoringMR" || shape.name == "SvodMonitoringGO" ||
+                               shape.name == "SvodMonitoringGP";
         return shapes;
     }();
     return shapes;
@@ -183,6 +262,7 @@ struct TFilterCase
 {
     const char* label;
     QString kbkCode, oktmo, okvedGroup;
+    QByteArray statusCode = {}, categoryCode = {};
 };
 
 struct TLoadedMonth
@@ -246,6 +326,13 @@ protected:
         ASSERT_TRUE(InstallSqlDecryptor(ctx));
     }
 
+    QString idOfCode(const QString& table, const QByteArray& code)
+    {
+        return queryValue(QStringLiteral("select ID from ") + table + QStringLiteral(" where CODE = ?"),
+                          {QString::fromLatin1(code)})
+            .toString();
+    }
+
     QString kbkId(const QString& code)
     {
         return queryValue(QStringLiteral("select ID from KBK_TBL where CODE = ?"), {code}).toString();
@@ -305,7 +392,13 @@ protected:
                 row.Key.Okved = row.Key.Category = row.Key.Status = {};
             if (!kbkMask.isEmpty() && !Like(S(row.Key.Kbk), kbkMask))
                 continue;
-            if (!oktmoMask.isEmpty() && !Like(S(row.Key.Oktmo), oktmoMask))
+            if (!oktmoMask.isEmpty() &&
+                !(shape.regionWide ? row.Key.Oktmo.left(2) == filter.oktmo.left(2).toLatin1()
+                                   : Like(S(row.Key.Oktmo), oktmoMask)))
+                continue;
+            if (!filter.statusCode.isEmpty() && row.Key.Status != filter.statusCode)
+                continue;
+            if (!filter.categoryCode.isEmpty() && row.Key.Category != filter.categoryCode)
                 continue;
             if (!filter.okvedGroup.isEmpty() && !InOkvedGroup(row.Key.Okved, filter.okvedGroup))
                 continue;
@@ -349,17 +442,61 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
         {"district", {}, QStringLiteral("65 601 000"), {}},
         {"district of a settlement", {}, QStringLiteral("65 602 402"), {}},
     };
+    // The windows by taxpayers filter by territory, their status or category, and ОКВЭД group.
+    const std::vector<TFilterCase> taxpayerCases = {
+        {"no filter", {}, {}, {}},
+        {"region", {}, QStringLiteral("65 000 000"), {}},
+        {"district", {}, QStringLiteral("65 601 000"), {}},
+        {"settlement", {}, QStringLiteral("65 601 404"), {}},
+        {"ОКВЭД section", {}, {}, QStringLiteral("A")},
+        {"ОКВЭД class in a district", {}, QStringLiteral("65 601 000"), QStringLiteral("01")},
+        {"their own one", {}, {}, {}, "2", "2"},
+        {"their own one in a district", {}, QStringLiteral("65 602 000"), {}, "3", "1"},
+    };
+    const std::vector<TFilterCase> plainTaxpayerCases = {
+        {"no filter", {}, {}, {}},
+        {"district", {}, QStringLiteral("65 601 000"), {}},
+    };
+    // The selections over the region's districts are given the login's territory, or none.
+    const std::vector<TFilterCase> regionCases = {
+        {"no filter", {}, {}, {}},
+        {"region", {}, QStringLiteral("65 000 000"), {}},
+    };
+    const auto casesOf = [&](const TQueryShape& shape, bool detailed) -> const std::vector<TFilterCase>& {
+        if (shape.regionWide)
+            return regionCases;
+        switch (SvodWindowOfQuery(QString::fromStdString(shape.name)).value_or(TSvodWindow::KBK)) {
+        case TSvodWindow::OKTMO:
+            return districtCases;
+        case TSvodWindow::Status:
+        case TSvodWindow::Category:
+            return detailed ? taxpayerCases : plainTaxpayerCases;
+        case TSvodWindow::KBK:
+            break;
+        }
+        return detailed ? detailedCases : plainCases;
+    };
     for (const TQueryShape& shape : Shapes())
-        for (const auto& [month, cases] :
-             {std::pair{&s_detailed, &detailedCases}, std::pair{&s_plain, &plainCases}})
-            for (const TFilterCase& filter :
-                 SvodWindowOfQuery(QString::fromStdString(shape.name)) == TSvodWindow::OKTMO ? districtCases
-                                                                                             : *cases) {
+        for (const TLoadedMonth* month : {&s_detailed, &s_plain})
+            for (TFilterCase filter : casesOf(shape, month->detailed)) {
+                // A window filters by its own kind of taxpayers only.
+                const std::optional<TSvodWindow> window =
+                    SvodWindowOfQuery(QString::fromStdString(shape.name));
+                if (window != TSvodWindow::Status)
+                    filter.statusCode.clear();
+                if (window != TSvodWindow::Category)
+                    filter.categoryCode.clear();
                 SCOPED_TRACE(shape.name + ", " + filter.label +
                              (month->detailed ? "" : ", month without details"));
                 const QString id = filter.kbkCode.isEmpty() ? QString() : kbkId(filter.kbkCode);
                 ASSERT_TRUE(filter.kbkCode.isEmpty() || !id.isEmpty());
-                const TKeyed shown = opened(shape, {month->resourceId, id, filter.oktmo, filter.okvedGroup});
+                TSvodFilters filters{month->resourceId, id, filter.oktmo, filter.okvedGroup};
+                if (!filter.statusCode.isEmpty())
+                    filters.StatusId = idOfCode(QStringLiteral("TAXPAYER_STATUS_TBL"), filter.statusCode);
+                if (!filter.categoryCode.isEmpty())
+                    filters.CategoryId =
+                        idOfCode(QStringLiteral("TAXPAYER_CATEGORY_TBL"), filter.categoryCode);
+                const TKeyed shown = opened(shape, filters);
                 EXPECT_EQ(shown, expected(shape, *month, filter, shown));
                 // Each case is meant to find rows: a filter that matched nothing would prove little.
                 EXPECT_FALSE(shown.empty());

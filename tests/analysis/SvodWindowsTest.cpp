@@ -4,9 +4,11 @@
 #include "SvodWindowFixture.h"
 #include "analysis/ufrmSvodKBK.h"
 #include "analysis/ufrmSvodOKTMO.h"
+#include "analysis/ufrmSvodTaxpayers.h"
 #include "platform/grid/DbLookupCombo.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -262,4 +264,237 @@ TEST_F(SvodOktmoWindowTest, TheDrillDownsOpenTheSummariesByKbkOfTheirKind)
         EXPECT_GT(opened->dsGrid.rowCount(), 0);
     }
     EXPECT_TRUE(answers.asked.isEmpty());
+}
+
+TEST(SvodEntries, TheWindowsByTaxpayersTakeTheSettingsTerritory)
+{
+    const QString own = QStringLiteral("65 000 000"), R = QStringLiteral("R"), S = QStringLiteral("S");
+    struct TCase
+    {
+        const char* label;
+        TSvodEntry entry;
+        TSvodFilters given;
+        QString answerResource;
+        std::optional<TSvodFilters> opened;
+        QStringList asked;
+    };
+    const std::vector<TCase> cases = {
+        {"status from the menu",
+         TSvodEntry::ShowSvodStatus,
+         {},
+         R,
+         TSvodFilters{.ResourceId = R, .OktmoCode = own},
+         {"resource"}},
+        {"status, resource cancelled", TSvodEntry::ShowSvodStatus, {}, {}, std::nullopt, {"resource"}},
+        {"one status's classes of a section in a district",
+         TSvodEntry::ShowSvodStatus,
+         {.ResourceId = R,
+          .OktmoCode = QStringLiteral("65 601 000"),
+          .OkvedGroup = QStringLiteral("A"),
+          .StatusId = S},
+         {},
+         TSvodFilters{.ResourceId = R,
+                      .OktmoCode = QStringLiteral("65 601 000"),
+                      .OkvedGroup = QStringLiteral("A"),
+                      .StatusId = S},
+         {}},
+        {"category from the menu",
+         TSvodEntry::ShowSvodCategory,
+         {},
+         R,
+         TSvodFilters{.ResourceId = R, .OktmoCode = own},
+         {"resource"}},
+        {"one category",
+         TSvodEntry::ShowSvodCategory,
+         {.ResourceId = R, .CategoryId = S},
+         {},
+         TSvodFilters{.ResourceId = R, .OktmoCode = own, .CategoryId = S},
+         {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TAnswers answers;
+        answers.resource = c.answerResource;
+        const std::optional<TSvodOpening> opened = AskSvodOpening(c.entry, c.given, own);
+        EXPECT_EQ(answers.asked, c.asked);
+        ASSERT_EQ(opened.has_value(), c.opened.has_value());
+        if (opened) {
+            EXPECT_EQ(asText(opened->Filters), asText(*c.opened));
+            EXPECT_EQ(opened->Filters.StatusId, c.opened->StatusId);
+            EXPECT_EQ(opened->Filters.CategoryId, c.opened->CategoryId);
+        }
+    }
+    // An empty setting leaves the territory off.
+    TAnswers answers;
+    EXPECT_TRUE(
+        AskSvodOpening(TSvodEntry::ShowSvodCategory, {.ResourceId = R}, {})->Filters.OktmoCode.isEmpty());
+}
+
+using SvodStatusWindowTest = SvodWindowTest<TfrmSvodStatus>;
+
+namespace {
+
+// The row whose column shows that text, made current.
+bool GoToRow(TfrmSvod& w, const QString& column, const QString& text)
+{
+    const int field = w.dsGrid.fieldIndex(column);
+    for (int row = 0; field >= 0 && row < w.dsGrid.rowCount(); ++row)
+        if (w.dsGrid.value(row, field).toString() == text) {
+            w.dsGrid.setCurrentPosition(row);
+            w.alGridUpdate();
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// From the menu over every status; a status's row drills down to its КБК and sections, a section's to
+// its classes while the window has its status.
+TEST_F(SvodStatusWindowTest, TheMenuOpensTheStatusesAndARowDrillsDownToItsOwn)
+{
+    answers.resource = s_resource;
+    main.menuAction(QStringLiteral("actSvodTaxStatus"))->trigger();
+    TfrmSvodStatus* all = activeSvod();
+    ASSERT_NE(all, nullptr);
+    const QString caption =
+        QStringLiteral("Статусы налогоплательщиков - свод по статусам налогоплательщиков");
+    EXPECT_EQ(all->windowTitle(), caption);
+    EXPECT_TRUE(all->cbbOKTMO->isEnabled());
+    EXPECT_EQ(all->cbbOKTMO->currentText(), QStringLiteral("65 000 000"));
+    EXPECT_FALSE(all->cbbStatus->isEnabled());
+    EXPECT_EQ(all->action(QStringLiteral("actShowSettlements")), nullptr);
+    all->cbbOKTMO->setKeyValue(fb::Value(QStringLiteral("65 601 000")));
+    all->action(QStringLiteral("actRefresh"))->trigger();
+    ASSERT_TRUE(GoToRow(*all, QStringLiteral("Код статуса"), QStringLiteral("2")));
+    QAction* byKbk = all->action(QStringLiteral("actSvodStatus_MO_KBK_Full"));
+    EXPECT_TRUE(byKbk->isVisible() && byKbk->isEnabled());
+    EXPECT_FALSE(all->action(QStringLiteral("actSvodStatus_MO_Full"))->isEnabled());
+    EXPECT_FALSE(all->action(QStringLiteral("actSvodStatus_MO_OKVEDSubField_Full"))->isVisible());
+    SaveScreenshot(main, QStringLiteral("svod-status.png"));
+
+    const QString statusId =
+        queryValue(QStringLiteral("select ID from TAXPAYER_STATUS_TBL where CODE = '2'")).toString();
+    all->action(QStringLiteral("actSvodStatus_MO_OKVEDField_Full"))->trigger();
+    TfrmSvodStatus* sections = activeSvod();
+    ASSERT_NE(sections, all);
+    EXPECT_EQ(sections->windowTitle(), QStringLiteral("Статусы налогоплательщиков - выборка по статусу "
+                                                      "налогоплательщика в разрезе разделов ОКВЭД"));
+    EXPECT_EQ(sections->Filters().StatusId, statusId);
+    EXPECT_EQ(sections->Filters().OktmoCode, QStringLiteral("65 601 000"));
+    EXPECT_TRUE(sections->cbbStatus->isEnabled());
+    EXPECT_EQ(sections->cbbStatus->currentText(), QStringLiteral("2"));
+    const QString statusName = sections->edtStatusName->text();
+    EXPECT_FALSE(statusName.isEmpty());
+    EXPECT_TRUE(sections->PrintTitle().endsWith(QStringLiteral(", Статус 2 \"") + statusName +
+                                                QStringLiteral("\")")));
+    const auto variables = sections->SvodVariables();
+    ASSERT_EQ(variables.size(), 8u);
+    EXPECT_EQ(variables[5], (std::pair{QStringLiteral("Код статуса"), QStringLiteral("'2'")}));
+    EXPECT_EQ(variables[6], (std::pair{QStringLiteral("Наименование статуса"),
+                                       QLatin1Char('\'') + statusName + QLatin1Char('\'')}));
+    ASSERT_TRUE(GoToRow(*sections, QStringLiteral("Раздел ОКВЭД"), QStringLiteral("A")));
+    QAction* classes = sections->action(QStringLiteral("actSvodStatus_MO_OKVEDSubField_Full"));
+    ASSERT_TRUE(classes->isVisible() && classes->isEnabled());
+    classes->trigger();
+    TfrmSvodStatus* ofSection = activeSvod();
+    EXPECT_EQ(ofSection->QueryName(), QStringLiteral("SvodStatus_MO_PR_OKVED_Full"));
+    EXPECT_EQ(ofSection->Filters().StatusId, statusId);
+    EXPECT_EQ(ofSection->Filters().OkvedGroup, QStringLiteral("A"));
+    ASSERT_GT(ofSection->dsGrid.rowCount(), 0);
+    EXPECT_EQ(ofSection->rowText(QStringLiteral("Класс ОКВЭД")).left(1), QStringLiteral("0"));
+
+    // Without a status of its own the sections' class drill-down stays off; a status chosen in its
+    // drop-down replaces the window's at the refresh.
+    ShowSvodStatus(QStringLiteral("SvodStatus_MO_R_OKVED_Full"), QStringLiteral("Разделы"), s_resource, true,
+                   QStringLiteral("65 601 000"), {}, {});
+    TfrmSvodStatus* noStatus = activeSvod();
+    ASSERT_TRUE(GoToRow(*noStatus, QStringLiteral("Раздел ОКВЭД"), QStringLiteral("A")));
+    EXPECT_TRUE(noStatus->action(QStringLiteral("actSvodStatus_MO_OKVEDSubField_Full"))->isVisible());
+    EXPECT_FALSE(noStatus->action(QStringLiteral("actSvodStatus_MO_OKVEDSubField_Full"))->isEnabled());
+    const QString otherId =
+        queryValue(QStringLiteral("select ID from TAXPAYER_STATUS_TBL where CODE = '3'")).toString();
+    sections->cbbStatus->setKeyValue(fb::Value(otherId));
+    sections->action(QStringLiteral("actRefresh"))->trigger();
+    EXPECT_EQ(sections->Filters().StatusId, otherId);
+}
+
+// The monitoring selections keep the setting's territory, its drop-down off, over every refresh.
+TEST_F(SvodStatusWindowTest, AFixedTerritoryStaysOverRefreshes)
+{
+    answers.resource = s_resource;
+    for (const char* action : {"actSvodMonitoringMR", "actSvodMonitoringGO", "actSvodMonitoringGP"}) {
+        SCOPED_TRACE(action);
+        main.menuAction(QString::fromLatin1(action))->trigger();
+        TfrmSvodStatus* w = activeSvod();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Мониторинг местных бюджетов - выборка по ")));
+        EXPECT_FALSE(w->cbbOKTMO->isEnabled());
+        EXPECT_FALSE(w->cbbStatus->isEnabled());
+        const int rows = w->dsGrid.rowCount();
+        EXPECT_GT(rows, 0);
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            w->action(QStringLiteral("actRefresh"))->trigger();
+            EXPECT_EQ(w->Filters().OktmoCode, QStringLiteral("65 000 000"));
+            EXPECT_EQ(w->dsGrid.rowCount(), rows);
+        }
+        EXPECT_FALSE(w->cbbOKTMO->isEnabled());
+    }
+}
+
+// A code the book no longer holds is no status: the summary opens without that filter, and the log names
+// it.
+TEST_F(SvodStatusWindowTest, ACodeTheBookLacksOpensWithoutTheFilterAndIsLogged)
+{
+    ShowSvodStatus(QStringLiteral("SvodStatus_MO_Full"), QStringLiteral("Статусы"), s_resource, true, {}, {},
+                   {});
+    TfrmSvodStatus* all = activeSvod();
+    ASSERT_TRUE(GoToRow(*all, QStringLiteral("Код статуса"), QStringLiteral("2")));
+    execSql(QStringLiteral("update TAXPAYER_STATUS_TBL set CODE = '2-old' where CODE = '2'"));
+    all->action(QStringLiteral("actSvodStatus_MO_KBK_Full"))->trigger();
+    TfrmSvodStatus* w = activeSvod();
+    ASSERT_NE(w, all);
+    EXPECT_TRUE(w->Filters().StatusId.isEmpty());
+    EXPECT_FALSE(w->cbbStatus->isEnabled());
+    EXPECT_GT(w->dsGrid.rowCount(), 0);
+    EXPECT_TRUE(ReadCp1251File(ctx.appPath + QStringLiteral("Logs/Log.log"))
+                    .contains(QStringLiteral("Код \"2\" не найден в справочнике")));
+    execSql(QStringLiteral("update TAXPAYER_STATUS_TBL set CODE = '2' where CODE = '2-old'"));
+}
+
+using SvodCategoryWindowTest = SvodWindowTest<TfrmSvodCategory>;
+
+// The category window offers a settlement's named places only over a summary with settlements.
+TEST_F(SvodCategoryWindowTest, SettlementsAreOfferedOverASummaryWithSettlements)
+{
+    answers.resource = s_resource;
+    main.menuAction(QStringLiteral("actSvodTaxCategoryMRGO_Ex"))->trigger();
+    TfrmSvodCategory* w = activeSvod();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Категории налогоплательщиков - свод по категориям "
+                                               "налогоплательщиков в разрезе МР и поселений"));
+    ASSERT_TRUE(GoToRow(*w, QStringLiteral("Код поселения по ОКТМО"), QStringLiteral("65 601 404")));
+    EXPECT_TRUE(w->hasColumn(QStringLiteral("Код поселения по ОКТМО")));
+    EXPECT_TRUE(w->hasColumn(QStringLiteral("Код поселения по ОКТМО")));
+    EXPECT_TRUE(w->action(QStringLiteral("actShowSettlements"))->isVisible());
+    // The three drill-downs of one category need the category column this summary lacks.
+    EXPECT_FALSE(w->action(QStringLiteral("actSvodCategory_MO_KBK_Full"))->isVisible());
+    EXPECT_TRUE(w->action(QStringLiteral("actSvodCategory_MO_Full"))->isEnabled());
+
+    main.menuAction(QStringLiteral("actSvodTaxCategory"))->trigger();
+    TfrmSvodCategory* all = activeSvod();
+    ASSERT_NE(all, w);
+    EXPECT_EQ(all->QueryName(), QStringLiteral("SvodCategory_MO_Full"));
+    EXPECT_FALSE(all->action(QStringLiteral("actShowSettlements"))->isVisible());
+    ASSERT_TRUE(GoToRow(*all, QStringLiteral("Код категории"), QStringLiteral("1")));
+    all->action(QStringLiteral("actSvodCategory_MO_KBK_Full"))->trigger();
+    TfrmSvodCategory* one = activeSvod();
+    EXPECT_EQ(one->windowTitle(), QStringLiteral("Категории налогоплательщиков - выборка по категории "
+                                                 "налогоплательщика в разрезе КБК"));
+    EXPECT_EQ(one->Filters().CategoryId,
+              queryValue(QStringLiteral("select ID from TAXPAYER_CATEGORY_TBL where CODE = '1'")).toString());
+    EXPECT_EQ(one->cbbCategory->currentText(), QStringLiteral("1"));
+    EXPECT_TRUE(one->PrintTitle().contains(QStringLiteral(", Категория 1 \"")));
+    EXPECT_GT(one->dsGrid.rowCount(), 0);
+    SaveScreenshot(main, QStringLiteral("svod-category.png"));
 }

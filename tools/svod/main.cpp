@@ -2,7 +2,7 @@
 // same query files, and prints its rows as CSV (a header of the column titles, then one line per row):
 //
 //   vetlan-svod --database PATH [--user NAME --password TEXT] [--app FOLDER] --query NAME --resource ID
-//               [--kbk ID] [--oktmo CODE] [--okved-group G]
+//               [--kbk ID] [--oktmo CODE] [--okved-group G] [--status ID] [--category ID]
 //
 // The ОКТМО code is NN NNN NNN, or its 8 digits, or 11 digits (the settlement's 8 are taken); the group
 // is a section letter or a class, taken as written ("_" and "%" are no patterns). For a query of the
@@ -67,8 +67,12 @@ int main(int argc, char** argv)
                                    QStringLiteral("CODE"));
     const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
                                         QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
+    const QCommandLineOption status(QStringLiteral("status"), QStringLiteral("Taxpayer status ID."),
+                                    QStringLiteral("ID"));
+    const QCommandLineOption category(QStringLiteral("category"), QStringLiteral("Taxpayer category ID."),
+                                      QStringLiteral("ID"));
     db.addTo(parser);
-    parser.addOptions({query, resource, kbk, oktmo, okvedGroup});
+    parser.addOptions({query, resource, kbk, oktmo, okvedGroup, status, category});
     parser.process(app);
     if (!db.isSet(parser) || !parser.isSet(query) || !parser.isSet(resource))
         parser.showHelp(2);
@@ -78,8 +82,12 @@ int main(int argc, char** argv)
         db.open(parser, ctx);
 
         const QString oktmoCode = parser.isSet(oktmo) ? OktmoCodeInLayout(parser.value(oktmo)) : QString();
-        const TSvodFilters filters{parser.value(resource), parser.value(kbk), oktmoCode,
-                                   parser.value(okvedGroup)};
+        const TSvodFilters filters{.ResourceId = parser.value(resource),
+                                   .KbkId = parser.value(kbk),
+                                   .OktmoCode = oktmoCode,
+                                   .OkvedGroup = parser.value(okvedGroup),
+                                   .StatusId = parser.value(status),
+                                   .CategoryId = parser.value(category)};
         const std::optional<TSvodWindow> window = SvodWindowOfQuery(parser.value(query));
         if (!window)
             throw EVetlan(QStringLiteral("Свода ") + parser.value(query) +
