@@ -4,6 +4,8 @@
 #include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
 
+#include <vector>
+
 TNamedQueryLock::Guard::Guard(TNamedQueryLock& lock) : m_lock(lock)
 {
     if (lock.m_owner.load() == std::this_thread::get_id())
@@ -18,6 +20,29 @@ TNamedQueryLock::Guard::~Guard()
 {
     m_lock.m_owner.store(std::thread::id());
     m_lock.m_mutex.unlock();
+}
+
+TChangeNotice::Subscription::Subscription(TChangeNotice& notice, std::function<void()> observer)
+    : m_notice(notice), m_id(notice.m_next++)
+{
+    notice.m_observers.emplace(m_id, std::move(observer));
+}
+
+TChangeNotice::Subscription::~Subscription()
+{
+    m_notice.m_observers.erase(m_id);
+}
+
+void TChangeNotice::notify()
+{
+    std::vector<int> ids;
+    for (const auto& entry : m_observers)
+        ids.push_back(entry.first);
+    for (int id : ids)
+        if (const auto it = m_observers.find(id); it != m_observers.end()) {
+            const std::function<void()> observer = it->second; // it may unsubscribe while told
+            observer();
+        }
 }
 
 TDbContext::TDbContext() : appPath(AppPath())

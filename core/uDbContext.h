@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -38,6 +39,31 @@ private:
     std::atomic<std::thread::id> m_owner{};
 };
 
+// Observers of one kind of change in the database, told on the GUI thread; one may go while it is told.
+class TChangeNotice
+{
+public:
+    // An observer for as long as it lives.
+    class Subscription
+    {
+    public:
+        Subscription(TChangeNotice& notice, std::function<void()> observer);
+        ~Subscription();
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+
+    private:
+        TChangeNotice& m_notice;
+        int m_id;
+    };
+
+    void notify();
+
+private:
+    std::map<int, std::function<void()>> m_observers;
+    int m_next = 0;
+};
+
 // The connection and its two transactions, owned for the whole run by the main window;
 // the data-access routines take it as their first argument.
 class TDbContext
@@ -49,6 +75,9 @@ public:
     fb::Transaction fibtaRead{fibdbVetlan};  // the read transaction of every named data set
     fb::Transaction fibtaWrite{fibdbVetlan}; // posts and named statements
     TNamedQueryLock NamedQueryBusy;
+    // A load ended, whichever way (a cancelled one has removed its month): the windows listing the loaded
+    // months read them again.
+    TChangeNotice resourcesChanged;
 
     // The program folder (with "/"): the query files, the update scripts.
     QString appPath;

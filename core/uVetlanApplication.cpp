@@ -3,6 +3,7 @@
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uVetlanIcon.h"
 #include "platform/fb/Error.h"
 
 #include <QHelpEvent>
@@ -39,6 +40,8 @@ QString ErrorMessage(const std::exception& e)
 TVetlanApplication::TVetlanApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(new HintStyle);
+    // Every window's frame, the MDI children's and the dialogs' included, takes the application's.
+    setWindowIcon(VetlanIcon());
     InstallDialogWindows();
 }
 

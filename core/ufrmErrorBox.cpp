@@ -1,12 +1,12 @@
 #include "core/ufrmErrorBox.h"
 
+#include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_System.h"
 #include "core/uInstallation.h"
 #include "platform/text/Cp1251.h"
 #include "ui_ufrmErrorBox.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QStyle>
 
@@ -107,8 +107,8 @@ TfrmErrorBox::~TfrmErrorBox() = default;
 
 void TfrmErrorBox::sendMail()
 {
-    QDesktopServices::openUrl(ErrorReportUrl(TInstallation::get().supportEmail, m_shown, m_incoming,
-                                             GetAppVersion(), reportUserName()));
+    OpenMailOrShowAddress(this, ErrorReportUrl(TInstallation::get().supportEmail, m_shown, m_incoming,
+                                               GetAppVersion(), reportUserName()));
 }
 
 void TfrmErrorBox::accept()

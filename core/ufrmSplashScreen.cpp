@@ -6,6 +6,8 @@
 #include "ui_ufrmSplashScreen.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QUrl>
 
 namespace {
 
@@ -30,8 +32,9 @@ TfrmSplashScreen::TfrmSplashScreen(QWidget* owner, const TInstallation& inst)
     if (!inst.web.isEmpty())
         ui->lblWeb->setText(
             QStringLiteral("<a href=\"%1\">%2</a>").arg(inst.web.toHtmlEscaped(), inst.web.toHtmlEscaped()));
-    // The shell opens the links.
-    ui->lblEmail->setOpenExternalLinks(true);
+    // The shell opens the web site; the mail goes through the mail program, or its address is shown.
+    connect(ui->lblEmail, &QLabel::linkActivated, this,
+            [this](const QString& link) { OpenMailOrShowAddress(this, QUrl(link)); });
     ui->lblWeb->setOpenExternalLinks(true);
     CenterOnScreen(*this);
     m_timer.setInterval(200);

@@ -275,8 +275,11 @@ TfrmVetlanMain::TfrmVetlanMain() : ui(std::make_unique<Ui::TfrmVetlanMain>())
     ui->setupUi(this);
     frmVetlanMain = this;
     m_panel0 = new TStatusPanel(this);
+    m_panel0->setObjectName(QStringLiteral("stbPanel0"));
     m_panel1 = new QLabel(TInstallation::get().statusText, this);
-    // The fixed text takes what the first panel leaves; a longer text is cut.
+    m_panel1->setObjectName(QStringLiteral("stbPanel1"));
+    // The fixed text takes what the first panel leaves (which leaves it the room it needs); it never makes
+    // the window wider.
     m_panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui->stb->addWidget(m_panel0);
     ui->stb->addWidget(m_panel1, 1);
@@ -673,5 +676,8 @@ void TfrmVetlanMain::closeEvent(QCloseEvent* event)
 void TfrmVetlanMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    m_panel0->setWantedWidth(std::max(0, width() - 200));
+    // The fixed text gets at least 200 pixels, and as many as it needs with the size grip and the gaps.
+    constexpr int kGripAndGaps = 40;
+    const int second = std::max(200, m_panel1->sizeHint().width() + kGripAndGaps);
+    m_panel0->setWantedWidth(std::max(0, width() - second));
 }

@@ -68,7 +68,7 @@ struct TFormatCheck::TGroup
     bool HasOkato = false;
     bool HasCategory = false, CategoryKnown = false;
     QByteArray Category; // when unknown
-    std::vector<std::pair<QByteArray, QByteArray>> BadMoney; // code, value with "," as "."
+    std::vector<std::pair<QByteArray, QByteArray>> BadMoney; // code, value as the file has it
 
     void clear()
     {
@@ -278,7 +278,7 @@ bool TFormatCheck::checkDocument(const QString& path, TTaxFileReader& reader, co
         if (codeClass >= 0) {
             ++m_progress.PaymentCount;
             if (!ParseTaxAmountPadded(value))
-                group.BadMoney.emplace_back(key.toByteArray(), value.toByteArray().replace(',', '.'));
+                group.BadMoney.emplace_back(key.toByteArray(), value.toByteArray());
             continue;
         }
         if ((codeClass == tax_code::Okato || codeClass == tax_code::Oktmo) && group.HasOkato) {
@@ -330,7 +330,7 @@ bool TFormatCheck::checkDocument(const QString& path, TTaxFileReader& reader, co
             break;
         }
         default: // no indicator: a bad payment
-            group.BadMoney.emplace_back(key.toByteArray(), value.toByteArray().replace(',', '.'));
+            group.BadMoney.emplace_back(key.toByteArray(), value.toByteArray());
             break;
         }
     }

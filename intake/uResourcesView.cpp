@@ -69,7 +69,9 @@ TResourcesActionEnabling ResourcesActionEnabling(const TResourcesActionState& s)
     e.find = e.print = e.showSumList = rows;
     e.filterSelected = rows && s.hasCurrentField;
     e.deleteFilter = s.filtered;
-    e.deleteResource = e.refresh = s.monthSelected;
+    e.deleteResource = s.monthSelected;
+    // The months themselves are read again too: one loaded meanwhile, here or elsewhere, shows then.
+    e.refresh = true;
     e.showSumListChecked = s.sumListActive;
     e.lockChecked = s.frozenColumns > 0;
     e.report = s.contentsOpen;

@@ -47,7 +47,8 @@ struct TResourcesActionState
 struct TResourcesActionEnabling
 {
     bool find, filterSelected, deleteFilter, print, showSumList; // the contents have rows
-    bool deleteResource, refresh; // a month is chosen
+    bool deleteResource; // a month is chosen
+    bool refresh;
     bool showSumListChecked, lockChecked, report;
     // Loaded amounts are never edited here, whatever the table.
     bool addNew = false, edit = false, editMany = false, saveToFile = false, multiSelect = false;

@@ -1,5 +1,6 @@
 #include "intake/ufrmAddCode.h"
 
+#include "core/uCommonProcs_DialogWindows.h"
 #include "ui_ufrmAddCode.h"
 
 #include <QPushButton>
@@ -17,6 +18,8 @@ TfrmAddCode::TfrmAddCode(QWidget* owner, const QString& caption, const QString& 
     ui->edtName->setText(name);
     connect(ui->btnAdd, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FitLineEditToText(*ui->edtCode);
+    FitDialogToTitle(*this, *ui->edtName);
 }
 
 TfrmAddCode::~TfrmAddCode() = default;

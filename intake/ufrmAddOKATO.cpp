@@ -1,5 +1,6 @@
 #include "intake/ufrmAddOKATO.h"
 
+#include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Settings.h"
 #include "intake/uBookCompletion.h"
 #include "intake/uCheckResults.h"
@@ -24,6 +25,8 @@ TfrmAddOKATO::TfrmAddOKATO(TDbContext& ctx, QWidget* owner, fb::DataSet& oktmoBo
     if (own >= 0)
         ui->cbbOKTMO->setKeyValue(m_book.rowValue(own, m_book.fieldIndex(QStringLiteral("ID"))));
     ConnectNamingButtons(*this, *ui->bbtnAddNew, *ui->btnAdd, *ui->btnCancel, [this] { bbtnAddNewClick(); });
+    FitLineEditToText(*ui->edtOKATO);
+    FitDialogToTitle(*this, *ui->edtSettlementName);
 }
 
 TfrmAddOKATO::~TfrmAddOKATO() = default;

@@ -1,5 +1,6 @@
 #include "intake/ufrmAddOKVED.h"
 
+#include "core/uCommonProcs_DialogWindows.h"
 #include "intake/uBookCompletion.h"
 #include "intake/uCheckResults.h"
 #include "platform/fb/DataSet.h"
@@ -23,6 +24,8 @@ TfrmAddOKVED::TfrmAddOKVED(TDbContext& ctx, QWidget* owner, fb::DataSet& okvedBo
                     {QStringLiteral("Код"), QStringLiteral("Наименование вида деятельности")});
     connect(ui->cbHasParent, &QCheckBox::toggled, ui->cbbOKVED, &QWidget::setEnabled);
     ConnectNamingButtons(*this, *ui->bbtnAddNew, *ui->btnAdd, *ui->btnCancel, [this] { bbtnAddNewClick(); });
+    FitLineEditToText(*ui->edtOKVED);
+    FitDialogToTitle(*this, *ui->edtName);
 }
 
 TfrmAddOKVED::~TfrmAddOKVED() = default;

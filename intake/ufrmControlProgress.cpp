@@ -85,6 +85,7 @@ void TfrmControlProgress::btnStartClick()
     TFormatCheck check(m_ctx, *this, m_recoding);
     m_check = &check;
     m_started.start();
+    m_waited = 0;
     ui->btnStart->setEnabled(false);
     tmTimer->start();
     try {
@@ -149,11 +150,28 @@ void TfrmControlProgress::reject()
     QDialog::reject();
 }
 
+template <typename F> auto TfrmControlProgress::whileAsking(F ask)
+{
+    m_asked.start();
+    const auto answer = ask();
+    m_waited += m_asked.elapsed();
+    m_asked.invalidate();
+    return answer;
+}
+
+std::int64_t TfrmControlProgress::checkTime() const
+{
+    return m_started.elapsed() - m_waited - (m_asked.isValid() ? m_asked.elapsed() : 0);
+}
+
 TRepeatAnswer TfrmControlProgress::askRepeat(const QString& text)
 {
-    switch (QMessageBox::warning(this, QStringLiteral("Внимание"), text,
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll,
-                                 QMessageBox::Yes)) {
+    switch (whileAsking([&] {
+        return QMessageBox::warning(this, QStringLiteral("Внимание"), text,
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll |
+                                        QMessageBox::YesToAll,
+                                    QMessageBox::Yes);
+    })) {
     case QMessageBox::Yes:
         return TRepeatAnswer::Yes;
     case QMessageBox::NoToAll:
@@ -167,7 +185,7 @@ TRepeatAnswer TfrmControlProgress::askRepeat(const QString& text)
 
 void TfrmControlProgress::fileFailed(const QString& text)
 {
-    QMessageBox::critical(this, QStringLiteral("Внимание"), text);
+    whileAsking([&] { return QMessageBox::critical(this, QStringLiteral("Внимание"), text); });
 }
 
 void TfrmControlProgress::stage(const QString& text)
@@ -203,7 +221,7 @@ void TfrmControlProgress::tmTimerTimer()
         ui->lblPercent->setText(QString::number(std::llround(double(p.FileLinesRead) * 100 / p.FileLineCount)) +
                                 QLatin1Char('%'));
     ui->lblRecProcessed->setText(QStringLiteral("Всего обработано документов: %1").arg(p.DocsProcessed));
-    const std::int64_t elapsed = m_started.elapsed();
+    const std::int64_t elapsed = checkTime();
     ui->lblTimeElapsed->setText(QStringLiteral("Прошло времени: ") + clockText(elapsed));
     if (p.TotalDocCount > 0 && p.FileDocNo > 0 && p.FileDocNo < p.TotalDocCount && elapsed > 65536 &&
         p.ProcessedBytes > 0) {

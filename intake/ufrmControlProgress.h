@@ -52,6 +52,9 @@ private:
     void tmTimerTimer();
     void showCounters(const TCheckProgress& progress);
     bool chooseFiles(int helpContext);
+    // The run's own time: what questions waited for the user is left out.
+    std::int64_t checkTime() const;
+    template <typename F> auto whileAsking(F ask);
     void showResults(const TFormatCheck& check);
 
     std::unique_ptr<Ui::TfrmControlProgress> ui;
@@ -59,6 +62,8 @@ private:
     IOktmoRecoding& m_recoding;
     QTimer* tmTimer;
     QElapsedTimer m_started;
+    QElapsedTimer m_asked;           // valid while a question waits
+    std::int64_t m_waited = 0;       // ms that the questions of the run waited
     TFormatCheck* m_check = nullptr; // while a run goes on
     bool m_shown = false;
 };

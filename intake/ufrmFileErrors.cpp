@@ -2,6 +2,7 @@
 
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_System.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmVetlanMain.h"
@@ -73,6 +74,23 @@ fb::DataSet& sharedBook(fb::DataSet TfrmVetlanMain::*book)
     if (!frmVetlanMain)
         throw EVetlan(QStringLiteral("Справочники программы не открыты."));
     return frmVetlanMain->*book;
+}
+
+// The shared book a tab's save writes to; none for the ОКАТО settlements, which no shared data set holds.
+fb::DataSet TfrmVetlanMain::*bookOf(TResultTab tab)
+{
+    switch (tab) {
+    case TResultTab::Okved:
+        return &TfrmVetlanMain::fibdsNhiOKVED;
+    case TResultTab::Kbk:
+        return &TfrmVetlanMain::fibdsNhiKBK;
+    case TResultTab::Category:
+        return &TfrmVetlanMain::fibdsNhiTaxPayerCategories;
+    case TResultTab::Status:
+        return &TfrmVetlanMain::fibdsNhiTaxPayerStatuses;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -340,6 +358,13 @@ void TfrmFileErrors::save(TResultTab tab)
     // Only what was committed leaves the list.
     list(tab)->clear();
     setCount(tab);
+    // The rows went in past the book's data set: its open windows show them once it is read again. A row
+    // being edited there is the user's and stays.
+    if (const auto book = bookOf(tab); book && frmVetlanMain) {
+        fb::DataSet& shared = frmVetlanMain->*book;
+        if (shared.state() == fb::DataSet::State::Browse)
+            RefreshKeepingPosition(shared);
+    }
 }
 
 void TfrmFileErrors::saveAll()

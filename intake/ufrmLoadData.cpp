@@ -291,6 +291,7 @@ void TfrmLoadData::btnLoadClick()
     TfrmLoadProgress progress(m_ctx, loadOrder(), m_recoding, this);
     progress.showProtocol = showProtocol;
     const int result = progress.exec();
+    m_ctx.resourcesChanged.notify();
     if (result == QDialog::Accepted) {
         m_resourceId = progress.loadedResourceId();
         ui->btnCancel->setText(QStringLiteral("Закрыть"));

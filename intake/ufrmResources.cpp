@@ -17,9 +17,12 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +80,15 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, p
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({160, 740});
     layMain->addWidget(splitter, 1);
+    // A load that ended, here or in the load dialog, changes the months listed.
+    m_resourcesWatch.emplace(m_ctx.resourcesChanged, [this] {
+        try {
+            refillResourceTree();
+        } catch (const std::exception& e) {
+            HandleException(this, e);
+        }
+        alGridUpdate();
+    });
 
     actShowLoadedProtocol = new QAction(QStringLiteral("Протокол загрузки"), this);
     actShowLoadedProtocol->setObjectName(QStringLiteral("actShowLoadedProtocol"));
@@ -164,6 +176,35 @@ void TfrmResources::FillResourceTree()
     }
 }
 
+void TfrmResources::refillResourceTree()
+{
+    const QTreeWidgetItem* node = m_tree->currentItem();
+    const TResource* chosen = selectedResource();
+    const QString chosenId = chosen ? chosen->ID : QString();
+    const QString chosenYear = node && !chosen ? node->text(0) : QString();
+    {
+        // The contents on screen stay as they are: a loaded month does not change.
+        const QSignalBlocker quiet(m_tree);
+        FillResourceTree();
+        for (int y = 0; y < m_tree->topLevelItemCount(); ++y) {
+            QTreeWidgetItem* year = m_tree->topLevelItem(y);
+            if (!chosenYear.isEmpty() && year->text(0) == chosenYear)
+                m_tree->setCurrentItem(year);
+            for (int m = 0; m < year->childCount(); ++m)
+                if (!chosenId.isEmpty() &&
+                    m_resources.at(year->child(m)->data(0, kResourceRole).toInt()).ID == chosenId)
+                    m_tree->setCurrentItem(year->child(m));
+        }
+    }
+    const bool shownStays =
+        m_shown && std::any_of(m_resources.begin(), m_resources.end(),
+                               [this](const TResource& r) { return r.ID == m_shown->ID; });
+    if (m_shown && !shownStays) {
+        fibdsGrid.close();
+        m_shown.reset();
+    }
+}
+
 const TResource* TfrmResources::selectedResource() const
 {
     const QTreeWidgetItem* node = m_tree->currentItem();
@@ -192,6 +233,7 @@ void TfrmResources::openContents(const TResource& resource)
 
 void TfrmResources::actRefreshExecute()
 {
+    refillResourceTree();
     if (const TResource* resource = selectedResource())
         openContents(*resource);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uDbContext.h"
 #include "core/ufrmGrid.h"
 #include "intake/uResourcesView.h"
 
@@ -36,6 +37,8 @@ protected:
 private:
     void tvResourcesChange();
     void openContents(const TResource& resource);
+    // The tree read again, on the node that was chosen while it is there; a month gone leaves the screen.
+    void refillResourceTree();
     const TResource* selectedResource() const;
 
     QTreeWidget* m_tree = nullptr;
@@ -45,4 +48,5 @@ private:
     std::optional<TResource> m_shown;
     QStringList CalcColumnList;
     QString m_iniPath;
+    std::optional<TChangeNotice::Subscription> m_resourcesWatch;
 };

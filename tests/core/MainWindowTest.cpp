@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
@@ -302,7 +303,20 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
         EXPECT_TRUE(window.fibdsNhiKBK.isActive());
         EXPECT_GT(window.fibdsNhiColumns.recordCount(), 0);
         EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
-        window.resize(1000, 600);
+        // The installation's fixed text is read whole beside the territory, at every width that has room.
+        auto* fixed = window.findChild<QLabel*>(QStringLiteral("stbPanel1"));
+        auto* territory = window.findChild<QLabel*>(QStringLiteral("stbPanel0"));
+        ASSERT_TRUE(fixed && territory);
+        fixed->setText(
+            TInstallation::read(QStringLiteral(VETLAN_SOURCE_DIR "/dist/Installation.ini")).statusText);
+        ASSERT_GT(fixed->fontMetrics().horizontalAdvance(fixed->text()), 200);
+        for (int width : {1280, 1000, 800}) {
+            SCOPED_TRACE(width);
+            window.resize(width, 600);
+            QApplication::sendPostedEvents();
+            EXPECT_GE(fixed->contentsRect().width(), fixed->fontMetrics().horizontalAdvance(fixed->text()));
+            EXPECT_GT(territory->width(), width / 2);
+        }
         SaveScreenshot(window, QStringLiteral("vetlan-main.png"));
         window.close();
     }
@@ -429,29 +443,67 @@ TEST(SplashScreenTest, DotsGrowTillTheyAreSetBackAndEscCloses)
     EXPECT_FALSE(splash.isVisible());
 }
 
+// The desktop's answer to which program takes mail links, from an xdg-mime of the test's own put first on
+// the search path: a name, or nothing when none is set up.
+class MailProgramOnPath
+{
+public:
+    explicit MailProgramOnPath(const char* program) : m_path(qgetenv("PATH"))
+    {
+        QFile script(m_dir.filePath(QStringLiteral("xdg-mime")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\n") +
+                     (*program ? QByteArray("echo ") + program + '\n' : "exit 0\n"));
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+    }
+    ~MailProgramOnPath() { qputenv("PATH", m_path); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+// A click on the maker's address writes to the support address in the mail program; with none set up a
+// box says so and shows the address.
 TEST(SplashScreenTest, TheMakersAddressIsShownAndAClickMailsSupport)
 {
     TInstallation inst;
     inst.email = QStringLiteral("office@maker.example");
     inst.supportEmail = QStringLiteral("support@maker.example");
-    TfrmSplashScreen splash(nullptr, inst);
-    splash.show();
-    auto* label = splash.findChild<QLabel*>(QStringLiteral("lblEmail"));
-    ASSERT_TRUE(label);
-    QTextDocument shown;
-    shown.setHtml(label->text());
-    EXPECT_EQ(shown.toPlainText(), inst.email);
+    for (const char* program : {"thunderbird.desktop", ""}) {
+        SCOPED_TRACE(program);
+        MailProgramOnPath desktop(program);
+        TfrmSplashScreen splash(nullptr, inst);
+        splash.show();
+        auto* label = splash.findChild<QLabel*>(QStringLiteral("lblEmail"));
+        ASSERT_TRUE(label);
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        EXPECT_EQ(shown.toPlainText(), inst.email);
 
-    UrlCatcher mail;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
-    const QPoint onText(label->fontMetrics().horizontalAdvance(inst.email) / 2, label->height() / 2);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, onText, label->mapToGlobal(onText), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(label, &click);
+        UrlCatcher mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        const QPoint onText(label->fontMetrics().horizontalAdvance(inst.email) / 2, label->height() / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, onText, label->mapToGlobal(onText), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(label, &click);
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        if (*program) {
+            EXPECT_EQ(mail.urls, QList<QUrl>{QUrl(QStringLiteral("mailto:support@maker.example"))});
+            EXPECT_TRUE(ok.texts.isEmpty());
+        } else {
+            EXPECT_TRUE(mail.urls.isEmpty());
+            ASSERT_EQ(ok.texts.size(), 1);
+            EXPECT_EQ(ok.texts[0], QStringLiteral("Почтовая программа не настроена: письмо не создано.\r\n"
+                                                  "Напишите, пожалуйста, по адресу support@maker.example"));
+        }
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    EXPECT_EQ(mail.urls, QList<QUrl>{QUrl(QStringLiteral("mailto:support@maker.example"))});
 }
 
 #include "MainWindowTest.moc"

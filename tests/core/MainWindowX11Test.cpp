@@ -132,6 +132,20 @@ public:
         return {};
     }
 
+    // The shown windows of the program with this caption.
+    QStringList windows(const QString& caption) const
+    {
+        const auto out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QLatin1Char('^') + caption + QLatin1Char('$')});
+        return out ? out->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    }
+
+    // A property of a window as xprop prints it; nothing when xprop fails.
+    std::optional<QString> property(const QString& window, const QString& name) const
+    {
+        return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, name});
+    }
+
     bool isShown(const QString& window) const
     {
         const auto info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
@@ -221,9 +235,10 @@ protected:
 
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is missing: this test needs Xvfb, openbox, xdotool and xwininfo "
+                GTEST_SKIP() << tool
+                             << " is missing: this test needs Xvfb, openbox, xdotool, xwininfo and xprop "
                              << "(scripts/install-deps.sh installs them)";
         const QString appPath = dir.path() + QLatin1Char('/');
         ASSERT_NO_FATAL_FAILURE(installProgram(appPath));
@@ -270,8 +285,8 @@ protected:
     }
 };
 
-// The shipped status text is wider than the 200 pixels the first panel leaves it; the window must
-// keep the screen's width all the same. VETLAN_X11_SECONDS sets how long it is watched.
+// The shipped status text is wider than 200 pixels, and the first panel leaves it the room it needs; the
+// window must keep the screen's width all the same. VETLAN_X11_SECONDS sets how long it is watched.
 TEST_F(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
 {
     // The splash is the program's first window; the main window follows it maximised.
@@ -287,6 +302,17 @@ TEST_F(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
         QThread::msleep(250);
     }
     EXPECT_EQ(program.process.state(), QProcess::Running);
+
+    // Its frame shows the program's own picture: without one the window manager draws its default and Qt
+    // its logo.
+    const QStringList shown = x.windows(caption);
+    ASSERT_FALSE(shown.isEmpty());
+    for (const QString& window : shown) {
+        const auto icon = x.property(window, QStringLiteral("_NET_WM_ICON"));
+        ASSERT_TRUE(icon.has_value()) << "xprop failed";
+        EXPECT_TRUE(icon->contains(QStringLiteral("Icon (16 x 16)"))) << icon->left(200).toStdString();
+        EXPECT_TRUE(icon->contains(QStringLiteral("Icon (48 x 48)"))) << icon->left(200).toStdString();
+    }
 }
 
 // Esc from the keyboard, with no click first: the splash, which would stay 5 seconds, goes at once.

@@ -9,6 +9,7 @@
 #include "tools/taxgen/TaxMonthGenerator.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -145,4 +146,32 @@ TEST_F(ControlProgressTest, AKbkNamedInTheResultsLetsTheRepeatRegisterEveryFile)
     dialog.btnStartClick();
     EXPECT_EQ(registered(), 3);
     EXPECT_EQ(answer.texts.last(), QStringLiteral("Ошибок в файлах не обнаружено!"));
+}
+
+// The clock counts the check's own time: a question left waiting for the user adds nothing to it.
+TEST_F(ControlProgressTest, TheElapsedTimeStandsStillWhileAQuestionWaits)
+{
+    TfrmControlProgress dialog(ctx, recoding, nullptr);
+    dialog.SelectedFiles = m_month.Files;
+    dialog.showFindings = [](TfrmControlProgress&, const TCheckFindings&) {
+    };
+    dialog.show();
+    {
+        MessageBoxAnswerer ok(QMessageBox::Ok);
+        dialog.btnStartClick();
+    }
+    MessageBoxAnswerer noToAll(QMessageBox::NoToAll);
+    QString whileAsked;
+    noToAll.beforeAnswer = [&] {
+        if (!whileAsked.isEmpty())
+            return;
+        QEventLoop wait;
+        QTimer::singleShot(2500, &wait, &QEventLoop::quit);
+        wait.exec();
+        whileAsked = label(dialog, "lblTimeElapsed");
+    };
+    dialog.btnStartClick();
+    ASSERT_FALSE(noToAll.texts.isEmpty());
+    EXPECT_EQ(whileAsked, QStringLiteral("Прошло времени: 00:00:00"));
+    EXPECT_EQ(label(dialog, "lblTimeElapsed"), QStringLiteral("Прошло времени: 00:00:00"));
 }

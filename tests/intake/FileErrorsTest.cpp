@@ -5,6 +5,7 @@
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/ufrmGrid.h"
 #include "core/ufrmVetlanMain.h"
 #include "intake/uCommonProcs_Okato.h"
 #include "intake/uFormatCheck.h"
@@ -12,18 +13,24 @@
 #include "intake/ufrmAddOKATO.h"
 #include "intake/ufrmAddOKVED.h"
 #include "intake/ufrmFileErrors.h"
+#include "platform/grid/DataView.h"
 #include "platform/grid/DbLineEdit.h"
 #include "platform/grid/DbLookupCombo.h"
 #include "platform/os/BalloonTip.h"
 #include "platform/report/designer/DesignerWindow.h"
 #include "platform/report/preview/PreviewWindow.h"
+#include "refbooks/ufrmNhiKBKs.h"
 #include "refbooks/ufrmNhiOKTMO.h"
 #include "refbooks/ufrmNhiOKVED.h"
+#include "refbooks/ufrmNhiTaxPayerCategories.h"
+#include "refbooks/ufrmNhiTaxPayerStatuses.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +41,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 class FileErrorsTest : public DemoDbFixture
@@ -162,6 +170,8 @@ bool waitFor(const std::function<bool()>& condition, int ms = 5000)
 class CheckProtocolTest : public FileErrorsTest
 {
 protected:
+    // A document identifier of the tax service's files, of its widest letters.
+    const QString kWideIdDoc = QStringLiteral("35946273-A0BBC83A-C718A44B-DDDDDDDD");
     void SetUp() override
     {
         FileErrorsTest::SetUp();
@@ -187,6 +197,7 @@ protected:
         QTreeWidgetItem* okato = w->list(TResultTab::Okato)->topLevelItem(0);
         okato->setText(1, QStringLiteral("пос. Лесной"));
         okato->setText(2, QStringLiteral("65 701 000"));
+        w->list(TResultTab::Money)->topLevelItem(0)->setText(1, kWideIdDoc);
         return w;
     }
 };
@@ -226,8 +237,7 @@ TEST_F(CheckProtocolTest, PrintedProtocolListsEachTabUnderItsHeading)
         {QStringLiteral("Категории налогоплательщиков"), {QStringLiteral("(пустой код)")}},
         {QStringLiteral("Статусы налогоплательщиков"), {QStringLiteral("77")}},
         {QStringLiteral("Неправильные денежные значения"),
-         {QStringLiteral("TAX.txt"), QStringLiteral("A-1"), QStringLiteral("40120"),
-          QStringLiteral("12.3a4")}},
+         {QStringLiteral("TAX.txt"), kWideIdDoc, QStringLiteral("40120"), QStringLiteral("12.3a4")}},
     };
     qsizetype from = 0;
     for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -705,6 +715,111 @@ TEST_F(FileErrorsBooksTest, AnUnknownOktmoIsEditedWhereTheBookHasItAndAddedOnceW
                           .toString(),
                       QString::fromUtf8(c.expectedName));
         }
+    }
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A code saved from the results stands at once in its book's open window, which keeps the row it was on.
+TEST_F(FileErrorsBooksTest, ASavedCodeShowsAtOnceInItsOpenBookAtTheRowItWasOn)
+{
+    using Book = fb::DataSet TfrmVetlanMain::*;
+    using Window = std::function<std::unique_ptr<TfrmGrid>(TDbContext&, fb::DataSet&)>;
+    const struct
+    {
+        TResultTab tab;
+        Book book;
+        Window window;
+        const char* save;
+        const char* code;
+    } cases[] = {
+        {TResultTab::Kbk, &TfrmVetlanMain::fibdsNhiKBK,
+         [](TDbContext& c, fb::DataSet& d) { return std::make_unique<TfrmNhiKBKs>(c, d); }, "actSaveKBK",
+         "18210999999990000122"},
+        {TResultTab::Category, &TfrmVetlanMain::fibdsNhiTaxPayerCategories,
+         [](TDbContext& c, fb::DataSet& d) { return std::make_unique<TfrmNhiTaxPayerCategories>(c, d); },
+         "actSaveCategory", "91"},
+        {TResultTab::Status, &TfrmVetlanMain::fibdsNhiTaxPayerStatuses,
+         [](TDbContext& c, fb::DataSet& d) { return std::make_unique<TfrmNhiTaxPayerStatuses>(c, d); },
+         "actSaveStatus", "92"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save);
+        const QString code = QString::fromLatin1(c.code);
+        std::unique_ptr<TfrmGrid> book = c.window(main->ctx, main.get()->*c.book);
+        book->show();
+        grid::DataView& view = book->dsGrid;
+        const int rows = view.rowCount();
+        ASSERT_GT(rows, 1);
+        view.setCurrentPosition(rows - 1);
+        const QString wasOn = view.value(rows - 1, view.fieldIndex(QStringLiteral("CODE"))).toString();
+
+        TCheckFindings f;
+        (c.tab == TResultTab::Kbk        ? f.UnknownKbk
+         : c.tab == TResultTab::Category ? f.UnknownCategories
+                                         : f.UnknownStatuses) = {code};
+        auto w = results(f);
+        name(*w, c.tab, 0, QStringLiteral("Названный при проверке"));
+        ASSERT_TRUE(enabled(*w, c.save));
+        w->action(QString::fromLatin1(c.save))->trigger();
+
+        EXPECT_EQ(view.rowCount(), rows + 1);
+        EXPECT_EQ(view.value(view.currentPosition(), view.fieldIndex(QStringLiteral("CODE"))).toString(),
+                  wasOn);
+        EXPECT_TRUE(view.locate(QStringLiteral("CODE"), code));
+    }
+}
+
+// Each naming dialog is as wide as its title (in the bold a window frame draws it in, beside the frame's
+// icon and buttons) and shows its code whole: a КБК's twenty digits were cut.
+TEST_F(FileErrorsBooksTest, ANamingDialogIsAsWideAsItsTitleAndShowsItsCodeWhole)
+{
+    TCheckFindings f;
+    f.UnknownOkato = {QStringLiteral("65220804091")};
+    f.UnknownOkved = {QStringLiteral("01.11.11")};
+    f.UnknownKbk = {QStringLiteral("18210999999990000110")};
+    f.UnknownCategories = {QStringLiteral("91")};
+    f.UnknownStatuses = {QStringLiteral("92")};
+    auto w = results(f);
+    const struct
+    {
+        TResultTab tab;
+        const char* action;
+        const char* title;
+        const char* codeField;
+    } cases[] = {
+        {TResultTab::Okato, "actAddOKATO", "Добавление ОКАТО", "edtOKATO"},
+        {TResultTab::Okved, "actAddOKVED", "Добавление ОКВЭД", "edtOKVED"},
+        {TResultTab::Kbk, "actAddKBK", "Добавление КБК", "edtCode"},
+        {TResultTab::Category, "actAddCategory", "Добавление категории налогоплательщика", "edtCode"},
+        {TResultTab::Status, "actAddStatus", "Добавление статуса налогоплательщика", "edtCode"},
+    };
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        QString title, code;
+        int width = 0, codeShown = -1, codeWidth = 0;
+        hands.when<QDialog>([&](QDialog& d) {
+            title = d.windowTitle();
+            width = d.width();
+            auto* edit = d.findChild<QLineEdit*>(QString::fromLatin1(c.codeField));
+            code = edit->text();
+            // Unscrolled, the cursor at the end stands the text's width from the cursor at its start.
+            edit->setCursorPosition(0);
+            const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            edit->end(false);
+            codeShown = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - start;
+            codeWidth = edit->fontMetrics().horizontalAdvance(code);
+            if (c.tab == TResultTab::Kbk)
+                SaveScreenshot(d, QStringLiteral("naming-dialog-kbk.png"));
+            d.reject();
+        });
+        choose(*w, c.tab, 0);
+        w->action(QString::fromLatin1(c.action))->trigger();
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 100);
+        EXPECT_FALSE(code.isEmpty());
+        EXPECT_EQ(codeShown, codeWidth) << code.toStdString();
     }
     EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -111,7 +111,8 @@ TEST_F(FormatCheckTest, ASeededMonthGivesExactlyItsFaultsAndRegistersNothingThat
         money << m.Code + QLatin1Char('=') + m.Value;
     ASSERT_EQ(money.size(), 2) << money.join(u' ').toStdString();
     EXPECT_TRUE(money[0].startsWith(QStringLiteral("ИдДок="))) << money[0].toStdString();
-    EXPECT_TRUE(money[1].endsWith(QStringLiteral("=12.3a4"))) << money[1].toStdString();
+    // As the file holds it: the user looks for it there.
+    EXPECT_TRUE(money[1].endsWith(QStringLiteral("=12,3a4"))) << money[1].toStdString();
     EXPECT_FALSE(findings.BadMoney[1].DateDoc.isEmpty());
 
     ASSERT_EQ(host.failures.size(), 2) << host.failures.join(u'\n').toStdString();

@@ -1,8 +1,8 @@
 // The load dialog and its progress window as the user drives them, on a real database, offscreen.
+#include "ContentsLines.h"
 #include "ErrorBoxCloser.h"
 #include "MessageBoxAnswerer.h"
 #include "Screenshot.h"
-#include "ContentsLines.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
@@ -12,6 +12,7 @@
 #include "intake/udmLoadResourceProtocol.h"
 #include "intake/ufrmLoadData.h"
 #include "intake/ufrmLoadProgress.h"
+#include "intake/ufrmResources.h"
 #include "platform/fb/Value.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -201,6 +203,11 @@ TEST_F(LoadDialogTest, LoadsAMonthThroughTheWindowsToTheGeneratorsRows)
     child<QLineEdit>(*dialog, "edtFIO")->setText(QStringLiteral("Петрова А. В."));
     SaveScreenshot(*dialog, QStringLiteral("load-dialog.png"));
 
+    // A viewer open meanwhile, with no month to choose yet, lists the month once the load has ended.
+    TfrmResources viewer(ctx);
+    EXPECT_EQ(viewer.tvResources()->topLevelItemCount(), 0);
+    EXPECT_TRUE(viewer.action(QStringLiteral("actRefresh"))->isEnabled());
+
     MessageBoxAnswerer answerer(QMessageBox::No);
     bool shot = false;
     QStringList blocks;
@@ -233,6 +240,10 @@ TEST_F(LoadDialogTest, LoadsAMonthThroughTheWindowsToTheGeneratorsRows)
               QStringLiteral("Петрова А. В."));
     EXPECT_EQ(child<QPushButton>(*dialog, "btnCancel")->text(), QStringLiteral("Закрыть"));
     EXPECT_TRUE(child<QPushButton>(*dialog, "btnProtocol")->isVisible());
+    ASSERT_EQ(viewer.tvResources()->topLevelItemCount(), 1);
+    EXPECT_EQ(viewer.tvResources()->topLevelItem(0)->text(0), QStringLiteral("2024"));
+    ASSERT_EQ(viewer.tvResources()->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(viewer.tvResources()->topLevelItem(0)->child(0)->text(0), QStringLiteral("02/2024"));
 }
 
 // Each refusal keeps the dialog and the database as they were, and opens no progress window.

@@ -450,7 +450,7 @@ TEST_F(LoadRunnerTest, TheCheckPrintsTheFaultsOfASeededMonthAndRegistersACleanOn
                                             QStringLiteral("Неизвестная категория налогоплательщика: 77"),
                                             QStringLiteral("Неизвестный статус налогоплательщика: 77")}));
     EXPECT_TRUE(lines[7].contains(QStringLiteral("атрибут ИдДок")));
-    EXPECT_TRUE(lines[8].endsWith(QStringLiteral("значение \"12.3a4\"")));
+    EXPECT_TRUE(lines[8].endsWith(QStringLiteral("значение \"12,3a4\"")));
     EXPECT_EQ(lines[9], QStringLiteral("Файлов прошли контроль: 0, не прошли контроль: 3"));
 
     // The fixture's month without its unknown КБК, as the check leaves it: no file is registered yet.

@@ -5,6 +5,7 @@
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
+#include "intake/uCommonProcs_Resources.h"
 #include "intake/uResource.h"
 #include "intake/ufrmResources.h"
 #include "platform/grid/DataGrid.h"
@@ -209,6 +210,47 @@ TEST_F(ResourcesViewerTest, DeletingAMonthLeavesTheOtherWhole)
 
     TfrmResources reopened(ctx);
     EXPECT_EQ(treeText(*reopened.tvResources()), treeText(*viewer.tvResources()));
+}
+
+// «Обновить» reads the months again, with or without one chosen: a month deleted elsewhere leaves the
+// tree, and the screen when it was on it; the month chosen stays chosen and on screen.
+TEST_F(ResourcesViewerTest, RefreshReadsTheMonthsAgainWithOrWithoutOneChosen)
+{
+    TfrmResources viewer(ctx);
+    QAction* refresh = viewer.action(QStringLiteral("actRefresh"));
+    const struct
+    {
+        const char* chosen; // nullptr: none
+        const char* deletedElsewhere;
+        QStringList tree;
+        int shownMonth; // 0: nothing on screen
+    } cases[] = {
+        {nullptr, nullptr, {QStringLiteral("2024: 01/2024 02/2024"), QStringLiteral("2023:")}, 0},
+        {"02/2024", "01.2024", {QStringLiteral("2024: 02/2024"), QStringLiteral("2023:")}, 2},
+        {"02/2024", "02.2024", {QStringLiteral("2024:"), QStringLiteral("2023:")}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deletedElsewhere ? c.deletedElsewhere : "nothing");
+        if (c.chosen)
+            choose(viewer, QString::fromLatin1(c.chosen));
+        viewer.alGridUpdate();
+        EXPECT_TRUE(refresh->isEnabled());
+        if (c.deletedElsewhere) {
+            const QStringList period = QString::fromLatin1(c.deletedElsewhere).split(QLatin1Char('.'));
+            DeleteLoadedResource(ctx,
+                                 queryValue(QStringLiteral("select ID from RESOURCE_TBL where FOR_MONTH = ? "
+                                                           "and FOR_YEAR = ? and IS_LOADED = 1"),
+                                            {period[0].toInt(), period[1].toInt()})
+                                     .toString());
+        }
+        refresh->trigger();
+        EXPECT_EQ(treeText(*viewer.tvResources()), c.tree);
+        EXPECT_EQ(viewer.shownResource() ? viewer.shownResource()->FOR_MONTH : 0, c.shownMonth);
+        EXPECT_EQ(viewer.dsGrid.isActive(), c.shownMonth != 0);
+        if (c.shownMonth) {
+            EXPECT_EQ(shownTotals(viewer), m_expected[c.shownMonth - 1]);
+        }
+    }
 }
 
 // The unfinished resource stays while a load holds the lock, and goes once none runs; the debtor
