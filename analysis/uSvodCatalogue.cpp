@@ -297,6 +297,122 @@ const std::vector<TSvodDrillDown>& SvodCategoryDrillDowns()
     return rows;
 }
 
+namespace {
+
+const QString kOkvedColumn = QStringLiteral("ОКВЭД");
+
+// The window's ОКВЭД code, or the row's.
+QString okvedCodeOf(const TfrmSvod& w)
+{
+    return w.Filters().OkvedCode.isEmpty() ? w.rowText(kOkvedColumn) : w.Filters().OkvedCode;
+}
+
+TSvodFilters ofResource(const TfrmSvod& w)
+{
+    return {.ResourceId = w.Filters().ResourceId};
+}
+
+TSvodFilters ofOkvedCode(const TfrmSvod& w)
+{
+    return {.ResourceId = w.Filters().ResourceId, .OkvedCode = okvedCodeOf(w)};
+}
+
+// One group of the row in the window's territory, or over every district.
+template <const QString& Column> TSvodFilters groupInTerritory(const TfrmSvod& w)
+{
+    return {.ResourceId = w.Filters().ResourceId,
+            .OktmoCode = w.Filters().OktmoCode,
+            .OkvedGroup = w.rowText(Column)};
+}
+
+template <const QString& Column> TSvodFilters groupByDistricts(const TfrmSvod& w)
+{
+    return {.ResourceId = w.Filters().ResourceId, .OkvedGroup = w.rowText(Column)};
+}
+
+} // namespace
+
+const std::vector<TSvodDrillDown>& SvodOkvedDrillDowns()
+{
+    const QString head = QStringLiteral("Экономическая деятельность - ");
+    const auto row = [&](const char* action, TSvodEntry entry, const char* query, const char* text,
+                         TSvodFilters (*args)(const TfrmSvod&), const char* caption = nullptr) {
+        const QString t = QString::fromUtf8(text);
+        return TSvodDrillDown{
+            .Action = QLatin1String(action),
+            .Text = t,
+            .Opens = {entry, QLatin1String(query),
+                      head + (caption ? QString::fromUtf8(caption) : t.left(1).toLower() + t.mid(1))},
+            .Args = args};
+    };
+    // The selections of one group: a section's over the sections, a class's over the classes.
+    const auto groupRows = [&](const char* suffix, const QString& column, const char* over, const char* field,
+                               const char* subject, TSvodFilters (*inTerritory)(const TfrmSvod&),
+                               TSvodFilters (*byDistricts)(const TfrmSvod&)) {
+        const QString svod = QStringLiteral("SvodChargeEnterR_OKVED_");
+        const QString by =
+            QStringLiteral("Выборка по ") + QString::fromUtf8(subject) + QStringLiteral(" в разрезе ");
+        struct TBy
+        {
+            const char *name, *query, *text;
+        };
+        const TBy bys[] = {{"OKVED", "", "ОКВЭД"},
+                           {"MRGO", "MRGO_", "МР и ГО"},
+                           {"KBK", "KBK_", "КБК"},
+                           {"Status", "Status_", "статусов налогоплательщиков"},
+                           {"Category", "Category_", "категорий налогоплательщиков"}};
+        std::vector<TSvodDrillDown> rows;
+        for (const TBy& b : bys) {
+            const QString text = by + QString::fromUtf8(b.text);
+            const bool mrgo = QLatin1String(b.name) == QLatin1String("MRGO");
+            TSvodDrillDown r{.Action = QStringLiteral("actSvodOKVED") + QLatin1String(field) +
+                                       QStringLiteral("By") + QLatin1String(b.name),
+                             .Text = text,
+                             .Opens = {mrgo ? TSvodEntry::ShowSvodOKVED_MRGO : TSvodEntry::ShowSvodOKVED,
+                                       svod + QLatin1String(b.query) + QLatin1String(suffix),
+                                       head + text.left(1).toLower() + text.mid(1)},
+                             .Args = mrgo ? byDistricts : inTerritory,
+                             .ShownFor = QLatin1String(over),
+                             .Level = mrgo ? TSvodLevel::Region : TSvodLevel::Any,
+                             .NeedsColumn = column};
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    static const std::vector<TSvodDrillDown> rows = [&] {
+        std::vector<TSvodDrillDown> t = {
+            row("actSvodChargeEnterOKVEDField", TSvodEntry::ShowSvodOKVED, "SvodChargeEnterR_OKVED",
+                "Свод по разделам ОКВЭД", ofResource),
+            row("actSvodChargeEnterOKVED", TSvodEntry::ShowSvodOKVED, "SvodChargeEnterOKVED", "Свод по ОКВЭД",
+                ofResource),
+            row("actSvodChargeEnterOKVED_KBK", TSvodEntry::ShowSvodOKVED_KBK, "SvodChargeEnterOKVED_KBK",
+                "Выборка по ОКВЭД в разрезе КБК", ofOkvedCode),
+            row("actSvodChargeEnterOKVED_MRGO", TSvodEntry::ShowSvodOKVED_MRGO, "SvodChargeEnterOKVED_MRGO",
+                "Выборка по ОКВЭД в разрезе МР и ГО", ofOkvedCode),
+        };
+        t.back().Level = TSvodLevel::Region;
+        const auto sections =
+            groupRows("R", kSectionColumn, "SvodChargeEnterR_OKVED", "Field", "разделу ОКВЭД",
+                      groupInTerritory<kSectionColumn>, groupByDistricts<kSectionColumn>);
+        t.insert(t.end(), sections.begin(), sections.end());
+        t[4].SeparatorBefore = true;
+        TSvodDrillDown classes =
+            row("actSvodChargeEnterOKVEDSubField", TSvodEntry::ShowSvodOKVED, "SvodChargeEnterPR_OKVED",
+                "Свод по классам раздела ОКВЭД", groupInTerritory<kSectionColumn>);
+        classes.ShownFor = QStringLiteral("SvodChargeEnterR_OKVED");
+        classes.NeedsColumn = kSectionColumn;
+        t.push_back(classes);
+        const auto ofClass =
+            groupRows("PR", kClassColumn, "SvodChargeEnterPR_OKVED", "SubField", "классу ОКВЭД",
+                      groupInTerritory<kClassColumn>, groupByDistricts<kClassColumn>);
+        t.insert(t.end(), ofClass.begin(), ofClass.end());
+        // This caption is the classifier window's own, with its capital letter.
+        t.back().Opens.Caption = head + t.back().Text;
+        return t;
+    }();
+    return rows;
+}
+
 TSvodWindow SvodWindowOf(TSvodEntry entry)
 {
     switch (entry) {
@@ -311,6 +427,10 @@ TSvodWindow SvodWindowOf(TSvodEntry entry)
         return TSvodWindow::Status;
     case TSvodEntry::ShowSvodCategory:
         return TSvodWindow::Category;
+    case TSvodEntry::ShowSvodOKVED:
+    case TSvodEntry::ShowSvodOKVED_KBK:
+    case TSvodEntry::ShowSvodOKVED_MRGO:
+        return TSvodWindow::OKVED;
     }
     return TSvodWindow::KBK;
 }
@@ -342,6 +462,13 @@ const std::vector<TSvodMenuRow>& SvodMenuRows()
           QStringLiteral(
               "Категории налогоплательщиков - свод по категориям налогоплательщиков в разрезе МР и "
               "поселений")}},
+        drilled(SvodOkvedDrillDowns(), "actSvodChargeEnterOKVEDField", "actSvodOKVEDField"),
+        drilled(SvodOkvedDrillDowns(), "actSvodChargeEnterOKVED"),
+        drilled(SvodOkvedDrillDowns(), "actSvodChargeEnterOKVED_KBK"),
+        drilled(SvodOkvedDrillDowns(), "actSvodChargeEnterOKVED_MRGO"),
+        {QStringLiteral("actSvodMonitoringOKVED"),
+         {TSvodEntry::ShowSvodOKVED, QStringLiteral("SvodMonitoringOKVED"),
+          QStringLiteral("Мониторинг местных бюджетов - свод по ОКВЭД")}},
         {QStringLiteral("actSvodMonitoringStatus"),
          {TSvodEntry::ShowSvodStatus, QStringLiteral("SvodMonitoringStatus"),
           QStringLiteral("Мониторинг местных бюджетов - свод по статусам")}},

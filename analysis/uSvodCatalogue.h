@@ -17,7 +17,10 @@ enum class TSvodEntry
     ShowSvodMRGO_KBK_Ex,
     ShowSvodOKTMO,
     ShowSvodStatus,
-    ShowSvodCategory
+    ShowSvodCategory,
+    ShowSvodOKVED,
+    ShowSvodOKVED_KBK,
+    ShowSvodOKVED_MRGO
 };
 
 // The window an entry opens.
@@ -64,6 +67,9 @@ const std::vector<TSvodDrillDown>& SvodOktmoDrillDowns();
 // Of the twin windows by taxpayer status and by category.
 const std::vector<TSvodDrillDown>& SvodStatusDrillDowns();
 const std::vector<TSvodDrillDown>& SvodCategoryDrillDowns();
+// Of the summary window by ОКВЭД: from the sections to one section's selections, from the classes to one
+// class's.
+const std::vector<TSvodDrillDown>& SvodOkvedDrillDowns();
 
 // The main menu's summaries: an action and what it opens, every filter left to the entry's questions.
 struct TSvodMenuRow

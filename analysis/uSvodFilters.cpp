@@ -99,6 +99,11 @@ TParamValues SvodCategoryParams(TDbContext&, const TSvodFilters& f)
     return {textOrNull(f.ResourceId), oktmoMaskOf(f), textOrNull(f.CategoryId), okvedGroupOf(f)};
 }
 
+TParamValues SvodOkvedParams(TDbContext&, const TSvodFilters& f)
+{
+    return {textOrNull(f.ResourceId), textOrNull(f.OkvedCode), oktmoMaskOf(f), okvedGroupOf(f)};
+}
+
 TSvodParams SvodParamsOf(TSvodWindow window)
 {
     switch (window) {
@@ -110,6 +115,8 @@ TSvodParams SvodParamsOf(TSvodWindow window)
         return SvodStatusParams;
     case TSvodWindow::Category:
         return SvodCategoryParams;
+    case TSvodWindow::OKVED:
+        return SvodOkvedParams;
     }
     return SvodKbkParams;
 }
@@ -156,6 +163,22 @@ std::optional<TSvodWindow> SvodWindowOfQuery(const QString& queryName)
         {"SvodCategory_MO_PR_OKVED_Full", Category},
         {"SvodMonitoringCategory", Category},
         {"SvodTaxCategoryMRGO_Ex", Category},
+        {"SvodChargeEnterOKVED", OKVED},
+        {"SvodMonitoringOKVED", OKVED},
+        {"SvodChargeEnterR_OKVED", OKVED},
+        {"SvodChargeEnterPR_OKVED", OKVED},
+        {"SvodChargeEnterR_OKVED_R", OKVED},
+        {"SvodChargeEnterR_OKVED_KBK_R", OKVED},
+        {"SvodChargeEnterR_OKVED_Status_R", OKVED},
+        {"SvodChargeEnterR_OKVED_Category_R", OKVED},
+        {"SvodChargeEnterR_OKVED_PR", OKVED},
+        {"SvodChargeEnterR_OKVED_KBK_PR", OKVED},
+        {"SvodChargeEnterR_OKVED_Status_PR", OKVED},
+        {"SvodChargeEnterR_OKVED_Category_PR", OKVED},
+        {"SvodChargeEnterOKVED_KBK", OKVED},
+        {"SvodChargeEnterOKVED_MRGO", OKVED},
+        {"SvodChargeEnterR_OKVED_MRGO_R", OKVED},
+        {"SvodChargeEnterR_OKVED_MRGO_PR", OKVED},
     };
     for (const auto& [name, window] : queries)
         if (queryName == QLatin1String(name))

@@ -35,6 +35,7 @@ struct TSvodFilters
     QString OkvedGroup = {};
     QString StatusId = {};
     QString CategoryId = {};
+    QString OkvedCode = {};
 };
 
 // The summary windows, each with its own parameter slots.
@@ -43,7 +44,8 @@ enum class TSvodWindow
     KBK,
     OKTMO,
     Status,
-    Category
+    Category,
+    OKVED
 };
 
 // The parameters of a summary query of the КБК window, one fixed slot each (RES_ID, KBK_MASK,
@@ -55,6 +57,9 @@ TParamValues SvodOktmoParams(TDbContext& ctx, const TSvodFilters& filters);
 // Of the windows by status and by category: RES_ID, OKTMO_MASK, STATUS_ID or CATEGORY_ID, OKVED_GROUP.
 TParamValues SvodStatusParams(TDbContext& ctx, const TSvodFilters& filters);
 TParamValues SvodCategoryParams(TDbContext& ctx, const TSvodFilters& filters);
+// Of the window by ОКВЭД: RES_ID, OKVED_CODE, OKTMO_MASK, OKVED_GROUP; a territory emptied in the window
+// is the null of its own slot.
+TParamValues SvodOkvedParams(TDbContext& ctx, const TSvodFilters& filters);
 
 using TSvodParams = TParamValues (*)(TDbContext& ctx, const TSvodFilters& filters);
 TSvodParams SvodParamsOf(TSvodWindow window);

@@ -2,6 +2,7 @@
 
 #include "analysis/ufrmSvodKBK.h"
 #include "analysis/ufrmSvodOKTMO.h"
+#include "analysis/ufrmSvodOKVED.h"
 #include "analysis/ufrmSvodTaxpayers.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Select.h"
@@ -14,13 +15,15 @@ QPointer<TfrmSvodKBK> frmSvodKBK;
 QPointer<TfrmSvodOKTMO> frmSvodOKTMO;
 QPointer<TfrmSvodStatus> frmSvodStatus;
 QPointer<TfrmSvodCategory> frmSvodCategory;
+QPointer<TfrmSvodOKVED> frmSvodOKVED;
 
 TSvodQuestions& SvodQuestions()
 {
     static TSvodQuestions questions{[] { return SelectResource(QStringLiteral("Информационный ресурс")); },
                                     [] { return SelectKBK(QString(), true); },
+                                    [] { return SelectOKTMO(QString::fromUtf8(kDistrictFilter), false); },
                                     [] {
-                                        return SelectOKTMO(QString::fromUtf8(kDistrictFilter), false);
+                                        return SelectOKVED(false);
                                     }};
     return questions;
 }
@@ -86,6 +89,9 @@ std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters&
     case TSvodEntry::ShowSvodOKTMO:
     case TSvodEntry::ShowSvodStatus:
     case TSvodEntry::ShowSvodCategory:
+    case TSvodEntry::ShowSvodOKVED:
+    case TSvodEntry::ShowSvodOKVED_KBK:
+    case TSvodEntry::ShowSvodOKVED_MRGO:
         break;
     }
     TSvodOpening o{given};
@@ -93,13 +99,40 @@ std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters&
         o.Filters.ResourceId = SvodQuestions().resource();
     if (o.Filters.ResourceId.isEmpty())
         return std::nullopt;
-    if (entry == TSvodEntry::ShowSvodOKTMO) {
+    switch (entry) {
+    case TSvodEntry::ShowSvodOKTMO:
         // The district asked when not given.
         if (o.Filters.OktmoCode.isEmpty())
             o.Filters.OktmoCode = SvodQuestions().district();
         if (o.Filters.OktmoCode.isEmpty())
             return std::nullopt;
-    } else if (o.Filters.OktmoCode.isEmpty())
+        return o;
+    case TSvodEntry::ShowSvodOKVED_KBK:
+        o.Filters.OktmoCode = ownOktmo;
+        if (o.Filters.OkvedCode.isEmpty())
+            o.Filters.OkvedCode = SvodQuestions().okved();
+        if (o.Filters.OkvedCode.isEmpty())
+            return std::nullopt;
+        return o;
+    case TSvodEntry::ShowSvodOKVED_MRGO:
+        o.Level = 1;
+        o.Filters.OktmoCode.clear();
+        if (o.Filters.OkvedCode.isEmpty() && o.Filters.OkvedGroup.isEmpty()) {
+            o.Filters.OkvedCode = SvodQuestions().okved();
+            if (o.Filters.OkvedCode.isEmpty())
+                return std::nullopt;
+        }
+        return o;
+    case TSvodEntry::ShowSvodKBK:
+    case TSvodEntry::ShowSvodMRGO_KBK:
+    case TSvodEntry::ShowSvodKBK_OKVED:
+    case TSvodEntry::ShowSvodMRGO_KBK_Ex:
+    case TSvodEntry::ShowSvodStatus:
+    case TSvodEntry::ShowSvodCategory:
+    case TSvodEntry::ShowSvodOKVED:
+        break;
+    }
+    if (o.Filters.OktmoCode.isEmpty())
         o.Filters.OktmoCode = ownOktmo;
     return o;
 }
@@ -139,6 +172,10 @@ void ShowSvod(const TSvodTarget& target, const TSvodFilters& given)
     case TSvodWindow::Status:
         w = frmSvodStatus = new TfrmSvodStatus(main->ctx, nullptr, f.ResourceId, f.OktmoCode, target.Query,
                                                target.Caption, f.StatusId, f.OkvedGroup, target.OktmoChoice);
+        break;
+    case TSvodWindow::OKVED:
+        w = frmSvodOKVED = new TfrmSvodOKVED(main->ctx, nullptr, f.ResourceId, f.OkvedCode, f.OktmoCode,
+                                             f.OkvedGroup, target.Query, target.Caption, o->Level);
         break;
     case TSvodWindow::Category:
         w = frmSvodCategory = new TfrmSvodCategory(main->ctx, nullptr, f.ResourceId, f.OktmoCode,
@@ -198,6 +235,27 @@ void ShowSvodCategory(const QString& queryName, const QString& caption, const QS
                                                                   .OktmoCode = oktmoCode,
                                                                   .OkvedGroup = okvedGroup,
                                                                   .CategoryId = categoryId});
+}
+
+void ShowSvodOKVED(const QString& queryName, const QString& caption, const QString& resourceId,
+                   const QString& oktmoCode, const QString& okvedGroup)
+{
+    ShowSvod({TSvodEntry::ShowSvodOKVED, queryName, caption},
+             {.ResourceId = resourceId, .OktmoCode = oktmoCode, .OkvedGroup = okvedGroup});
+}
+
+void ShowSvodOKVED_KBK(const QString& queryName, const QString& caption, const QString& resourceId,
+                       const QString& okvedCode)
+{
+    ShowSvod({TSvodEntry::ShowSvodOKVED_KBK, queryName, caption},
+             {.ResourceId = resourceId, .OkvedCode = okvedCode});
+}
+
+void ShowSvodOKVED_MRGO(const QString& queryName, const QString& caption, const QString& resourceId,
+                        const QString& okvedCode, const QString& okvedGroup)
+{
+    ShowSvod({TSvodEntry::ShowSvodOKVED_MRGO, queryName, caption},
+             {.ResourceId = resourceId, .OkvedGroup = okvedGroup, .OkvedCode = okvedCode});
 }
 
 void BindSvodKbkActions(TfrmVetlanMain& main)

@@ -12,6 +12,7 @@ class TfrmSvodKBK;
 class TfrmSvodOKTMO;
 class TfrmSvodStatus;
 class TfrmSvodCategory;
+class TfrmSvodOKVED;
 class TfrmVetlanMain;
 
 // The questions the entries put for a filter the caller did not give; each returns empty when cancelled.
@@ -21,6 +22,7 @@ struct TSvodQuestions
     std::function<QString()> resource; // a resource ID
     std::function<QString()> kbk;      // a КБК ID
     std::function<QString()> district; // the ОКТМО code of a municipal or city district
+    std::function<QString()> okved;    // an ОКВЭД code
 };
 TSvodQuestions& SvodQuestions();
 
@@ -71,11 +73,20 @@ void ShowSvodStatus(const QString& queryName, const QString& caption, const QStr
 void ShowSvodCategory(const QString& queryName, const QString& caption, const QString& resourceId,
                       const QString& oktmoCode, const QString& categoryId, const QString& okvedGroup);
 
+void ShowSvodOKVED(const QString& queryName, const QString& caption, const QString& resourceId,
+                   const QString& oktmoCode, const QString& okvedGroup);
+// The territory is always the setting's.
+void ShowSvodOKVED_KBK(const QString& queryName, const QString& caption, const QString& resourceId,
+                       const QString& okvedCode);
+// The code is asked only when neither it nor the group is given; no territory.
+void ShowSvodOKVED_MRGO(const QString& queryName, const QString& caption, const QString& resourceId,
+                        const QString& okvedCode, const QString& okvedGroup);
+
 // What any summary window opens with, once every question of its entry is answered.
 struct TSvodOpening
 {
     TSvodFilters Filters;
-    int Level = 0; // of the windows by КБК: 1, the territory list holds the districts only
+    int Level = 0; // of the windows by КБК and ОКВЭД: 1, the territory list holds the districts only
 };
 // Every entry without the window, as AskSvodKbkOpening.
 std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters& given,
@@ -89,6 +100,7 @@ extern QPointer<TfrmSvodKBK> frmSvodKBK;
 extern QPointer<TfrmSvodOKTMO> frmSvodOKTMO;
 extern QPointer<TfrmSvodStatus> frmSvodStatus;
 extern QPointer<TfrmSvodCategory> frmSvodCategory;
+extern QPointer<TfrmSvodOKVED> frmSvodOKVED;
 
 // The main menu's summaries (SvodMenuRows), enabled and bound to their entries.
 void BindSvodKbkActions(TfrmVetlanMain& main);

@@ -54,4 +54,21 @@ set(VETLAN_ENCIPHERED_QUERIES
   query/SvodMonitoringGO_s.sql
   query/SvodMonitoringGP_s.sql
   query/SvodTaxCategoryMRGO_Ex_s.sql
+  # The summaries by ОКВЭД.
+  query/SvodChargeEnterOKVED_s.sql
+  query/SvodChargeEnterR_OKVED_s.sql
+  query/SvodChargeEnterPR_OKVED_s.sql
+  query/SvodChargeEnterR_OKVED_R_s.sql
+  query/SvodChargeEnterR_OKVED_KBK_R_s.sql
+  query/SvodChargeEnterR_OKVED_Status_R_s.sql
+  query/SvodChargeEnterR_OKVED_Category_R_s.sql
+  query/SvodChargeEnterR_OKVED_PR_s.sql
+  query/SvodChargeEnterR_OKVED_KBK_PR_s.sql
+  query/SvodChargeEnterR_OKVED_Status_PR_s.sql
+  query/SvodChargeEnterR_OKVED_Category_PR_s.sql
+  query/SvodChargeEnterOKVED_KBK_s.sql
+  query/SvodChargeEnterOKVED_MRGO_s.sql
+  query/SvodChargeEnterR_OKVED_MRGO_R_s.sql
+  query/SvodChargeEnterR_OKVED_MRGO_PR_s.sql
+  query/SvodMonitoringOKVED_s.sql
 )

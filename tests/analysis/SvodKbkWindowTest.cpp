@@ -543,7 +543,8 @@ TEST_F(SvodKbkWindowTest, ASummaryWindowDeclaredOnTheBaseOpensPrintsAndDrillsDow
 TEST(SvodCatalogue, EveryQueryItOpensHasItsFileAndItsWindow)
 {
     std::vector<TSvodTarget> targets;
-    for (const auto* table : {&SvodKbkDrillDowns(), &SvodOktmoDrillDowns()})
+    for (const auto* table : {&SvodKbkDrillDowns(), &SvodOktmoDrillDowns(), &SvodStatusDrillDowns(),
+                              &SvodCategoryDrillDowns(), &SvodOkvedDrillDowns()})
         for (const TSvodDrillDown& row : *table)
             targets.push_back(row.Opens);
     for (const TSvodMenuRow& row : SvodMenuRows())

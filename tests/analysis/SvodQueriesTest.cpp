@@ -160,6 +160,22 @@ const std::vector<TQueryShape>& Shapes()
             };
         };
         std::vector<TQueryShape> shapes = {
+            byColumns("SvodChargeEnterOKVED", {okved}),
+            byColumns("SvodMonitoringOKVED", {okved}),
+            byColumns("SvodChargeEnterR_OKVED", {section}),
+            byColumns("SvodChargeEnterPR_OKVED", {section, okvedClass}),
+            byColumns("SvodChargeEnterR_OKVED_R", {section, okved}),
+            byColumns("SvodChargeEnterR_OKVED_KBK_R", {section, kbk}),
+            byColumns("SvodChargeEnterR_OKVED_Status_R", {section, status}),
+            byColumns("SvodChargeEnterR_OKVED_Category_R", {section, category}),
+            byColumns("SvodChargeEnterR_OKVED_PR", {okvedClass, okved}),
+            byColumns("SvodChargeEnterR_OKVED_KBK_PR", {okvedClass, kbk}),
+            byColumns("SvodChargeEnterR_OKVED_Status_PR", {okvedClass, status}),
+            byColumns("SvodChargeEnterR_OKVED_Category_PR", {okvedClass, category}),
+            byColumns("SvodChargeEnterOKVED_KBK", {okved, kbk}),
+            byColumns("SvodChargeEnterOKVED_MRGO", {district}),
+            byColumns("SvodChargeEnterR_OKVED_MRGO_R", {section, district}),
+            byColumns("SvodChargeEnterR_OKVED_MRGO_PR", {okvedClass, district}),
             byColumns("SvodStatus_MO_Full", {status}),
             byColumns("SvodStatus_MO_KBK_Full", {status, kbk}),
             byColumns("SvodStatus_MO_R_OKVED_Full", {status, section}),
@@ -262,7 +278,7 @@ struct TFilterCase
 {
     const char* label;
     QString kbkCode, oktmo, okvedGroup;
-    QByteArray statusCode = {}, categoryCode = {};
+    QByteArray statusCode = {}, categoryCode = {}, okvedCode = {};
 };
 
 struct TLoadedMonth
@@ -396,6 +412,8 @@ protected:
                 !(shape.regionWide ? row.Key.Oktmo.left(2) == filter.oktmo.left(2).toLatin1()
                                    : Like(S(row.Key.Oktmo), oktmoMask)))
                 continue;
+            if (!filter.okvedCode.isEmpty() && row.Key.Okved != filter.okvedCode)
+                continue;
             if (!filter.statusCode.isEmpty() && row.Key.Status != filter.statusCode)
                 continue;
             if (!filter.categoryCode.isEmpty() && row.Key.Category != filter.categoryCode)
@@ -462,6 +480,17 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
         {"no filter", {}, {}, {}},
         {"region", {}, QStringLiteral("65 000 000"), {}},
     };
+    // The window by ОКВЭД adds its code; a territory cleared with a group kept sends the group alone.
+    const std::vector<TFilterCase> okvedCases = {
+        {"no filter", {}, {}, {}},
+        {"region", {}, QStringLiteral("65 000 000"), {}},
+        {"district", {}, QStringLiteral("65 601 000"), {}},
+        {"settlement", {}, QStringLiteral("65 601 404"), {}},
+        {"ОКВЭД section", {}, {}, QStringLiteral("A")},
+        {"ОКВЭД class in a district", {}, QStringLiteral("65 601 000"), QStringLiteral("01")},
+        {"one code", {}, {}, {}, {}, {}, "10.71"},
+        {"one code in a district", {}, QStringLiteral("65 602 000"), {}, {}, {}, "47.11"},
+    };
     const auto casesOf = [&](const TQueryShape& shape, bool detailed) -> const std::vector<TFilterCase>& {
         if (shape.regionWide)
             return regionCases;
@@ -471,6 +500,8 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
         case TSvodWindow::Status:
         case TSvodWindow::Category:
             return detailed ? taxpayerCases : plainTaxpayerCases;
+        case TSvodWindow::OKVED:
+            return detailed ? okvedCases : plainTaxpayerCases;
         case TSvodWindow::KBK:
             break;
         }
@@ -491,6 +522,7 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
                 const QString id = filter.kbkCode.isEmpty() ? QString() : kbkId(filter.kbkCode);
                 ASSERT_TRUE(filter.kbkCode.isEmpty() || !id.isEmpty());
                 TSvodFilters filters{month->resourceId, id, filter.oktmo, filter.okvedGroup};
+                filters.OkvedCode = QString::fromLatin1(filter.okvedCode);
                 if (!filter.statusCode.isEmpty())
                     filters.StatusId = idOfCode(QStringLiteral("TAXPAYER_STATUS_TBL"), filter.statusCode);
                 if (!filter.categoryCode.isEmpty())

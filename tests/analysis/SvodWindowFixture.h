@@ -21,15 +21,18 @@
 // Answers the entries' questions, remembering which were put.
 struct TAnswers
 {
-    QString resource, kbk, district;
+    QString resource, kbk, district, okved;
     QStringList asked;
     TAnswers()
     {
-        SvodQuestions() = {[this] { return asked << QStringLiteral("resource"), resource; },
-                           [this] { return asked << QStringLiteral("kbk"), kbk; },
-                           [this] {
-                               return asked << QStringLiteral("district"), district;
-                           }};
+        const auto answer = [this](const char* question, QString TAnswers::*value) {
+            return [this, question, value] {
+                asked << QString::fromLatin1(question);
+                return this->*value;
+            };
+        };
+        SvodQuestions() = {answer("resource", &TAnswers::resource), answer("kbk", &TAnswers::kbk),
+                           answer("district", &TAnswers::district), answer("okved", &TAnswers::okved)};
     }
 };
 

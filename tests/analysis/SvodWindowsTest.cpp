@@ -4,6 +4,7 @@
 #include "SvodWindowFixture.h"
 #include "analysis/ufrmSvodKBK.h"
 #include "analysis/ufrmSvodOKTMO.h"
+#include "analysis/ufrmSvodOKVED.h"
 #include "analysis/ufrmSvodTaxpayers.h"
 #include "platform/grid/DbLookupCombo.h"
 
@@ -497,4 +498,195 @@ TEST_F(SvodCategoryWindowTest, SettlementsAreOfferedOverASummaryWithSettlements)
     EXPECT_TRUE(one->PrintTitle().contains(QStringLiteral(", Категория 1 \"")));
     EXPECT_GT(one->dsGrid.rowCount(), 0);
     SaveScreenshot(main, QStringLiteral("svod-category.png"));
+}
+
+TEST(SvodEntries, TheWindowByOkvedAsksItsCodeOnlyWhenItHasNoGroup)
+{
+    const QString own = QStringLiteral("65 000 000"), R = QStringLiteral("R"), code = QStringLiteral("01.11");
+    struct TCase
+    {
+        const char* label;
+        TSvodEntry entry;
+        TSvodFilters given;
+        QString answerOkved;
+        std::optional<TSvodFilters> opened;
+        int level;
+        QStringList asked;
+    };
+    const std::vector<TCase> cases = {
+        {"summary",
+         TSvodEntry::ShowSvodOKVED,
+         {.ResourceId = R, .OkvedGroup = QStringLiteral("A")},
+         {},
+         TSvodFilters{.ResourceId = R, .OktmoCode = own, .OkvedGroup = QStringLiteral("A")},
+         0,
+         {}},
+        {"one code by КБК, asked",
+         TSvodEntry::ShowSvodOKVED_KBK,
+         {.ResourceId = R, .OktmoCode = QStringLiteral("65 601 000")},
+         code,
+         TSvodFilters{.ResourceId = R, .OktmoCode = own, .OkvedCode = code},
+         0,
+         {"okved"}},
+        {"one code by КБК, cancelled",
+         TSvodEntry::ShowSvodOKVED_KBK,
+         {.ResourceId = R},
+         {},
+         std::nullopt,
+         0,
+         {"okved"}},
+        {"by districts, a group given",
+         TSvodEntry::ShowSvodOKVED_MRGO,
+         {.ResourceId = R, .OktmoCode = own, .OkvedGroup = QStringLiteral("01")},
+         {},
+         TSvodFilters{.ResourceId = R, .OkvedGroup = QStringLiteral("01")},
+         1,
+         {}},
+        {"by districts, the code asked",
+         TSvodEntry::ShowSvodOKVED_MRGO,
+         {.ResourceId = R},
+         code,
+         TSvodFilters{.ResourceId = R, .OkvedCode = code},
+         1,
+         {"okved"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TAnswers answers;
+        answers.okved = c.answerOkved;
+        const std::optional<TSvodOpening> opened = AskSvodOpening(c.entry, c.given, own);
+        EXPECT_EQ(answers.asked, c.asked);
+        ASSERT_EQ(opened.has_value(), c.opened.has_value());
+        if (opened) {
+            EXPECT_EQ(asText(opened->Filters), asText(*c.opened));
+            EXPECT_EQ(opened->Filters.OkvedCode, c.opened->OkvedCode);
+            EXPECT_EQ(opened->Level, c.level);
+        }
+    }
+}
+
+// Each filter has its slot: a territory cleared with a group kept never puts the group in its place.
+TEST(SvodParams, TheWindowByOkvedKeepsEachFilterInItsSlot)
+{
+    TDbContext ctx;
+    const QString R = QStringLiteral("R");
+    struct TCase
+    {
+        TSvodFilters filters;
+        QStringList params; // "-" for null
+    };
+    const std::vector<TCase> cases = {
+        {{.ResourceId = R,
+          .OktmoCode = QStringLiteral("65 601 000"),
+          .OkvedGroup = QStringLiteral("A"),
+          .OkvedCode = QStringLiteral("01.11")},
+         {"R", "01.11", "65 601 ___", "A"}},
+        {{.ResourceId = R, .OkvedGroup = QStringLiteral("01.1")}, {"R", "-", "-", "01"}},
+        {{.ResourceId = R, .OkvedCode = QStringLiteral("01.11")}, {"R", "01.11", "-", "-"}},
+        {{.ResourceId = R, .OktmoCode = QStringLiteral("65 601 000")}, {"R", "-", "65 601 ___", "-"}},
+    };
+    for (const TCase& c : cases) {
+        QStringList params;
+        for (const fb::Value& v : SvodOkvedParams(ctx, c.filters))
+            params << (v.isNull() ? QStringLiteral("-") : v.toString());
+        EXPECT_EQ(params, c.params);
+    }
+}
+
+using SvodOkvedWindowTest = SvodWindowTest<TfrmSvodOKVED>;
+
+// From the menu by sections: a section's row leads to its selections and its classes, a class's to its
+// own; the territory of the window goes with them, the district selections go without it.
+TEST_F(SvodOkvedWindowTest, TheSectionsLeadToASectionsSelectionsAndItsClasses)
+{
+    answers.resource = s_resource;
+    main.menuAction(QStringLiteral("actSvodOKVEDField"))->trigger();
+    TfrmSvodOKVED* sections = activeSvod();
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(sections->windowTitle(), QStringLiteral("Экономическая деятельность - свод по разделам ОКВЭД"));
+    EXPECT_FALSE(sections->cbbOKVED->isEnabled());
+    EXPECT_EQ(sections->cbbOKTMO->currentText(), QStringLiteral("65 000 000"));
+    const auto variables = sections->SvodVariables();
+    ASSERT_EQ(variables.size(), 7u);
+    EXPECT_EQ(variables[3].first, QStringLiteral("ОКВЭД"));
+    EXPECT_EQ(variables[4].first, QStringLiteral("Наименование экономической деятельности"));
+    EXPECT_EQ(variables[5].first, QStringLiteral("Муниципальное образование"));
+    ASSERT_TRUE(GoToRow(*sections, QStringLiteral("Раздел ОКВЭД"), QStringLiteral("A")));
+    for (const char* name :
+         {"actSvodOKVEDFieldByOKVED", "actSvodOKVEDFieldByMRGO", "actSvodOKVEDFieldByKBK",
+          "actSvodOKVEDFieldByStatus", "actSvodOKVEDFieldByCategory", "actSvodChargeEnterOKVEDSubField"}) {
+        QAction* a = sections->action(QString::fromLatin1(name));
+        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << name;
+    }
+    EXPECT_FALSE(sections->action(QStringLiteral("actSvodOKVEDSubFieldByKBK"))->isVisible());
+    MunicipalityLevel = 1;
+    sections->alGridUpdate();
+    EXPECT_FALSE(sections->action(QStringLiteral("actSvodOKVEDFieldByMRGO"))->isVisible());
+    EXPECT_FALSE(sections->action(QStringLiteral("actSvodChargeEnterOKVED_MRGO"))->isVisible());
+    MunicipalityLevel = 0;
+    sections->alGridUpdate();
+    SaveScreenshot(main, QStringLiteral("svod-okved.png"));
+
+    // By districts: the group alone, the territory slot null, the drop-down off.
+    sections->action(QStringLiteral("actSvodOKVEDFieldByMRGO"))->trigger();
+    TfrmSvodOKVED* byDistricts = activeSvod();
+    ASSERT_NE(byDistricts, sections);
+    EXPECT_EQ(byDistricts->QueryName(), QStringLiteral("SvodChargeEnterR_OKVED_MRGO_R"));
+    EXPECT_EQ(byDistricts->Filters().OkvedGroup, QStringLiteral("A"));
+    EXPECT_TRUE(byDistricts->Filters().OktmoCode.isEmpty());
+    EXPECT_FALSE(byDistricts->cbbOKTMO->isEnabled());
+    EXPECT_EQ(byDistricts->Level, 1);
+    EXPECT_GT(byDistricts->dsGrid.rowCount(), 0);
+
+    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().front());
+    sections->action(QStringLiteral("actSvodChargeEnterOKVEDSubField"))->trigger();
+    TfrmSvodOKVED* classes = activeSvod();
+    EXPECT_EQ(classes->windowTitle(),
+              QStringLiteral("Экономическая деятельность - свод по классам раздела ОКВЭД"));
+    EXPECT_EQ(classes->Filters().OkvedGroup, QStringLiteral("A"));
+    EXPECT_EQ(classes->Filters().OktmoCode, QStringLiteral("65 000 000"));
+    ASSERT_TRUE(GoToRow(*classes, QStringLiteral("Класс ОКВЭД"), QStringLiteral("01")));
+    QAction* byCategory = classes->action(QStringLiteral("actSvodOKVEDSubFieldByCategory"));
+    ASSERT_TRUE(byCategory->isVisible() && byCategory->isEnabled());
+    EXPECT_EQ(byCategory->text(),
+              QStringLiteral("Выборка по классу ОКВЭД в разрезе категорий налогоплательщиков"));
+    byCategory->trigger();
+    TfrmSvodOKVED* ofClass = activeSvod();
+    EXPECT_EQ(ofClass->windowTitle(), QStringLiteral("Экономическая деятельность - Выборка по классу ОКВЭД в "
+                                                     "разрезе категорий налогоплательщиков"));
+    EXPECT_EQ(ofClass->QueryName(), QStringLiteral("SvodChargeEnterR_OKVED_Category_PR"));
+    EXPECT_EQ(ofClass->Filters().OkvedGroup, QStringLiteral("01"));
+    EXPECT_GT(ofClass->dsGrid.rowCount(), 0);
+
+    // Emptied, the territory is off at the refresh; the group stays from creation.
+    ofClass->cbbOKTMO->setKeyValue({});
+    ofClass->action(QStringLiteral("actRefresh"))->trigger();
+    EXPECT_TRUE(ofClass->Filters().OktmoCode.isEmpty());
+    EXPECT_EQ(ofClass->Filters().OkvedGroup, QStringLiteral("01"));
+    EXPECT_GT(ofClass->dsGrid.rowCount(), 0);
+}
+
+// One code by КБК: the window's code, else the row's, else the entry asks.
+TEST_F(SvodOkvedWindowTest, OneCodeIsTheWindowsTheRowsOrAsked)
+{
+    ShowSvodOKVED(QStringLiteral("SvodChargeEnterOKVED"), QStringLiteral("Коды"), s_resource, {}, {});
+    TfrmSvodOKVED* codes = activeSvod();
+    ASSERT_TRUE(GoToRow(*codes, QStringLiteral("ОКВЭД"), QStringLiteral("10.71")));
+    codes->action(QStringLiteral("actSvodChargeEnterOKVED_KBK"))->trigger();
+    TfrmSvodOKVED* one = activeSvod();
+    ASSERT_NE(one, codes);
+    EXPECT_EQ(one->windowTitle(),
+              QStringLiteral("Экономическая деятельность - выборка по ОКВЭД в разрезе КБК"));
+    EXPECT_EQ(one->Filters().OkvedCode, QStringLiteral("10.71"));
+    EXPECT_TRUE(one->cbbOKVED->isEnabled());
+    EXPECT_EQ(one->cbbOKVED->currentText(), QStringLiteral("10.71"));
+    EXPECT_TRUE(one->PrintTitle().contains(QStringLiteral(", ОКВЭД 10.71 \"")));
+    EXPECT_TRUE(answers.asked.isEmpty());
+    ASSERT_GT(one->dsGrid.rowCount(), 0);
+
+    ShowSvodOKVED(QStringLiteral("SvodChargeEnterR_OKVED"), QStringLiteral("Разделы"), s_resource, {}, {});
+    answers.okved = QStringLiteral("47.11");
+    activeSvod()->action(QStringLiteral("actSvodChargeEnterOKVED_KBK"))->trigger();
+    EXPECT_EQ(answers.asked, QStringList{QStringLiteral("okved")});
+    EXPECT_EQ(activeSvod()->Filters().OkvedCode, QStringLiteral("47.11"));
 }

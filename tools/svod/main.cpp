@@ -3,6 +3,7 @@
 //
 //   vetlan-svod --database PATH [--user NAME --password TEXT] [--app FOLDER] --query NAME --resource ID
 //               [--kbk ID] [--oktmo CODE] [--okved-group G] [--status ID] [--category ID]
+//               [--okved CODE]
 //
 // The ОКТМО code is NN NNN NNN, or its 8 digits, or 11 digits (the settlement's 8 are taken); the group
 // is a section letter or a class, taken as written ("_" and "%" are no patterns). For a query of the
@@ -71,8 +72,10 @@ int main(int argc, char** argv)
                                     QStringLiteral("ID"));
     const QCommandLineOption category(QStringLiteral("category"), QStringLiteral("Taxpayer category ID."),
                                       QStringLiteral("ID"));
+    const QCommandLineOption okved(QStringLiteral("okved"), QStringLiteral("ОКВЭД code."),
+                                   QStringLiteral("CODE"));
     db.addTo(parser);
-    parser.addOptions({query, resource, kbk, oktmo, okvedGroup, status, category});
+    parser.addOptions({query, resource, kbk, oktmo, okvedGroup, status, category, okved});
     parser.process(app);
     if (!db.isSet(parser) || !parser.isSet(query) || !parser.isSet(resource))
         parser.showHelp(2);
@@ -87,7 +90,8 @@ int main(int argc, char** argv)
                                    .OktmoCode = oktmoCode,
                                    .OkvedGroup = parser.value(okvedGroup),
                                    .StatusId = parser.value(status),
-                                   .CategoryId = parser.value(category)};
+                                   .CategoryId = parser.value(category),
+                                   .OkvedCode = parser.value(okved)};
         const std::optional<TSvodWindow> window = SvodWindowOfQuery(parser.value(query));
         if (!window)
             throw EVetlan(QStringLiteral("Свода ") + parser.value(query) +
