@@ -9,6 +9,7 @@ PACKAGES=(
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils firebird3.0-server
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core xvfb xauth openbox xdotool x11-utils poppler-utils
   libxlsxwriter-dev libzip-dev libssl-dev zlib1g-dev
+  libreoffice-calc-nogui libreoffice-writer-nogui
 )
 
 missing=()

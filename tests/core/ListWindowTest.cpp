@@ -19,6 +19,8 @@
 #include "platform/grid/FindDialog.h"
 #include "platform/grid/GridModel.h"
 #include "platform/report/Report.h"
+#include "platform/report/designer/DesignerWindow.h"
+#include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/text/Cp1251.h"
 #include "platform/text/IniFile.h"
@@ -699,3 +701,61 @@ TEST_F(ListWindowTest, TheRecordCardSavesOrCancelsTheRowTheListOpenedItOn)
 }
 
 #include "ListWindowTest.moc"
+
+TEST_F(ListWindowTest, AReportDrawnInTheDesignerFromAddIsSavedAndThenPrintsTheList)
+{
+    SetParameter(ctx, QStringLiteral("OPEN_REP_CONSTR"), QStringLiteral("Конструктор"),
+                 QStringLiteral("string"), QStringLiteral("True"));
+    TfrmTestBook w(ctx, kbk, true);
+    int designed = 0;
+    QTimer hands;
+    hands.setInterval(20);
+    QObject::connect(&hands, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            input->setTextValue(QStringLiteral("Коды"));
+            input->accept();
+        } else if (auto* d = qobject_cast<report::DesignerWindow*>(modal); d && d->isVisible()) {
+            ++designed;
+            // A new template: a data band of the list with its codes, drawn with the designer's tools.
+            d->findChild<QAction*>(QStringLiteral("actBand_data"))->trigger();
+            d->findChild<QAction*>(QStringLiteral("actInsert_text"))->trigger();
+            EXPECT_TRUE(d->properties()->setValue(QStringLiteral("#text"),
+                                                  QStringLiteral("[\"%1\".\"CODE\"]").arg(kCaption)));
+            EXPECT_TRUE(d->properties()->setValue(QStringLiteral("w"), QStringLiteral("60")));
+            EXPECT_TRUE(d->save());
+            d->reject();
+        }
+    });
+    hands.start();
+    w.action(QStringLiteral("actAddFRReport"))->trigger();
+    EXPECT_EQ(designed, 1);
+    ASSERT_TRUE(QFileInfo::exists(ctx.appPath + QStringLiteral("Reports/") + kCaption + QStringLiteral(" - Коды.fr3")));
+
+    SetParameter(ctx, QStringLiteral("OPEN_REP_CONSTR"), QStringLiteral("Конструктор"),
+                 QStringLiteral("string"), QStringLiteral("False"));
+    int previews = 0;
+    QObject::disconnect(&hands, nullptr, nullptr, nullptr);
+    QObject::connect(&hands, &QTimer::timeout, [&] {
+        if (auto* p = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget())) {
+            ++previews;
+            p->reject();
+        }
+    });
+    w.FillReportsMenu();
+    QAction* named = nullptr;
+    for (QAction* a : w.reportsMenu()->actions())
+        if (a->text() == QStringLiteral("Коды"))
+            named = a;
+    ASSERT_NE(named, nullptr);
+    named->trigger();
+    EXPECT_EQ(previews, 1);
+    QStringList texts;
+    for (const report::PreparedPage& page : w.frxReport1().prepare().pages)
+        for (const report::PreparedItem& item : page.items)
+            texts << item.lines.join(QLatin1Char(' '));
+    QStringList codes;
+    for (int r = 0; r < w.dsGrid.rowCount(); ++r)
+        codes << w.dsGrid.value(r, kbk.fieldIndex(QStringLiteral("CODE"))).toString();
+    EXPECT_EQ(texts, codes);
+}

@@ -51,7 +51,7 @@ bool Page::operator==(const Page& o) const
 
 bool Template::operator==(const Template& o) const
 {
-    return font == o.font && dataSets == o.dataSets && variables == o.variables && pages == o.pages;
+    return name == o.name && font == o.font && dataSets == o.dataSets && variables == o.variables && pages == o.pages;
 }
 
 Template Template::newEmpty()

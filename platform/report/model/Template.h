@@ -178,6 +178,7 @@ struct Variable
 
 struct Template
 {
+    QString name; // the report's own name, for its windows; empty: the file's name
     QString font = QStringLiteral("DejaVu Sans,10");
     QStringList dataSets; // the data sets the template is written for
     std::vector<Variable> variables;

@@ -5,6 +5,8 @@
 #include "platform/report/expr/DisplayFormat.h"
 #include "platform/report/expr/TextTemplate.h"
 #include "platform/report/model/Template.h"
+#include "platform/report/render/ColumnsLayout.h"
+#include "platform/report/render/FontSpec.h"
 #include "platform/report/render/TextMeasurer.h"
 
 #include <QDir>
@@ -18,15 +20,8 @@ namespace report {
 
 namespace {
 
-constexpr double kPadV = 0.2; // mm above and below the lines of a text
+constexpr double kPadV = TextMeasurer::kPadV;
 constexpr double kEps = 1e-6;
-
-struct FontSpec
-{
-    QString family;
-    double size = 10;
-    bool bold = false, italic = false, underline = false;
-};
 
 struct Stop
 {
@@ -160,7 +155,7 @@ public:
         }
         m_out.fonts = m_measure.fonts();
         m_out.pictures = m_pictures;
-        m_out.title = m_options.title;
+        m_out.title = m_t.name.isEmpty() ? m_options.title : m_t.name;
         return std::move(m_out);
     }
 
@@ -250,39 +245,9 @@ private:
                          const QString& object, int line) const
     {
         FontSpec f = parent;
-        if (text.trimmed().isEmpty())
-            return f;
-        const QStringList parts = text.split(QLatin1Char(','));
-        if (!parts.value(0).trimmed().isEmpty())
-            f.family = parts[0].trimmed();
-        if (parts.size() > 1 && !parts[1].trimmed().isEmpty()) {
-            bool ok = false;
-            const double size = parts[1].trimmed().toDouble(&ok);
-            if (!ok || size <= 0 || size > 500)
-                fail(Error::Kind::Template, who, object, line,
-                     QStringLiteral("размер шрифта «%1» не число").arg(parts[1].trimmed()));
-            f.size = size;
-        }
-        bool styled = false;
-        for (int i = 2; i < parts.size(); ++i) {
-            const QString style = parts[i].trimmed().toLower();
-            if (style.isEmpty())
-                continue;
-            if (!styled) {
-                f.bold = f.italic = f.underline = false;
-                styled = true;
-            }
-            if (style == u"bold")
-                f.bold = true;
-            else if (style == u"italic")
-                f.italic = true;
-            else if (style == u"underline")
-                f.underline = true;
-            else if (style != u"regular")
-                fail(Error::Kind::Template, who, object, line,
-                     QStringLiteral("начертание шрифта «%1»: допустимы bold, italic, underline, regular")
-                         .arg(style));
-        }
+        const QString problem = applyFontText(f, text);
+        if (!problem.isEmpty())
+            fail(Error::Kind::Template, who, object, line, problem);
         return f;
     }
 
@@ -323,8 +288,7 @@ private:
     void compile()
     {
         m_variables.resize(m_data.variables().size());
-        const FontSpec base =
-            resolveFont(FontSpec{QStringLiteral("DejaVu Sans")}, m_t.font, QStringLiteral("Отчёт"), {}, 0);
+        const FontSpec base = resolveFont(FontSpec{}, m_t.font, QStringLiteral("Отчёт"), {}, 0);
         for (const Page& p : m_t.pages) {
             auto cp = std::make_unique<CompiledPage>();
             cp->page = &p;
@@ -504,9 +468,8 @@ private:
         return int(m_pictures.size()) - 1;
     }
 
-    // One text per field of the data set; widths follow the lengths of the titles and of the
-    // first rows' texts, so that any list prints in a readable table. The format and the totals
-    // are for the columns of fractional numbers (amounts).
+    // One text per field of the data set (layoutColumns); the format and the totals are for the
+    // columns of fractional numbers (amounts).
     void compileColumns(const Item& it, Scope& scope, const FontSpec& bandFont, double bandWidth)
     {
         const QString who = QStringLiteral("Объект «%1»").arg(objectName(it));
@@ -528,59 +491,26 @@ private:
                      ? QStringLiteral("отчёту не дан ни один набор данных")
                      : QStringLiteral("набор данных «%1» не подключён к отчёту").arg(sourceName));
         const int slot = sourceSlot(source);
-        std::vector<int> columns;
-        for (int c = 0; c < source->columnCount(); ++c)
-            if (!it.skip.contains(source->columnName(c), Qt::CaseInsensitive))
-                columns.push_back(c);
-        if (columns.empty())
-            return;
-        const int sample = std::min(source->rowCount(), 100);
-        std::vector<double> weights;
-        std::vector<bool> numeric, fractional;
-        for (int c : columns) {
-            qsizetype length = source->columnTitle(c).size();
-            bool isNumber = false, isFraction = false, seen = false;
-            for (int r = 0; r < sample; ++r) {
-                const Value v = source->value(r, c);
-                if (!seen && !v.isNull()) {
-                    seen = true;
-                    isNumber = v.isNumeric();
-                    isFraction = v.type() == Value::Type::Real ||
-                                 (v.type() == Value::Type::Number && v.decimal().scale < 0);
-                }
-                // The same widths for the title, the rows and the totals: no format counts here.
-                length = std::max(length, v.toText().size());
-            }
-            weights.push_back(std::clamp(double(length), 4.0, 40.0));
-            numeric.push_back(isNumber);
-            fractional.push_back(isFraction);
-        }
-        double total = 0;
-        for (double w : weights)
-            total += w;
-        const double width = it.w < 0 ? std::max(0.0, bandWidth - it.x) : it.w;
-        double x = it.x;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
+        for (const ColumnCell& column : layoutColumns(*source, it, bandWidth)) {
             Item cell = it;
             cell.kind = ItemKind::Text;
-            cell.x = x;
-            cell.w = width * weights[i] / total;
-            x += cell.w;
+            cell.x = column.x;
+            cell.w = column.w;
             CompiledItem ci = compileItem(cell, scope, bandFont, bandWidth);
             ci.item = &it;
             // Integers of a list are codes, years and flags: shown as they are, never totalled.
-            if (!fractional[i])
+            if (!column.fractional)
                 ci.format = DisplayFormat();
-            ci.plainText = it.part == ColumnsPart::Title || (it.part == ColumnsPart::Sum && !fractional[i]);
-            ci.literal = it.part == ColumnsPart::Title ? source->columnTitle(columns[i]) : QString();
+            ci.plainText = it.part == ColumnsPart::Title || (it.part == ColumnsPart::Sum && !column.fractional);
+            ci.literal = it.part == ColumnsPart::Title ? source->columnTitle(column.column) : QString();
             ci.text = TextTemplate();
             if (!ci.plainText) {
                 auto field = std::make_unique<Node>();
                 field->kind = Node::Kind::Field;
-                field->name = source->columnName(columns[i]);
+                field->name = source->columnName(column.column);
                 field->binding = Node::Binding::Field;
                 field->index = slot;
-                field->column = columns[i];
+                field->column = column.column;
                 std::unique_ptr<Node> node = std::move(field);
                 if (it.part == ColumnsPart::Sum) {
                     auto sum = std::make_unique<Node>();
@@ -603,7 +533,7 @@ private:
             }
             if (it.autoAlign)
                 ci.align = it.part == ColumnsPart::Title ? HAlign::Center
-                                                         : (numeric[i] ? HAlign::Right : HAlign::Left);
+                                                         : (column.numeric ? HAlign::Right : HAlign::Left);
             scope.band->items.push_back(std::move(ci));
         }
     }
@@ -965,22 +895,7 @@ private:
                 p.rect.setHeight(std::max(p.rect.height(), laid.height - p.rect.top()));
             if (p.kind != PreparedItem::Kind::Text)
                 continue;
-            const double lh = m_measure.lineHeight(ci.font);
-            const int fit = std::max(1, int(std::floor((p.rect.height() - 2 * kPadV) / lh + kEps)));
-            if (p.lines.size() > fit)
-                p.lines = p.lines.mid(0, fit);
-            const double textHeight = p.lines.size() * lh;
-            switch (ci.valign) {
-            case VAlign::Top:
-                p.textTop = kPadV;
-                break;
-            case VAlign::Center:
-                p.textTop = (p.rect.height() - textHeight) / 2;
-                break;
-            case VAlign::Bottom:
-                p.textTop = p.rect.height() - kPadV - textHeight;
-                break;
-            }
+            TextMeasurer::placeLines(p, m_measure.lineHeight(ci.font), ci.valign);
         }
         return laid;
     }

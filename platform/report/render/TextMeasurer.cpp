@@ -3,6 +3,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -28,6 +30,25 @@ TextMeasurer::TextMeasurer() : m_device(1, 1, QImage::Format_ARGB32)
     const int dotsPerMeter = qRound(kDpi / 0.0254);
     m_device.setDotsPerMeterX(dotsPerMeter);
     m_device.setDotsPerMeterY(dotsPerMeter);
+}
+
+void TextMeasurer::placeLines(PreparedItem& p, double lh, VAlign valign)
+{
+    const int fit = std::max(1, int(std::floor((p.rect.height() - 2 * kPadV) / lh + 1e-6)));
+    if (p.lines.size() > fit)
+        p.lines = p.lines.mid(0, fit);
+    const double textHeight = p.lines.size() * lh;
+    switch (valign) {
+    case VAlign::Top:
+        p.textTop = kPadV;
+        break;
+    case VAlign::Center:
+        p.textTop = (p.rect.height() - textHeight) / 2;
+        break;
+    case VAlign::Bottom:
+        p.textTop = p.rect.height() - kPadV - textHeight;
+        break;
+    }
 }
 
 int TextMeasurer::addFont(const PreparedFont& described)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/model/Template.h"
 #include "platform/report/prepared/PreparedReport.h"
 
 #include <QFont>
@@ -17,6 +18,8 @@ namespace report {
 class TextMeasurer
 {
 public:
+    static constexpr double kPadV = 0.2; // mm above and below the lines of a text
+
     TextMeasurer();
 
     // The index of the font in fonts(); the same font gives the same index.
@@ -28,6 +31,10 @@ public:
     // when one word is too long) to the width.
     QStringList breakLines(int font, const QString& text, double widthMm, bool wrap) const;
     double textWidth(int font, const QString& text) const; // mm
+
+    // Keeps the lines that fit the text's height (one at least) and sets where the first one
+    // stands, by the vertical alignment.
+    static void placeLines(PreparedItem& text, double lineHeight, VAlign valign);
 
     // The font as a painter on a device of `dpi` draws it at `pixelsPerMm`.
     static QFont deviceFont(const PreparedFont& described, double pixelsPerMm, double deviceDpi);

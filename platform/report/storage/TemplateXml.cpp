@@ -25,7 +25,8 @@ public:
         if (m_xml.name() != u"report")
             fail(QStringLiteral("ожидался элемент «report», а не «%1»").arg(m_xml.name()));
         Template t;
-        Attributes a(*this, {u"font"});
+        Attributes a(*this, {u"name", u"font"});
+        t.name = a.text(u"name").trimmed();
         t.font = a.text(u"font", t.font);
         while (nextChild()) {
             const QStringView tag = m_xml.name();
@@ -503,12 +504,25 @@ public:
         m_xml.setAutoFormattingIndent(2);
     }
 
+    // The attributes of one element are recorded as they are written, and one of them may be
+    // written with another value (an empty one leaves it out).
+    struct Hook
+    {
+        const void* element = nullptr;
+        std::vector<std::pair<QString, QString>> written;
+        bool replace = false;
+        QString name, value;
+    };
+    void setHook(Hook* hook) { m_hook = hook; }
+
     void write(const Template& t)
     {
         m_xml.writeStartDocument();
-        m_xml.writeStartElement(QStringLiteral("report"));
+        begin("report", &t);
+        attrIf("name", t.name);
         if (t.font != Template().font)
-            m_xml.writeAttribute(QStringLiteral("font"), t.font);
+            attr("font", t.font);
+        endAttributes();
         for (const QString& name : t.dataSets) {
             m_xml.writeEmptyElement(QStringLiteral("dataSet"));
             m_xml.writeAttribute(QStringLiteral("name"), name);
@@ -529,9 +543,26 @@ public:
 
 private:
     static QString num(double v) { return QString::number(v, 'g', 10); }
+    void begin(const char* tag, const void* element, const void* alias = nullptr)
+    {
+        m_xml.writeStartElement(QString::fromLatin1(tag));
+        m_inHook = m_hook && (m_hook->element == element || (alias && m_hook->element == alias));
+    }
+    void endAttributes()
+    {
+        if (m_inHook && m_hook->replace && !m_hook->value.isEmpty())
+            m_xml.writeAttribute(m_hook->name, m_hook->value);
+        m_inHook = false;
+    }
     void attr(const char* name, const QString& value)
     {
-        m_xml.writeAttribute(QString::fromLatin1(name), value);
+        const QString key = QString::fromLatin1(name);
+        if (m_inHook) {
+            m_hook->written.emplace_back(key, value);
+            if (m_hook->replace && m_hook->name == key)
+                return;
+        }
+        m_xml.writeAttribute(key, value);
     }
     void attrIf(const char* name, const QString& value)
     {
@@ -556,7 +587,7 @@ private:
 
     void writePage(const Page& p)
     {
-        m_xml.writeStartElement(QStringLiteral("page"));
+        begin("page", &p);
         const QString name = paperName(p.paper);
         if (!name.isEmpty()) {
             attr("paper", name);
@@ -573,6 +604,7 @@ private:
                  QStringLiteral("%1 %2 %3 %4")
                      .arg(num(p.marginLeft), num(p.marginTop), num(p.marginRight), num(p.marginBottom)));
         attrIf("font", p.font);
+        endAttributes();
         if (p.pageHeader)
             writeBand(*p.pageHeader, "pageHeader");
         if (p.title)
@@ -597,8 +629,9 @@ private:
 
     void writeBand(const Band& b, const char* tag)
     {
-        m_xml.writeStartElement(QString::fromLatin1(tag));
+        begin(tag, &b);
         bandAttributes(b);
+        endAttributes();
         for (const Item& it : b.items)
             writeItem(it);
         m_xml.writeEndElement();
@@ -606,19 +639,21 @@ private:
 
     void writeData(const DataBand& d)
     {
-        m_xml.writeStartElement(QStringLiteral("data"));
+        begin("data", &d, &d.row);
         attrIf("name", d.name);
         attrIf("dataSet", d.dataSet);
         attrIf("masterFields", d.masterFields.join(QLatin1Char(',')));
         attrIf("detailFields", d.detailFields.join(QLatin1Char(',')));
         attrFlag("printIfEmpty", d.printIfEmpty, false);
         bandAttributes(d.row);
+        endAttributes();
         if (d.header)
             writeBand(*d.header, "header");
         for (const Group& g : d.groups) {
-            m_xml.writeStartElement(QStringLiteral("group"));
+            begin("group", &g);
             attr("condition", g.condition);
             attrFlag("newPage", g.newPage, false);
+            endAttributes();
             if (g.header)
                 writeBand(*g.header, "header");
             if (g.footer)
@@ -658,7 +693,7 @@ private:
     void writeItem(const Item& it)
     {
         const Item def;
-        m_xml.writeStartElement(QString::fromLatin1(itemKindInfo(it.kind).tag));
+        begin(itemKindInfo(it.kind).tag, &it);
         attrIf("name", it.name);
         attrNum("x", it.x, 0);
         attrNum("y", it.y, 0);
@@ -691,7 +726,9 @@ private:
                                                              : QStringLiteral("sum"));
                 attrIf("dataSet", it.dataSet);
                 attrIf("skip", it.skip.join(QLatin1Char(',')));
+                endAttributes();
             } else {
+                endAttributes();
                 m_xml.writeCharacters(it.text);
             }
             break;
@@ -700,11 +737,13 @@ private:
             attrNum("lineWidth", it.lineWidth, def.lineWidth);
             attrColor("color", it.color, def.color);
             attrColor("fill", it.fill, {});
+            endAttributes();
             break;
         case ItemKind::Picture:
             attrIf("file", it.file);
             attrFlag("keepAspect", it.keepAspect, true);
             writeFrame(it.frame);
+            endAttributes();
             if (!it.data.isEmpty())
                 m_xml.writeCharacters(QString::fromLatin1(it.data.toBase64()));
             break;
@@ -713,6 +752,8 @@ private:
     }
 
     QXmlStreamWriter m_xml;
+    Hook* m_hook = nullptr;
+    bool m_inHook = false;
 };
 
 } // namespace
@@ -736,6 +777,31 @@ QByteArray writeTemplate(const Template& t)
     QByteArray out;
     Writer(out).write(t);
     return out;
+}
+
+std::vector<std::pair<QString, QString>> writtenAttributes(const Template& t, const void* element)
+{
+    QByteArray out;
+    Writer::Hook hook;
+    hook.element = element;
+    Writer writer(out);
+    writer.setHook(&hook);
+    writer.write(t);
+    return hook.written;
+}
+
+Template withAttribute(const Template& t, const void* element, const QString& name, const QString& value)
+{
+    QByteArray out;
+    Writer::Hook hook;
+    hook.element = element;
+    hook.replace = true;
+    hook.name = name;
+    hook.value = value;
+    Writer writer(out);
+    writer.setHook(&hook);
+    writer.write(t);
+    return readTemplate(out);
 }
 
 void writeTemplateFile(const Template& t, const QString& path)

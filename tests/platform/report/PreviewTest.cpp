@@ -32,23 +32,7 @@ const char* kListXml = R"(<report>
 class PreviewTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        data.setLocale(test::russian());
-        auto rows = std::make_shared<TableDataSource>(
-            QStringList{QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
-            QStringList{QStringLiteral("КБК"), QStringLiteral("Наименование дохода"),
-                        QStringLiteral("Сумма, руб.")});
-        for (int i = 1; i <= 120; ++i)
-            rows->addRow(
-                {Value(QStringLiteral("182 1 01 02010 01 %1 110").arg(i, 4, 10, QLatin1Char('0'))),
-                 Value(i == 7 ? QStringLiteral("Налог на доходы физических лиц с доходов, источником которых "
-                                               "является налоговый агент")
-                              : QStringLiteral("Доход номер %1").arg(i)),
-                 Value::number(12345678LL * i, -4)});
-        data.setSource(QStringLiteral("DataSet"), rows);
-        data.setVariable(QStringLiteral("Наименование МО"), QStringLiteral("'Северный муниципальный район'"));
-    }
+    void SetUp() override { data = test::incomeList(120, 7); }
     ReportData data;
 };
 
@@ -129,4 +113,28 @@ TEST_F(PreviewTest, TheEditorOpensANewTemplateChecksItAndSavesIt)
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), QString::fromUtf8(kListXml));
+}
+
+TEST_F(PreviewTest, AReportWindowIsTitledWithTheReportsOwnName)
+{
+    const struct
+    {
+        const char* xml;
+        const char* title;
+    } cases[] = {
+        {R"(<report name="Протокол синхронизации со справочниками"><page/></report>)",
+         "Просмотр отчёта — Протокол синхронизации со справочниками"},
+        {"<report><page/></report>", "Просмотр отчёта — ControlProtocol"},
+    };
+    for (const auto& c : cases) {
+        RenderOptions options;
+        options.title = QStringLiteral("ControlProtocol");
+        PreviewWindow preview(render(readTemplate(QByteArray(c.xml)), data, options));
+        EXPECT_EQ(preview.windowTitle(), QString::fromUtf8(c.title));
+    }
+    // The protocols the installation ships name themselves.
+    for (const char* file : {"ControlProtocol.fr3", "Protocol.fr3"})
+        EXPECT_TRUE(readTemplateFile(QStringLiteral(VETLAN_SOURCE_DIR "/Reports/") + QLatin1String(file))
+                        .name.startsWith(QStringLiteral("Протокол ")))
+            << file;
 }

@@ -57,4 +57,39 @@ inline QStringList pageTexts(const PreparedPage& page)
     return texts;
 }
 
+// A list's report: a title, the table of every field with a header on each page and the totals,
+// and the page numbers.
+inline const char* kIncomeListXml = R"(<report>
+  <dataSet name="DataSet"/>
+  <page>
+    <title height="14"><text y="2" w="190" h="9" align="center" font=",14,bold">Доходы бюджета по КБК</text></title>
+    <data dataSet="DataSet" height="6">
+      <header height="8" repeat="true"><columns part="title" h="8" frame="all" font=",9,bold" fill="#e8eef8" valign="center"/></header>
+      <columns part="value" h="6" frame="all" stretch="text" format="#,##0.00"/>
+      <footer height="7"><columns part="sum" h="7" frame="all" font=",,bold" format="#,##0.00"/></footer>
+    </data>
+    <pageFooter height="6"><text h="5" align="center" font=",8">Страница [Page] из [TotalPages]</text></pageFooter>
+  </page>
+</report>)";
+
+// A list's report data: "DataSet" with codes, names and amounts of `rows` incomes, one name of
+// them (`longAt`, 0 none) long enough to wrap, and the variable the lists give.
+inline ReportData incomeList(int rows, int longAt = 0)
+{
+    ReportData data;
+    data.setLocale(russian());
+    auto table = std::make_shared<TableDataSource>(
+        QStringList{QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
+        QStringList{QStringLiteral("КБК"), QStringLiteral("Наименование дохода"), QStringLiteral("Сумма, руб.")});
+    for (int i = 1; i <= rows; ++i)
+        table->addRow({Value(QStringLiteral("182 1 01 02010 01 %1 110").arg(i, 4, 10, QLatin1Char('0'))),
+                       Value(i == longAt ? QStringLiteral("Налог на доходы физических лиц с доходов, источником "
+                                                          "которых является налоговый агент")
+                                         : QStringLiteral("Доход номер %1").arg(i)),
+                       Value::number(12345678LL * i, -4)});
+    data.setSource(QStringLiteral("DataSet"), table);
+    data.setVariable(QStringLiteral("Наименование МО"), QStringLiteral("'Северный муниципальный район'"));
+    return data;
+}
+
 } // namespace report::test
