@@ -431,6 +431,8 @@ TSvodWindow SvodWindowOf(TSvodEntry entry)
     case TSvodEntry::ShowSvodOKVED_KBK:
     case TSvodEntry::ShowSvodOKVED_MRGO:
         return TSvodWindow::OKVED;
+    case TSvodEntry::ShowSvodSimple:
+        return TSvodWindow::Simple;
     }
     return TSvodWindow::KBK;
 }
@@ -445,7 +447,56 @@ const std::vector<TSvodMenuRow>& SvodMenuRows()
                 return TSvodMenuRow{menuAction ? QLatin1String(menuAction) : row.Action, row.Opens};
         throw EVetlan(QStringLiteral("No drill-down ") + QLatin1String(action) + QStringLiteral(" to bind"));
     };
+    // The summaries of the resource alone; a query's name is its action's without "act".
+    const auto simple = [](const char* query, TSvodTitle title) {
+        return TSvodMenuRow{QStringLiteral("act") + QLatin1String(query),
+                            {TSvodEntry::ShowSvodSimple, QLatin1String(query)},
+                            title};
+    };
+    const auto simpleTitled = [](const char* action, const char* query, const char* caption) {
+        return TSvodMenuRow{QLatin1String(action),
+                            {TSvodEntry::ShowSvodSimple, QLatin1String(query), QString::fromUtf8(caption)}};
+    };
     static const std::vector<TSvodMenuRow> rows = {
+        simple("CrossMRGO_KBK_Total", TSvodTitle::ActionText),
+        simple("CrossMRGO_KBK_Group", TSvodTitle::ActionText),
+        simple("CrossMRGO_KBK_All", TSvodTitle::ActionText),
+        simple("CrossMRGO_OKVEDFields", TSvodTitle::ActionText),
+        simple("CrossMRGO_OKVEDSubFields", TSvodTitle::ActionText),
+        simple("CrossKBK_OKVEDFields", TSvodTitle::ActionText),
+        simple("CrossKBK_OKVEDSubFields", TSvodTitle::ActionText),
+        simple("CrossKBK_Statuses", TSvodTitle::ActionText),
+        simple("CrossKBK_Categories", TSvodTitle::ActionText),
+        simple("CrossPGS_KBK_Group", TSvodTitle::ActionText),
+        simple("CrossPGS_KBK_Total", TSvodTitle::ActionText),
+        simple("CrossPGS_KBK_All", TSvodTitle::ActionText),
+        simple("CrossPGS_OKVEDFields", TSvodTitle::ActionText),
+        simple("CrossPGS_OKVEDSubFields", TSvodTitle::ActionText),
+        simple("CrossOKVEDFields_KBKMRGO", TSvodTitle::ActionText),
+        simple("CrossOKVEDSubFields_KBKMRGO", TSvodTitle::ActionText),
+        simple("CrossCategories_KBKMRGO", TSvodTitle::ActionText),
+        simple("CrossOKVED_KBKMRGO", TSvodTitle::ActionHint),
+        simple("SvodEnterRatingKBK", TSvodTitle::ActionHint),
+        simple("SvodEnterRatingMRGO_KBK", TSvodTitle::ActionHint),
+        simple("SvodEnterRatingOKVEDField", TSvodTitle::ActionHint),
+        simple("SvodEnterRatingMRGO_OKVEDField", TSvodTitle::ActionHint),
+        simpleTitled("actSvodChargeEnterMRGO_KBK_Svod", "SvodChargeEnterMRGO_KBK_Svod",
+                     "Бюджетная классификация - свод по КБК в разрезе МР и ГО"),
+        simpleTitled("actSvodChargeEnterMRGO_KBK_Ex_Svod", "SvodChargeEnterMRGO_KBK_Ex_Svod",
+                     "Бюджетная классификация - свод по КБК в разрезе МР и поселений"),
+        simpleTitled("actSvodOKVEDFieldMGRO", "SvodChargeEnterR_OKVED_MRGO",
+                     "Экономическая деятельность - свод по разделам ОКВЭД в разрезе МР и ГО"),
+        simpleTitled("actSvodOKVEDFieldMRGO_Ex", "SvodChargeEnterR_OKVED_MRGO_Ex",
+                     "Экономическая деятельность - свод по разделам ОКВЭД в разрезе МР и поселений"),
+        simpleTitled("actSvodTaxStatusMRGO", "SvodTaxStatusMRGO",
+                     "Статусы налогоплательщиков - свод по статусам налогоплательщиков в разрезе МР и ГО"),
+        simpleTitled(
+            "actSvodTaxStatusMRGO_Ex", "SvodTaxStatusMRGO_Ex",
+            "Статусы налогоплательщиков - свод по статусам налогоплательщиков в разрезе МР и поселений"),
+        simpleTitled(
+            "actSvodTaxCategoryMRGO", "SvodTaxCategoryMRGO",
+            "Категории налогоплательщиков - свод по категориям налогоплательщиков в разрезе МР и ГО"),
+
         drilled(SvodKbkDrillDowns(), "actSvodChargeEnterKBK"),
         drilled(SvodKbkDrillDowns(), "actSvodChargeEnterMRGO_KBK"),
         drilled(SvodKbkDrillDowns(), "actSvodChargeEnterMRGO_KBK_Ex"),

@@ -20,7 +20,8 @@ enum class TSvodEntry
     ShowSvodCategory,
     ShowSvodOKVED,
     ShowSvodOKVED_KBK,
-    ShowSvodOKVED_MRGO
+    ShowSvodOKVED_MRGO,
+    ShowSvodSimple
 };
 
 // The window an entry opens.
@@ -71,10 +72,19 @@ const std::vector<TSvodDrillDown>& SvodCategoryDrillDowns();
 // class's.
 const std::vector<TSvodDrillDown>& SvodOkvedDrillDowns();
 
+// Where a main menu's summary takes its window's caption from.
+enum class TSvodTitle
+{
+    Given,      // the target's
+    ActionText, // the action's caption
+    ActionHint  // the action's hint
+};
+
 // The main menu's summaries: an action and what it opens, every filter left to the entry's questions.
 struct TSvodMenuRow
 {
     QString Action = {};
     TSvodTarget Opens;
+    TSvodTitle Title = TSvodTitle::Given;
 };
 const std::vector<TSvodMenuRow>& SvodMenuRows();

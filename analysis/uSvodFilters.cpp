@@ -104,6 +104,11 @@ TParamValues SvodOkvedParams(TDbContext&, const TSvodFilters& f)
     return {textOrNull(f.ResourceId), textOrNull(f.OkvedCode), oktmoMaskOf(f), okvedGroupOf(f)};
 }
 
+TParamValues SvodSimpleParams(TDbContext&, const TSvodFilters& f)
+{
+    return {textOrNull(f.ResourceId)};
+}
+
 TSvodParams SvodParamsOf(TSvodWindow window)
 {
     switch (window) {
@@ -117,6 +122,8 @@ TSvodParams SvodParamsOf(TSvodWindow window)
         return SvodCategoryParams;
     case TSvodWindow::OKVED:
         return SvodOkvedParams;
+    case TSvodWindow::Simple:
+        return SvodSimpleParams;
     }
     return SvodKbkParams;
 }
@@ -165,6 +172,35 @@ std::optional<TSvodWindow> SvodWindowOfQuery(const QString& queryName)
         {"SvodTaxCategoryMRGO_Ex", Category},
         {"SvodChargeEnterOKVED", OKVED},
         {"SvodMonitoringOKVED", OKVED},
+        {"CrossMRGO_KBK_Total", Simple},
+        {"CrossMRGO_KBK_Group", Simple},
+        {"CrossMRGO_KBK_All", Simple},
+        {"CrossMRGO_OKVEDFields", Simple},
+        {"CrossMRGO_OKVEDSubFields", Simple},
+        {"CrossKBK_OKVEDFields", Simple},
+        {"CrossKBK_OKVEDSubFields", Simple},
+        {"CrossKBK_Statuses", Simple},
+        {"CrossKBK_Categories", Simple},
+        {"CrossPGS_KBK_Group", Simple},
+        {"CrossPGS_KBK_Total", Simple},
+        {"CrossPGS_KBK_All", Simple},
+        {"CrossPGS_OKVEDFields", Simple},
+        {"CrossPGS_OKVEDSubFields", Simple},
+        {"CrossOKVEDFields_KBKMRGO", Simple},
+        {"CrossOKVEDSubFields_KBKMRGO", Simple},
+        {"CrossCategories_KBKMRGO", Simple},
+        {"CrossOKVED_KBKMRGO", Simple},
+        {"SvodChargeEnterMRGO_KBK_Svod", Simple},
+        {"SvodChargeEnterMRGO_KBK_Ex_Svod", Simple},
+        {"SvodChargeEnterR_OKVED_MRGO", Simple},
+        {"SvodChargeEnterR_OKVED_MRGO_Ex", Simple},
+        {"SvodTaxStatusMRGO", Simple},
+        {"SvodTaxStatusMRGO_Ex", Simple},
+        {"SvodTaxCategoryMRGO", Simple},
+        {"SvodEnterRatingKBK", Simple},
+        {"SvodEnterRatingMRGO_KBK", Simple},
+        {"SvodEnterRatingOKVEDField", Simple},
+        {"SvodEnterRatingMRGO_OKVEDField", Simple},
         {"SvodChargeEnterR_OKVED", OKVED},
         {"SvodChargeEnterPR_OKVED", OKVED},
         {"SvodChargeEnterR_OKVED_R", OKVED},

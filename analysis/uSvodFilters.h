@@ -45,7 +45,8 @@ enum class TSvodWindow
     OKTMO,
     Status,
     Category,
-    OKVED
+    OKVED,
+    Simple
 };
 
 // The parameters of a summary query of the КБК window, one fixed slot each (RES_ID, KBK_MASK,
@@ -60,6 +61,8 @@ TParamValues SvodCategoryParams(TDbContext& ctx, const TSvodFilters& filters);
 // Of the window by ОКВЭД: RES_ID, OKVED_CODE, OKTMO_MASK, OKVED_GROUP; a territory emptied in the window
 // is the null of its own slot.
 TParamValues SvodOkvedParams(TDbContext& ctx, const TSvodFilters& filters);
+// Of the summaries of the resource alone: RES_ID.
+TParamValues SvodSimpleParams(TDbContext& ctx, const TSvodFilters& filters);
 
 using TSvodParams = TParamValues (*)(TDbContext& ctx, const TSvodFilters& filters);
 TSvodParams SvodParamsOf(TSvodWindow window);

@@ -3,6 +3,7 @@
 #include "analysis/ufrmSvodKBK.h"
 #include "analysis/ufrmSvodOKTMO.h"
 #include "analysis/ufrmSvodOKVED.h"
+#include "analysis/ufrmSvodSimple.h"
 #include "analysis/ufrmSvodTaxpayers.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Select.h"
@@ -16,6 +17,7 @@ QPointer<TfrmSvodOKTMO> frmSvodOKTMO;
 QPointer<TfrmSvodStatus> frmSvodStatus;
 QPointer<TfrmSvodCategory> frmSvodCategory;
 QPointer<TfrmSvodOKVED> frmSvodOKVED;
+QPointer<TfrmSvodSimple> frmSvodSimple;
 
 TSvodQuestions& SvodQuestions()
 {
@@ -92,6 +94,7 @@ std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters&
     case TSvodEntry::ShowSvodOKVED:
     case TSvodEntry::ShowSvodOKVED_KBK:
     case TSvodEntry::ShowSvodOKVED_MRGO:
+    case TSvodEntry::ShowSvodSimple:
         break;
     }
     TSvodOpening o{given};
@@ -131,6 +134,8 @@ std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters&
     case TSvodEntry::ShowSvodCategory:
     case TSvodEntry::ShowSvodOKVED:
         break;
+    case TSvodEntry::ShowSvodSimple:
+        return o;
     }
     if (o.Filters.OktmoCode.isEmpty())
         o.Filters.OktmoCode = ownOktmo;
@@ -176,6 +181,10 @@ void ShowSvod(const TSvodTarget& target, const TSvodFilters& given)
     case TSvodWindow::OKVED:
         w = frmSvodOKVED = new TfrmSvodOKVED(main->ctx, nullptr, f.ResourceId, f.OkvedCode, f.OktmoCode,
                                              f.OkvedGroup, target.Query, target.Caption, o->Level);
+        break;
+    case TSvodWindow::Simple:
+        w = frmSvodSimple =
+            new TfrmSvodSimple(main->ctx, nullptr, f.ResourceId, target.Query, target.Caption);
         break;
     case TSvodWindow::Category:
         w = frmSvodCategory = new TfrmSvodCategory(main->ctx, nullptr, f.ResourceId, f.OktmoCode,
@@ -258,11 +267,23 @@ void ShowSvodOKVED_MRGO(const QString& queryName, const QString& caption, const 
              {.ResourceId = resourceId, .OkvedGroup = okvedGroup, .OkvedCode = okvedCode});
 }
 
+void ShowSvodSimple(const QString& queryName, const QString& caption, const QString& resourceId)
+{
+    ShowSvod({TSvodEntry::ShowSvodSimple, queryName, caption}, {.ResourceId = resourceId});
+}
+
 void BindSvodKbkActions(TfrmVetlanMain& main)
 {
     for (const TSvodMenuRow& row : SvodMenuRows())
         if (QAction* a = main.menuAction(row.Action)) {
             a->setEnabled(true);
-            QObject::connect(a, &QAction::triggered, &main, [&row] { ShowSvod(row.Opens, {}); });
+            QObject::connect(a, &QAction::triggered, &main, [&row, a] {
+                TSvodTarget target = row.Opens;
+                if (row.Title == TSvodTitle::ActionText)
+                    target.Caption = a->text();
+                else if (row.Title == TSvodTitle::ActionHint)
+                    target.Caption = a->toolTip();
+                ShowSvod(target, {});
+            });
         }
 }

@@ -13,6 +13,7 @@ class TfrmSvodOKTMO;
 class TfrmSvodStatus;
 class TfrmSvodCategory;
 class TfrmSvodOKVED;
+class TfrmSvodSimple;
 class TfrmVetlanMain;
 
 // The questions the entries put for a filter the caller did not give; each returns empty when cancelled.
@@ -82,6 +83,8 @@ void ShowSvodOKVED_KBK(const QString& queryName, const QString& caption, const Q
 void ShowSvodOKVED_MRGO(const QString& queryName, const QString& caption, const QString& resourceId,
                         const QString& okvedCode, const QString& okvedGroup);
 
+void ShowSvodSimple(const QString& queryName, const QString& caption, const QString& resourceId);
+
 // What any summary window opens with, once every question of its entry is answered.
 struct TSvodOpening
 {
@@ -101,6 +104,7 @@ extern QPointer<TfrmSvodOKTMO> frmSvodOKTMO;
 extern QPointer<TfrmSvodStatus> frmSvodStatus;
 extern QPointer<TfrmSvodCategory> frmSvodCategory;
 extern QPointer<TfrmSvodOKVED> frmSvodOKVED;
+extern QPointer<TfrmSvodSimple> frmSvodSimple;
 
 // The main menu's summaries (SvodMenuRows), enabled and bound to their entries.
 void BindSvodKbkActions(TfrmVetlanMain& main);

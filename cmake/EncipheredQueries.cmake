@@ -71,4 +71,34 @@ set(VETLAN_ENCIPHERED_QUERIES
   query/SvodChargeEnterR_OKVED_MRGO_R_s.sql
   query/SvodChargeEnterR_OKVED_MRGO_PR_s.sql
   query/SvodMonitoringOKVED_s.sql
+  # The summaries of the resource alone: cross selections, by territory, ratings.
+  query/CrossMRGO_KBK_Total_s.sql
+  query/CrossMRGO_KBK_Group_s.sql
+  query/CrossMRGO_KBK_All_s.sql
+  query/CrossMRGO_OKVEDFields_s.sql
+  query/CrossMRGO_OKVEDSubFields_s.sql
+  query/CrossKBK_OKVEDFields_s.sql
+  query/CrossKBK_OKVEDSubFields_s.sql
+  query/CrossKBK_Statuses_s.sql
+  query/CrossKBK_Categories_s.sql
+  query/CrossPGS_KBK_Group_s.sql
+  query/CrossPGS_KBK_Total_s.sql
+  query/CrossPGS_KBK_All_s.sql
+  query/CrossPGS_OKVEDFields_s.sql
+  query/CrossPGS_OKVEDSubFields_s.sql
+  query/CrossOKVEDFields_KBKMRGO_s.sql
+  query/CrossOKVEDSubFields_KBKMRGO_s.sql
+  query/CrossCategories_KBKMRGO_s.sql
+  query/CrossOKVED_KBKMRGO_s.sql
+  query/SvodChargeEnterMRGO_KBK_Svod_s.sql
+  query/SvodChargeEnterMRGO_KBK_Ex_Svod_s.sql
+  query/SvodChargeEnterR_OKVED_MRGO_s.sql
+  query/SvodChargeEnterR_OKVED_MRGO_Ex_s.sql
+  query/SvodTaxStatusMRGO_s.sql
+  query/SvodTaxStatusMRGO_Ex_s.sql
+  query/SvodTaxCategoryMRGO_s.sql
+  query/SvodEnterRatingKBK_s.sql
+  query/SvodEnterRatingMRGO_KBK_s.sql
+  query/SvodEnterRatingOKVEDField_s.sql
+  query/SvodEnterRatingMRGO_OKVEDField_s.sql
 )

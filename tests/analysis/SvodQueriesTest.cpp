@@ -130,6 +130,10 @@ QString KeyOf(const QString& column, const taxgen::TExpectedKey& k)
          [](const auto& k) {
              return S(k.Category);
          }},
+        {QStringLiteral("Группа КБК"),
+         [](const auto& k) {
+             return S(k.Kbk.mid(3, 3));
+         }},
     };
     return columns.at(column)(k);
 }
@@ -153,13 +157,43 @@ const std::vector<TQueryShape>& Shapes()
         };
         const QString status = QStringLiteral("Код статуса"), category = QStringLiteral("Код категории"),
                       district = QStringLiteral("Код МР или ГО по ОКТМО"),
-                      settlement = QStringLiteral("Код поселения по ОКТМО");
+                      settlement = QStringLiteral("Код поселения по ОКТМО"),
+                      kbkGroup = QStringLiteral("Группа КБК");
         const auto territoryDigit = [](int position, char digit) {
             return [position, digit](const taxgen::TExpectedKey& k) {
                 return k.Oktmo.mid(position, 1) == QByteArray(1, digit);
             };
         };
         std::vector<TQueryShape> shapes = {
+            byColumns("CrossMRGO_KBK_Total", {district}),
+            byColumns("CrossMRGO_KBK_Group", {district, kbkGroup}),
+            byColumns("CrossMRGO_KBK_All", {district, kbk}),
+            byColumns("CrossMRGO_OKVEDFields", {district, section}),
+            byColumns("CrossMRGO_OKVEDSubFields", {district, okvedClass}),
+            byColumns("CrossKBK_OKVEDFields", {kbk, section}),
+            byColumns("CrossKBK_OKVEDSubFields", {kbk, okvedClass}),
+            byColumns("CrossKBK_Statuses", {kbk, status}),
+            byColumns("CrossKBK_Categories", {kbk, category}),
+            byColumns("CrossPGS_KBK_Group", {district, settlement, kbkGroup}),
+            byColumns("CrossPGS_KBK_Total", {district, settlement}),
+            byColumns("CrossPGS_KBK_All", {district, settlement, kbk}),
+            byColumns("CrossPGS_OKVEDFields", {district, settlement, section}),
+            byColumns("CrossPGS_OKVEDSubFields", {district, settlement, okvedClass}),
+            byColumns("CrossOKVEDFields_KBKMRGO", {section, kbk, district}),
+            byColumns("CrossOKVEDSubFields_KBKMRGO", {okvedClass, kbk, district}),
+            byColumns("CrossCategories_KBKMRGO", {category, kbk, district}),
+            byColumns("CrossOKVED_KBKMRGO", {okved, kbk, district}),
+            byColumns("SvodChargeEnterMRGO_KBK_Svod", {kbk, district}),
+            byColumns("SvodChargeEnterMRGO_KBK_Ex_Svod", {kbk, district, settlement}),
+            byColumns("SvodChargeEnterR_OKVED_MRGO", {section, district}),
+            byColumns("SvodChargeEnterR_OKVED_MRGO_Ex", {section, district, settlement}),
+            byColumns("SvodTaxStatusMRGO", {status, district}),
+            byColumns("SvodTaxStatusMRGO_Ex", {status, district, settlement}),
+            byColumns("SvodTaxCategoryMRGO", {category, district}),
+            byColumns("SvodEnterRatingKBK", {kbk}),
+            byColumns("SvodEnterRatingMRGO_KBK", {kbk, district}),
+            byColumns("SvodEnterRatingOKVEDField", {section}),
+            byColumns("SvodEnterRatingMRGO_OKVEDField", {section, district}),
             byColumns("SvodChargeEnterOKVED", {okved}),
             byColumns("SvodMonitoringOKVED", {okved}),
             byColumns("SvodChargeEnterR_OKVED", {section}),
@@ -491,6 +525,7 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
         {"one code", {}, {}, {}, {}, {}, "10.71"},
         {"one code in a district", {}, QStringLiteral("65 602 000"), {}, {}, {}, "47.11"},
     };
+    const std::vector<TFilterCase> noFilter = {{"no filter", {}, {}, {}}};
     const auto casesOf = [&](const TQueryShape& shape, bool detailed) -> const std::vector<TFilterCase>& {
         if (shape.regionWide)
             return regionCases;
@@ -502,6 +537,8 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
             return detailed ? taxpayerCases : plainTaxpayerCases;
         case TSvodWindow::OKVED:
             return detailed ? okvedCases : plainTaxpayerCases;
+        case TSvodWindow::Simple:
+            return noFilter;
         case TSvodWindow::KBK:
             break;
         }
@@ -684,6 +721,43 @@ TEST_F(SvodQueriesTest, TheRunnerRefusesWhatItCannotReadExactly)
         EXPECT_EQ(r.out, c.out);
         if (!c.errorPart.isEmpty()) {
             EXPECT_TRUE(r.err.contains(c.errorPart)) << r.err.toStdString();
+        }
+    }
+}
+
+// A rating's place is one more than the rows of its group that received more.
+TEST_F(SvodQueriesTest, ARatingPlacesEachRowByItsReceiptsWithinItsGroup)
+{
+    const std::vector<std::pair<const char*, QString>> ratings = {
+        {"SvodEnterRatingKBK", {}},
+        {"SvodEnterRatingMRGO_KBK", QStringLiteral("Код дохода по БК")},
+        {"SvodEnterRatingOKVEDField", {}},
+        {"SvodEnterRatingMRGO_OKVEDField", QStringLiteral("Раздел ОКВЭД")},
+    };
+    for (const auto& [name, groupColumn] : ratings) {
+        SCOPED_TRACE(name);
+        fb::DataSet svod;
+        OpenNamedDataSet(ctx, svod, QString::fromLatin1(name), SvodSimpleParams(ctx, {s_detailed.resourceId}),
+                         true);
+        ASSERT_TRUE(svod.isActive());
+        const int place = svod.fieldIndex(QStringLiteral("Место")),
+                  received = svod.fieldIndex(QStringLiteral("30200"));
+        const int group = groupColumn.isEmpty() ? -1 : svod.fieldIndex(groupColumn);
+        ASSERT_GE(place, 0);
+        ASSERT_GE(received, 0);
+        ASSERT_GT(svod.totalRowCount(), 1);
+        const auto receiptsOf = [&](int row) {
+            return svod.rowValue(row, received).isNull() ? std::int64_t(0)
+                                                         : svod.rowValue(row, received).toAmount();
+        };
+        for (int row = 0; row < svod.totalRowCount(); ++row) {
+            std::int64_t above = 0;
+            for (int other = 0; other < svod.totalRowCount(); ++other)
+                if ((group < 0 ||
+                     svod.rowValue(other, group).toString() == svod.rowValue(row, group).toString()) &&
+                    receiptsOf(other) > receiptsOf(row))
+                    ++above;
+            EXPECT_EQ(svod.rowValue(row, place).toInt64(), above + 1) << row;
         }
     }
 }

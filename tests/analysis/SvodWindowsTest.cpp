@@ -5,6 +5,7 @@
 #include "analysis/ufrmSvodKBK.h"
 #include "analysis/ufrmSvodOKTMO.h"
 #include "analysis/ufrmSvodOKVED.h"
+#include "analysis/ufrmSvodSimple.h"
 #include "analysis/ufrmSvodTaxpayers.h"
 #include "platform/grid/DbLookupCombo.h"
 
@@ -689,4 +690,62 @@ TEST_F(SvodOkvedWindowTest, OneCodeIsTheWindowsTheRowsOrAsked)
     activeSvod()->action(QStringLiteral("actSvodChargeEnterOKVED_KBK"))->trigger();
     EXPECT_EQ(answers.asked, QStringList{QStringLiteral("okved")});
     EXPECT_EQ(activeSvod()->Filters().OkvedCode, QStringLiteral("47.11"));
+}
+
+using SvodSimpleWindowTest = SvodWindowTest<TfrmSvodSimple>;
+
+// Every summary of the main menu opens its window with its caption: the given one, or the action's
+// caption or hint.
+TEST_F(SvodSimpleWindowTest, EveryMenuSummaryOpensItsWindowWithItsCaption)
+{
+    answers.resource = s_resource;
+    answers.kbk =
+        queryValue(QStringLiteral("select ID from KBK_TBL where CODE = '18210102010010000110'")).toString();
+    answers.district = QStringLiteral("65 601 000");
+    answers.okved = QStringLiteral("47.11");
+    for (const TSvodMenuRow& row : SvodMenuRows()) {
+        SCOPED_TRACE(row.Action.toStdString());
+        QAction* a = main.menuAction(row.Action);
+        ASSERT_NE(a, nullptr);
+        if (!a->isVisible())
+            continue; // the menu never shows it
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        TfrmSvod* w = activeSvod<TfrmSvod>();
+        ASSERT_NE(w, nullptr);
+        const QString caption = row.Title == TSvodTitle::ActionText   ? a->text()
+                                : row.Title == TSvodTitle::ActionHint ? a->toolTip()
+                                                                      : row.Opens.Caption;
+        EXPECT_FALSE(caption.isEmpty());
+        EXPECT_EQ(w->windowTitle(), caption);
+        EXPECT_EQ(w->QueryName(), row.Opens.Query);
+        EXPECT_EQ(w->Filters().ResourceId, s_resource);
+        EXPECT_TRUE(w->fibdsSvod.isActive());
+        main.mdiArea()->closeAllSubWindows();
+    }
+}
+
+// A summary of the resource alone offers a settlement's named places only when it shows settlements.
+TEST_F(SvodSimpleWindowTest, SettlementsAreOfferedOnlyOverSettlements)
+{
+    answers.resource = s_resource;
+    main.menuAction(QStringLiteral("actCrossMRGO_KBK_All"))->trigger();
+    TfrmSvodSimple* districts = activeSvod();
+    ASSERT_NE(districts, nullptr);
+    EXPECT_EQ(districts->windowTitle(), QStringLiteral("Выборка по МР и ГО в разрезе всех КБК"));
+    EXPECT_FALSE(districts->action(QStringLiteral("actShowSettlements"))->isVisible());
+    EXPECT_EQ(districts->PrintTitle(), QStringLiteral("Выборка по МР и ГО в разрезе всех КБК (Информационный "
+                                                      "ресурс по состоянию на 10.03.2024)"));
+    const auto variables = districts->SvodVariables();
+    ASSERT_EQ(variables.size(), 4u);
+    EXPECT_EQ(variables.back().first, QStringLiteral("Наименование свода"));
+
+    main.menuAction(QStringLiteral("actCrossPGS_KBK_All"))->trigger();
+    TfrmSvodSimple* settlements = activeSvod();
+    ASSERT_NE(settlements, districts);
+    ASSERT_TRUE(
+        GoToRow(*settlements, QStringLiteral("Код поселения по ОКТМО"), QStringLiteral("65 601 404")));
+    EXPECT_TRUE(settlements->action(QStringLiteral("actShowSettlements"))->isVisible());
+    EXPECT_TRUE(settlements->action(QStringLiteral("actShowSettlements"))->isEnabled());
+    SaveScreenshot(main, QStringLiteral("svod-simple.png"));
 }
