@@ -25,6 +25,6 @@ void TOpenDataSetThread::run()
     } catch (const fb::Error& e) {
         failed(e.text());
     } catch (const std::exception& e) {
-        failed(QString::fromLocal8Bit(e.what()));
+        failed(ErrorMessage(e));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/uOpenDataSetThread.h"
 #include "analysis/ufrmPleaseWait.h"
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "platform/fb/DataSet.h"
@@ -42,7 +43,7 @@ qint64 OpenSvodDataSet(TDbContext& ctx, QWidget* owner, grid::DataView& view, fb
             wait->completed();
         } catch (const std::exception& e) {
             WriteLog(QStringLiteral("Во время закрытия формы frmPleaseWait произошла ошибка: ") +
-                     QString::fromLocal8Bit(e.what()));
+                     ErrorMessage(e));
         }
     });
     worker.start();

@@ -5,10 +5,8 @@
 #include "analysis/ufrmSvodOKVED.h"
 #include "analysis/ufrmSvodSimple.h"
 #include "analysis/ufrmSvodTaxpayers.h"
-#include "core/uCommonProcs_Log.h"
-#include "core/uCommonProcs_Select.h"
 #include "core/uCommonProcs_Settings.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
 
 #include <QAction>
 
@@ -19,30 +17,20 @@ QPointer<TfrmSvodCategory> frmSvodCategory;
 QPointer<TfrmSvodOKVED> frmSvodOKVED;
 QPointer<TfrmSvodSimple> frmSvodSimple;
 
-TSvodQuestions& SvodQuestions()
-{
-    static TSvodQuestions questions{[] { return SelectResource(QStringLiteral("Информационный ресурс")); },
-                                    [] { return SelectKBK(QString(), true); },
-                                    [] { return SelectOKTMO(QString::fromUtf8(kDistrictFilter), false); },
-                                    [] {
-                                        return SelectOKVED(false);
-                                    }};
-    return questions;
-}
-
-std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QString& resourceId,
-                                                 const QString& kbkId, const QString& oktmoCode,
-                                                 const QString& okvedGroup, const QString& ownOktmo)
+std::optional<TSvodKbkOpening> AskSvodKbkOpening(const TSvodQuestions& questions, TSvodKbkEntry entry,
+                                                 const QString& resourceId, const QString& kbkId,
+                                                 const QString& oktmoCode, const QString& okvedGroup,
+                                                 const QString& ownOktmo)
 {
     TSvodKbkOpening o;
-    o.ResourceId = resourceId.isEmpty() ? SvodQuestions().resource() : resourceId;
+    o.ResourceId = resourceId.isEmpty() ? questions.resource() : resourceId;
     if (o.ResourceId.isEmpty())
         return std::nullopt;
     if (entry == TSvodKbkEntry::KBK) {
         o.OktmoCode = oktmoCode.isEmpty() ? ownOktmo : oktmoCode;
         return o;
     }
-    o.KbkId = kbkId.isEmpty() ? SvodQuestions().kbk() : kbkId;
+    o.KbkId = kbkId.isEmpty() ? questions.kbk() : kbkId;
     if (o.KbkId.isEmpty())
         return std::nullopt;
     switch (entry) {
@@ -59,7 +47,7 @@ std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QStr
         if (oktmoCode.size() >= 6 && oktmoCode.mid(4, 2) != QLatin1String("00"))
             o.OktmoCode = oktmoCode.left(6) + QStringLiteral(" 000");
         else
-            o.OktmoCode = SvodQuestions().district();
+            o.OktmoCode = questions.district();
         if (o.OktmoCode.isEmpty())
             return std::nullopt;
         break;
@@ -69,11 +57,11 @@ std::optional<TSvodKbkOpening> AskSvodKbkOpening(TSvodKbkEntry entry, const QStr
     return o;
 }
 
-std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters& given,
-                                           const QString& ownOktmo)
+std::optional<TSvodOpening> AskSvodOpening(const TSvodQuestions& questions, TSvodEntry entry,
+                                           const TSvodFilters& given, const QString& ownOktmo)
 {
     const auto kbk = [&](TSvodKbkEntry kbkEntry) -> std::optional<TSvodOpening> {
-        const auto o = AskSvodKbkOpening(kbkEntry, given.ResourceId, given.KbkId, given.OktmoCode,
+        const auto o = AskSvodKbkOpening(questions, kbkEntry, given.ResourceId, given.KbkId, given.OktmoCode,
                                          given.OkvedGroup, ownOktmo);
         if (!o)
             return std::nullopt;
@@ -99,21 +87,21 @@ std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters&
     }
     TSvodOpening o{given};
     if (o.Filters.ResourceId.isEmpty())
-        o.Filters.ResourceId = SvodQuestions().resource();
+        o.Filters.ResourceId = questions.resource();
     if (o.Filters.ResourceId.isEmpty())
         return std::nullopt;
     switch (entry) {
     case TSvodEntry::ShowSvodOKTMO:
         // The district asked when not given.
         if (o.Filters.OktmoCode.isEmpty())
-            o.Filters.OktmoCode = SvodQuestions().district();
+            o.Filters.OktmoCode = questions.district();
         if (o.Filters.OktmoCode.isEmpty())
             return std::nullopt;
         return o;
     case TSvodEntry::ShowSvodOKVED_KBK:
         o.Filters.OktmoCode = ownOktmo;
         if (o.Filters.OkvedCode.isEmpty())
-            o.Filters.OkvedCode = SvodQuestions().okved();
+            o.Filters.OkvedCode = questions.okved();
         if (o.Filters.OkvedCode.isEmpty())
             return std::nullopt;
         return o;
@@ -121,7 +109,7 @@ std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters&
         o.Level = 1;
         o.Filters.OktmoCode.clear();
         if (o.Filters.OkvedCode.isEmpty() && o.Filters.OkvedGroup.isEmpty()) {
-            o.Filters.OkvedCode = SvodQuestions().okved();
+            o.Filters.OkvedCode = questions.okved();
             if (o.Filters.OkvedCode.isEmpty())
                 return std::nullopt;
         }
@@ -142,148 +130,137 @@ std::optional<TSvodOpening> AskSvodOpening(TSvodEntry entry, const TSvodFilters&
     return o;
 }
 
-namespace {
-
-// Where the summaries find their connection and the host of their windows.
-TfrmVetlanMain* svodHost()
+void ShowSvod(TVetlanState& state, const TSvodTarget& target, const TSvodFilters& given)
 {
-    if (!frmVetlanMain)
-        WriteLog(QStringLiteral("A summary asked for without the main window"));
-    return frmVetlanMain;
-}
-
-} // namespace
-
-void ShowSvod(const TSvodTarget& target, const TSvodFilters& given)
-{
-    TfrmVetlanMain* main = svodHost();
-    if (!main)
-        return;
-    const QString ownOktmo = GetParameter(main->ctx, QStringLiteral("OKTMO_CODE")).toString();
-    const std::optional<TSvodOpening> o = AskSvodOpening(target.Entry, given, ownOktmo);
+    const QString ownOktmo = GetParameter(state.ctx, QStringLiteral("OKTMO_CODE")).toString();
+    const std::optional<TSvodOpening> o = AskSvodOpening(state.svodQuestions, target.Entry, given, ownOktmo);
     if (!o)
         return;
     const TSvodFilters& f = o->Filters;
     TfrmSvod* w = nullptr;
     switch (SvodWindowOf(target.Entry)) {
     case TSvodWindow::KBK:
-        w = frmSvodKBK = new TfrmSvodKBK(main->ctx, nullptr, f.ResourceId, f.KbkId, f.OktmoCode, f.OkvedGroup,
+        w = frmSvodKBK = new TfrmSvodKBK(state, nullptr, f.ResourceId, f.KbkId, f.OktmoCode, f.OkvedGroup,
                                          target.Query, target.Caption, o->Level);
         break;
     case TSvodWindow::OKTMO:
         w = frmSvodOKTMO =
-            new TfrmSvodOKTMO(main->ctx, nullptr, f.ResourceId, f.OktmoCode, target.Query, target.Caption);
+            new TfrmSvodOKTMO(state, nullptr, f.ResourceId, f.OktmoCode, target.Query, target.Caption);
         break;
     case TSvodWindow::Status:
-        w = frmSvodStatus = new TfrmSvodStatus(main->ctx, nullptr, f.ResourceId, f.OktmoCode, target.Query,
+        w = frmSvodStatus = new TfrmSvodStatus(state, nullptr, f.ResourceId, f.OktmoCode, target.Query,
                                                target.Caption, f.StatusId, f.OkvedGroup, target.OktmoChoice);
         break;
     case TSvodWindow::OKVED:
-        w = frmSvodOKVED = new TfrmSvodOKVED(main->ctx, nullptr, f.ResourceId, f.OkvedCode, f.OktmoCode,
+        w = frmSvodOKVED = new TfrmSvodOKVED(state, nullptr, f.ResourceId, f.OkvedCode, f.OktmoCode,
                                              f.OkvedGroup, target.Query, target.Caption, o->Level);
         break;
     case TSvodWindow::Simple:
-        w = frmSvodSimple =
-            new TfrmSvodSimple(main->ctx, nullptr, f.ResourceId, target.Query, target.Caption);
+        w = frmSvodSimple = new TfrmSvodSimple(state, nullptr, f.ResourceId, target.Query, target.Caption);
         break;
     case TSvodWindow::Category:
-        w = frmSvodCategory = new TfrmSvodCategory(main->ctx, nullptr, f.ResourceId, f.OktmoCode,
-                                                   target.Query, target.Caption, f.CategoryId, f.OkvedGroup);
+        w = frmSvodCategory = new TfrmSvodCategory(state, nullptr, f.ResourceId, f.OktmoCode, target.Query,
+                                                   target.Caption, f.CategoryId, f.OkvedGroup);
         break;
     }
-    main->ShowMdiChild(w);
+    state.ShowMdiChild(w);
     w->Open();
 }
 
-void ShowSvodKBK(const QString& queryName, const QString& caption, const QString& resourceId,
-                 const QString& oktmoCode)
+void ShowSvodKBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                 const QString& resourceId, const QString& oktmoCode)
 {
-    ShowSvod({TSvodEntry::ShowSvodKBK, queryName, caption},
+    ShowSvod(state, {TSvodEntry::ShowSvodKBK, queryName, caption},
              {.ResourceId = resourceId, .OktmoCode = oktmoCode});
 }
 
-void ShowSvodMRGO_KBK(const QString& queryName, const QString& caption, const QString& resourceId,
-                      const QString& kbkId)
+void ShowSvodMRGO_KBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                      const QString& resourceId, const QString& kbkId)
 {
-    ShowSvod({TSvodEntry::ShowSvodMRGO_KBK, queryName, caption}, {.ResourceId = resourceId, .KbkId = kbkId});
+    ShowSvod(state, {TSvodEntry::ShowSvodMRGO_KBK, queryName, caption},
+             {.ResourceId = resourceId, .KbkId = kbkId});
 }
 
-void ShowSvodKBK_OKVED(const QString& queryName, const QString& caption, const QString& resourceId,
-                       const QString& kbkId, const QString& oktmoCode, const QString& okvedGroup)
+void ShowSvodKBK_OKVED(TVetlanState& state, const QString& queryName, const QString& caption,
+                       const QString& resourceId, const QString& kbkId, const QString& oktmoCode,
+                       const QString& okvedGroup)
 {
-    ShowSvod({TSvodEntry::ShowSvodKBK_OKVED, queryName, caption}, {resourceId, kbkId, oktmoCode, okvedGroup});
+    ShowSvod(state, {TSvodEntry::ShowSvodKBK_OKVED, queryName, caption},
+             {resourceId, kbkId, oktmoCode, okvedGroup});
 }
 
-void ShowSvodMRGO_KBK_Ex(const QString& queryName, const QString& caption, const QString& resourceId,
-                         const QString& kbkId, const QString& oktmoCode)
+void ShowSvodMRGO_KBK_Ex(TVetlanState& state, const QString& queryName, const QString& caption,
+                         const QString& resourceId, const QString& kbkId, const QString& oktmoCode)
 {
-    ShowSvod({TSvodEntry::ShowSvodMRGO_KBK_Ex, queryName, caption},
+    ShowSvod(state, {TSvodEntry::ShowSvodMRGO_KBK_Ex, queryName, caption},
              {.ResourceId = resourceId, .KbkId = kbkId, .OktmoCode = oktmoCode});
 }
 
-void ShowSvodOKTMO(const QString& queryName, const QString& caption, const QString& resourceId,
-                   const QString& oktmoCode)
+void ShowSvodOKTMO(TVetlanState& state, const QString& queryName, const QString& caption,
+                   const QString& resourceId, const QString& oktmoCode)
 {
-    ShowSvod({TSvodEntry::ShowSvodOKTMO, queryName, caption},
+    ShowSvod(state, {TSvodEntry::ShowSvodOKTMO, queryName, caption},
              {.ResourceId = resourceId, .OktmoCode = oktmoCode});
 }
 
-void ShowSvodStatus(const QString& queryName, const QString& caption, const QString& resourceId,
-                    bool oktmoEnabled, const QString& oktmoCode, const QString& statusId,
-                    const QString& okvedGroup)
+void ShowSvodStatus(TVetlanState& state, const QString& queryName, const QString& caption,
+                    const QString& resourceId, bool oktmoEnabled, const QString& oktmoCode,
+                    const QString& statusId, const QString& okvedGroup)
 {
     ShowSvod(
-        {TSvodEntry::ShowSvodStatus, queryName, caption, oktmoEnabled},
+        state, {TSvodEntry::ShowSvodStatus, queryName, caption, oktmoEnabled},
         {.ResourceId = resourceId, .OktmoCode = oktmoCode, .OkvedGroup = okvedGroup, .StatusId = statusId});
 }
 
-void ShowSvodCategory(const QString& queryName, const QString& caption, const QString& resourceId,
-                      const QString& oktmoCode, const QString& categoryId, const QString& okvedGroup)
+void ShowSvodCategory(TVetlanState& state, const QString& queryName, const QString& caption,
+                      const QString& resourceId, const QString& oktmoCode, const QString& categoryId,
+                      const QString& okvedGroup)
 {
-    ShowSvod({TSvodEntry::ShowSvodCategory, queryName, caption}, {.ResourceId = resourceId,
-                                                                  .OktmoCode = oktmoCode,
-                                                                  .OkvedGroup = okvedGroup,
-                                                                  .CategoryId = categoryId});
+    ShowSvod(state, {TSvodEntry::ShowSvodCategory, queryName, caption},
+             {.ResourceId = resourceId,
+              .OktmoCode = oktmoCode,
+              .OkvedGroup = okvedGroup,
+              .CategoryId = categoryId});
 }
 
-void ShowSvodOKVED(const QString& queryName, const QString& caption, const QString& resourceId,
-                   const QString& oktmoCode, const QString& okvedGroup)
+void ShowSvodOKVED(TVetlanState& state, const QString& queryName, const QString& caption,
+                   const QString& resourceId, const QString& oktmoCode, const QString& okvedGroup)
 {
-    ShowSvod({TSvodEntry::ShowSvodOKVED, queryName, caption},
+    ShowSvod(state, {TSvodEntry::ShowSvodOKVED, queryName, caption},
              {.ResourceId = resourceId, .OktmoCode = oktmoCode, .OkvedGroup = okvedGroup});
 }
 
-void ShowSvodOKVED_KBK(const QString& queryName, const QString& caption, const QString& resourceId,
-                       const QString& okvedCode)
+void ShowSvodOKVED_KBK(TVetlanState& state, const QString& queryName, const QString& caption,
+                       const QString& resourceId, const QString& okvedCode)
 {
-    ShowSvod({TSvodEntry::ShowSvodOKVED_KBK, queryName, caption},
+    ShowSvod(state, {TSvodEntry::ShowSvodOKVED_KBK, queryName, caption},
              {.ResourceId = resourceId, .OkvedCode = okvedCode});
 }
 
-void ShowSvodOKVED_MRGO(const QString& queryName, const QString& caption, const QString& resourceId,
-                        const QString& okvedCode, const QString& okvedGroup)
+void ShowSvodOKVED_MRGO(TVetlanState& state, const QString& queryName, const QString& caption,
+                        const QString& resourceId, const QString& okvedCode, const QString& okvedGroup)
 {
-    ShowSvod({TSvodEntry::ShowSvodOKVED_MRGO, queryName, caption},
+    ShowSvod(state, {TSvodEntry::ShowSvodOKVED_MRGO, queryName, caption},
              {.ResourceId = resourceId, .OkvedGroup = okvedGroup, .OkvedCode = okvedCode});
 }
 
-void ShowSvodSimple(const QString& queryName, const QString& caption, const QString& resourceId)
+void ShowSvodSimple(TVetlanState& state, const QString& queryName, const QString& caption,
+                    const QString& resourceId)
 {
-    ShowSvod({TSvodEntry::ShowSvodSimple, queryName, caption}, {.ResourceId = resourceId});
+    ShowSvod(state, {TSvodEntry::ShowSvodSimple, queryName, caption}, {.ResourceId = resourceId});
 }
 
-void BindSvodKbkActions(TfrmVetlanMain& main)
+TMenuRows SvodKbkMenuRows(TVetlanState& state)
 {
+    TMenuRows rows;
     for (const TSvodMenuRow& row : SvodMenuRows())
-        if (QAction* a = main.menuAction(row.Action)) {
-            a->setEnabled(true);
-            QObject::connect(a, &QAction::triggered, &main, [&row, a] {
-                TSvodTarget target = row.Opens;
-                if (row.Title == TSvodTitle::ActionText)
-                    target.Caption = a->text();
-                else if (row.Title == TSvodTitle::ActionHint)
-                    target.Caption = a->toolTip();
-                ShowSvod(target, {});
-            });
-        }
+        rows.push_back({row.Action, [&state, &row](QObject*) {
+                            TSvodTarget target = row.Opens;
+                            if (row.Title != TSvodTitle::Given)
+                                if (const QAction* a = state.menu.action(row.Action))
+                                    target.Caption =
+                                        row.Title == TSvodTitle::ActionText ? a->text() : a->toolTip();
+                            ShowSvod(state, target, {});
+                        }});
+    return rows;
 }

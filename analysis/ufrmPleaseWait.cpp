@@ -1,5 +1,6 @@
 #include "analysis/ufrmPleaseWait.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Log.h"
 
 #include <QCloseEvent>
@@ -62,7 +63,7 @@ void TfrmPleaseWait::Timer1Timer()
     try {
         lblTimeElapsed->setText(ElapsedTimeText(StartTicks.elapsed()));
     } catch (const std::exception& e) {
-        WriteLog(QString::fromLocal8Bit(e.what()));
+        WriteLog(ErrorMessage(e));
     }
 }
 

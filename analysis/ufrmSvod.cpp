@@ -15,7 +15,7 @@
 #include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLookupCombo.h"
 #include "platform/report/Report.h"
@@ -43,19 +43,13 @@ namespace {
 const QString kSettlementColumns[] = {QStringLiteral("Код поселения по ОКТМО"),
                                       QStringLiteral("Код поселения")};
 
-QString quoted(QString text)
-{
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-bool levelAllows(TSvodLevel level)
+bool levelAllows(TSvodLevel level, int municipalityLevel)
 {
     switch (level) {
     case TSvodLevel::Region:
-        return MunicipalityLevel == 0;
+        return municipalityLevel == 0;
     case TSvodLevel::NotSettlement:
-        return MunicipalityLevel != 2;
+        return municipalityLevel != 2;
     case TSvodLevel::Any:
         break;
     }
@@ -81,10 +75,10 @@ TSvodFilterSpec SvodOktmoFilterSpec(const QString& book)
             .NameVariable = QStringLiteral("Муниципальное образование")};
 }
 
-TfrmSvod::TfrmSvod(TDbContext& ctx, QWidget* parent, TSvodDeclaration declaration,
+TfrmSvod::TfrmSvod(TVetlanState& state, QWidget* parent, TSvodDeclaration declaration,
                    const TSvodFilters& filters, const QString& queryName, const QString& caption)
-    : TfrmGrid(ctx, parent, TDeferCreate{}), m_declaration(std::move(declaration)), m_filters(filters),
-      m_queryName(queryName), m_caption(caption)
+    : TfrmGrid(state.ctx, parent, TDeferCreate{}), m_state(state), m_declaration(std::move(declaration)),
+      m_filters(filters), m_queryName(queryName), m_caption(caption)
 {
     // The report data set takes its name from the title at FormCreate.
     setWindowTitle(ReportUserName(caption));
@@ -106,11 +100,11 @@ TfrmSvod::TfrmSvod(TDbContext& ctx, QWidget* parent, TSvodDeclaration declaratio
     try {
         openBooks();
         if (m_declaration.Settlements)
-            SetUpOKATODataSet(ctx, fibdsOKATO);
+            SetUpOKATODataSet(m_ctx, fibdsOKATO);
         ShowFilterValues();
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Во время открытия свода \"") + caption +
-                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+                             QStringLiteral("\" произошла ошибка: ") + ErrorMessage(e);
         WriteLog(text);
         ShowErrorText(text);
     }
@@ -213,7 +207,7 @@ void TfrmSvod::Open()
         StartOpening(true);
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Во время открытия свода \"") + m_caption +
-                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+                             QStringLiteral("\" произошла ошибка: ") + ErrorMessage(e);
         WriteLog(text);
         ShowErrorText(text);
     }
@@ -266,7 +260,7 @@ void TfrmSvod::actRefreshExecute()
         StartOpening(false);
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Во время переоткрытия свода \"") + m_caption +
-                             QStringLiteral("\" произошла ошибка: ") + QString::fromLocal8Bit(e.what());
+                             QStringLiteral("\" произошла ошибка: ") + ErrorMessage(e);
         WriteLog(text);
         ShowErrorText(text);
     }
@@ -296,19 +290,19 @@ std::vector<std::pair<QString, QString>> TfrmSvod::SvodVariables() const
         };
         const fb::Value month = field("FOR_MONTH");
         if (!month.isNull()) {
-            v.emplace_back(QStringLiteral("Отчетный месяц"), quoted(MonthName(int(month.toInt64()))));
-            v.emplace_back(QStringLiteral("Отчетный год"), quoted(field("FOR_YEAR").toString()));
-            v.emplace_back(QStringLiteral("По состоянию на"), quoted(field("STATE_DATE").toString()));
+            v.emplace_back(QStringLiteral("Отчетный месяц"), ReportQuoted(MonthName(int(month.toInt64()))));
+            v.emplace_back(QStringLiteral("Отчетный год"), ReportQuoted(field("FOR_YEAR").toString()));
+            v.emplace_back(QStringLiteral("По состоянию на"), ReportQuoted(field("STATE_DATE").toString()));
         }
     }
     for (std::size_t i = 0; i < m_combos.size(); ++i) {
         const TSvodFilterSpec& spec = m_declaration.Filters[i];
         if (!spec.CodeVariable.isEmpty())
-            v.emplace_back(spec.CodeVariable, quoted(m_combos[i]->currentText()));
+            v.emplace_back(spec.CodeVariable, ReportQuoted(m_combos[i]->currentText()));
         if (!spec.NameVariable.isEmpty())
-            v.emplace_back(spec.NameVariable, quoted(m_names[i]->text()));
+            v.emplace_back(spec.NameVariable, ReportQuoted(m_names[i]->text()));
     }
-    v.emplace_back(QStringLiteral("Наименование свода"), quoted(m_caption));
+    v.emplace_back(QStringLiteral("Наименование свода"), ReportQuoted(m_caption));
     return v;
 }
 
@@ -422,7 +416,7 @@ void TfrmSvod::addDrillDowns()
         if (row.SeparatorBefore)
             menu->addSeparator();
         m_drillActions.push_back(
-            add(menu, row.Action, row.Text, [this, &row] { ShowSvod(row.Opens, row.Args(*this)); }));
+            add(menu, row.Action, row.Text, [this, &row] { ShowSvod(m_state, row.Opens, row.Args(*this)); }));
     }
     if (m_declaration.Settlements) {
         popup->addSeparator()->setObjectName(QStringLiteral("miSeparatorSettlements"));
@@ -450,7 +444,7 @@ void TfrmSvod::alGridUpdate()
     for (std::size_t i = 0; i < m_drillActions.size(); ++i) {
         const TSvodDrillDown& row = m_declaration.DrillDowns[i];
         m_drillActions[i]->setVisible((row.ShownFor.isEmpty() || row.ShownFor == m_queryName) &&
-                                      levelAllows(row.Level));
+                                      levelAllows(row.Level, m_state.login.MunicipalityLevel));
         m_drillActions[i]->setEnabled(m_queryName != row.Opens.Query &&
                                       (row.NeedsColumn.isEmpty() || !rowText(row.NeedsColumn).isEmpty()) &&
                                       (!row.NeedsFilter || !(m_filters.*row.NeedsFilter).isEmpty()));

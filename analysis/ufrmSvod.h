@@ -14,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class TVetlanState;
 namespace grid {
 class DbLookupCombo;
 }
@@ -55,7 +56,7 @@ class TfrmSvod : public TfrmGrid
 {
     Q_OBJECT
 public:
-    TfrmSvod(TDbContext& ctx, QWidget* parent, TSvodDeclaration declaration, const TSvodFilters& filters,
+    TfrmSvod(TVetlanState& state, QWidget* parent, TSvodDeclaration declaration, const TSvodFilters& filters,
              const QString& queryName, const QString& caption);
     ~TfrmSvod() override;
 
@@ -110,6 +111,7 @@ private:
     void closeBalloon();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    TVetlanState& m_state;
     const TSvodDeclaration m_declaration;
     TSvodFilters m_filters;
     const QString m_queryName, m_caption;

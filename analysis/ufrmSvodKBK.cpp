@@ -28,10 +28,10 @@ TSvodDeclaration declaration(int level)
 
 } // namespace
 
-TfrmSvodKBK::TfrmSvodKBK(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& kbkId,
-                         const QString& oktmoCode, const QString& okvedGroup, const QString& queryName,
-                         const QString& caption, int level)
-    : TfrmSvod(ctx, parent, declaration(level), {resourceId, kbkId, oktmoCode, okvedGroup}, queryName,
+TfrmSvodKBK::TfrmSvodKBK(TVetlanState& state, QWidget* parent, const QString& resourceId,
+                         const QString& kbkId, const QString& oktmoCode, const QString& okvedGroup,
+                         const QString& queryName, const QString& caption, int level)
+    : TfrmSvod(state, parent, declaration(level), {resourceId, kbkId, oktmoCode, okvedGroup}, queryName,
                caption),
       Level(level), cbbKBK(filterCombo(0)), cbbOKTMO(filterCombo(1)), edtKBKName(filterName(0)),
       edtOKTMOName(filterName(1))

@@ -11,7 +11,7 @@ class TfrmSvodKBK : public TfrmSvod
     Q_OBJECT
 public:
     // level 1: the territory list holds the districts only. Opened by Open once shown.
-    TfrmSvodKBK(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& kbkId,
+    TfrmSvodKBK(TVetlanState& state, QWidget* parent, const QString& resourceId, const QString& kbkId,
                 const QString& oktmoCode, const QString& okvedGroup, const QString& queryName,
                 const QString& caption, int level);
 

@@ -2,9 +2,9 @@
 
 #include "analysis/uSvodCatalogue.h"
 
-TfrmSvodOKTMO::TfrmSvodOKTMO(TDbContext& ctx, QWidget* parent, const QString& resourceId,
+TfrmSvodOKTMO::TfrmSvodOKTMO(TVetlanState& state, QWidget* parent, const QString& resourceId,
                              const QString& oktmoCode, const QString& queryName, const QString& caption)
-    : TfrmSvod(ctx, parent,
+    : TfrmSvod(state, parent,
                {.Filters = {SvodOktmoFilterSpec(QStringLiteral("NhiOKTMORajony"))},
                 .DrillDowns = SvodOktmoDrillDowns(),
                 .Params = SvodOktmoParams},

@@ -11,7 +11,7 @@ class TfrmSvodOKTMO : public TfrmSvod
     Q_OBJECT
 public:
     // Opened by Open once shown.
-    TfrmSvodOKTMO(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& oktmoCode,
+    TfrmSvodOKTMO(TVetlanState& state, QWidget* parent, const QString& resourceId, const QString& oktmoCode,
                   const QString& queryName, const QString& caption);
 
     grid::DbLookupCombo* const cbbOKTMO;

@@ -28,10 +28,10 @@ TSvodDeclaration declaration(int level)
 
 } // namespace
 
-TfrmSvodOKVED::TfrmSvodOKVED(TDbContext& ctx, QWidget* parent, const QString& resourceId,
+TfrmSvodOKVED::TfrmSvodOKVED(TVetlanState& state, QWidget* parent, const QString& resourceId,
                              const QString& okvedCode, const QString& oktmoCode, const QString& okvedGroup,
                              const QString& queryName, const QString& caption, int level)
-    : TfrmSvod(ctx, parent, declaration(level),
+    : TfrmSvod(state, parent, declaration(level),
                {.ResourceId = resourceId,
                 .OktmoCode = oktmoCode,
                 .OkvedGroup = okvedGroup,

@@ -12,7 +12,7 @@ class TfrmSvodOKVED : public TfrmSvod
     Q_OBJECT
 public:
     // level 1: the territory list holds the districts only. Opened by Open once shown.
-    TfrmSvodOKVED(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& okvedCode,
+    TfrmSvodOKVED(TVetlanState& state, QWidget* parent, const QString& resourceId, const QString& okvedCode,
                   const QString& oktmoCode, const QString& okvedGroup, const QString& queryName,
                   const QString& caption, int level);
 

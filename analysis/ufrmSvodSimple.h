@@ -9,6 +9,6 @@ class TfrmSvodSimple : public TfrmSvod
     Q_OBJECT
 public:
     // Opened by Open once shown.
-    TfrmSvodSimple(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& queryName,
+    TfrmSvodSimple(TVetlanState& state, QWidget* parent, const QString& resourceId, const QString& queryName,
                    const QString& caption);
 };

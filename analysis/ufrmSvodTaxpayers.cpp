@@ -42,11 +42,11 @@ const TTaxpayers kCategory = {
 
 } // namespace
 
-TfrmSvodStatus::TfrmSvodStatus(TDbContext& ctx, QWidget* parent, const QString& resourceId,
+TfrmSvodStatus::TfrmSvodStatus(TVetlanState& state, QWidget* parent, const QString& resourceId,
                                const QString& oktmoCode, const QString& queryName, const QString& caption,
                                const QString& statusId, const QString& okvedGroup, bool oktmoChoice)
     : TfrmSvod(
-          ctx, parent, declaration(kStatus, SvodStatusDrillDowns(), SvodStatusParams, false),
+          state, parent, declaration(kStatus, SvodStatusDrillDowns(), SvodStatusParams, false),
           {.ResourceId = resourceId, .OktmoCode = oktmoCode, .OkvedGroup = okvedGroup, .StatusId = statusId},
           queryName, caption),
       cbbOKTMO(filterCombo(0)), cbbStatus(filterCombo(1)), edtOKTMOName(filterName(0)),
@@ -56,10 +56,10 @@ TfrmSvodStatus::TfrmSvodStatus(TDbContext& ctx, QWidget* parent, const QString& 
         cbbOKTMO->setEnabled(false);
 }
 
-TfrmSvodCategory::TfrmSvodCategory(TDbContext& ctx, QWidget* parent, const QString& resourceId,
+TfrmSvodCategory::TfrmSvodCategory(TVetlanState& state, QWidget* parent, const QString& resourceId,
                                    const QString& oktmoCode, const QString& queryName, const QString& caption,
                                    const QString& categoryId, const QString& okvedGroup)
-    : TfrmSvod(ctx, parent, declaration(kCategory, SvodCategoryDrillDowns(), SvodCategoryParams, true),
+    : TfrmSvod(state, parent, declaration(kCategory, SvodCategoryDrillDowns(), SvodCategoryParams, true),
                {.ResourceId = resourceId,
                 .OktmoCode = oktmoCode,
                 .OkvedGroup = okvedGroup,

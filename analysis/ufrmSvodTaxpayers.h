@@ -12,7 +12,7 @@ class TfrmSvodStatus : public TfrmSvod
     Q_OBJECT
 public:
     // oktmoChoice false: the territory given stays for the window's life. Opened by Open once shown.
-    TfrmSvodStatus(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& oktmoCode,
+    TfrmSvodStatus(TVetlanState& state, QWidget* parent, const QString& resourceId, const QString& oktmoCode,
                    const QString& queryName, const QString& caption, const QString& statusId,
                    const QString& okvedGroup, bool oktmoChoice);
 
@@ -25,9 +25,9 @@ class TfrmSvodCategory : public TfrmSvod
 {
     Q_OBJECT
 public:
-    TfrmSvodCategory(TDbContext& ctx, QWidget* parent, const QString& resourceId, const QString& oktmoCode,
-                     const QString& queryName, const QString& caption, const QString& categoryId,
-                     const QString& okvedGroup);
+    TfrmSvodCategory(TVetlanState& state, QWidget* parent, const QString& resourceId,
+                     const QString& oktmoCode, const QString& queryName, const QString& caption,
+                     const QString& categoryId, const QString& okvedGroup);
 
     grid::DbLookupCombo *const cbbOKTMO, *const cbbCategory;
     QLineEdit *const edtOKTMOName, *const edtCategoryName;

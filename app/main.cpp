@@ -1,10 +1,7 @@
-#include "analysis/uSvods.h"
-#include "app/uAdministration.h"
-#include "app/uBindOKTMO.h"
-#include "app/uClassifierBooks.h"
-#include "app/uIntakeActions.h"
+#include "app/uMainMenu.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/fb/Database.h"
 #include "platform/os/SingleInstance.h"
@@ -36,14 +33,11 @@ int main(int argc, char** argv)
 
     fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
 
-    TfrmVetlanMain window;
+    TVetlanState state;
+    TfrmVetlanMain window(state);
     // From here a logout or a kill closes the program as its window's close button does.
     os::TerminationSignals termination([&window](int) { window.CloseForSystem(); });
-    BindClassifierBooks(window);
-    BindOKTMOActions(window);
-    BindIntakeActions(window);
-    BindSvodKbkActions(window);
-    BindAdministration(window);
+    window.BindMenu(MainMenuRows(state));
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };

@@ -16,3 +16,7 @@ public:
 private:
     QString m_message;
 };
+
+// The text of an error of any layer, as the user and the log see it: the program's own message, the
+// engine's text, or what a library said.
+QString ErrorMessage(const std::exception& e);

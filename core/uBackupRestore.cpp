@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 // The lines a complete run of each service ends with: a cut backup file restores without an
@@ -110,36 +113,43 @@ void BackupDatabase(const fb::ConnectParams& params, const QString& backupFile)
         removeQuietly(partial);
         throw;
     }
-    removeQuietly(backupFile);
-    if (!QFile::rename(partial, backupFile)) {
+    // rename(2) puts the new file in place of the old at once: there is never a moment without one.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backupFile).constData()) != 0) {
         removeQuietly(partial);
         throw EVetlan(QStringLiteral("Не удалось записать файл резервной копии ") + backupFile);
     }
     WriteLog(QStringLiteral("Database backed up!"));
 }
 
-int OtherAttachmentCount(fb::Database& db)
+int OtherAttachmentCount(fb::Database& db, const std::vector<std::int64_t>& programsOwn)
 {
     fb::Transaction tra(db);
     tra.setParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                    QStringLiteral("nowait")});
     tra.start();
     fb::Statement q(db, tra);
-    q.prepare(QStringLiteral("select count(*) from MON$ATTACHMENTS "
+    q.prepare(QStringLiteral("select MON$ATTACHMENT_ID from MON$ATTACHMENTS "
                              "where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0"));
     q.open();
-    q.fetch();
-    const int n = static_cast<int>(q.value(0).toInt64());
+    int n = 0;
+    while (q.fetch())
+        if (std::find(programsOwn.begin(), programsOwn.end(), q.value(0).toInt64()) == programsOwn.end())
+            ++n;
     q.close();
     tra.commit();
     return n;
 }
 
-void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile, bool fileIsFreshBackup)
+void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile)
 {
     const QString path = fb::pathOfDatabaseName(params.databaseName);
     const QString trial = path + QStringLiteral(".new");
-    const QString safety = fileIsFreshBackup ? backupFile : path + QStringLiteral(".old");
+    // Its own, even beside a fresh backup: the way back must not be the file being restored (a user may
+    // restore the safety copy a failed restore left).
+    const QString oldCopy = path + QStringLiteral(".old");
+    const QString safety = QFileInfo(backupFile).absoluteFilePath() == QFileInfo(oldCopy).absoluteFilePath()
+                               ? path + QStringLiteral(".old2")
+                               : oldCopy;
     fb::Service service;
     try {
         service.attach(serviceParams(params));
@@ -153,11 +163,9 @@ void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile,
                                  true);
         }
         dropQuietly(withPath(params, trial));
-        if (!fileIsFreshBackup) {
-            WriteLog(QStringLiteral("Creating backup copy of DB..."));
-            BackupDatabase(params, safety);
-            WriteLog(QStringLiteral("Backup copy successfully created..."));
-        }
+        WriteLog(QStringLiteral("Creating backup copy of DB..."));
+        BackupDatabase(params, safety);
+        WriteLog(QStringLiteral("Backup copy successfully created..."));
     } catch (const ERestoreFailed&) {
         throw;
     } catch (const fb::Error& e) {
@@ -172,8 +180,7 @@ void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile,
         if (restoreInto(service, backupFile, path)) {
             service.detach();
             WriteLog(QStringLiteral("Database restored!"));
-            if (!fileIsFreshBackup)
-                removeQuietly(safety);
+            removeQuietly(safety);
             return;
         }
         reason = QStringLiteral("Служба восстановления не завершила работу.");
@@ -187,8 +194,7 @@ void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile,
             service.attach(serviceParams(params));
         if (restoreInto(service, safety, path)) {
             WriteLog(QStringLiteral("Backup copy successfully restored..."));
-            if (!fileIsFreshBackup)
-                removeQuietly(safety);
+            removeQuietly(safety);
             throw ERestoreFailed(reason, true);
         }
     } catch (const fb::Error& e) {

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 // A restore that did not put the backup in place. The database is as it was unless
 // returned() is false; then safetyCopy() names the backup of it taken just before.
 class ERestoreFailed : public EVetlan
@@ -26,15 +29,17 @@ private:
 QString AutomaticBackupFile(const QString& databaseName);
 
 // Backs the database up into the file through the services (on a server its paths are the
-// server's). The backup goes to a file beside it first and replaces the old one only after the
-// service's closing line: a failed backup leaves the last good one. Errors as fb::Error or EVetlan.
+// server's). The backup goes to a file beside it first and replaces the old one in one rename, only
+// after the service's closing line: a failed backup or replacement leaves the last good one. Errors
+// as fb::Error or EVetlan.
 void BackupDatabase(const fb::ConnectParams& params, const QString& backupFile);
 
-// Other attachments of the database than this connection's (the services' included).
-int OtherAttachmentCount(fb::Database& db);
+// Other attachments of the database than this connection's and the program's own (its windows'
+// connections, by attachment ID); the services' are counted.
+int OtherAttachmentCount(fb::Database& db, const std::vector<std::int64_t>& programsOwn = {});
 
 // Restores the database of the parameters from the backup file; its connection must be closed.
 // The backup is restored into a new file beside the database and checked first; the database
-// is backed up (unless the file is already a fresh backup of it) and is given back from that
-// copy when putting the backup in place fails. Throws ERestoreFailed.
-void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile, bool fileIsFreshBackup);
+// is then backed up into a safety copy of its own (<database>.old, .old2 when that is the file restored)
+// and is given back from it when putting the backup in place fails. Throws ERestoreFailed.
+void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile);

@@ -4,11 +4,13 @@
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
+#include "core/ufrmAdmUsers.h"
 #include "platform/fb/Service.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,18 +24,15 @@ namespace {
 const QString kBackupAction = QStringLiteral("actAdmBackupDB");
 const QString kRestoreAction = QStringLiteral("actAdmRestoreDB");
 
-bool allowed(TfrmVetlanMain& main, QAction* action)
+bool allowed(const TVetlanState& state, const QString& name)
 {
-    UpdateAdministrationActions(main);
-    const QMenu* menu = main.findChild<QMenu*>(QStringLiteral("miAdmin"));
-    return action && menu && action->isEnabled() && action->isVisible() && menu->isEnabled() &&
-           menu->menuAction()->isVisible() && menu->menuAction()->isEnabled();
+    return state.menu.allows(name, state.accessFacts());
 }
 
 // The backup file the user picks; empty when cancelled.
-QString chooseBackupFile(TfrmVetlanMain& main, QFileDialog::AcceptMode mode)
+QString chooseBackupFile(TVetlanState& state, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(&main);
+    QFileDialog dialog(state.mainWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The menu entry's own words: the platform's default caption may be in another language.
     dialog.setWindowTitle(mode == QFileDialog::AcceptSave ? QStringLiteral("Резервирование базы данных")
@@ -42,7 +41,7 @@ QString chooseBackupFile(TfrmVetlanMain& main, QFileDialog::AcceptMode mode)
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Backup файлы (*.fbk)"));
     dialog.setDefaultSuffix(QStringLiteral("fbk"));
-    const QFileInfo database(fb::pathOfDatabaseName(main.connectParams().databaseName));
+    const QFileInfo database(fb::pathOfDatabaseName(state.login.params.databaseName));
     dialog.setDirectory(database.absolutePath());
     if (mode == QFileDialog::AcceptSave)
         dialog.selectFile(QStringLiteral("Backup.fbk"));
@@ -53,54 +52,46 @@ QString chooseBackupFile(TfrmVetlanMain& main, QFileDialog::AcceptMode mode)
 
 } // namespace
 
-void UpdateAdministrationActions(TfrmVetlanMain& main)
+void actAdmBackupDBExecute(TVetlanState& state, QObject* sender)
 {
-    const fb::Database& db = main.ctx.fibdbVetlan;
-    const bool local = !db.isRemote() || db.databaseName().startsWith(QLatin1String("localhost"), Qt::CaseInsensitive);
-    for (const char* name : {"actAdminUsers", "actAdmBackupDB", "actAdmRestoreDB"})
-        if (QAction* a = main.menuAction(QString::fromLatin1(name)))
-            a->setEnabled(local);
-}
-
-void actAdmBackupDBExecute(TfrmVetlanMain& main, QObject* sender)
-{
-    QAction* action = main.menuAction(kBackupAction);
-    if (!allowed(main, action))
+    if (!allowed(state, kBackupAction))
         return;
-    const bool manual = sender == action;
-    const QString file =
-        manual ? chooseBackupFile(main, QFileDialog::AcceptSave) : AutomaticBackupFile(main.connectParams().databaseName);
+    const bool manual = sender && sender == state.menu.action(kBackupAction);
+    const QString file = manual ? chooseBackupFile(state, QFileDialog::AcceptSave)
+                                : AutomaticBackupFile(state.login.params.databaseName);
     if (file.isEmpty())
         return;
     QCoreApplication::processEvents();
     {
         TWaitCursor wait;
-        BackupDatabase(main.connectParams(), file);
+        BackupDatabase(state.login.params, file);
     }
     if (manual)
         ShowInformationBox(QStringLiteral("Резервная копия успешно создана."), QStringLiteral("Сообщение"));
 }
 
-void actAdmRestoreDBExecute(TfrmVetlanMain& main, QObject* sender)
+void actAdmRestoreDBExecute(TVetlanState& state, QObject* sender)
 {
-    QAction* action = main.menuAction(kRestoreAction);
-    if (!allowed(main, action))
+    if (!allowed(state, kRestoreAction))
         return;
-    const bool manual = sender == action;
-    const fb::ConnectParams params = main.connectParams();
+    const bool manual = sender && sender == state.menu.action(kRestoreAction);
+    const fb::ConnectParams params = state.login.params;
     const QString file =
-        manual ? chooseBackupFile(main, QFileDialog::AcceptOpen) : AutomaticBackupFile(params.databaseName);
+        manual ? chooseBackupFile(state, QFileDialog::AcceptOpen) : AutomaticBackupFile(params.databaseName);
     if (file.isEmpty())
+        return;
+    // One click on a file would otherwise replace the whole database.
+    if (manual &&
+        !AskConfirmation(QStringLiteral("Восстановить базу данных из файла %1? Текущие данные будут "
+                                        "заменены.")
+                             .arg(QDir::toNativeSeparators(file)),
+                         QStringLiteral("Подтверждение")))
         return;
     QCoreApplication::processEvents();
     std::optional<TWaitCursor> wait(std::in_place);
-    // The windows go before a restore, and first: one may hold a connection of its own, which is
-    // no other user's.
-    main.mdiArea()->closeAllSubWindows();
-    if (!main.mdiArea()->subWindowList().isEmpty())
-        return;
-    // Replacing the file under another user's connection would break his work.
-    if (const int others = OtherAttachmentCount(main.ctx.fibdbVetlan); others > 0) {
+    // Replacing the file under another user's connection would break his work. Checked before the
+    // user's windows close; their own connections are the program's, no other user's.
+    if (const int others = OtherAttachmentCount(state.ctx.fibdbVetlan, state.ownAttachments()); others > 0) {
         wait.reset();
         ShowMessageBox(QStringLiteral("Восстановление базы данных невозможно: к ней подключены другие "
                                       "пользователи (%1). Повторите, когда они отключатся.")
@@ -108,10 +99,14 @@ void actAdmRestoreDBExecute(TfrmVetlanMain& main, QObject* sender)
                        QStringLiteral("Ошибка"));
         return;
     }
-    if (!main.CloseConnection())
+    if (!state.CloseConnection()) {
+        wait.reset();
+        ShowMessageBox(QStringLiteral("Восстановление базы данных отменено: не все окна программы закрыты."),
+                       QStringLiteral("Ошибка"));
         return;
+    }
     try {
-        RestoreDatabase(params, file, !manual);
+        RestoreDatabase(params, file);
         wait.reset();
         if (manual)
             ShowInformationBox(QStringLiteral("База данных успешно восстановлена."), QStringLiteral("Сообщение"));
@@ -132,5 +127,19 @@ void actAdmRestoreDBExecute(TfrmVetlanMain& main, QObject* sender)
                            QStringLiteral("Ошибка"));
     }
     wait.reset();
-    main.OpenConnection();
+    state.OpenConnection();
+}
+
+TMenuRows AdministrationMenuRows(TVetlanState& state)
+{
+    const TAccessRule local = [](const TAccessFacts& f) {
+        return f.local;
+    };
+    return {
+        {QStringLiteral("miAdmin"), {}, [](const TAccessFacts& f) { return f.sysdba; }, {}},
+        {QStringLiteral("actAdminUsers"), [&state](QObject*) { actAdminUsersExecute(state); },
+         [](const TAccessFacts& f) { return f.sysdba && f.byDialog; }, local, true},
+        {kBackupAction, [&state](QObject* sender) { actAdmBackupDBExecute(state, sender); }, {}, local},
+        {kRestoreAction, [&state](QObject* sender) { actAdmRestoreDBExecute(state, sender); }, {}, local},
+    };
 }

@@ -96,6 +96,14 @@ void InstallDialogWindows()
             return 0;
         });
     };
+    w.confirmation = [](const QString& text, const QString& caption) {
+        return onGuiThread([&] {
+            QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                            QApplication::activeWindow());
+            box.setDefaultButton(QMessageBox::No);
+            return box.exec() == QMessageBox::Yes;
+        });
+    };
     SetDialogWindows(std::move(w));
 }
 

@@ -35,6 +35,15 @@ void showBox(const QString& text, const QString& caption, bool information)
     WriteLog(text);
 }
 
+// A question without windows: written out with its answer, No.
+bool answeredNo(const QString& asked, const QString& caption)
+{
+    const QString answered = asked + QStringLiteral(" Нет");
+    toConsole(caption + QStringLiteral(": ") + answered);
+    WriteLog(answered);
+    return false;
+}
+
 } // namespace
 
 void ShowMessageBox(const QString& text, const QString& caption)
@@ -51,10 +60,14 @@ bool AskYesNo(const QString& question, const QString& caption)
 {
     if (windows().question)
         return windows().question(question, caption);
-    const QString asked = question + QStringLiteral("? Нет");
-    toConsole(caption + QStringLiteral(": ") + asked);
-    WriteLog(asked);
-    return false;
+    return answeredNo(question + QLatin1Char('?'), caption);
+}
+
+bool AskConfirmation(const QString& text, const QString& caption)
+{
+    if (windows().confirmation)
+        return windows().confirmation(text, caption);
+    return answeredNo(text, caption);
 }
 
 void ShowErrorText(const QString& text)

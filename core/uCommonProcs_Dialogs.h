@@ -13,6 +13,8 @@ void ShowMessageBox(const QString& text, const QString& caption);
 void ShowInformationBox(const QString& text, const QString& caption);
 // Shows the question followed by "?"; true for Yes.
 bool AskYesNo(const QString& question, const QString& caption);
+// For a step that cannot be undone: the text as it stands, No the default button; true for Yes.
+bool AskConfirmation(const QString& text, const QString& caption);
 // The error box: the text mapped by Constraints.ini and the built-in rules, shown modally.
 void ShowErrorText(const QString& text);
 
@@ -22,5 +24,6 @@ struct TDialogWindows
     std::function<void(const QString& text, const QString& caption, bool information)> message;
     std::function<bool(const QString& question, const QString& caption)> question;
     std::function<void(const QString& text)> error;
+    std::function<bool(const QString& text, const QString& caption)> confirmation;
 };
 void SetDialogWindows(TDialogWindows windows);

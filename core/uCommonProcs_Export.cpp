@@ -1,5 +1,6 @@
 #include "core/uCommonProcs_Export.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
@@ -317,7 +318,7 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
             sheet::writeOds(s, path, step);
     } catch (const sheet::Error& e) {
         progress.reset();
-        WriteLog(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("Error: ") + ErrorMessage(e));
         ShowMessageBox(QStringLiteral("Ошибка при записи файла ") + e.path() + QLatin1Char('\n') + e.reason(),
                        QStringLiteral("Ошибка"));
         return false;

@@ -52,3 +52,11 @@ QString ReadTextFile(const QString& path)
         throw EVetlan(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString()));
     return text::fromCp1251(file.readAll());
 }
+
+qint64 GetFileSizeSafe(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.size();
+}

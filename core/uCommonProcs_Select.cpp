@@ -1,26 +1,17 @@
 #include "core/uCommonProcs_Select.h"
 
-#include "core/uCommonProcs_Log.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmSelectCategory.h"
 #include "core/ufrmSelectKBK.h"
 #include "core/ufrmSelectOKTMO.h"
 #include "core/ufrmSelectOKVED.h"
 #include "core/ufrmSelectResource.h"
 #include "core/ufrmSelectStatus.h"
-#include "core/ufrmVetlanMain.h"
 
 #include <QApplication>
 #include <QLabel>
 
 namespace {
-
-// Only the running program asks: without its main window there are no books to choose from.
-TfrmVetlanMain* mainWindow()
-{
-    if (!frmVetlanMain)
-        WriteLog(QStringLiteral("A selection was asked for without the main window"));
-    return frmVetlanMain;
-}
 
 QString asked(TfrmSelectRecord& dialog, const QString& field)
 {
@@ -29,12 +20,9 @@ QString asked(TfrmSelectRecord& dialog, const QString& field)
     return field.isEmpty() ? dialog.chosenText() : dialog.chosen(field).toString();
 }
 
-template <class Dialog> QString askBook(bool wantId)
+template <class Dialog> QString askBook(TDbContext& ctx, bool wantId)
 {
-    TfrmVetlanMain* main = mainWindow();
-    if (!main)
-        return {};
-    Dialog dialog(main->ctx, QApplication::activeWindow());
+    Dialog dialog(ctx, QApplication::activeWindow());
     return wantId ? asked(dialog, QStringLiteral("ID")) : asked(dialog, {});
 }
 
@@ -48,46 +36,37 @@ QString ActiveRowsFilter(const QString& extraFilter)
                : QLatin1Char('(') + extraFilter + QStringLiteral(") AND ") + active;
 }
 
-QString SelectResource(const QString& labelText)
+QString SelectResource(TDbContext& ctx, const QString& labelText)
 {
-    TfrmVetlanMain* main = mainWindow();
-    if (!main)
-        return {};
-    TfrmSelectResource dialog(main->ctx, QApplication::activeWindow());
+    TfrmSelectResource dialog(ctx, QApplication::activeWindow());
     if (!labelText.isEmpty())
         dialog.label()->setText(labelText);
     return asked(dialog, QStringLiteral("ID"));
 }
 
-QString SelectKBK(const QString& extraFilter, bool wantId)
+QString SelectKBK(TReferenceBooks& books, const QString& extraFilter, bool wantId)
 {
-    TfrmVetlanMain* main = mainWindow();
-    if (!main)
-        return {};
-    TfrmSelectKBK dialog(main->fibdsNhiKBK, extraFilter, QApplication::activeWindow());
+    TfrmSelectKBK dialog(books.fibdsNhiKBK, extraFilter, QApplication::activeWindow());
     return asked(dialog, wantId ? QStringLiteral("ID") : QStringLiteral("CODE"));
 }
 
-QString SelectOKTMO(const QString& extraFilter, bool wantId)
+QString SelectOKTMO(TReferenceBooks& books, const QString& extraFilter, bool wantId)
 {
-    TfrmVetlanMain* main = mainWindow();
-    if (!main)
-        return {};
-    TfrmSelectOKTMO dialog(main->fibdsNhiOKTMO, extraFilter, QApplication::activeWindow());
+    TfrmSelectOKTMO dialog(books.fibdsNhiOKTMO, extraFilter, QApplication::activeWindow());
     return asked(dialog, wantId ? QStringLiteral("ID") : QStringLiteral("OKTMO_CODE"));
 }
 
-QString SelectTaxPayerStatus(bool wantId)
+QString SelectTaxPayerStatus(TDbContext& ctx, bool wantId)
 {
-    return askBook<TfrmSelectStatus>(wantId);
+    return askBook<TfrmSelectStatus>(ctx, wantId);
 }
 
-QString SelectTaxPayerCategory(bool wantId)
+QString SelectTaxPayerCategory(TDbContext& ctx, bool wantId)
 {
-    return askBook<TfrmSelectCategory>(wantId);
+    return askBook<TfrmSelectCategory>(ctx, wantId);
 }
 
-QString SelectOKVED(bool wantId)
+QString SelectOKVED(TDbContext& ctx, bool wantId)
 {
-    return askBook<TfrmSelectOKVED>(wantId);
+    return askBook<TfrmSelectOKVED>(ctx, wantId);
 }

@@ -71,3 +71,10 @@ void IncCounter(QStringList* list, const QString& name)
     }
     list->append(prefix + QLatin1Char('1'));
 }
+
+QString ReportQuoted(const QString& value)
+{
+    QString text = value;
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}

@@ -8,6 +8,8 @@
 QString KeyOfLine(const QString& line);
 // The text after the first ":", trimmed; the whole line trimmed when there is no ":".
 QString ValueOfLine(const QString& line);
+// The text a report variable holds for a value: quoted, its own quotes doubled.
+QString ReportQuoted(const QString& value);
 // "январь".."декабрь"; any other number "неизвестный месяц".
 QString MonthName(int month);
 // Whether the pattern matches somewhere in the text ("." matches line breaks too).

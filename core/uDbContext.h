@@ -64,8 +64,8 @@ private:
     int m_next = 0;
 };
 
-// The connection and its two transactions, owned for the whole run by the main window;
-// the data-access routines take it as their first argument.
+// The connection and its two transactions, owned for the whole run by the program's shared state
+// (TVetlanState); the data-access routines take it as their first argument.
 class TDbContext
 {
 public:

@@ -28,15 +28,6 @@ public:
 
 } // namespace
 
-QString ErrorMessage(const std::exception& e)
-{
-    if (auto* fbError = dynamic_cast<const fb::Error*>(&e))
-        return fbError->text();
-    if (auto* own = dynamic_cast<const EVetlan*>(&e))
-        return own->message();
-    return QString::fromUtf8(e.what());
-}
-
 TVetlanApplication::TVetlanApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(new HintStyle);

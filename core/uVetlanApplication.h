@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/EVetlan.h"
+
 #include <QApplication>
 #include <QString>
 
 #include <exception>
 #include <functional>
-
-// The message of an error of any layer, as the user and the log see it.
-QString ErrorMessage(const std::exception& e);
 
 // The application: no exception escapes an event handler; each reaches the handler, with
 // the class of the object that received the event.

@@ -8,9 +8,9 @@
 #include "core/uCommonProcs_Users.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmAdmUser.h"
 #include "core/ufrmGrid.h"
-#include "core/ufrmVetlanMain.h"
 #include "platform/grid/DataGrid.h"
 #include "ui_ufrmAdmUsers.h"
 
@@ -305,10 +305,14 @@ void TfrmAdmUsers::actDeleteExecute()
     BuildUsersList(userNameAt(position - 1));
 }
 
-void actAdminUsersExecute(TfrmVetlanMain& main)
+void actAdminUsersExecute(TVetlanState& state)
 {
     TWaitCursor wait;
-    auto window = std::make_unique<TfrmAdmUsers>(
-        main.ctx, main.connectParams(), [&main](const QString& password) { main.KeepConnectPassword(password); });
-    main.ShowMdiChild(window.release());
+    // The user changed his own password on the server: the services and a later reconnect log in with
+    // it; the open connection stays as it is.
+    auto window =
+        std::make_unique<TfrmAdmUsers>(state.ctx, state.login.params, [&state](const QString& password) {
+            state.login.params.password = password;
+        });
+    state.ShowMdiChild(window.release());
 }

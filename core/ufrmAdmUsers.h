@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uVetlanState.h"
 #include "platform/fb/DataSet.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Service.h"
@@ -21,7 +22,6 @@ class DataGrid;
 class QAction;
 class QMenu;
 class TDbContext;
-class TfrmVetlanMain;
 
 // What the enabling of the users window's actions depends on.
 struct TAdmUsersState
@@ -43,7 +43,7 @@ TAdmUsersEnabling AdmUsersEnabling(const TAdmUsersState& state);
 // and deleted through the server's security service, over a connection of the window's own to the
 // main connection's database as its user. On the embedded engine the list stays empty: its accounts
 // are no one's logins.
-class TfrmAdmUsers : public QWidget
+class TfrmAdmUsers : public QWidget, public IOwnConnection
 {
     Q_OBJECT
 public:
@@ -53,6 +53,8 @@ public:
     TfrmAdmUsers(TDbContext& ctx, const fb::ConnectParams& connection,
                  std::function<void(const QString& password)> ownPasswordChanged, QWidget* parent = nullptr);
     ~TfrmAdmUsers() override;
+
+    fb::Database& ownConnection() override { return fibdbUsers; }
 
     grid::DataGrid* grid() const;
     QAction* action(const QString& name) const;
@@ -91,5 +93,5 @@ private:
 };
 
 // The main menu's "Пользователи": the window over the main connection, shown as an MDI child. The
-// password the main window keeps for the services follows a change of the user's own.
-void actAdminUsersExecute(TfrmVetlanMain& main);
+// password the program keeps for the services follows a change of the user's own.
+void actAdminUsersExecute(TVetlanState& state);

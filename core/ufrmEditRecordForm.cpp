@@ -4,8 +4,8 @@
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
-#include "core/ufrmVetlanMain.h"
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DbDateEdit.h"
 #include "platform/grid/DbLineEdit.h"
@@ -24,16 +24,9 @@
 
 namespace {
 
-// The settings and the program folder of the running program; a card shown without a main window (a
-// test, a tool) takes every setting as absent.
-TDbContext* programContext()
+// A card shown outside the program (a test, a tool) takes every setting as absent.
+bool settingNotFalse(TDbContext* ctx, const QString& code)
 {
-    return frmVetlanMain ? &frmVetlanMain->ctx : nullptr;
-}
-
-bool settingNotFalse(const QString& code)
-{
-    TDbContext* ctx = programContext();
     return !ctx || SettingIsNotFalse(GetParameter(*ctx, code));
 }
 
@@ -97,8 +90,8 @@ QString HintToolTip(const QString& caption, const QString& text, const QString& 
     return QStringLiteral("%1<b>%2</b><br>%3").arg(icon, caption.toHtmlEscaped(), body);
 }
 
-TfrmEditRecordForm::TfrmEditRecordForm(QWidget* owner, bool noCliches, fb::DataSet& dataSet)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmEditRecordForm>()), m_dataSet(dataSet),
+TfrmEditRecordForm::TfrmEditRecordForm(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmEditRecordForm>()), m_dataSet(dataSet), m_ctx(ctx),
       m_noCliches(noCliches)
 {
     ui->setupUi(this);
@@ -164,7 +157,7 @@ void TfrmEditRecordForm::LoadCliches()
         return;
     // A convenience: whatever goes wrong, the card opens without them.
     try {
-        if (!settingNotFalse(QStringLiteral("LOAD_CLICHES")))
+        if (!settingNotFalse(m_ctx, QStringLiteral("LOAD_CLICHES")))
             return;
         fb::DataSet cliches;
         cliches.setDatabase(*m_dataSet.database());
@@ -202,14 +195,14 @@ void TfrmEditRecordForm::FocusFirstEditor()
 void TfrmEditRecordForm::LoadTooltips()
 {
     try {
-        if (!settingNotFalse(QStringLiteral("LOAD_TOOLTIPS")))
+        if (!settingNotFalse(m_ctx, QStringLiteral("LOAD_TOOLTIPS")))
             return;
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Tooltips not loaded for ") + objectName() + QStringLiteral(": ") +
                  ErrorMessage(e));
         return;
     }
-    const TDbContext* ctx = programContext();
+    const TDbContext* ctx = m_ctx;
     const text::IniFile hints(ResolvePathNoCase((ctx && !ctx->appPath.isEmpty() ? ctx->appPath : AppPath()) +
                                                 QStringLiteral("hints.ini")));
     const QString section = objectName();

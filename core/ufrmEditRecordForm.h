@@ -9,6 +9,7 @@
 namespace Ui {
 class TfrmEditRecordForm;
 }
+class TDbContext;
 namespace fb {
 class DataSet;
 }
@@ -36,7 +37,9 @@ class TfrmEditRecordForm : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmEditRecordForm(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+    // ctx: the program's settings and folder; a card shown outside the program (null) takes every setting
+    // as absent.
+    TfrmEditRecordForm(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet);
     ~TfrmEditRecordForm() override;
 
     fb::DataSet& dataSet() const { return m_dataSet; }
@@ -62,5 +65,6 @@ private:
 
     std::unique_ptr<Ui::TfrmEditRecordForm> ui;
     fb::DataSet& m_dataSet;
+    TDbContext* m_ctx;
     bool m_noCliches;
 };

@@ -10,6 +10,7 @@
 #include "core/uCommonProcs_Records.h"
 #include "core/uCommonProcs_Reports.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmColumnList.h"
@@ -41,12 +42,6 @@ namespace {
 const QString kCaution = QStringLiteral("Внимание");
 const QString kConfirm = QStringLiteral("Подтверждение");
 const QString kProtectedCode = QStringLiteral("0");
-
-QString quoted(QString text)
-{
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 
 // The variables a parameter's value looks up: (variable, field) of the table's row.
 struct TLookupById
@@ -192,30 +187,30 @@ std::vector<std::pair<QString, QString>> ListReportVariables(TDbContext& ctx, co
     std::vector<std::pair<QString, QString>> vars;
     const fb::Value region = GetParameter(ctx, QStringLiteral("OKTMO_NAME"));
     vars.emplace_back(QStringLiteral("Наименование МО"),
-                      region.isNull() ? QString() : quoted(region.toString()));
+                      region.isNull() ? QString() : ReportQuoted(region.toString()));
     if (!dataSet || !dataSet->isPrepared())
         return vars;
     const QStringList& names = dataSet->paramNames();
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         const fb::Value value = dataSet->paramValue(i);
-        vars.emplace_back(name, quoted(value.toString()));
+        vars.emplace_back(name, ReportQuoted(value.toString()));
         for (const TLookupById& l : kById) {
             if (name.compare(QLatin1String(l.param), Qt::CaseInsensitive) != 0)
                 continue;
             for (const auto& [variable, field] : l.variables)
-                vars.emplace_back(
-                    QString::fromLatin1(variable),
-                    quoted(GetFieldById(ctx, QString::fromLatin1(l.table), QString::fromLatin1(field), value)
-                               .toString()));
+                vars.emplace_back(QString::fromLatin1(variable),
+                                  ReportQuoted(GetFieldById(ctx, QString::fromLatin1(l.table),
+                                                            QString::fromLatin1(field), value)
+                                                   .toString()));
         }
         for (const TLookupByCode& l : kByCode)
             if (name.compare(QLatin1String(l.param), Qt::CaseInsensitive) == 0)
                 vars.emplace_back(
                     QString::fromLatin1(l.variable),
-                    quoted(GetIdByCode(ctx, QString::fromLatin1(l.table), QStringLiteral("NAME"),
-                                       value.toString(), l.oktmoMode, false)
-                               .toString()));
+                    ReportQuoted(GetIdByCode(ctx, QString::fromLatin1(l.table), QStringLiteral("NAME"),
+                                             value.toString(), l.oktmoMode, false)
+                                     .toString()));
     }
     return vars;
 }

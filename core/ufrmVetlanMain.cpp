@@ -1,6 +1,7 @@
 #include "core/ufrmVetlanMain.h"
 
 #include "core/EVetlan.h"
+#include "core/uBackupRestoreActions.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Files.h"
@@ -12,7 +13,9 @@
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCommonProcs_System.h"
 #include "core/uInstallation.h"
+#include "core/uStartup.h"
 #include "core/uVetlanApplication.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmErrorBox.h"
 #include "core/ufrmLogin.h"
 #include "core/ufrmOptions.h"
@@ -37,40 +40,9 @@
 #include <QThread>
 #include <QTimer>
 
-bool LoggedInByDialog = false;
-int MunicipalityLevel = 0;
-QStringList SavedFormatSettings;
-TfrmVetlanMain* frmVetlanMain = nullptr;
-
 namespace {
 
 const QString kSysdba = QStringLiteral("SYSDBA");
-
-QString chars(const QString& text, int from, int count) // positions from 1
-{
-    return text.mid(from - 1, count);
-}
-
-QString kbytes(std::uint64_t bytes)
-{
-    return QLocale::system().toString(static_cast<qulonglong>(bytes / 1024)) + QStringLiteral(" Kbytes");
-}
-
-// "100 − available div (total div 100)", with a zero divisor giving 0 %.
-std::uint64_t loadPercent(std::uint64_t available, std::uint64_t total)
-{
-    const std::uint64_t hundredth = total / 100;
-    if (hundredth == 0)
-        return 0;
-    const std::uint64_t free = available / hundredth;
-    return free >= 100 ? 0 : 100 - free;
-}
-
-std::uint64_t sharePercent(std::uint64_t part, std::uint64_t total)
-{
-    const std::uint64_t hundredth = total / 100;
-    return hundredth == 0 ? 0 : part / hundredth;
-}
 
 QString throwAwayPassword()
 {
@@ -101,179 +73,10 @@ private:
     int m_wanted = 0;
 };
 
-QString ResolveDatabasePath(const QString& path)
-{
-    static const QRegularExpression server(QStringLiteral("^[^/\\\\:]{2,}(/\\d+)?:"));
-    if (server.match(path).hasMatch())
-        return path;
-    QString local = path;
-    local.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileInfo(local).absoluteFilePath();
-}
-
-int TerritoryLevel(const QString& code)
-{
-    if (code.size() == 2)
-        return 0;
-    if (code.right(3) != QLatin1String("000"))
-        return 2;
-    const QString c4 = chars(code, 4, 1), c45 = chars(code, 4, 2);
-    if (c4 == QLatin1String("5") || c4 == QLatin1String("7"))
-        return 2;
-    if (QStringLiteral("83 84 85 86 87 88 89").contains(c45) ||
-        QStringLiteral("93 94 95 96 97 98 99").contains(c45))
-        return 2;
-    if (c4 == QLatin1String("6") || QStringLiteral("81 82").contains(c45) ||
-        QStringLiteral("91 92").contains(c45))
-        return 1;
-    return 0;
-}
-
-qint64 GetFileSizeSafe(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return file.size();
-}
-
-void TrimLogFile(const QString& fileName)
-{
-    const qint64 size = GetFileSizeSafe(fileName);
-    if (size <= 1048576)
-        return;
-    QFile log(fileName);
-    const QString tmpName = QFileInfo(fileName).absolutePath() + QStringLiteral("/tmp.log");
-    QFile tmp(tmpName);
-    if (!log.open(QIODevice::ReadOnly) || !tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    log.seek(qRound64(size * 0.5));
-    while (!log.atEnd()) {
-        const QByteArray block = log.read(65536);
-        if (tmp.write(block) != block.size())
-            return; // the log stays whole when its copy cannot be written
-    }
-    tmp.close();
-    log.close();
-    QFile::remove(fileName);
-    QFile::rename(tmpName, fileName);
-}
-
-QStringList CurrentFormatSettings()
-{
-    const QLocale locale = QLocale::system();
-    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    QString dateSeparator;
-    for (QChar c : shortFormat) {
-        if (!c.isLetter()) {
-            dateSeparator = c;
-            break;
-        }
-    }
-    return {QStringLiteral("DecimalSeparator=") + locale.decimalPoint(),
-            QStringLiteral("DateSeparator=") + dateSeparator,
-            QStringLiteral("ShortDateFormat=") + shortFormat,
-            QStringLiteral("LongDateFormat=") + locale.dateFormat(QLocale::LongFormat),
-            QStringLiteral("ThousandSeparator=") + locale.groupSeparator()};
-}
-
-bool ExceptionIsShown(const QString& senderClass, const QString& message)
-{
-    // Only the Latin letters are upper-cased, as the rules are written.
-    QString upper = message;
-    for (QChar& c : upper)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    if (senderClass.toUpper() == QLatin1String("TDBGRIDEH") &&
-        (upper.contains(QLatin1String("CANVAS DOES NOT ALLOW DRAWING")) ||
-         upper.contains(QLatin1String("GRID INDEX OUT OF RANGE")) ||
-         upper.contains(QLatin1String("ACCESS VIOLATION AT ADDRESS"))))
-        return false;
-    return !upper.contains(QLatin1String("LIST INDEX OUT OF BOUNDS"));
-}
-
-QStringList ConnectionLogEntries(const TConnectionFacts& f)
-{
-    const os::MemoryStatus& m = f.memory;
-    const std::uint64_t usedVirtual =
-        m.totalVirtual > m.availableVirtual ? m.totalVirtual - m.availableVirtual : 0;
-    const std::pair<const char*, QString> items[] = {
-        {"Physical memory: ", kbytes(m.totalPhysical)},
-        {"Free physical memory: ", kbytes(m.availablePhysical)},
-        {"RAM load: ", QString::number(loadPercent(m.availablePhysical, m.totalPhysical)) + QLatin1Char('%')},
-        {"Maximum size of paging file: ", kbytes(m.totalPaging)},
-        {"Available in paging file: ", kbytes(m.availablePaging)},
-        {"Paging file load: ",
-         QString::number(loadPercent(m.availablePaging, m.totalPaging)) + QLatin1Char('%')},
-        {"Virtual address space: ", kbytes(m.totalVirtual)},
-        {"Free in address space: ", kbytes(m.availableVirtual)},
-        {"Used address space: ", kbytes(usedVirtual)},
-        {"Available address space: ", kbytes(m.heapReserved)},
-        {"Uncommitted portion: ", kbytes(m.heapUncommitted)},
-        {"Committed portion: ", kbytes(m.heapCommitted)},
-        {"Free portion: ", kbytes(m.heapFree)},
-        {"Allocated portion: ", kbytes(m.heapAllocated)},
-        {"Address space load: ",
-         QString::number(sharePercent(m.heapAllocated, m.heapReserved)) + QLatin1Char('%')},
-        {"Total small free blocks: ", kbytes(m.heapSmallFree)},
-        {"Total big free blocks: ", kbytes(m.heapBigFree)},
-        {"Other unused blocks: ", kbytes(m.heapUnused)},
-        {"Total overhead: ", kbytes(m.heapOverhead)},
-    };
-    QString memory = QStringLiteral("\tMemory load: ") +
-                     QString::number(loadPercent(m.availablePhysical, m.totalPhysical)) + QLatin1Char('%');
-    for (const auto& [label, value] : items)
-        memory += QStringLiteral("\r\n\t\t\t") + QString::fromLatin1(label) + value;
-    const fb::DatabaseInfo& d = f.database;
-    return {QStringLiteral("Connection opened. Username: ") + f.userName + QStringLiteral(". Version: ") +
-                f.version,
-            QStringLiteral("DB: ") + f.databasePath,
-            QStringLiteral("Firebird Version: %1  ODS: %2.%3  PageSize: %4  IsRemoteConnect: %5")
-                .arg(d.serverVersion)
-                .arg(d.odsMajor)
-                .arg(d.odsMinor)
-                .arg(d.pageSize)
-                .arg(d.remote ? QStringLiteral("YES") : QStringLiteral("NO")),
-            QStringLiteral("Windows version: ") + f.osName + QStringLiteral(". File system: ") +
-                f.fileSystem + QLatin1Char('.'),
-            memory};
-}
-
-TCleanupResult FirstRunCleanup(TDbContext& ctx, text::IniFile& ini)
-{
-    if (ini.readInteger(u"DB", u"Cleared", 1) != 0)
-        return TCleanupResult::NotNeeded;
-    const QString region = ini.readString(u"DB", u"Region");
-    const QString code = region.left(2);
-    if (code.size() != 2 || !code.at(0).isDigit() || !code.at(1).isDigit() || code.at(0).unicode() > 127 ||
-        code.at(1).unicode() > 127) {
-        // A pattern from anything but a region code would wipe the territory books.
-        WriteLog(
-            QStringLiteral("First-run clean-up skipped: [DB] Region \"%1\" does not begin with a two-digit "
-                           "region code")
-                .arg(region));
-        return TCleanupResult::BadRegion;
-    }
-    SetParameter(ctx, QStringLiteral("REGION_NAME"), QStringLiteral("Наименование текущего региона"),
-                 QStringLiteral("string"), region);
-    SetParameter(ctx, QStringLiteral("REGION_CODE"), QStringLiteral("Код текущего региона"),
-                 QStringLiteral("string"), code);
-    const TParamValues pattern{code + QLatin1Char('%')};
-    ExecNamedQueryOnce(ctx, QStringLiteral("ClearOKATO_OKTMO"), pattern);
-    ExecNamedQueryOnce(ctx, QStringLiteral("ClearOKTMO"), pattern);
-    if (ctx.fibdbVetlan.userName() == kSysdba) {
-        ExecNamedQueryOnce(ctx, QStringLiteral("AlterOkatoIndexInactive"), {});
-        ExecNamedQueryOnce(ctx, QStringLiteral("AlterOkatoIndexActive"), {});
-    }
-    if (!ini.writeString(u"DB", u"Region", code) || !ini.writeInteger(u"DB", u"Cleared", 1))
-        throw EVetlan(QStringLiteral("Не удалось записать файл ") + ini.fileName());
-    return TCleanupResult::Done;
-}
-
-TfrmVetlanMain::TfrmVetlanMain() : ui(std::make_unique<Ui::TfrmVetlanMain>())
+TfrmVetlanMain::TfrmVetlanMain(TVetlanState& state)
+    : m_state(state), ui(std::make_unique<Ui::TfrmVetlanMain>())
 {
     ui->setupUi(this);
-    frmVetlanMain = this;
     m_panel0 = new TStatusPanel(this);
     m_panel0->setObjectName(QStringLiteral("stbPanel0"));
     m_panel1 = new QLabel(TInstallation::get().statusText, this);
@@ -284,57 +87,51 @@ TfrmVetlanMain::TfrmVetlanMain() : ui(std::make_unique<Ui::TfrmVetlanMain>())
     ui->stb->addWidget(m_panel0);
     ui->stb->addWidget(m_panel1, 1);
 
-    ctx.fibdbVetlan.afterConnect = [this](fb::Database& db) {
-        fibdbVetlanAfterConnect(db);
+    m_state.mdiArea = ui->mdiArea;
+    m_state.RefreshRegion = [this] {
+        RefreshRegion();
     };
-    ctx.fibdbVetlan.afterDisconnect = [](fb::Database&) {
-        WriteLog(QStringLiteral("Connection closed"));
-    };
-
-    for (fb::DataSet* ds : referenceDataSets())
-        ds->events.afterInsert = [](fb::DataSet& d) {
-            EnsureRecordId(d);
-            // A new book row is in force until the user unticks it, as the tables' triggers make it.
-            if (d.fieldIndex(QStringLiteral("IS_ACTIVE")) >= 0 && d.value(QStringLiteral("IS_ACTIVE")).isNull())
-                d.setValue(QStringLiteral("IS_ACTIVE"), fb::Value(1));
-        };
-
-    connect(ui->actPrmParameters, &QAction::triggered, this, &TfrmVetlanMain::actPrmParametersExecute);
-    connect(ui->actExit, &QAction::triggered, this, &QWidget::close);
-    connect(ui->actOpenSavedReport, &QAction::triggered, this, &TfrmVetlanMain::actOpenSavedReportExecute);
     connect(ui->miWindows, &QMenu::aboutToShow, this, &TfrmVetlanMain::rebuildWindowMenu);
+    // The rules read facts that change under a menu (a reconnect, the territory): each menu that opens
+    // shows them as they are.
+    for (QMenu* menu : ui->mmMainMenu->findChildren<QMenu*>())
+        if (menu != ui->miWindows)
+            connect(menu, &QMenu::aboutToShow, this, &TfrmVetlanMain::updateActions);
     rebuildWindowMenu();
-    updateActions();
+    BindMenu(ownMenuRows());
 }
 
 TfrmVetlanMain::~TfrmVetlanMain()
 {
-    if (frmVetlanMain == this)
-        frmVetlanMain = nullptr;
+    m_state.RefreshRegion = nullptr;
 }
 
-TMainWindowSeams& TfrmVetlanMain::seams()
+TMenuRows TfrmVetlanMain::ownMenuRows()
 {
-    static TMainWindowSeams s;
-    return s;
+    TMenuRows rows{
+        {QStringLiteral("actPrmParameters"), [this](QObject*) { actPrmParametersExecute(); }, {}, {}},
+        {QStringLiteral("actOpenSavedReport"), [this](QObject*) { actOpenSavedReportExecute(); }, {}, {}},
+        {QStringLiteral("actExit"), [this](QObject*) { close(); }, {}, {}},
+        // A user of the login dialog other than SYSDBA does not see the options.
+        {QStringLiteral("miService"),
+         {},
+         [](const TAccessFacts& f) { return !(f.byDialog && !f.sysdba); },
+         {}},
+    };
+    for (TMenuRow& row : AdministrationMenuRows(m_state))
+        rows.push_back(std::move(row));
+    return rows;
 }
 
-QMdiArea* TfrmVetlanMain::mdiArea() const
+void TfrmVetlanMain::BindMenu(const TMenuRows& rows)
 {
-    return ui->mdiArea;
+    m_state.menu.bind(*this, rows);
+    updateActions();
 }
 
 QAction* TfrmVetlanMain::menuAction(const QString& name) const
 {
     return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-}
-
-QMdiSubWindow* TfrmVetlanMain::ShowMdiChild(QWidget* window)
-{
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = ui->mdiArea->addSubWindow(window);
-    sub->showMaximized();
-    return sub;
 }
 
 QString TfrmVetlanMain::statusText(int panel) const
@@ -344,15 +141,15 @@ QString TfrmVetlanMain::statusText(int panel) const
 
 QString TfrmVetlanMain::dbIniPath() const
 {
-    return ctx.appPath + QStringLiteral("DB.ini");
+    return m_state.ctx.appPath + QStringLiteral("DB.ini");
 }
 
 bool TfrmVetlanMain::FormCreate()
 {
     setWindowState(Qt::WindowMaximized);
-    SavedFormatSettings = CurrentFormatSettings();
+    m_state.login.SavedFormatSettings = CurrentFormatSettings();
     try {
-        if (!InstallSqlDecryptor(ctx))
+        if (!InstallSqlDecryptor(m_state.ctx))
             WriteLog(QStringLiteral("No query key (SqlKey.ini): enciphered queries cannot run"));
     } catch (const std::exception& e) {
         // Only the enciphered queries need the key: the start goes on without it.
@@ -364,20 +161,20 @@ bool TfrmVetlanMain::FormCreate()
     // databases.
     const QString path =
         ResolveDatabasePath(ini.readString(u"DB", u"Path", QStringLiteral("DB\\Vetlan.fdb")));
-    m_connectParams = {path, kSysdba, throwAwayPassword(), {}};
+    m_state.login.params = {path, kSysdba, throwAwayPassword(), {}};
     try {
-        ctx.fibdbVetlan.connect(m_connectParams);
-        LoggedInByDialog = false;
+        m_state.ctx.fibdbVetlan.connect(m_state.login.params);
+        m_state.login.LoggedInByDialog = false;
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Automatic connection failed: ") + ErrorMessage(e));
-        LoggedInByDialog = true;
-        TfrmLogin login(ctx, path, this);
+        m_state.login.LoggedInByDialog = true;
+        TfrmLogin login(m_state.ctx, path, this);
         if (login.exec() != QDialog::Accepted)
             return false;
-        m_connectParams = {ctx.fibdbVetlan.databaseName(), ctx.fibdbVetlan.userName(),
-                           ctx.fibdbVetlan.password(), ctx.fibdbVetlan.role()};
+        m_state.login.params = {m_state.ctx.fibdbVetlan.databaseName(), m_state.ctx.fibdbVetlan.userName(),
+                                m_state.ctx.fibdbVetlan.password(), m_state.ctx.fibdbVetlan.role()};
     }
-    SetErrorReportUserName(ctx.fibdbVetlan.userName());
+    SetErrorReportUserName(m_state.ctx.fibdbVetlan.userName());
 
     m_splash = new TfrmSplashScreen(this);
     m_splash->show();
@@ -386,17 +183,17 @@ bool TfrmVetlanMain::FormCreate()
     QCoreApplication::processEvents();
 
     try {
-        const bool ddl = UpdateDatabaseDdl(ctx);
-        const bool dml = UpdateDatabaseDml(ctx);
+        const bool ddl = UpdateDatabaseDdl(m_state.ctx);
+        const bool dml = UpdateDatabaseDml(m_state.ctx);
         if (ddl || dml)
             reconnect();
 
         if (ini.readInteger(u"DB", u"Cleared", 1) == 0) {
             m_splash->showFirstLoadNote();
-            FirstRunCleanup(ctx, ini);
+            FirstRunCleanup(m_state.ctx, ini);
         }
-        ExecNamedQueryOnce(ctx, QStringLiteral("InsertAbsentOKATO"), {});
-        OpenReferenceDataSets();
+        ExecNamedQueryOnce(m_state.ctx, QStringLiteral("InsertAbsentOKATO"), {});
+        m_state.books.open(m_state.ctx);
         QCoreApplication::processEvents();
         RefreshRegion();
         QCoreApplication::processEvents();
@@ -411,9 +208,9 @@ bool TfrmVetlanMain::FormCreate()
         if (TerminateRequested() || SystemCloseRequested())
             return false;
         show();
-        if (seams().buildAdditionalSvodsMenu)
-            seams().buildAdditionalSvodsMenu(*this);
-        UnpackReports(ctx);
+        if (m_state.buildAdditionalSvodsMenu)
+            m_state.buildAdditionalSvodsMenu(*this);
+        UnpackReports(m_state.ctx);
     } catch (const std::exception& e) {
         aeEventsException(QString::fromLatin1(metaObject()->className()), ErrorMessage(e));
         if (TerminateRequested() || SystemCloseRequested())
@@ -456,97 +253,39 @@ void TfrmVetlanMain::systemCloseStep()
 
 void TfrmVetlanMain::reconnect()
 {
-    ctx.fibdbVetlan.disconnect();
-    ctx.fibdbVetlan.connect(m_connectParams);
-}
-
-bool TfrmVetlanMain::CloseConnection()
-{
-    ui->mdiArea->closeAllSubWindows();
-    if (!ui->mdiArea->subWindowList().isEmpty())
-        return false;
-    for (fb::DataSet* ds : referenceDataSets())
-        ds->close();
-    ctx.fibdbVetlan.disconnect();
-    return true;
-}
-
-void TfrmVetlanMain::OpenConnection()
-{
-    ctx.fibdbVetlan.connect(m_connectParams);
-    OpenReferenceDataSets();
-    RefreshRegion();
-}
-
-std::array<fb::DataSet*, 9> TfrmVetlanMain::referenceDataSets()
-{
-    return {&fibdsNhiKBK,
-            &fibdsNhiOKVED,
-            &fibdsNhiOKTMO,
-            &fibdsNhiTaxPayerCategories,
-            &fibdsNhiTaxBenefitPayerCategories,
-            &fibdsNhiTaxPayerStatuses,
-            &fibdsNhiPercents,
-            &fibdsNhiColumns,
-            &fibdsNhiTaxTypes};
-}
-
-void TfrmVetlanMain::OpenReferenceDataSets()
-{
-    // In the order of referenceDataSets(); the column descriptions are read-only.
-    static const char* const queries[] = {"NhiKBK",
-                                          "NhiOKVED",
-                                          "NhiOKTMO",
-                                          "NhiTaxPayerCategories",
-                                          "NhiTaxBenefitPayerCategories",
-                                          "NhiTaxPayerStatuses",
-                                          "NhiPercents",
-                                          "NhiColumns",
-                                          "NhiTaxTypes"};
-    static const char* const updateTables[] = {"KBK_TBL",
-                                               "OKVED_TBL",
-                                               "BUDGET_RECIPIENT_TBL",
-                                               "TAXPAYER_CATEGORY_TBL",
-                                               "TAX_BENEFIT_PAYER_CATEGORY_TBL",
-                                               "TAXPAYER_STATUS_TBL",
-                                               "PERCENTS_TBL",
-                                               "",
-                                               "TAX_TYPE_TBL"};
-    const auto sets = referenceDataSets();
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-        OpenNamedDataSet(ctx, *sets[i], QString::fromLatin1(queries[i]), {});
-        sets[i]->setUpdateTable(QString::fromLatin1(updateTables[i]));
-    }
+    m_state.ctx.fibdbVetlan.disconnect();
+    m_state.ctx.fibdbVetlan.connect(m_state.login.params);
 }
 
 void TfrmVetlanMain::RefreshRegion()
 {
-    const QString code = GetParameter(ctx, QStringLiteral("OKTMO_CODE")).toString();
+    const QString code = GetParameter(m_state.ctx, QStringLiteral("OKTMO_CODE")).toString();
     QString status =
-        code + QStringLiteral(" - ") + GetParameter(ctx, QStringLiteral("OKTMO_NAME")).toString();
+        code + QStringLiteral(" - ") + GetParameter(m_state.ctx, QStringLiteral("OKTMO_NAME")).toString();
     if (status == QLatin1String(" - "))
         status = text::IniFile(dbIniPath()).readString(u"DB", u"Region");
     if (!status.isEmpty())
         m_panel0->setText(status);
 
-    QString name = GetParameter(ctx, QStringLiteral("OKTMO_NAME")).toString();
+    QString name = GetParameter(m_state.ctx, QStringLiteral("OKTMO_NAME")).toString();
     if (name.isEmpty()) {
         actPrmParametersExecute();
-        name = GetParameter(ctx, QStringLiteral("OKTMO_NAME")).toString();
+        name = GetParameter(m_state.ctx, QStringLiteral("OKTMO_NAME")).toString();
         if (name.isEmpty()) {
             WriteLog(QStringLiteral("The territory (OKTMO_NAME) is not set: the program ends"));
             RequestTerminate();
             return;
         }
     }
-    m_panel0->setText(GetParameter(ctx, QStringLiteral("OKTMO_CODE")).toString() + QStringLiteral(" - ") +
-                      name);
-    MunicipalityLevel = TerritoryLevel(GetParameter(ctx, QStringLiteral("OKTMO_CODE")).toString());
+    m_panel0->setText(GetParameter(m_state.ctx, QStringLiteral("OKTMO_CODE")).toString() +
+                      QStringLiteral(" - ") + name);
+    m_state.login.MunicipalityLevel =
+        TerritoryLevel(GetParameter(m_state.ctx, QStringLiteral("OKTMO_CODE")).toString());
 }
 
 void TfrmVetlanMain::actPrmParametersExecute()
 {
-    TfrmOptions options(ctx, fibdsNhiOKTMO, this);
+    TfrmOptions options(m_state.ctx, m_state.books.fibdsNhiOKTMO, this);
     if (options.exec() == QDialog::Accepted)
         RefreshRegion();
 }
@@ -574,20 +313,6 @@ void TfrmVetlanMain::aeEventsException(const QString& senderClass, const QString
         QApplication::restoreOverrideCursor();
     if (ExceptionIsShown(senderClass, message))
         ShowErrorText(message);
-}
-
-void TfrmVetlanMain::fibdbVetlanAfterConnect(fb::Database& db)
-{
-    TConnectionFacts facts;
-    facts.userName = db.userName();
-    facts.version = GetAppVersion();
-    facts.databasePath = db.isRemote() ? db.databaseName() : QFileInfo(db.databaseName()).absoluteFilePath();
-    facts.database = db.info();
-    facts.osName = GetWindowsVersionName();
-    facts.fileSystem = GetFileSystemName(AppPath());
-    facts.memory = os::readMemoryStatus();
-    for (const QString& entry : ConnectionLogEntries(facts))
-        WriteLog(entry);
 }
 
 void TfrmVetlanMain::rebuildWindowMenu()
@@ -643,15 +368,7 @@ void TfrmVetlanMain::rebuildWindowMenu()
 
 void TfrmVetlanMain::updateActions()
 {
-    const fb::Database& db = ctx.fibdbVetlan;
-    const bool sysdba = db.isConnected() && db.userName() == kSysdba;
-    // A user of the login dialog other than SYSDBA does not see the options.
-    ui->miService->menuAction()->setVisible(!(LoggedInByDialog && !sysdba));
-    ui->miAdmin->menuAction()->setVisible(sysdba);
-    // The server's accounts exist only behind the login dialog; the entry's separator goes with it.
-    const QList<QAction*> admin = ui->miAdmin->actions();
-    for (int i = 0; i < admin.size() && i < 2; ++i)
-        admin[i]->setVisible(sysdba && LoggedInByDialog);
+    m_state.updateActions();
 }
 
 void TfrmVetlanMain::closeEvent(QCloseEvent* event)
@@ -661,11 +378,10 @@ void TfrmVetlanMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (ctx.fibdbVetlan.isConnected()) {
-        for (fb::DataSet* ds : referenceDataSets())
-            ds->close();
+    if (m_state.ctx.fibdbVetlan.isConnected()) {
+        m_state.books.close();
         try {
-            ctx.fibdbVetlan.disconnect();
+            m_state.ctx.fibdbVetlan.disconnect();
         } catch (const fb::Error& e) {
             WriteLog(e.text());
         }

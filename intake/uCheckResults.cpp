@@ -109,8 +109,7 @@ void SaveResultRows(TDbContext& ctx, TResultTab tab, const std::vector<TResultRo
         try {
             ExecNamedQuery(ctx, query, QString::fromLatin1(save.query), valuesOf(tab, row));
         } catch (const std::exception& e) {
-            const QString message = dynamic_cast<const EVetlan*>(&e) ? static_cast<const EVetlan&>(e).message()
-                                                                     : QString::fromLocal8Bit(e.what());
+            const QString message = ErrorMessage(e);
             WriteLog(message);
             transaction.rollback();
             throw EVetlan(QString::fromUtf16(save.failure) + QLatin1Char('"') + row.Code + QLatin1Char('"') +

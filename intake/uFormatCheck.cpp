@@ -25,13 +25,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const EVetlan*>(&e))
-        return v->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -105,7 +98,8 @@ void TFormatCheck::run(const QStringList& paths)
             TTaxFileReader reader(path);
             m_progress.TotalDocCount += reader.readHeader().DocumentCount;
         } catch (const std::exception& e) {
-            WriteLog(QStringLiteral("Во время выполнения GetAllFilesRecordCount произошла ошибка: ") + errorText(e));
+            WriteLog(QStringLiteral("Во время выполнения GetAllFilesRecordCount произошла ошибка: ") +
+                     ErrorMessage(e));
         }
     }
     m_host.stage(QStringLiteral("Загрузка справочников..."));
@@ -158,7 +152,7 @@ void TFormatCheck::checkPath(const QString& path, TRepeatAnswer& memory)
             try { // only the plans gain from it
                 ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateOkatoIndexStatistics"), {});
             } catch (const std::exception& e) {
-                WriteLog(errorText(e));
+                WriteLog(ErrorMessage(e));
             }
         }
 
@@ -181,7 +175,7 @@ void TFormatCheck::checkPath(const QString& path, TRepeatAnswer& memory)
         else
             ++m_failed;
     } catch (const std::exception& e) {
-        const QString message = errorText(e);
+        const QString message = ErrorMessage(e);
         WriteLog(message);
         ++m_failed;
         m_host.fileFailed(QStringLiteral("Во время проверки файла произошла ошибка:") + kCrLf + message + kCrLf +

@@ -1,5 +1,6 @@
 #include "intake/uLoadDataThread.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 
@@ -70,7 +71,7 @@ void TLoadDataThread::run()
     try {
         m_pipeline->run();
     } catch (const std::exception& e) {
-        WriteLog(QString::fromLocal8Bit(e.what())); // run twice: the pipeline has already reported its end
+        WriteLog(ErrorMessage(e)); // run twice: the pipeline has already reported its end
     }
 }
 

@@ -34,15 +34,6 @@ const QString kLoadRunning =
     QStringLiteral("В базе данных уже выполняется загрузка данных. Дождитесь её завершения.");
 constexpr int kFixedParams = 8; // ID, RESOURCE_ID, five book IDs, PAY_COUNT
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const EVetlan*>(&e))
-        return v->message();
-    if (const auto* f = dynamic_cast<const fb::Error*>(&e); f && !f->text().isEmpty())
-        return f->text();
-    return QString::fromLocal8Bit(e.what());
-}
-
 fb::Value idOrNull(const QString& id)
 {
     return id.isEmpty() ? fb::Value() : fb::Value(id);
@@ -157,7 +148,7 @@ void TLoadPipeline::run()
         end.Outcome = execute();
     } catch (const std::exception& e) {
         end.Outcome = TLoadOutcome::Failed;
-        end.ErrorText = errorText(e);
+        end.ErrorText = ErrorMessage(e);
     } catch (...) {
         end.Outcome = TLoadOutcome::Failed;
         end.ErrorText = QStringLiteral("Неизвестная ошибка");
@@ -172,7 +163,7 @@ void TLoadPipeline::run()
         try {
             removeResource();
         } catch (const std::exception& e) {
-            const QString text = errorText(e);
+            const QString text = ErrorMessage(e);
             WriteLog(text);
             end.ErrorText += kCrLf + text;
         }
@@ -181,7 +172,7 @@ void TLoadPipeline::run()
         try {
             m_lock->rollback();
         } catch (const std::exception& e) {
-            WriteLog(errorText(e));
+            WriteLog(ErrorMessage(e));
         }
     }
     end.ResourceId = m_resourceId;
@@ -383,7 +374,7 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         m_progress.AggregateKeys = m_contents->size();
         return true;
     } catch (const std::exception& e) {
-        const QString message = errorText(e);
+        const QString message = ErrorMessage(e);
         WriteLog(message);
         m_progress.AggregateKeys = m_contents->size();
         m_progress.BytesRead = file.bytesBefore + QFileInfo(file.path).size();
@@ -541,7 +532,7 @@ void TLoadPipeline::updateStatistics(const QString& query)
     try {
         ExecNamedQueryOnce(m_ctx, query, {});
     } catch (const std::exception& e) {
-        WriteLog(errorText(e));
+        WriteLog(ErrorMessage(e));
     }
 }
 

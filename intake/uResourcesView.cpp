@@ -10,12 +10,6 @@ namespace {
 
 const QString kCalcColumns = QStringLiteral("CalcColumns");
 
-QString quoted(QString text)
-{
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
 void openOrThrow(TDbContext& ctx, fb::DataSet& ds, const QString& name, const TParamValues& values)
 {
     OpenNamedDataSet(ctx, ds, name, values);
@@ -81,10 +75,10 @@ TResourcesActionEnabling ResourcesActionEnabling(const TResourcesActionState& s)
 std::vector<std::pair<QString, QString>> ResourceReportVariables(const TResource& resource)
 {
     return {
-        {QStringLiteral("Отчетный месяц"), quoted(MonthName(resource.FOR_MONTH))},
-        {QStringLiteral("Отчетный год"), quoted(QString::number(resource.FOR_YEAR))},
+        {QStringLiteral("Отчетный месяц"), ReportQuoted(MonthName(resource.FOR_MONTH))},
+        {QStringLiteral("Отчетный год"), ReportQuoted(QString::number(resource.FOR_YEAR))},
         {QStringLiteral("По состоянию на"),
-         quoted(resource.STATE_DATE.toString(QStringLiteral("dd.MM.yyyy")))},
+         ReportQuoted(resource.STATE_DATE.toString(QStringLiteral("dd.MM.yyyy")))},
     };
 }
 

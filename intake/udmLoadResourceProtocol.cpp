@@ -4,19 +4,13 @@
 #include "core/uCommonProcs_Reports.h"
 #include "core/uCommonProcs_Select.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "platform/report/data/FbDataSetSource.h"
 
 #include <QFileInfo>
 
 #include <memory>
-
-QString ReportQuoted(const QString& value)
-{
-    QString text = value;
-    text.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 
 void SetReceiverVariables(TDbContext& ctx, report::Report& report)
 {
@@ -73,7 +67,7 @@ void TdmLoadResourceProtocol::ShowProtocol(const QString& resourceId, QWidget* p
 {
     QString id = resourceId;
     if (id.isEmpty())
-        id = SelectResource(QStringLiteral("Информационный ресурс"));
+        id = SelectResource(m_ctx, QStringLiteral("Информационный ресурс"));
     if (id.isEmpty())
         return;
     prepare(id);

@@ -8,9 +8,6 @@
 class QWidget;
 class TDbContext;
 
-// The text a report variable holds for a value: quoted, its own quotes doubled.
-QString ReportQuoted(const QString& value);
-
 // The variables the protocols share: the category " MainCategory" and RECEIVER_NAME, the setting
 // RECEIVER_NAME, else OKTMO_NAME, as a quoted text; else empty. Clears what the template declared.
 void SetReceiverVariables(TDbContext& ctx, report::Report& report);

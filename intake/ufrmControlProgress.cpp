@@ -2,7 +2,7 @@
 
 #include "core/uCommonProcs_Settings.h"
 #include "core/uDbContext.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
 #include "intake/uCommonProcs_TaxFileChoice.h"
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/ufrmFileErrors.h"
@@ -31,9 +31,9 @@ QString clockText(std::int64_t ms)
 
 } // namespace
 
-TfrmControlProgress::TfrmControlProgress(TDbContext& ctx, IOktmoRecoding& recoding, QWidget* owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmControlProgress>()), m_ctx(ctx), m_recoding(recoding),
-      tmTimer(new QTimer(this))
+TfrmControlProgress::TfrmControlProgress(TVetlanState& state, IOktmoRecoding& recoding, QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmControlProgress>()), m_state(state), m_ctx(state.ctx),
+      m_recoding(recoding), tmTimer(new QTimer(this))
 {
     ui->setupUi(this);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -58,8 +58,8 @@ void TfrmControlProgress::showEvent(QShowEvent* event)
 
 bool TfrmControlProgress::chooseFiles(int helpContext)
 {
-    const QString prefix =
-        TerritoryPrefix(GetParameter(m_ctx, QStringLiteral("OKTMO_CODE")).toString(), MunicipalityLevel);
+    const QString prefix = TerritoryPrefix(GetParameter(m_ctx, QStringLiteral("OKTMO_CODE")).toString(),
+                                           m_state.login.MunicipalityLevel);
     return SelectTaxFiles(m_ctx, prefix, SelectedFiles, helpContext, this);
 }
 
@@ -126,7 +126,7 @@ void TfrmControlProgress::showResults(const TFormatCheck& check)
     if (showFindings) {
         showFindings(*this, check.findings());
     } else {
-        TfrmFileErrors results(m_ctx, this);
+        TfrmFileErrors results(m_ctx, &m_state.books, this);
         results.fill(check.findings());
         results.exec();
     }

@@ -13,6 +13,7 @@
 class IOktmoRecoding;
 class QTimer;
 class TDbContext;
+class TVetlanState;
 
 namespace Ui {
 class TfrmControlProgress;
@@ -24,7 +25,7 @@ class TfrmControlProgress : public QDialog, private ICheckHost
 {
     Q_OBJECT
 public:
-    TfrmControlProgress(TDbContext& ctx, IOktmoRecoding& recoding, QWidget* owner);
+    TfrmControlProgress(TVetlanState& state, IOktmoRecoding& recoding, QWidget* owner);
     ~TfrmControlProgress() override;
 
     // Full paths in the order chosen; the dialog asks for them when it shows with none.
@@ -58,6 +59,7 @@ private:
     void showResults(const TFormatCheck& check);
 
     std::unique_ptr<Ui::TfrmControlProgress> ui;
+    TVetlanState& m_state;
     TDbContext& m_ctx;
     IOktmoRecoding& m_recoding;
     QTimer* tmTimer;

@@ -5,7 +5,7 @@
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_System.h"
 #include "core/uVetlanApplication.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
 #include "intake/uBookCompletion.h"
 #include "intake/uCommonProcs_OktmoRecoding.h"
 #include "intake/uFormatCheck.h"
@@ -68,26 +68,26 @@ QString codeOf(const QTreeWidgetItem& item)
     return item.text(0) == kEmptyCode ? QString() : item.text(0);
 }
 
-// The books the whole program shares are the main window's: what is added here shows in their windows.
-fb::DataSet& sharedBook(fb::DataSet TfrmVetlanMain::*book)
+// The program's shared books: what is added here shows in their windows.
+fb::DataSet& sharedBook(TReferenceBooks* books, fb::DataSet TReferenceBooks::*book)
 {
-    if (!frmVetlanMain)
+    if (!books)
         throw EVetlan(QStringLiteral("Справочники программы не открыты."));
-    return frmVetlanMain->*book;
+    return books->*book;
 }
 
 // The shared book a tab's save writes to; none for the ОКАТО settlements, which no shared data set holds.
-fb::DataSet TfrmVetlanMain::*bookOf(TResultTab tab)
+fb::DataSet TReferenceBooks::*bookOf(TResultTab tab)
 {
     switch (tab) {
     case TResultTab::Okved:
-        return &TfrmVetlanMain::fibdsNhiOKVED;
+        return &TReferenceBooks::fibdsNhiOKVED;
     case TResultTab::Kbk:
-        return &TfrmVetlanMain::fibdsNhiKBK;
+        return &TReferenceBooks::fibdsNhiKBK;
     case TResultTab::Category:
-        return &TfrmVetlanMain::fibdsNhiTaxPayerCategories;
+        return &TReferenceBooks::fibdsNhiTaxPayerCategories;
     case TResultTab::Status:
-        return &TfrmVetlanMain::fibdsNhiTaxPayerStatuses;
+        return &TReferenceBooks::fibdsNhiTaxPayerStatuses;
     default:
         return nullptr;
     }
@@ -95,8 +95,8 @@ fb::DataSet TfrmVetlanMain::*bookOf(TResultTab tab)
 
 } // namespace
 
-TfrmFileErrors::TfrmFileErrors(TDbContext& ctx, QWidget* owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmFileErrors>()), m_ctx(ctx)
+TfrmFileErrors::TfrmFileErrors(TDbContext& ctx, TReferenceBooks* books, QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmFileErrors>()), m_ctx(ctx), m_books(books)
 {
     ui->setupUi(this);
     setProperty("helpContext", 41);
@@ -305,7 +305,8 @@ void TfrmFileErrors::nameCode(TResultTab tab)
 
 void TfrmFileErrors::nameOkato(QTreeWidgetItem& item)
 {
-    TfrmAddOKATO dialog(m_ctx, this, sharedBook(&TfrmVetlanMain::fibdsNhiOKTMO), item.text(0), item.text(1));
+    TfrmAddOKATO dialog(m_ctx, this, sharedBook(m_books, &TReferenceBooks::fibdsNhiOKTMO), item.text(0),
+                        item.text(1));
     if (dialog.exec() == QDialog::Rejected)
         return;
     item.setText(1, dialog.settlementName());
@@ -314,15 +315,15 @@ void TfrmFileErrors::nameOkato(QTreeWidgetItem& item)
 
 void TfrmFileErrors::nameOktmo(QTreeWidgetItem& item)
 {
-    fb::DataSet& book = sharedBook(&TfrmVetlanMain::fibdsNhiOKTMO);
+    fb::DataSet& book = sharedBook(m_books, &TReferenceBooks::fibdsNhiOKTMO);
     if (const auto name = EditOktmoInBook(m_ctx, this, book, codeOf(item)))
         item.setText(1, *name);
 }
 
 void TfrmFileErrors::nameOkved(QTreeWidgetItem& item)
 {
-    TfrmAddOKVED dialog(m_ctx, this, sharedBook(&TfrmVetlanMain::fibdsNhiOKVED), item.text(0), item.text(1),
-                        item.text(2));
+    TfrmAddOKVED dialog(m_ctx, this, sharedBook(m_books, &TReferenceBooks::fibdsNhiOKVED), item.text(0),
+                        item.text(1), item.text(2));
     if (dialog.exec() == QDialog::Rejected)
         return;
     item.setText(1, dialog.parentCode());
@@ -360,8 +361,8 @@ void TfrmFileErrors::save(TResultTab tab)
     setCount(tab);
     // The rows went in past the book's data set: its open windows show them once it is read again. A row
     // being edited there is the user's and stays.
-    if (const auto book = bookOf(tab); book && frmVetlanMain) {
-        fb::DataSet& shared = frmVetlanMain->*book;
+    if (const auto book = bookOf(tab); book && m_books) {
+        fb::DataSet& shared = m_books->*book;
         if (shared.state() == fb::DataSet::State::Browse)
             RefreshKeepingPosition(shared);
     }

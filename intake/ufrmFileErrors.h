@@ -15,6 +15,7 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDbContext;
+struct TReferenceBooks;
 struct TCheckFindings;
 
 namespace Ui {
@@ -27,7 +28,9 @@ class TfrmFileErrors : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmFileErrors(TDbContext& ctx, QWidget* owner);
+    // books: the program's shared books, where the codes the user adds go; without them (null) nothing
+    // can be added.
+    TfrmFileErrors(TDbContext& ctx, TReferenceBooks* books, QWidget* owner);
     ~TfrmFileErrors() override;
 
     void fill(const TCheckFindings& findings);
@@ -60,6 +63,7 @@ private:
 
     std::unique_ptr<Ui::TfrmFileErrors> ui;
     TDbContext& m_ctx;
+    TReferenceBooks* m_books;
     std::array<QAction*, 7> m_edit{};
     std::array<QAction*, 7> m_save{};
     QAction* actSaveAll = nullptr;

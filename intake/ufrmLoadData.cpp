@@ -1,14 +1,16 @@
 #include "intake/ufrmLoadData.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCommonProcs_System.h"
 #include "core/uDbContext.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uStartup.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uLoadPipeline.h"
@@ -103,7 +105,7 @@ TfrmLoadData::TfrmLoadData(TDbContext& ctx, IOktmoRecoding& recoding, QWidget* p
             TdmLoadResourceProtocol protocol(m_ctx);
             protocol.ShowProtocol(resourceId, this);
         } catch (const std::exception& e) {
-            ShowErrorText(QString::fromLocal8Bit(e.what()));
+            ShowErrorText(ErrorMessage(e));
         }
     };
     m_tmToolTip.setInterval(1000);
@@ -190,7 +192,7 @@ bool TfrmLoadData::AllFilesControlled()
                 !FindLoadedFileResource(m_ctx, path, crc).isEmpty())
                 return false;
         } catch (const std::exception& e) {
-            WriteLog(QString::fromLocal8Bit(e.what()));
+            WriteLog(ErrorMessage(e));
             return false;
         }
     }

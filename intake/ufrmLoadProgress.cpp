@@ -1,5 +1,6 @@
 #include "intake/ufrmLoadProgress.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_System.h"
@@ -78,7 +79,7 @@ qint64 GetTotalDocumentCount(const QString& folder, const QStringList& names)
             total += reader.readHeader().DocumentCount;
         } catch (const std::exception& e) {
             WriteLog(QStringLiteral("Во время подсчета общего количества записей файлов произошла ошибка: ") +
-                     QString::fromLocal8Bit(e.what()));
+                     ErrorMessage(e));
         }
     }
     return total;
@@ -253,8 +254,8 @@ void TfrmLoadProgress::cancelQuery()
         try {
             DeleteLoadedResource(m_ctx, end.ResourceId);
         } catch (const std::exception& e) {
-            WriteLog(QString::fromLocal8Bit(e.what()));
-            ShowErrorText(QString::fromLocal8Bit(e.what()));
+            WriteLog(ErrorMessage(e));
+            ShowErrorText(ErrorMessage(e));
         }
     }
     m_thread.reset();

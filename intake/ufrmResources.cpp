@@ -152,7 +152,7 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, p
         if (CleanUpNonLoadedResources(m_ctx) < 0)
             WriteLog(QStringLiteral("Идёт загрузка ресурса: удаление незавершённых загрузок пропущено"));
     } catch (const std::exception& e) {
-        WriteLog(QString::fromUtf8(e.what()));
+        WriteLog(ErrorMessage(e));
     }
     FillResourceTree();
     TableName = QStringLiteral("CONTENTS_TBL");

@@ -12,7 +12,7 @@ struct TNhiColumn
     int chars;
 };
 
-// The list of a reference book over one of the main window's shared data sets: its caption and columns,
+// The list of a reference book over one of the program's shared book data sets: its caption and columns,
 // the base's creation steps run. A book that is edited then makes its editor (a child of the list, freed
 // with it) and names its table with SetEditForm.
 class TfrmNhiBook : public TfrmGrid

@@ -6,9 +6,9 @@
 
 #include <QFormLayout>
 
-TfrmNhiBookCard::TfrmNhiBookCard(QWidget* owner, bool noCliches, fb::DataSet& dataSet, const char* name,
-                                 const QString& caption)
-    : TfrmEditRecordForm(owner, noCliches, dataSet), m_form(new QFormLayout(pnlPanel()))
+TfrmNhiBookCard::TfrmNhiBookCard(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet,
+                                 const char* name, const QString& caption)
+    : TfrmEditRecordForm(ctx, owner, noCliches, dataSet), m_form(new QFormLayout(pnlPanel()))
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);

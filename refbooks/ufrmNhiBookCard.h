@@ -15,7 +15,7 @@ class TfrmNhiBookCard : public TfrmEditRecordForm
     Q_OBJECT
 protected:
     // name: the card's object name, the section of its tooltips.
-    TfrmNhiBookCard(QWidget* owner, bool noCliches, fb::DataSet& dataSet, const char* name,
+    TfrmNhiBookCard(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet, const char* name,
                     const QString& caption);
 
     grid::DbLineEdit* AddEdit(const char* objectName, const char* field, const QString& label);

@@ -6,5 +6,5 @@ class TfrmNhiKBK : public TfrmNhiBookCard
 {
     Q_OBJECT
 public:
-    TfrmNhiKBK(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+    TfrmNhiKBK(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet);
 };

@@ -15,7 +15,7 @@ TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
                   },
                   parent)
 {
-    SetEditForm(new TfrmNhiKBK(this, false, dataSet), QStringLiteral("KBK_TBL"));
+    SetEditForm(new TfrmNhiKBK(&ctx, this, false, dataSet), QStringLiteral("KBK_TBL"));
     // The percents of a code open with their own book; until then the command is shown disabled.
     auto* actPercents = new QAction(QStringLiteral("Проценты"), this);
     actPercents->setObjectName(QStringLiteral("actPercents"));

@@ -44,7 +44,7 @@ bool sameId(const fb::Value& a, const fb::Value& b)
 } // namespace
 
 TfrmNhiOKTMO::TfrmNhiOKTMO(TDbContext& ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet)
-    : TfrmEditRecordForm(owner, noCliches, dataSet), m_ctx(ctx)
+    : TfrmEditRecordForm(&ctx, owner, noCliches, dataSet), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmNhiOKTMO"));
     setWindowTitle(QStringLiteral("Муниципальное образование"));

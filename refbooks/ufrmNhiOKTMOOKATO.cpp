@@ -8,7 +8,7 @@
 #include <QMessageBox>
 
 TfrmNhiOKTMOOKATO::TfrmNhiOKTMOOKATO(TDbContext& ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet)
-    : TfrmEditRecordForm(owner, noCliches, dataSet), m_ctx(ctx)
+    : TfrmEditRecordForm(&ctx, owner, noCliches, dataSet), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmNhiOKTMOOKATO"));
     setWindowTitle(QStringLiteral("Населённый пункт"));

@@ -3,7 +3,7 @@
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uVetlanApplication.h"
-#include "core/ufrmVetlanMain.h"
+#include "core/uVetlanState.h"
 #include "platform/grid/DataGrid.h"
 #include "refbooks/uOKATOs.h"
 #include "refbooks/uOKTMORules.h"
@@ -25,13 +25,13 @@ bool askWarning(QWidget* parent, const QString& question)
 
 } // namespace
 
-TfrmNhiOKTMOs::TfrmNhiOKTMOs(TDbContext& ctx, fb::DataSet& oktmo, QWidget* parent)
-    : TfrmGrid(ctx, parent, TDeferCreate{})
+TfrmNhiOKTMOs::TfrmNhiOKTMOs(TVetlanState& state, QWidget* parent)
+    : TfrmGrid(state.ctx, parent, TDeferCreate{}), m_login(state.login)
 {
     setObjectName(QStringLiteral("frmNhiOKTMOs"));
     setWindowTitle(
         QStringLiteral("Общероссийский классификатор территорий муниципальных образований (ОКТМО)"));
-    BindDataSet(oktmo);
+    BindDataSet(state.books.fibdsNhiOKTMO);
     const std::pair<const char*, const char*> columns[] = {
         {"OKTMO_CODE", "Код по ОКТМО"},
         {"KTMOV_CODE", "Код по КТМОВ"},
@@ -57,9 +57,9 @@ TfrmNhiOKTMOs::TfrmNhiOKTMOs(TDbContext& ctx, fb::DataSet& oktmo, QWidget* paren
     for (int i = 0; i < static_cast<int>(std::size(widths)); ++i)
         grid()->setShownColumnWidth(i, widths[i]);
     grid()->setColumnVisible(grid()->columnOfField(QStringLiteral("FIN_OKATO_CODE")), false);
-    SetUpOKATODataSet(ctx, fibdsOKATO);
+    SetUpOKATODataSet(state.ctx, fibdsOKATO);
 
-    EditForm = new TfrmNhiOKTMO(ctx, this, false, oktmo);
+    EditForm = new TfrmNhiOKTMO(state.ctx, this, false, state.books.fibdsNhiOKTMO);
     TableName = QStringLiteral("BUDGET_RECIPIENT_TBL");
 
     const auto add = [this](const char* name, const QString& text, void (TfrmNhiOKTMOs::*step)()) {
@@ -126,7 +126,7 @@ void TfrmNhiOKTMOs::actDeactivateExcessiveExecute()
                         .arg(code)))
         return;
     ExecNamedQueryOnce(m_ctx, QStringLiteral("DeactivateExcessiveOKTMO"),
-                       {DeactivationPattern(MunicipalityLevel, code)});
+                       {DeactivationPattern(m_login.MunicipalityLevel, code)});
     action(QStringLiteral("actRefresh"))->trigger();
 }
 

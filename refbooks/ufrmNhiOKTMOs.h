@@ -3,6 +3,8 @@
 #include "core/ufrmGrid.h"
 
 class QAction;
+struct TLoginFacts;
+class TVetlanState;
 
 // The ОКТМО book: the territories of the shared book data set, their settlements, and the deactivation
 // of every territory outside the own one (and its undoing).
@@ -10,8 +12,8 @@ class TfrmNhiOKTMOs : public TfrmGrid
 {
     Q_OBJECT
 public:
-    // oktmo: the shared book data set (not owned; it outlives the window).
-    TfrmNhiOKTMOs(TDbContext& ctx, fb::DataSet& oktmo, QWidget* parent = nullptr);
+    // Over the state's shared book; the deactivation reads the login's territory level.
+    explicit TfrmNhiOKTMOs(TVetlanState& state, QWidget* parent = nullptr);
     ~TfrmNhiOKTMOs() override;
 
     void alGridUpdate() override;
@@ -23,5 +25,6 @@ private:
     void actDeactivateExcessiveExecute();
     void actActivateExcessiveExecute();
 
+    const TLoginFacts& m_login;
     QAction *actOKATOs = nullptr, *actDeactivateExcessive = nullptr, *actActivateExcessive = nullptr;
 };

@@ -42,7 +42,7 @@ QSet<QString> OkvedSubtreeIds(const fb::DataSet& dataSet, const QString& id)
 }
 
 TfrmNhiOKVED::TfrmNhiOKVED(TDbContext& ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet)
-    : TfrmNhiBookCard(owner, noCliches, dataSet, "frmNhiOKVED",
+    : TfrmNhiBookCard(&ctx, owner, noCliches, dataSet, "frmNhiOKVED",
                       QStringLiteral("Вид экономической деятельности")),
       m_ctx(ctx)
 {

@@ -8,6 +8,6 @@ TfrmNhiTaxBenefitPayerCategories::TfrmNhiTaxBenefitPayerCategories(TDbContext& c
                   {{"CODE", "Код льготной категории", 24}, {"NAME", "Наименование льготной категории", 100}},
                   parent)
 {
-    SetEditForm(new TfrmNhiTaxBenefitPayerCategory(this, false, dataSet),
+    SetEditForm(new TfrmNhiTaxBenefitPayerCategory(&ctx, this, false, dataSet),
                 QStringLiteral("TAX_BENEFIT_PAYER_CATEGORY_TBL"));
 }

@@ -1,8 +1,8 @@
 #include "refbooks/ufrmNhiTaxBenefitPayerCategory.h"
 
-TfrmNhiTaxBenefitPayerCategory::TfrmNhiTaxBenefitPayerCategory(QWidget* owner, bool noCliches,
-                                                               fb::DataSet& dataSet)
-    : TfrmNhiBookCard(owner, noCliches, dataSet, "frmNhiTaxBenefitPayerCategory",
+TfrmNhiTaxBenefitPayerCategory::TfrmNhiTaxBenefitPayerCategory(TDbContext* ctx, QWidget* owner,
+                                                               bool noCliches, fb::DataSet& dataSet)
+    : TfrmNhiBookCard(ctx, owner, noCliches, dataSet, "frmNhiTaxBenefitPayerCategory",
                       QStringLiteral("Льготная категория налогоплательщика"))
 {
     AddEdit("edtCode", "CODE", QStringLiteral("Код льготной категории"));

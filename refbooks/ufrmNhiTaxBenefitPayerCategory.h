@@ -6,5 +6,5 @@ class TfrmNhiTaxBenefitPayerCategory : public TfrmNhiBookCard
 {
     Q_OBJECT
 public:
-    TfrmNhiTaxBenefitPayerCategory(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+    TfrmNhiTaxBenefitPayerCategory(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet);
 };

@@ -9,5 +9,6 @@ TfrmNhiTaxPayerCategories::TfrmNhiTaxPayerCategories(TDbContext& ctx, fb::DataSe
                    {"IS_ACTIVE", "Действует", 10}},
                   parent)
 {
-    SetEditForm(new TfrmNhiTaxpayerCategory(this, false, dataSet), QStringLiteral("TAXPAYER_CATEGORY_TBL"));
+    SetEditForm(new TfrmNhiTaxpayerCategory(&ctx, this, false, dataSet),
+                QStringLiteral("TAXPAYER_CATEGORY_TBL"));
 }

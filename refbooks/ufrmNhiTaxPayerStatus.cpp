@@ -1,7 +1,8 @@
 #include "refbooks/ufrmNhiTaxPayerStatus.h"
 
-TfrmNhiTaxPayerStatus::TfrmNhiTaxPayerStatus(QWidget* owner, bool noCliches, fb::DataSet& dataSet)
-    : TfrmNhiBookCard(owner, noCliches, dataSet, "frmNhiTaxPayerStatus",
+TfrmNhiTaxPayerStatus::TfrmNhiTaxPayerStatus(TDbContext* ctx, QWidget* owner, bool noCliches,
+                                             fb::DataSet& dataSet)
+    : TfrmNhiBookCard(ctx, owner, noCliches, dataSet, "frmNhiTaxPayerStatus",
                       QStringLiteral("Статус налогоплательщика"))
 {
     AddEdit("edtCode", "CODE", QStringLiteral("Код статуса"));

@@ -6,5 +6,5 @@ class TfrmNhiTaxPayerStatus : public TfrmNhiBookCard
 {
     Q_OBJECT
 public:
-    TfrmNhiTaxPayerStatus(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+    TfrmNhiTaxPayerStatus(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet);
 };

@@ -9,5 +9,5 @@ TfrmNhiTaxPayerStatuses::TfrmNhiTaxPayerStatuses(TDbContext& ctx, fb::DataSet& d
                    {"IS_ACTIVE", "Действует", 10}},
                   parent)
 {
-    SetEditForm(new TfrmNhiTaxPayerStatus(this, false, dataSet), QStringLiteral("TAXPAYER_STATUS_TBL"));
+    SetEditForm(new TfrmNhiTaxPayerStatus(&ctx, this, false, dataSet), QStringLiteral("TAXPAYER_STATUS_TBL"));
 }

@@ -6,5 +6,5 @@ class TfrmNhiTaxType : public TfrmNhiBookCard
 {
     Q_OBJECT
 public:
-    TfrmNhiTaxType(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+    TfrmNhiTaxType(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet);
 };

@@ -6,5 +6,5 @@ TfrmNhiTaxTypes::TfrmNhiTaxTypes(TDbContext& ctx, fb::DataSet& dataSet, QWidget*
     : TfrmNhiBook(ctx, dataSet, QStringLiteral("Справочник видов налога"),
                   {{"CODE", "Код вида налога", 18}, {"NAME", "Наименование вида налога", 100}}, parent)
 {
-    SetEditForm(new TfrmNhiTaxType(this, false, dataSet), QStringLiteral("TAX_TYPE_TBL"));
+    SetEditForm(new TfrmNhiTaxType(&ctx, this, false, dataSet), QStringLiteral("TAX_TYPE_TBL"));
 }

@@ -1,7 +1,8 @@
 #include "refbooks/ufrmNhiTaxpayerCategory.h"
 
-TfrmNhiTaxpayerCategory::TfrmNhiTaxpayerCategory(QWidget* owner, bool noCliches, fb::DataSet& dataSet)
-    : TfrmNhiBookCard(owner, noCliches, dataSet, "frmNhiTaxpayerCategory",
+TfrmNhiTaxpayerCategory::TfrmNhiTaxpayerCategory(TDbContext* ctx, QWidget* owner, bool noCliches,
+                                                 fb::DataSet& dataSet)
+    : TfrmNhiBookCard(ctx, owner, noCliches, dataSet, "frmNhiTaxpayerCategory",
                       QStringLiteral("Категория налогоплательщика"))
 {
     AddEdit("edtCode", "CODE", QStringLiteral("Код категории"));

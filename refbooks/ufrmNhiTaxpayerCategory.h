@@ -6,5 +6,5 @@ class TfrmNhiTaxpayerCategory : public TfrmNhiBookCard
 {
     Q_OBJECT
 public:
-    TfrmNhiTaxpayerCategory(QWidget* owner, bool noCliches, fb::DataSet& dataSet);
+    TfrmNhiTaxpayerCategory(TDbContext* ctx, QWidget* owner, bool noCliches, fb::DataSet& dataSet);
 };

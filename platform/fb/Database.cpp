@@ -187,8 +187,9 @@ DatabaseInfo Database::info()
     std::lock_guard lock(m_core->mutex);
     if (!m_core->connected())
         detail::misuse(QStringLiteral("database info"), QStringLiteral("The database is not connected"));
-    const unsigned char items[] = {isc_info_firebird_version, isc_info_ods_version,
-                                   isc_info_ods_minor_version, isc_info_page_size, isc_info_end};
+    const unsigned char items[] = {isc_info_firebird_version,  isc_info_ods_version,
+                                   isc_info_ods_minor_version, isc_info_page_size,
+                                   isc_info_attachment_id,     isc_info_end};
     unsigned char buffer[1024];
     Status st(*m_core->client);
     m_core->attachment->getInfo(&st, sizeof items, items, sizeof buffer, buffer);
@@ -205,7 +206,7 @@ DatabaseInfo Database::info()
         if (p + length > end)
             break;
         auto number = [&] {
-            int v = 0;
+            std::int64_t v = 0;
             for (int i = length - 1; i >= 0; --i)
                 v = (v << 8) | p[i];
             return v;
@@ -217,13 +218,16 @@ DatabaseInfo Database::info()
                 info.serverVersion = QString::fromLatin1(reinterpret_cast<const char*>(p + 2), p[1]);
             break;
         case isc_info_ods_version:
-            info.odsMajor = number();
+            info.odsMajor = static_cast<int>(number());
             break;
         case isc_info_ods_minor_version:
-            info.odsMinor = number();
+            info.odsMinor = static_cast<int>(number());
             break;
         case isc_info_page_size:
-            info.pageSize = number();
+            info.pageSize = static_cast<int>(number());
+            break;
+        case isc_info_attachment_id:
+            info.attachmentId = number();
             break;
         default:
             break;

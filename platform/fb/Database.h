@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,8 @@ struct DatabaseInfo
     int odsMinor = 0;
     int pageSize = 0;
     bool remote = false;
+    // The server's number of this attachment: CURRENT_CONNECTION, MON$ATTACHMENT_ID.
+    std::int64_t attachmentId = 0;
 };
 
 struct ConnectParams

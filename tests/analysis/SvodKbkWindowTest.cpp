@@ -11,6 +11,7 @@
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLookupCombo.h"
@@ -148,11 +149,12 @@ TEST(SvodKbkEntries, EachEntryAsksWhatIsMissingAndTakesItsDefaults)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.label);
-        TAnswers answers;
+        TSvodQuestions questions;
+        TAnswers answers(questions);
         answers.resource = c.answerResource;
         answers.kbk = c.answerKbk;
         answers.district = c.answerDistrict;
-        const auto opened = AskSvodKbkOpening(c.entry, c.resource, c.kbk, c.oktmo, c.group, own);
+        const auto opened = AskSvodKbkOpening(questions, c.entry, c.resource, c.kbk, c.oktmo, c.group, own);
         EXPECT_EQ(answers.asked, c.asked);
         ASSERT_EQ(opened.has_value(), c.opened.has_value());
         if (opened) {
@@ -260,8 +262,9 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
 // Each drill-down opens the summary window again, with its caption and the filters of the row.
 TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
 {
-    ShowSvodKBK(QStringLiteral("SvodChargeEnterKBK"), QStringLiteral("Бюджетная классификация - свод по КБК"),
-                s_resource, QStringLiteral("65 601 000"));
+    ShowSvodKBK(state, QStringLiteral("SvodChargeEnterKBK"),
+                QStringLiteral("Бюджетная классификация - свод по КБК"), s_resource,
+                QStringLiteral("65 601 000"));
     TfrmSvodKBK* top = activeSvod();
     ASSERT_NE(top, nullptr);
     ASSERT_GT(top->dsGrid.rowCount(), 0);
@@ -295,7 +298,7 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
     };
     for (const TDrill& d : drills) {
         SCOPED_TRACE(d.action);
-        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().front());
+        state.mdiArea->setActiveSubWindow(state.mdiArea->subWindowList().front());
         top->alGridUpdate();
         QAction* a = top->action(QString::fromLatin1(d.action));
         ASSERT_TRUE(a->isVisible() && a->isEnabled());
@@ -373,8 +376,8 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
     EXPECT_EQ(activeSvod()->Filters().OkvedGroup, okvedClass);
     EXPECT_GT(activeSvod()->dsGrid.rowCount(), 0);
 
-    main.mdiArea()->setActiveSubWindow(
-        main.mdiArea()->subWindowList().at(main.mdiArea()->subWindowList().size() - 3));
+    state.mdiArea->setActiveSubWindow(
+        state.mdiArea->subWindowList().at(state.mdiArea->subWindowList().size() - 3));
     sections->action(QStringLiteral("actSvodChargeEnterKBK_OKVED_R"))->trigger();
     TfrmSvodKBK* codes = activeSvod();
     EXPECT_EQ(codes->QueryName(), QStringLiteral("SvodChargeEnterKBK_OKVED_R"));
@@ -390,7 +393,7 @@ TEST_F(SvodKbkWindowTest, TheDrillDownsOpenTheirSummariesWithTheRowsFilters)
 TEST_F(SvodKbkWindowTest, AKbkTheBookLacksIsToldAndShowsNoRows)
 {
     ErrorBoxCloser boxes;
-    ShowSvodMRGO_KBK(QStringLiteral("SvodChargeEnterMRGO_KBK"), QStringLiteral("Выборка"), s_resource,
+    ShowSvodMRGO_KBK(state, QStringLiteral("SvodChargeEnterMRGO_KBK"), QStringLiteral("Выборка"), s_resource,
                      QStringLiteral("F00D0000000000000000000000000000"));
     TfrmSvodKBK* w = activeSvod();
     ASSERT_NE(w, nullptr);
@@ -458,7 +461,7 @@ TEST_F(SvodKbkWindowTest, ASummaryWindowDeclaredOnTheBaseOpensPrintsAndDrillsDow
                      .SeparatorBefore = true}};
     d.Params = SvodKbkParams;
     const QString caption = QStringLiteral("По районам");
-    auto* w = new TfrmSvod(main.ctx, nullptr, d, {s_resource, kbkId, QStringLiteral("65 601 000"), {}},
+    auto* w = new TfrmSvod(state, nullptr, d, {s_resource, kbkId, QStringLiteral("65 601 000"), {}},
                            QStringLiteral("SvodChargeEnterMRGO_KBK"), caption);
     // The drop-downs show the code and the name, the name editor the chosen row's name; the summary waits.
     EXPECT_FALSE(w->fibdsSvod.isActive());
@@ -478,7 +481,7 @@ TEST_F(SvodKbkWindowTest, ASummaryWindowDeclaredOnTheBaseOpensPrintsAndDrillsDow
                                         "OKTMO_CODE like '__ ___ 000' and not OKTMO_CODE like '__ _00 ___'"))
                   .toInt64());
 
-    main.ShowMdiChild(w);
+    state.ShowMdiChild(w);
     w->Open();
     ASSERT_GT(w->dsGrid.rowCount(), 0);
     EXPECT_TRUE(w->stbPanel1->text().startsWith(QStringLiteral("Время подготовки свода: ")));
@@ -506,10 +509,10 @@ TEST_F(SvodKbkWindowTest, ASummaryWindowDeclaredOnTheBaseOpensPrintsAndDrillsDow
     EXPECT_FALSE(again->isEnabled());
     EXPECT_TRUE(districtKbk->isVisible());
     ASSERT_TRUE(districtKbk->isEnabled());
-    MunicipalityLevel = 1;
+    state.login.MunicipalityLevel = 1;
     w->alGridUpdate();
     EXPECT_FALSE(again->isVisible());
-    MunicipalityLevel = 0;
+    state.login.MunicipalityLevel = 0;
     EXPECT_TRUE(w->gridPopupMenu()->actions().contains(districtKbk));
 
     const QString rowDistrict = w->rowText(districtColumn);
@@ -527,7 +530,7 @@ TEST_F(SvodKbkWindowTest, ASummaryWindowDeclaredOnTheBaseOpensPrintsAndDrillsDow
     w->action(QStringLiteral("actRefresh"))->trigger();
     EXPECT_EQ(w->Filters().OktmoCode, rowDistrict);
     EXPECT_FALSE(w->stbPanel1->text().isEmpty());
-    QFile broken(main.ctx.queryDir() + QStringLiteral("SvodChargeEnterMRGO_KBK_s.sql"));
+    QFile broken(state.ctx.queryDir() + QStringLiteral("SvodChargeEnterMRGO_KBK_s.sql"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("not a query");
     broken.close();

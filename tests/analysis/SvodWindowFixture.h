@@ -8,6 +8,7 @@
 #include "analysis/uSvods.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
@@ -23,7 +24,7 @@ struct TAnswers
 {
     QString resource, kbk, district, okved;
     QStringList asked;
-    TAnswers()
+    explicit TAnswers(TSvodQuestions& questions)
     {
         const auto answer = [this](const char* question, QString TAnswers::*value) {
             return [this, question, value] {
@@ -31,8 +32,8 @@ struct TAnswers
                 return this->*value;
             };
         };
-        SvodQuestions() = {answer("resource", &TAnswers::resource), answer("kbk", &TAnswers::kbk),
-                           answer("district", &TAnswers::district), answer("okved", &TAnswers::okved)};
+        questions = {answer("resource", &TAnswers::resource), answer("kbk", &TAnswers::kbk),
+                     answer("district", &TAnswers::district), answer("okved", &TAnswers::okved)};
     }
 };
 
@@ -67,31 +68,32 @@ protected:
     void SetUp() override
     {
         VetlanDbFixture::SetUp();
-        main.ctx.appPath = ctx.appPath;
-        QDir(main.ctx.queryDir()).removeRecursively();
-        CopyInstalledQueries(main.ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(main.ctx));
+        state.ctx.appPath = ctx.appPath;
+        QDir(state.ctx.queryDir()).removeRecursively();
+        CopyInstalledQueries(state.ctx.appPath);
+        ASSERT_TRUE(InstallSqlDecryptor(state.ctx));
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        main.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        BindSvodKbkActions(main);
+        state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        main.BindMenu(SvodKbkMenuRows(state));
         main.resize(1200, 800);
         main.show();
     }
     void TearDown() override
     {
-        main.mdiArea()->closeAllSubWindows();
+        state.mdiArea->closeAllSubWindows();
         SetLogFileName({});
     }
 
     // The active summary window when it is of that class.
     template <class T = TWindow> T* activeSvod() const
     {
-        QMdiSubWindow* sub = main.mdiArea()->currentSubWindow();
+        QMdiSubWindow* sub = state.mdiArea->currentSubWindow();
         return sub ? qobject_cast<T*>(sub->widget()) : nullptr;
     }
 
     static inline std::unique_ptr<QTemporaryDir> s_work;
     static inline QString s_resource;
-    TfrmVetlanMain main;
-    TAnswers answers;
+    TVetlanState state;
+    TfrmVetlanMain main{state};
+    TAnswers answers{state.svodQuestions};
 };

@@ -81,10 +81,11 @@ TEST(SvodEntries, TheOtherEntriesAskWhatIsMissing)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.label);
-        TAnswers answers;
+        TSvodQuestions questions;
+        TAnswers answers(questions);
         answers.resource = c.answerResource;
         answers.district = c.answerDistrict;
-        const std::optional<TSvodOpening> opened = AskSvodOpening(c.entry, c.given, own);
+        const std::optional<TSvodOpening> opened = AskSvodOpening(questions, c.entry, c.given, own);
         EXPECT_EQ(answers.asked, c.asked);
         ASSERT_EQ(opened.has_value(), c.opened.has_value());
         if (opened)
@@ -183,7 +184,7 @@ TEST_F(SvodOktmoWindowTest, TheMenuOpensTheRuralSettlementsOfTheDistrictAsked)
 // The drill-downs by level, with the row's КБК and district or the window's own district.
 TEST_F(SvodOktmoWindowTest, TheDrillDownsOpenTheSummariesByKbkOfTheirKind)
 {
-    ShowSvodOKTMO(QStringLiteral("SvodMonitoringSP"), QStringLiteral("Поселения"), s_resource,
+    ShowSvodOKTMO(state, QStringLiteral("SvodMonitoringSP"), QStringLiteral("Поселения"), s_resource,
                   QStringLiteral("65 601 000"));
     TfrmSvodOKTMO* w = activeSvod();
     ASSERT_NE(w, nullptr);
@@ -197,7 +198,7 @@ TEST_F(SvodOktmoWindowTest, TheDrillDownsOpenTheSummariesByKbkOfTheirKind)
     // Every drill-down of the table, at each level; none is its own query.
     for (int level : {0, 1, 2}) {
         SCOPED_TRACE(level);
-        MunicipalityLevel = level;
+        state.login.MunicipalityLevel = level;
         w->alGridUpdate();
         for (const TSvodDrillDown& row : SvodOktmoDrillDowns()) {
             SCOPED_TRACE(row.Action.toStdString());
@@ -210,7 +211,7 @@ TEST_F(SvodOktmoWindowTest, TheDrillDownsOpenTheSummariesByKbkOfTheirKind)
             EXPECT_EQ(a->isEnabled(), a->isVisible()); // a hidden action is never enabled
         }
     }
-    MunicipalityLevel = 0;
+    state.login.MunicipalityLevel = 0;
     w->alGridUpdate();
 
     // The window's district has its ten characters; one shorter gives way to the row's.
@@ -220,9 +221,9 @@ TEST_F(SvodOktmoWindowTest, TheDrillDownsOpenTheSummariesByKbkOfTheirKind)
                 return row.Args(from);
         return TSvodFilters{};
     };
-    auto* shortCode = new TfrmSvodOKTMO(main.ctx, nullptr, s_resource, QStringLiteral("65 601"),
+    auto* shortCode = new TfrmSvodOKTMO(state, nullptr, s_resource, QStringLiteral("65 601"),
                                         QStringLiteral("SvodMonitoringSP"), QStringLiteral("Поселения"));
-    main.ShowMdiChild(shortCode);
+    state.ShowMdiChild(shortCode);
     shortCode->Open();
     ASSERT_GT(shortCode->dsGrid.rowCount(), 0);
     shortCode->dsGrid.setCurrentPosition(0);
@@ -251,7 +252,7 @@ TEST_F(SvodOktmoWindowTest, TheDrillDownsOpenTheSummariesByKbkOfTheirKind)
     };
     for (const TDrill& d : drills) {
         SCOPED_TRACE(d.action);
-        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().front());
+        state.mdiArea->setActiveSubWindow(state.mdiArea->subWindowList().front());
         w->dsGrid.setCurrentPosition(0);
         w->alGridUpdate();
         w->action(QString::fromLatin1(d.action))->trigger();
@@ -315,9 +316,10 @@ TEST(SvodEntries, TheWindowsByTaxpayersTakeTheSettingsTerritory)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.label);
-        TAnswers answers;
+        TSvodQuestions questions;
+        TAnswers answers(questions);
         answers.resource = c.answerResource;
-        const std::optional<TSvodOpening> opened = AskSvodOpening(c.entry, c.given, own);
+        const std::optional<TSvodOpening> opened = AskSvodOpening(questions, c.entry, c.given, own);
         EXPECT_EQ(answers.asked, c.asked);
         ASSERT_EQ(opened.has_value(), c.opened.has_value());
         if (opened) {
@@ -327,9 +329,10 @@ TEST(SvodEntries, TheWindowsByTaxpayersTakeTheSettingsTerritory)
         }
     }
     // An empty setting leaves the territory off.
-    TAnswers answers;
-    EXPECT_TRUE(
-        AskSvodOpening(TSvodEntry::ShowSvodCategory, {.ResourceId = R}, {})->Filters.OktmoCode.isEmpty());
+    TSvodQuestions questions;
+    TAnswers answers(questions);
+    EXPECT_TRUE(AskSvodOpening(questions, TSvodEntry::ShowSvodCategory, {.ResourceId = R}, {})
+                    ->Filters.OktmoCode.isEmpty());
 }
 
 using SvodStatusWindowTest = SvodWindowTest<TfrmSvodStatus>;
@@ -408,8 +411,8 @@ TEST_F(SvodStatusWindowTest, TheMenuOpensTheStatusesAndARowDrillsDownToItsOwn)
 
     // Without a status of its own the sections' class drill-down stays off; a status chosen in its
     // drop-down replaces the window's at the refresh.
-    ShowSvodStatus(QStringLiteral("SvodStatus_MO_R_OKVED_Full"), QStringLiteral("Разделы"), s_resource, true,
-                   QStringLiteral("65 601 000"), {}, {});
+    ShowSvodStatus(state, QStringLiteral("SvodStatus_MO_R_OKVED_Full"), QStringLiteral("Разделы"), s_resource,
+                   true, QStringLiteral("65 601 000"), {}, {});
     TfrmSvodStatus* noStatus = activeSvod();
     ASSERT_TRUE(GoToRow(*noStatus, QStringLiteral("Раздел ОКВЭД"), QStringLiteral("A")));
     EXPECT_TRUE(noStatus->action(QStringLiteral("actSvodStatus_MO_OKVEDSubField_Full"))->isVisible());
@@ -448,8 +451,8 @@ TEST_F(SvodStatusWindowTest, AFixedTerritoryStaysOverRefreshes)
 // it.
 TEST_F(SvodStatusWindowTest, ACodeTheBookLacksOpensWithoutTheFilterAndIsLogged)
 {
-    ShowSvodStatus(QStringLiteral("SvodStatus_MO_Full"), QStringLiteral("Статусы"), s_resource, true, {}, {},
-                   {});
+    ShowSvodStatus(state, QStringLiteral("SvodStatus_MO_Full"), QStringLiteral("Статусы"), s_resource, true,
+                   {}, {}, {});
     TfrmSvodStatus* all = activeSvod();
     ASSERT_TRUE(GoToRow(*all, QStringLiteral("Код статуса"), QStringLiteral("2")));
     execSql(QStringLiteral("update TAXPAYER_STATUS_TBL set CODE = '2-old' where CODE = '2'"));
@@ -553,9 +556,10 @@ TEST(SvodEntries, TheWindowByOkvedAsksItsCodeOnlyWhenItHasNoGroup)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.label);
-        TAnswers answers;
+        TSvodQuestions questions;
+        TAnswers answers(questions);
         answers.okved = c.answerOkved;
-        const std::optional<TSvodOpening> opened = AskSvodOpening(c.entry, c.given, own);
+        const std::optional<TSvodOpening> opened = AskSvodOpening(questions, c.entry, c.given, own);
         EXPECT_EQ(answers.asked, c.asked);
         ASSERT_EQ(opened.has_value(), c.opened.has_value());
         if (opened) {
@@ -620,11 +624,11 @@ TEST_F(SvodOkvedWindowTest, TheSectionsLeadToASectionsSelectionsAndItsClasses)
         EXPECT_TRUE(a->isVisible() && a->isEnabled()) << name;
     }
     EXPECT_FALSE(sections->action(QStringLiteral("actSvodOKVEDSubFieldByKBK"))->isVisible());
-    MunicipalityLevel = 1;
+    state.login.MunicipalityLevel = 1;
     sections->alGridUpdate();
     EXPECT_FALSE(sections->action(QStringLiteral("actSvodOKVEDFieldByMRGO"))->isVisible());
     EXPECT_FALSE(sections->action(QStringLiteral("actSvodChargeEnterOKVED_MRGO"))->isVisible());
-    MunicipalityLevel = 0;
+    state.login.MunicipalityLevel = 0;
     sections->alGridUpdate();
     SaveScreenshot(main, QStringLiteral("svod-okved.png"));
 
@@ -639,7 +643,7 @@ TEST_F(SvodOkvedWindowTest, TheSectionsLeadToASectionsSelectionsAndItsClasses)
     EXPECT_EQ(byDistricts->Level, 1);
     EXPECT_GT(byDistricts->dsGrid.rowCount(), 0);
 
-    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().front());
+    state.mdiArea->setActiveSubWindow(state.mdiArea->subWindowList().front());
     sections->action(QStringLiteral("actSvodChargeEnterOKVEDSubField"))->trigger();
     TfrmSvodOKVED* classes = activeSvod();
     EXPECT_EQ(classes->windowTitle(),
@@ -670,7 +674,7 @@ TEST_F(SvodOkvedWindowTest, TheSectionsLeadToASectionsSelectionsAndItsClasses)
 // One code by КБК: the window's code, else the row's, else the entry asks.
 TEST_F(SvodOkvedWindowTest, OneCodeIsTheWindowsTheRowsOrAsked)
 {
-    ShowSvodOKVED(QStringLiteral("SvodChargeEnterOKVED"), QStringLiteral("Коды"), s_resource, {}, {});
+    ShowSvodOKVED(state, QStringLiteral("SvodChargeEnterOKVED"), QStringLiteral("Коды"), s_resource, {}, {});
     TfrmSvodOKVED* codes = activeSvod();
     ASSERT_TRUE(GoToRow(*codes, QStringLiteral("ОКВЭД"), QStringLiteral("10.71")));
     codes->action(QStringLiteral("actSvodChargeEnterOKVED_KBK"))->trigger();
@@ -685,7 +689,8 @@ TEST_F(SvodOkvedWindowTest, OneCodeIsTheWindowsTheRowsOrAsked)
     EXPECT_TRUE(answers.asked.isEmpty());
     ASSERT_GT(one->dsGrid.rowCount(), 0);
 
-    ShowSvodOKVED(QStringLiteral("SvodChargeEnterR_OKVED"), QStringLiteral("Разделы"), s_resource, {}, {});
+    ShowSvodOKVED(state, QStringLiteral("SvodChargeEnterR_OKVED"), QStringLiteral("Разделы"), s_resource, {},
+                  {});
     answers.okved = QStringLiteral("47.11");
     activeSvod()->action(QStringLiteral("actSvodChargeEnterOKVED_KBK"))->trigger();
     EXPECT_EQ(answers.asked, QStringList{QStringLiteral("okved")});
@@ -721,7 +726,7 @@ TEST_F(SvodSimpleWindowTest, EveryMenuSummaryOpensItsWindowWithItsCaption)
         EXPECT_EQ(w->QueryName(), row.Opens.Query);
         EXPECT_EQ(w->Filters().ResourceId, s_resource);
         EXPECT_TRUE(w->fibdsSvod.isActive());
-        main.mdiArea()->closeAllSubWindows();
+        state.mdiArea->closeAllSubWindows();
     }
 }
 

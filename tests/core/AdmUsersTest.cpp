@@ -8,6 +8,7 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmAdmUser.h"
 #include "core/ufrmAdmUsers.h"
 #include "core/ufrmLogin.h"
@@ -462,8 +463,10 @@ TEST(AdmUsersOwnPasswordTest, TheServicesFollowTheAdministratorsNewPassword)
     const QString name = QStringLiteral("localhost/%1:%2").arg(server.port()).arg(database);
     ASSERT_TRUE(text::IniFile(appPath + QStringLiteral("DB.ini")).writeString(u"DB", u"Path", name));
 
-    TfrmVetlanMain main;
-    main.ctx.appPath = appPath;
+    TVetlanState state;
+
+    TfrmVetlanMain main(state);
+    state.ctx.appPath = appPath;
     main.splashMilliseconds = 0;
     QTimer typist;
     typist.setInterval(20);
@@ -480,14 +483,14 @@ TEST(AdmUsersOwnPasswordTest, TheServicesFollowTheAdministratorsNewPassword)
     typist.stop();
     EXPECT_TRUE(main.findChild<QMenu*>(QStringLiteral("miAdmin"))->menuAction()->isVisible());
     EXPECT_TRUE(main.menuAction(QStringLiteral("actAdminUsers"))->isVisible());
-    UpdateAdministrationActions(main);
+    main.updateActions();
     EXPECT_TRUE(main.menuAction(QStringLiteral("actAdminUsers"))->isEnabled());
 
-    actAdminUsersExecute(main);
-    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
-    auto* w = qobject_cast<TfrmAdmUsers*>(main.mdiArea()->subWindowList().constFirst()->widget());
+    actAdminUsersExecute(state);
+    ASSERT_EQ(state.mdiArea->subWindowList().size(), 1);
+    auto* w = qobject_cast<TfrmAdmUsers*>(state.mdiArea->subWindowList().constFirst()->widget());
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(main.mdiArea()->subWindowList().constFirst()->isMaximized());
+    EXPECT_TRUE(state.mdiArea->subWindowList().constFirst()->isMaximized());
     const auto setOwnPassword = [&](const QString& password) {
         ASSERT_TRUE(select(*w, QStringLiteral("SYSDBA")));
         CardPlayer player([&](TfrmAdmUser& card, int) {
@@ -499,14 +502,14 @@ TEST(AdmUsersOwnPasswordTest, TheServicesFollowTheAdministratorsNewPassword)
         ASSERT_EQ(player.shown, 1);
     };
     setOwnPassword(QStringLiteral("Changed-pw"));
-    EXPECT_EQ(main.connectParams().password, QStringLiteral("Changed-pw"));
+    EXPECT_EQ(state.login.params.password, QStringLiteral("Changed-pw"));
     EXPECT_EQ(w->fibdbUsers.password(), QStringLiteral("Changed-pw"));
     EXPECT_TRUE(listed(*w).contains(QStringLiteral("SYSDBA")));
-    EXPECT_NO_THROW(BackupDatabase(main.connectParams(), server.folder() + QStringLiteral("/after.fbk")));
+    EXPECT_NO_THROW(BackupDatabase(state.login.params, server.folder() + QStringLiteral("/after.fbk")));
     EXPECT_TRUE(QFile::exists(server.folder() + QStringLiteral("/after.fbk")));
 
     setOwnPassword(server.sysdbaPassword());
-    EXPECT_EQ(main.connectParams().password, server.sysdbaPassword());
+    EXPECT_EQ(state.login.params.password, server.sysdbaPassword());
     EXPECT_FALSE(ReadCp1251File(LogFileName()).contains(QLatin1String("Changed-pw")));
     main.close();
     SetLogFileName({});

@@ -66,7 +66,7 @@ inline void CheckBackupAndRestore(const fb::ConnectParams& params, const QString
 
     ExecSql(params, QStringLiteral("delete from PARAMETERS"));
     ASSERT_NE(RowCounts(params), before);
-    RestoreDatabase(params, fbk, false);
+    RestoreDatabase(params, fbk);
     EXPECT_EQ(RowCounts(params), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), files);
 
@@ -84,7 +84,7 @@ inline void CheckBackupAndRestore(const fb::ConnectParams& params, const QString
     const QMap<QString, qint64> changed = RowCounts(params);
     const QStringList withCut = QDir(folder).entryList(QDir::Files);
     try {
-        RestoreDatabase(params, cut, false);
+        RestoreDatabase(params, cut);
         ADD_FAILURE() << "a cut backup file was restored";
     } catch (const ERestoreFailed& e) {
         EXPECT_TRUE(e.returned());

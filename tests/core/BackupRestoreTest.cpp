@@ -1,9 +1,9 @@
 #include "BackupRestoreChecks.h"
-
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
 #include "platform/fb/Error.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +54,42 @@ TEST(BackupRestoreTest, AFailedBackupLeavesTheLastGoodOne)
     EXPECT_EQ(AutomaticBackupFile(p.params.databaseName), p.dir.filePath(QStringLiteral("999.fbk")));
 }
 
+// The new file takes the old one's place in one step; where it cannot, what stood there stays and the
+// error names the file.
+TEST(BackupRestoreTest, AReplacementThatFailsKeepsWhatStoodThere)
+{
+    ProgramDatabase p;
+    const QString target = p.dir.filePath(QStringLiteral("Taken.fbk"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    {
+        QFile inside(target + QStringLiteral("/kept.txt"));
+        ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    }
+    try {
+        BackupDatabase(p.params, target);
+        ADD_FAILURE() << "a backup was reported written in place of a folder";
+    } catch (const EVetlan& e) {
+        EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral("/kept.txt")));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".tmp")));
+}
+
+// The safety copy a failed restore leaves is a backup the user may restore: it is never overwritten by the
+// restore's own copy.
+TEST(BackupRestoreTest, TheSafetyCopyOfAFailedRestoreRestoresAsItWas)
+{
+    ProgramDatabase p;
+    const QString left = p.params.databaseName + QStringLiteral(".old");
+    const QMap<QString, qint64> before = RowCounts(p.params);
+    BackupDatabase(p.params, left);
+    ExecSql(p.params, QStringLiteral("delete from PARAMETERS"));
+    RestoreDatabase(p.params, left);
+    EXPECT_EQ(RowCounts(p.params), before);
+    EXPECT_TRUE(QFile::exists(left));
+    EXPECT_FALSE(QFile::exists(p.params.databaseName + QStringLiteral(".old2")));
+}
+
 TEST(BackupRestoreTest, OtherAttachmentsAreCounted)
 {
     ProgramDatabase p;
@@ -64,6 +100,9 @@ TEST(BackupRestoreTest, OtherAttachmentsAreCounted)
         fb::Database other;
         other.connect(p.params);
         EXPECT_EQ(OtherAttachmentCount(db), 1);
+        // A connection of the program's own windows is no other user's.
+        EXPECT_EQ(OtherAttachmentCount(db, {other.info().attachmentId}), 0);
+        EXPECT_NE(other.info().attachmentId, db.info().attachmentId);
     }
     EXPECT_EQ(OtherAttachmentCount(db), 0);
 }

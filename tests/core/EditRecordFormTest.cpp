@@ -53,7 +53,8 @@ TEST(HintToolTipTest, NeedsBothKeysAndBreaksLinesAtDoubleHashes)
 class KbkCard : public TfrmEditRecordForm
 {
 public:
-    explicit KbkCard(fb::DataSet& ds, bool noCliches = false) : TfrmEditRecordForm(nullptr, noCliches, ds)
+    KbkCard(TDbContext& ctx, fb::DataSet& ds, bool noCliches = false)
+        : TfrmEditRecordForm(&ctx, nullptr, noCliches, ds)
     {
         setObjectName(QStringLiteral("frmNhiKBK"));
         setWindowTitle(QStringLiteral("Код бюджетной классификации"));
@@ -94,7 +95,7 @@ void click(QDialog& card, const char* button)
 class EditRecordFormTest : public ProgramDbFixture
 {
 protected:
-    fb::DataSet& kbk() { return main->fibdsNhiKBK; }
+    fb::DataSet& kbk() { return state.books.fibdsNhiKBK; }
     bool locateCode(const QString& code) { return kbk().locate(QStringLiteral("CODE"), code); }
     fb::Value dbValue(const QString& column, const QString& code)
     {
@@ -149,7 +150,7 @@ TEST_F(EditRecordFormTest, SavesCancelsAndKeepsARefusedRowAsTyped)
             ASSERT_TRUE(locateCode(QString::fromUtf8(c.locate)));
             kbk().edit();
         }
-        KbkCard card(kbk());
+        KbkCard card(state.ctx, kbk());
         const int result = runCard(card, [&] {
             card.code->setText(QString::fromUtf8(c.code));
             if (c.name)
@@ -193,7 +194,7 @@ TEST_F(EditRecordFormTest, ADuplicateCodeRefusedByTheServerKeepsTheCardOpenWithT
 {
     const int rowsBefore = kbk().totalRowCount();
     kbk().append();
-    KbkCard card(kbk());
+    KbkCard card(state.ctx, kbk());
     bool openAfterRefusal = false;
     fb::Value typedCode, typedName;
     fb::DataSet::State stateAfterRefusal{};
@@ -221,7 +222,7 @@ TEST_F(EditRecordFormTest, ADuplicateCodeRefusedByTheServerKeepsTheCardOpenWithT
 class AmountsCard : public TfrmEditRecordForm
 {
 public:
-    explicit AmountsCard(fb::DataSet& ds) : TfrmEditRecordForm(nullptr, true, ds)
+    AmountsCard(TDbContext& ctx, fb::DataSet& ds) : TfrmEditRecordForm(&ctx, nullptr, true, ds)
     {
         auto* form = new QFormLayout(pnlPanel());
         date = new grid::DbDateEdit(pnlPanel());
@@ -245,16 +246,16 @@ TEST_F(EditRecordFormTest, DatesAndNumbersTakeNullsExactAmountsAndRefuseWhatThey
                            "AMOUNT numeric(18, 4), CNT integer)"));
     execSql(QStringLiteral("insert into EDITOR_TEST_TBL values ('A', '2024-03-05', 12.5, 7)"));
     fb::DataSet ds;
-    ds.setDatabase(main->ctx.fibdbVetlan);
-    ds.setTransaction(main->ctx.fibtaRead);
-    ds.setUpdateTransaction(main->ctx.fibtaWrite);
+    ds.setDatabase(state.ctx.fibdbVetlan);
+    ds.setTransaction(state.ctx.fibtaRead);
+    ds.setUpdateTransaction(state.ctx.fibtaWrite);
     ds.setSelectSql(QStringLiteral("select ID, START_DATE, AMOUNT, CNT from EDITOR_TEST_TBL"));
     ds.setUpdateTable(QStringLiteral("EDITOR_TEST_TBL"));
     ds.events.afterInsert = [](fb::DataSet& d) {
         EnsureRecordId(d);
     };
-    if (!main->ctx.fibtaRead.isActive())
-        main->ctx.fibtaRead.start();
+    if (!state.ctx.fibtaRead.isActive())
+        state.ctx.fibtaRead.start();
     ds.open();
 
     const struct
@@ -287,7 +288,7 @@ TEST_F(EditRecordFormTest, DatesAndNumbersTakeNullsExactAmountsAndRefuseWhatThey
         else
             ds.edit();
         const QString id = ds.value(QStringLiteral("ID")).toString().trimmed();
-        AmountsCard card(ds);
+        AmountsCard card(state.ctx, ds);
         MessageBoxAnswerer answerer(QMessageBox::Ok);
         bool openAfterSave = false;
         runCard(card, [&] {
@@ -326,16 +327,16 @@ TEST_F(EditRecordFormTest, ALookupListsRowsInForceWhileAListOverTheSameRowsKeeps
                            "('K1', '10000000000000000110', 'Действующий', 1)"));
     execSql(QStringLiteral("insert into KBK_TBL (ID, CODE, NAME, IS_ACTIVE) values "
                            "('K2', '20000000000000000110', 'Отмененный', 0)"));
-    main->OpenReferenceDataSets();
+    state.books.open(state.ctx);
     grid::DataView list(kbk()); // a book window over the shared rows
     const int listed = list.rowCount();
     ASSERT_EQ(listed, queryValue(QStringLiteral("select count(*) from KBK_TBL")).toInt64());
     const int inForce =
         queryValue(QStringLiteral("select count(*) from KBK_TBL where IS_ACTIVE = 1")).toInt64();
 
-    fb::DataSet& percents = main->fibdsNhiPercents;
+    fb::DataSet& percents = state.books.fibdsNhiPercents;
     percents.append();
-    TfrmEditRecordForm card(nullptr, true, percents);
+    TfrmEditRecordForm card(&state.ctx, nullptr, true, percents);
     auto* lookup = new grid::DbLookupCombo(card.pnlPanel());
     lookup->setDataField(QStringLiteral("KBK_ID"));
     lookup->setListFields(QStringLiteral("CODE;NAME"));
@@ -371,11 +372,11 @@ TEST_F(EditRecordFormTest, ClichesAndTooltipsFollowTheSettingsAndAreBuiltAnewEac
                        "edtNAME_Text=Без заголовка\r\n"));
     execSql(QStringLiteral(
         "insert into KBK_TBL (ID, CODE, NAME) values ('C1', '30000000000000000110', 'Налог')"));
-    main->OpenReferenceDataSets();
+    state.books.open(state.ctx);
     auto shown = [&](bool noCliches, QStringList& codes, QString& codeTip, QString& nameTip) {
         ASSERT_TRUE(locateCode(QStringLiteral("0")));
         kbk().edit();
-        KbkCard card(kbk(), noCliches);
+        KbkCard card(state.ctx, kbk(), noCliches);
         for (int pass = 0; pass < 2; ++pass) // shown twice: nothing doubles
             runCard(card, [&] {
                 codes = card.code->mruItems();
@@ -401,9 +402,9 @@ TEST_F(EditRecordFormTest, ClichesAndTooltipsFollowTheSettingsAndAreBuiltAnewEac
     shown(true, codes, codeTip, nameTip);
     EXPECT_TRUE(codes.isEmpty());
 
-    SetParameter(main->ctx, QStringLiteral("LOAD_CLICHES"), QStringLiteral("Клише"), QStringLiteral("STRING"),
+    SetParameter(state.ctx, QStringLiteral("LOAD_CLICHES"), QStringLiteral("Клише"), QStringLiteral("STRING"),
                  QStringLiteral("FALSE"));
-    SetParameter(main->ctx, QStringLiteral("LOAD_TOOLTIPS"), QStringLiteral("Подсказки"),
+    SetParameter(state.ctx, QStringLiteral("LOAD_TOOLTIPS"), QStringLiteral("Подсказки"),
                  QStringLiteral("STRING"), QStringLiteral("False"));
     shown(false, codes, codeTip, nameTip);
     EXPECT_TRUE(codes.isEmpty());
@@ -413,19 +414,19 @@ TEST_F(EditRecordFormTest, ClichesAndTooltipsFollowTheSettingsAndAreBuiltAnewEac
 TEST_F(EditRecordFormTest, ClichesThatCannotBeReadAreLoggedAndTheCardOpensWithoutThem)
 {
     fb::DataSet ds;
-    ds.setDatabase(main->ctx.fibdbVetlan);
-    ds.setTransaction(main->ctx.fibtaRead);
-    ds.setUpdateTransaction(main->ctx.fibtaWrite);
+    ds.setDatabase(state.ctx.fibdbVetlan);
+    ds.setTransaction(state.ctx.fibtaRead);
+    ds.setUpdateTransaction(state.ctx.fibtaWrite);
     // Cut before the sub-select's WHERE, the select no longer parses.
     ds.setSelectSql(
         QStringLiteral("select K.ID, K.CODE, K.NAME, K.IS_ACTIVE, (select count(*) from KBK_TBL X "
                        "where X.CODE < K.CODE) as N from KBK_TBL K"));
     ds.setUpdateTable(QStringLiteral("KBK_TBL"));
-    if (!main->ctx.fibtaRead.isActive())
-        main->ctx.fibtaRead.start();
+    if (!state.ctx.fibtaRead.isActive())
+        state.ctx.fibtaRead.start();
     ds.open();
     ds.edit();
-    KbkCard card(ds);
+    KbkCard card(state.ctx, ds);
     bool shown = false;
     runCard(card, [&] {
         shown = card.isVisible();

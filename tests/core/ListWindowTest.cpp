@@ -8,6 +8,7 @@
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmEditRecordForm.h"
 #include "core/ufrmErrorBox.h"
 #include "core/ufrmGrid.h"
@@ -658,16 +659,17 @@ TEST_F(ListWindowTest, AListClosedInTheMainWindowSavesItsLayoutAndGoes)
 {
     SetParameter(ctx, QStringLiteral("GRID_FORMAT"), QStringLiteral("Формат списков"),
                  QStringLiteral("integer"), QStringLiteral("2"));
-    TfrmVetlanMain main;
+    TVetlanState state;
+    TfrmVetlanMain main(state);
     main.show();
     QPointer<TfrmTestBook> w = new TfrmTestBook(ctx, kbk, true);
-    QMdiSubWindow* sub = main.ShowMdiChild(w);
+    QMdiSubWindow* sub = state.ShowMdiChild(w);
     EXPECT_TRUE(sub->isMaximized());
     w->grid()->setShownColumnWidth(w->grid()->columnOfField(QStringLiteral("NAME")), 333);
-    main.mdiArea()->closeAllSubWindows();
+    state.mdiArea->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
-    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(state.mdiArea->subWindowList().isEmpty());
     const text::IniFile ini(ctx.appPath + QStringLiteral("Grids_Layout.ini"));
     EXPECT_TRUE(ini.sectionExists(QStringLiteral("2frmTestBook.") + kCaption + QStringLiteral(".EhGrid")));
     execSql(QStringLiteral("delete from PARAMETERS where CODE = 'GRID_FORMAT'"));
@@ -678,7 +680,7 @@ TEST_F(ListWindowTest, AListClosedInTheMainWindowSavesItsLayoutAndGoes)
 TEST_F(ListWindowTest, TheRecordCardSavesOrCancelsTheRowTheListOpenedItOn)
 {
     TfrmTestBook w(ctx, kbk, false);
-    auto* card = new TfrmEditRecordForm(&w, true, kbk);
+    auto* card = new TfrmEditRecordForm(&ctx, &w, true, kbk);
     auto* name = new grid::DbLineEdit(card->pnlPanel());
     name->setObjectName(QStringLiteral("edtNAME"));
     name->setDataField(QStringLiteral("NAME"));

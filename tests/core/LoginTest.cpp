@@ -6,6 +6,7 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmErrorBox.h"
 #include "core/ufrmLogin.h"
 #include "core/ufrmVetlanMain.h"
@@ -209,8 +210,10 @@ TEST_F(ServerTest, StartUpRunsOnTheServerDatabaseThroughTheDialog)
     ASSERT_TRUE(
         text::IniFile(ctx.appPath + QStringLiteral("DB.ini")).writeString(u"DB", u"Path", remoteName()));
 
-    TfrmVetlanMain window;
-    window.ctx.appPath = ctx.appPath;
+    TVetlanState state;
+
+    TfrmVetlanMain window(state);
+    state.ctx.appPath = ctx.appPath;
     window.splashMilliseconds = 0;
     QTimer typist;
     typist.setInterval(20);
@@ -224,11 +227,11 @@ TEST_F(ServerTest, StartUpRunsOnTheServerDatabaseThroughTheDialog)
     });
     typist.start();
     ASSERT_TRUE(window.FormCreate());
-    EXPECT_TRUE(LoggedInByDialog);
-    EXPECT_EQ(window.ctx.fibdbVetlan.userName(), QStringLiteral("OPUSER"));
+    EXPECT_TRUE(state.login.LoggedInByDialog);
+    EXPECT_EQ(state.ctx.fibdbVetlan.userName(), QStringLiteral("OPUSER"));
     EXPECT_FALSE(window.findChild<QMenu*>(QStringLiteral("miAdmin"))->menuAction()->isVisible());
     EXPECT_FALSE(window.findChild<QMenu*>(QStringLiteral("miService"))->menuAction()->isVisible());
     EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
-    EXPECT_TRUE(window.fibdsNhiOKTMO.isActive());
+    EXPECT_TRUE(state.books.fibdsNhiOKTMO.isActive());
     window.close();
 }

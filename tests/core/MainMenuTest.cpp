@@ -1,3 +1,4 @@
+#include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
 
 #include <QAction>
@@ -29,7 +30,8 @@ QMenu* submenu(const QMenu* menu, const QString& title)
 // The whole menu is there from the start; what no window answers yet is disabled.
 TEST(MainMenuTest, EveryEntryIsThereAndOnlyWhatRunsIsEnabled)
 {
-    TfrmVetlanMain window;
+    TVetlanState state;
+    TfrmVetlanMain window(state);
     const auto* bar = window.findChild<QMenuBar*>(QStringLiteral("mmMainMenu"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(titles(bar->actions()),

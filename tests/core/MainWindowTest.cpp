@@ -3,10 +3,13 @@
 #include "Screenshot.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
+#include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uInstallation.h"
+#include "core/uStartup.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmLogin.h"
 #include "core/ufrmOptions.h"
 #include "core/ufrmSplashScreen.h"
@@ -286,22 +289,23 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndShowsTheTerritory)
     ASSERT_TRUE(ini.writeString(u"DB", u"Region", QStringLiteral("65 Зареченская область")));
     ASSERT_TRUE(ini.writeInteger(u"DB", u"Cleared", 0));
     {
-        TfrmVetlanMain window;
-        window.ctx.appPath = appPath();
+        TVetlanState state;
+        TfrmVetlanMain window(state);
+        state.ctx.appPath = appPath();
         window.splashMilliseconds = 0;
         ASSERT_TRUE(window.FormCreate());
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Ветлан"));
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.statusText(0), QStringLiteral("65 000 000 - Зареченская область"));
-        EXPECT_EQ(MunicipalityLevel, 0);
-        EXPECT_FALSE(LoggedInByDialog);
+        EXPECT_EQ(state.login.MunicipalityLevel, 0);
+        EXPECT_FALSE(state.login.LoggedInByDialog);
         // SYSDBA by itself: the administration without the server's accounts, and the options.
         EXPECT_TRUE(window.findChild<QMenu*>(QStringLiteral("miAdmin"))->menuAction()->isVisible());
         EXPECT_FALSE(window.menuAction(QStringLiteral("actAdminUsers"))->isVisible());
         EXPECT_TRUE(window.menuAction(QStringLiteral("actAdmBackupDB"))->isVisible());
         EXPECT_TRUE(window.findChild<QMenu*>(QStringLiteral("miService"))->menuAction()->isVisible());
-        EXPECT_TRUE(window.fibdsNhiKBK.isActive());
-        EXPECT_GT(window.fibdsNhiColumns.recordCount(), 0);
+        EXPECT_TRUE(state.books.fibdsNhiKBK.isActive());
+        EXPECT_GT(state.books.fibdsNhiColumns.recordCount(), 0);
         EXPECT_EQ(ini.readInteger(u"DB", u"Cleared", 0), 1);
         // The installation's fixed text is read whole beside the territory, at every width that has room.
         auto* fixed = window.findChild<QLabel*>(QStringLiteral("stbPanel1"));
@@ -336,8 +340,9 @@ TEST_F(StartupTest, ADamagedQueryKeyIsShownAndLoggedAndTheStartGoesOn)
     writeBytes(appPath() + QStringLiteral("SqlKey.ini"),
                "[SqlKey]\r\nExponent=AQAB\r\nModulus=not base64!\r\n");
     ErrorBoxCloser boxes;
-    TfrmVetlanMain window;
-    window.ctx.appPath = appPath();
+    TVetlanState state;
+    TfrmVetlanMain window(state);
+    state.ctx.appPath = appPath();
     window.splashMilliseconds = 0;
     ASSERT_TRUE(window.FormCreate());
     EXPECT_TRUE(window.isVisible());
@@ -366,8 +371,9 @@ TEST_F(StartupTest, WithoutATerritoryTheOptionsDialogOpensWithNoSplashOverIt)
     }
     text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
     ASSERT_TRUE(ini.writeString(u"DB", u"Path", db));
-    TfrmVetlanMain window;
-    window.ctx.appPath = appPath();
+    TVetlanState state;
+    TfrmVetlanMain window(state);
+    state.ctx.appPath = appPath();
     window.splashMilliseconds = 0;
     int dialogs = 0;
     bool splashOver = false;
@@ -380,7 +386,7 @@ TEST_F(StartupTest, WithoutATerritoryTheOptionsDialogOpensWithNoSplashOverIt)
                 for (QWidget* other : QApplication::topLevelWidgets())
                     splashOver = splashOver || (qobject_cast<TfrmSplashScreen*>(other) && other->isVisible());
                 // As if the dialog had stored the territory; it is left with Cancel.
-                SetParameter(window.ctx, QStringLiteral("OKTMO_NAME"), QStringLiteral("OKTMO_NAME"),
+                SetParameter(state.ctx, QStringLiteral("OKTMO_NAME"), QStringLiteral("OKTMO_NAME"),
                              QStringLiteral("string"), QStringLiteral("Зареченская область"));
                 options->reject();
             }
@@ -397,8 +403,9 @@ TEST_F(StartupTest, WithoutAutomaticConnectionTheLoginDialogOpensAndCancelEnds)
 {
     text::IniFile ini(appPath() + QStringLiteral("DB.ini"));
     ASSERT_TRUE(ini.writeString(u"DB", u"Path", appPath() + QStringLiteral("nowhere/none.fdb")));
-    TfrmVetlanMain window;
-    window.ctx.appPath = appPath();
+    TVetlanState state;
+    TfrmVetlanMain window(state);
+    state.ctx.appPath = appPath();
     bool asked = false;
     QTimer cancel;
     cancel.setInterval(20);
@@ -412,7 +419,7 @@ TEST_F(StartupTest, WithoutAutomaticConnectionTheLoginDialogOpensAndCancelEnds)
     cancel.start();
     EXPECT_FALSE(window.FormCreate());
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(LoggedInByDialog);
+    EXPECT_TRUE(state.login.LoggedInByDialog);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(log().contains(QStringLiteral("Automatic connection failed: ")));
 }

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmVetlanMain.h"
 
 #include <memory>
@@ -17,10 +18,10 @@ protected:
         VetlanDbFixture::SetUp();
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
         execSql(QStringLiteral("delete from PARAMETERS where CODE in ('LOAD_CLICHES', 'LOAD_TOOLTIPS')"));
-        main = std::make_unique<TfrmVetlanMain>();
-        main->ctx.appPath = ctx.appPath;
-        main->ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        main->OpenReferenceDataSets();
+        main = std::make_unique<TfrmVetlanMain>(state);
+        state.ctx.appPath = ctx.appPath;
+        state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        state.books.open(state.ctx);
     }
     void TearDown() override
     {
@@ -30,5 +31,6 @@ protected:
 
     QString log() { return ReadCp1251File(LogFileName()); }
 
+    TVetlanState state;
     std::unique_ptr<TfrmVetlanMain> main;
 };

@@ -88,7 +88,7 @@ protected:
         };
         for (const char* sql : rows)
             execSql(QString::fromUtf8(sql));
-        main->OpenReferenceDataSets();
+        state.books.open(state.ctx);
     }
 };
 
@@ -105,35 +105,38 @@ TEST_F(SelectDialogsTest, EachDialogGivesItsChoiceAndNothingOnCancel)
         const char* offered;    // a key that must be offered
         const char* notOffered; // a key that must not be
     } cases[] = {
-        {"resource", [] { return SelectResource(QStringLiteral("Месяц сравнения")); }, "R1", "R1",
-         "Выбор информационного ресурса", "Месяц сравнения", "cbbResources", "R1", "R2"},
-        {"resource, cancel", [] { return SelectResource({}); }, "", "", "Выбор информационного ресурса",
-         "Информационный ресурс", "cbbResources", "R1", "R2"},
-        {"КБК code", [] { return SelectKBK({}, false); }, "K1", "10000000000000000110", "Выбор дохода по БК",
-         "Код дохода по БК", "cbbKBK", "K2", "K3"},
-        {"КБК id, filtered", [] { return SelectKBK(QStringLiteral("CODE like '1%'"), true); }, "K1", "K1",
+        {"resource", [this] { return SelectResource(state.ctx, QStringLiteral("Месяц сравнения")); }, "R1",
+         "R1", "Выбор информационного ресурса", "Месяц сравнения", "cbbResources", "R1", "R2"},
+        {"resource, cancel", [this] { return SelectResource(state.ctx, {}); }, "", "",
+         "Выбор информационного ресурса", "Информационный ресурс", "cbbResources", "R1", "R2"},
+        {"КБК code", [this] { return SelectKBK(state.books, {}, false); }, "K1", "10000000000000000110",
+         "Выбор дохода по БК", "Код дохода по БК", "cbbKBK", "K2", "K3"},
+        {"КБК id, filtered",
+         [this] { return SelectKBK(state.books, QStringLiteral("CODE like '1%'"), true); }, "K1", "K1",
          "Выбор дохода по БК", "Код дохода по БК", "cbbKBK", "K1", "K2"},
-        {"КБК, cancel", [] { return SelectKBK({}, false); }, "", "", "Выбор дохода по БК", "Код дохода по БК",
-         "cbbKBK", "K1", "K3"},
-        {"ОКТМО code", [] { return SelectOKTMO({}, false); }, "65 601 000", "65 601 000",
+        {"КБК, cancel", [this] { return SelectKBK(state.books, {}, false); }, "", "", "Выбор дохода по БК",
+         "Код дохода по БК", "cbbKBK", "K1", "K3"},
+        {"ОКТМО code", [this] { return SelectOKTMO(state.books, {}, false); }, "65 601 000", "65 601 000",
          "Выбор муниципального образования", "Код муниципального образования", "cbbOKTMO", "65 601 000",
          "65 701 000"},
-        {"ОКТМО id", [] { return SelectOKTMO(QStringLiteral("OKTMO_CODE like '__ ___ 000'"), true); },
+        {"ОКТМО id",
+         [this] { return SelectOKTMO(state.books, QStringLiteral("OKTMO_CODE like '__ ___ 000'"), true); },
          "65 601 000", "T1", "Выбор муниципального образования", "Код муниципального образования", "cbbOKTMO",
          "65 601 000", "65 701 000"},
-        {"ОКТМО, cancel", [] { return SelectOKTMO({}, true); }, "", "", "Выбор муниципального образования",
-         "Код муниципального образования", "cbbOKTMO", "65 601 000", "65 701 000"},
-        {"status code", [] { return SelectTaxPayerStatus(false); }, "S1", "01",
+        {"ОКТМО, cancel", [this] { return SelectOKTMO(state.books, {}, true); }, "", "",
+         "Выбор муниципального образования", "Код муниципального образования", "cbbOKTMO", "65 601 000",
+         "65 701 000"},
+        {"status code", [this] { return SelectTaxPayerStatus(state.ctx, false); }, "S1", "01",
          "Выбор статуса налогоплательщика", "Статус налогоплательщика", "cbbStatus", "S1", ""},
-        {"status id", [] { return SelectTaxPayerStatus(true); }, "S1", "S1",
+        {"status id", [this] { return SelectTaxPayerStatus(state.ctx, true); }, "S1", "S1",
          "Выбор статуса налогоплательщика", "Статус налогоплательщика", "cbbStatus", "S1", ""},
-        {"category code", [] { return SelectTaxPayerCategory(false); }, "C1", "7",
+        {"category code", [this] { return SelectTaxPayerCategory(state.ctx, false); }, "C1", "7",
          "Выбор категории налогоплательщика", "Категория налогоплательщика", "cbbCategory", "C1", ""},
-        {"category, cancel", [] { return SelectTaxPayerCategory(true); }, "", "",
+        {"category, cancel", [this] { return SelectTaxPayerCategory(state.ctx, true); }, "", "",
          "Выбор категории налогоплательщика", "Категория налогоплательщика", "cbbCategory", "C1", ""},
-        {"ОКВЭД code", [] { return SelectOKVED(false); }, "O1", "01.11", "Выбор вида деятельности",
-         "Вид деятельности по ОКВЭД", "cbbOKVED", "O1", ""},
-        {"ОКВЭД id", [] { return SelectOKVED(true); }, "O1", "O1", "Выбор вида деятельности",
+        {"ОКВЭД code", [this] { return SelectOKVED(state.ctx, false); }, "O1", "01.11",
+         "Выбор вида деятельности", "Вид деятельности по ОКВЭД", "cbbOKVED", "O1", ""},
+        {"ОКВЭД id", [this] { return SelectOKVED(state.ctx, true); }, "O1", "O1", "Выбор вида деятельности",
          "Вид деятельности по ОКВЭД", "cbbOKVED", "O1", ""},
     };
     for (const auto& c : cases) {
@@ -158,22 +161,23 @@ TEST_F(SelectDialogsTest, EachDialogGivesItsChoiceAndNothingOnCancel)
 
 TEST_F(SelectDialogsTest, TheBookWindowKeepsItsFilterAndRowsAfterASelection)
 {
-    grid::DataView book(main->fibdsNhiKBK);
+    grid::DataView book(state.books.fibdsNhiKBK);
     book.setFilterText(QStringLiteral("CODE like '1%'"));
     const std::vector<int> shown = book.rows();
     ASSERT_EQ(shown.size(), 2u); // K1 and the inactive K3
     Seen seen;
     answerNextDialog(QStringLiteral("K2"), seen);
-    EXPECT_EQ(SelectKBK(QStringLiteral("CODE like '2%'"), false), QStringLiteral("20000000000000000110"));
+    EXPECT_EQ(SelectKBK(state.books, QStringLiteral("CODE like '2%'"), false),
+              QStringLiteral("20000000000000000110"));
     EXPECT_EQ(seen.offered, QStringList{QStringLiteral("K2")});
     EXPECT_EQ(book.filterText(), QStringLiteral("CODE like '1%'"));
     EXPECT_EQ(book.rows(), shown);
-    EXPECT_FALSE(main->fibdsNhiKBK.isFiltered());
+    EXPECT_FALSE(state.books.fibdsNhiKBK.isFiltered());
 }
 
 TEST_F(SelectDialogsTest, AFilterTheBookCannotUseIsRefusedBeforeTheDialogShows)
 {
-    EXPECT_THROW(SelectKBK(QStringLiteral("NO_SUCH_FIELD = 1"), false), std::exception);
+    EXPECT_THROW(SelectKBK(state.books, QStringLiteral("NO_SUCH_FIELD = 1"), false), std::exception);
 }
 
 } // namespace

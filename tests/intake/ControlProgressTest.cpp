@@ -3,6 +3,7 @@
 #include "Screenshot.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uVetlanState.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/ufrmControlProgress.h"
 #include "intake/ufrmFileErrors.h"
@@ -30,6 +31,8 @@ protected:
         options.Documents = 300;
         options.Faults.UnknownCode = true;
         m_month = taxgen::GenerateMonth(options);
+        state.ctx.appPath = ctx.appPath;
+        state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
     }
 
     QString label(TfrmControlProgress& d, const char* name)
@@ -48,11 +51,13 @@ protected:
     QTemporaryDir m_files;
     taxgen::TResult m_month;
     TOktmoRecodingTable recoding;
+    // The program's state the dialog is given, on the suite's database.
+    TVetlanState state;
 };
 
 TEST_F(ControlProgressTest, ARunShowsItsFindingsAndARepeatAsksAboutTheFilesItRegistered)
 {
-    TfrmControlProgress dialog(ctx, recoding, nullptr);
+    TfrmControlProgress dialog(state, recoding, nullptr);
     dialog.SelectedFiles = m_month.Files;
     QStringList kbk;
     dialog.showFindings = [&](TfrmControlProgress&, const TCheckFindings& f) { kbk = f.UnknownKbk; };
@@ -90,7 +95,7 @@ TEST_F(ControlProgressTest, ACleanRunSaysSoAndACancelledOneLeavesNothing)
 {
     // Cancelled at its first look at the events: no file is checked, nothing is shown.
     {
-        TfrmControlProgress dialog(ctx, recoding, nullptr);
+        TfrmControlProgress dialog(state, recoding, nullptr);
         dialog.SelectedFiles = {m_month.Files[0]};
         bool shown = false;
         dialog.showFindings = [&](TfrmControlProgress&, const TCheckFindings&) { shown = true; };
@@ -102,7 +107,7 @@ TEST_F(ControlProgressTest, ACleanRunSaysSoAndACancelledOneLeavesNothing)
         EXPECT_TRUE(ok.texts.isEmpty());
         EXPECT_EQ(registered(), 0);
     }
-    TfrmControlProgress dialog(ctx, recoding, nullptr);
+    TfrmControlProgress dialog(state, recoding, nullptr);
     dialog.SelectedFiles = {m_month.Files[0]};
     dialog.show();
     MessageBoxAnswerer ok(QMessageBox::Ok);
@@ -114,7 +119,7 @@ TEST_F(ControlProgressTest, ACleanRunSaysSoAndACancelledOneLeavesNothing)
 
 TEST_F(ControlProgressTest, ArchivesAmongTheFilesStopTheRun)
 {
-    TfrmControlProgress dialog(ctx, recoding, nullptr);
+    TfrmControlProgress dialog(state, recoding, nullptr);
     dialog.SelectedFiles = {m_month.Files[0], m_files.filePath(QStringLiteral("month.zip"))};
     dialog.show();
     MessageBoxAnswerer ok(QMessageBox::Ok);
@@ -127,10 +132,10 @@ TEST_F(ControlProgressTest, ArchivesAmongTheFilesStopTheRun)
 
 TEST_F(ControlProgressTest, AKbkNamedInTheResultsLetsTheRepeatRegisterEveryFile)
 {
-    TfrmControlProgress dialog(ctx, recoding, nullptr);
+    TfrmControlProgress dialog(state, recoding, nullptr);
     dialog.SelectedFiles = m_month.Files;
     dialog.showFindings = [this](TfrmControlProgress& owner, const TCheckFindings& f) {
-        TfrmFileErrors results(ctx, &owner);
+        TfrmFileErrors results(ctx, &state.books, &owner);
         results.fill(f);
         QTreeWidgetItem* row = results.list(TResultTab::Kbk)->topLevelItem(0);
         ASSERT_NE(row, nullptr);
@@ -151,7 +156,7 @@ TEST_F(ControlProgressTest, AKbkNamedInTheResultsLetsTheRepeatRegisterEveryFile)
 // The clock counts the check's own time: a question left waiting for the user adds nothing to it.
 TEST_F(ControlProgressTest, TheElapsedTimeStandsStillWhileAQuestionWaits)
 {
-    TfrmControlProgress dialog(ctx, recoding, nullptr);
+    TfrmControlProgress dialog(state, recoding, nullptr);
     dialog.SelectedFiles = m_month.Files;
     dialog.showFindings = [](TfrmControlProgress&, const TCheckFindings&) {
     };

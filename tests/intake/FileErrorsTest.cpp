@@ -5,6 +5,7 @@
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmGrid.h"
 #include "core/ufrmVetlanMain.h"
 #include "intake/uCommonProcs_Okato.h"
@@ -90,7 +91,7 @@ protected:
 
 TEST_F(FileErrorsTest, EachKindHasItsTabAndATabSavesOnlyWhenEveryRowIsNamed)
 {
-    TfrmFileErrors w(ctx, nullptr);
+    TfrmFileErrors w(ctx, nullptr, nullptr);
     w.fill(findings());
     w.show();
     EXPECT_EQ(w.list(TResultTab::Oktmo)->topLevelItem(0)->text(0), QStringLiteral("65 888 888"));
@@ -136,7 +137,7 @@ TEST_F(FileErrorsTest, SaveAllSavesEveryNamedTabAndAnEmptyCodeAsEmpty)
     f.UnknownStatuses = {QStringLiteral("77")};
     f.BadMoney.push_back({QStringLiteral("/tmp/TAX.txt"), QStringLiteral("A-1"), QString(), QStringLiteral("40120"),
                           QStringLiteral("x")});
-    TfrmFileErrors w(ctx, nullptr);
+    TfrmFileErrors w(ctx, nullptr, nullptr);
     w.fill(f);
     w.show();
     name(w, TResultTab::Category, 0, QStringLiteral("Не определен"));
@@ -192,7 +193,7 @@ protected:
     {
         TCheckFindings f = findings();
         f.UnknownOkved = {QStringLiteral("99.99.9")};
-        auto w = std::make_unique<TfrmFileErrors>(ctx, nullptr);
+        auto w = std::make_unique<TfrmFileErrors>(ctx, nullptr, nullptr);
         w->fill(f);
         QTreeWidgetItem* okato = w->list(TResultTab::Okato)->topLevelItem(0);
         okato->setText(1, QStringLiteral("пос. Лесной"));
@@ -407,11 +408,11 @@ protected:
         FileErrorsTest::SetUp();
         QDir().mkpath(ctx.appPath + QStringLiteral("Logs"));
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        main = std::make_unique<TfrmVetlanMain>();
-        main->ctx.appPath = ctx.appPath;
-        main->ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        main->OpenReferenceDataSets();
-        SetParameter(main->ctx, QStringLiteral("OKTMO_CODE"), QStringLiteral("Код"), QStringLiteral("string"),
+        main = std::make_unique<TfrmVetlanMain>(state);
+        state.ctx.appPath = ctx.appPath;
+        state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        state.books.open(state.ctx);
+        SetParameter(state.ctx, QStringLiteral("OKTMO_CODE"), QStringLiteral("Код"), QStringLiteral("string"),
                      QStringLiteral("65 601 000"));
     }
     void TearDown() override
@@ -423,7 +424,7 @@ protected:
     // The results window over the main window's books, one row of a tab chosen.
     std::unique_ptr<TfrmFileErrors> results(const TCheckFindings& f)
     {
-        auto w = std::make_unique<TfrmFileErrors>(main->ctx, nullptr);
+        auto w = std::make_unique<TfrmFileErrors>(state.ctx, &state.books, nullptr);
         w->fill(f);
         w->show();
         return w;
@@ -456,6 +457,7 @@ protected:
             .toString();
     }
 
+    TVetlanState state;
     std::unique_ptr<TfrmVetlanMain> main;
     ModalHands hands{std::chrono::seconds(5)};
 };
@@ -500,7 +502,7 @@ TEST_F(FileErrorsBooksTest, AnOkatoIsSavedOnlyWithItsMunicipalityAndUnderTheOneC
     // Named again, the settlement's name kept, a municipality chosen from the book.
     hands.when<TfrmAddOKATO>([&](TfrmAddOKATO& d) {
         shownCode = d.findChild<QLineEdit*>(QStringLiteral("edtSettlementName"))->text();
-        fb::DataSet& book = main->fibdsNhiOKTMO;
+        fb::DataSet& book = state.books.fibdsNhiOKTMO;
         ASSERT_TRUE(book.locate(QStringLiteral("OKTMO_CODE"), QStringLiteral("65 601 404")));
         d.lookup()->setKeyValue(book.value(QStringLiteral("ID")));
         click(d, "btnAdd");
@@ -514,9 +516,10 @@ TEST_F(FileErrorsBooksTest, AnOkatoIsSavedOnlyWithItsMunicipalityAndUnderTheOneC
     EXPECT_EQ(settlement(QStringLiteral("65220804091")), QStringLiteral("65 601 404|д. Заречье"));
     EXPECT_EQ(settlement(QStringLiteral("65220804092")), QStringLiteral("65 601 404|"));
     TOkatoCache cache; // as the next check looks it up
-    EXPECT_EQ(GetBudgetRecipientByOkato(main->ctx, cache, QStringLiteral("65220804091")),
-              queryValue(QStringLiteral("select ID from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 601 404'"))
-                  .toString());
+    EXPECT_EQ(
+        GetBudgetRecipientByOkato(state.ctx, cache, QStringLiteral("65220804091")),
+        queryValue(QStringLiteral("select ID from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 601 404'"))
+            .toString());
     EXPECT_EQ(w->list(TResultTab::Okato)->topLevelItemCount(), 0);
     EXPECT_EQ(w->list(TResultTab::Kbk)->topLevelItemCount(), 0);
 }
@@ -702,7 +705,7 @@ TEST_F(FileErrorsBooksTest, AnUnknownOktmoIsEditedWhereTheBookHasItAndAddedOnceW
         EXPECT_EQ(state, c.expectedState);
         EXPECT_EQ(shownCode, code) << "the rows stand in the order of their codes";
         EXPECT_TRUE(codeLocked);
-        EXPECT_EQ(main->fibdsNhiOKTMO.state(), fb::DataSet::State::Browse);
+        EXPECT_EQ(this->state.books.fibdsNhiOKTMO.state(), fb::DataSet::State::Browse);
         EXPECT_EQ(queryValue(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL where OKTMO_CODE = ?"),
                              {code})
                       .toInt64(),
@@ -722,7 +725,7 @@ TEST_F(FileErrorsBooksTest, AnUnknownOktmoIsEditedWhereTheBookHasItAndAddedOnceW
 // A code saved from the results stands at once in its book's open window, which keeps the row it was on.
 TEST_F(FileErrorsBooksTest, ASavedCodeShowsAtOnceInItsOpenBookAtTheRowItWasOn)
 {
-    using Book = fb::DataSet TfrmVetlanMain::*;
+    using Book = fb::DataSet TReferenceBooks::*;
     using Window = std::function<std::unique_ptr<TfrmGrid>(TDbContext&, fb::DataSet&)>;
     const struct
     {
@@ -732,20 +735,20 @@ TEST_F(FileErrorsBooksTest, ASavedCodeShowsAtOnceInItsOpenBookAtTheRowItWasOn)
         const char* save;
         const char* code;
     } cases[] = {
-        {TResultTab::Kbk, &TfrmVetlanMain::fibdsNhiKBK,
+        {TResultTab::Kbk, &TReferenceBooks::fibdsNhiKBK,
          [](TDbContext& c, fb::DataSet& d) { return std::make_unique<TfrmNhiKBKs>(c, d); }, "actSaveKBK",
          "18210999999990000122"},
-        {TResultTab::Category, &TfrmVetlanMain::fibdsNhiTaxPayerCategories,
+        {TResultTab::Category, &TReferenceBooks::fibdsNhiTaxPayerCategories,
          [](TDbContext& c, fb::DataSet& d) { return std::make_unique<TfrmNhiTaxPayerCategories>(c, d); },
          "actSaveCategory", "91"},
-        {TResultTab::Status, &TfrmVetlanMain::fibdsNhiTaxPayerStatuses,
+        {TResultTab::Status, &TReferenceBooks::fibdsNhiTaxPayerStatuses,
          [](TDbContext& c, fb::DataSet& d) { return std::make_unique<TfrmNhiTaxPayerStatuses>(c, d); },
          "actSaveStatus", "92"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.save);
         const QString code = QString::fromLatin1(c.code);
-        std::unique_ptr<TfrmGrid> book = c.window(main->ctx, main.get()->*c.book);
+        std::unique_ptr<TfrmGrid> book = c.window(state.ctx, state.books.*c.book);
         book->show();
         grid::DataView& view = book->dsGrid;
         const int rows = view.rowCount();

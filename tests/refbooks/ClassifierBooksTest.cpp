@@ -71,23 +71,25 @@ TEST_F(ClassifierBooksTest, EveryBookListsItsOwnDataSetAndIsEditedByItsCard)
                               "TAX_BENEFIT_PAYER_CATEGORY_TBL", "TAX_TYPE_TBL"})
         execSql(QStringLiteral("insert into %1 (CODE, NAME) values ('77', 'Книга')")
                     .arg(QString::fromLatin1(table)));
-    main->OpenReferenceDataSets();
-    TfrmVetlanMain& m = *main;
+    state.books.open(state.ctx);
     const struct
     {
         std::function<TfrmGrid*()> make;
         const char* table;
         int columns;
     } books[] = {
-        {[&] { return new TfrmNhiKBKs(m.ctx, m.fibdsNhiKBK); }, "KBK_TBL", 3},
-        {[&] { return new TfrmNhiTaxPayerCategories(m.ctx, m.fibdsNhiTaxPayerCategories); },
+        {[&] { return new TfrmNhiKBKs(state.ctx, state.books.fibdsNhiKBK); }, "KBK_TBL", 3},
+        {[&] { return new TfrmNhiTaxPayerCategories(state.ctx, state.books.fibdsNhiTaxPayerCategories); },
          "TAXPAYER_CATEGORY_TBL", 3},
-        {[&] { return new TfrmNhiTaxPayerStatuses(m.ctx, m.fibdsNhiTaxPayerStatuses); },
+        {[&] { return new TfrmNhiTaxPayerStatuses(state.ctx, state.books.fibdsNhiTaxPayerStatuses); },
          "TAXPAYER_STATUS_TBL", 3},
-        {[&] { return new TfrmNhiTaxBenefitPayerCategories(m.ctx, m.fibdsNhiTaxBenefitPayerCategories); },
+        {[&] {
+             return new TfrmNhiTaxBenefitPayerCategories(state.ctx,
+                                                         state.books.fibdsNhiTaxBenefitPayerCategories);
+         },
          "TAX_BENEFIT_PAYER_CATEGORY_TBL", 2},
-        {[&] { return new TfrmNhiTaxTypes(m.ctx, m.fibdsNhiTaxTypes); }, "TAX_TYPE_TBL", 2},
-        {[&] { return new TfrmNhiColumns(m.ctx, m.fibdsNhiColumns); }, "", 2},
+        {[&] { return new TfrmNhiTaxTypes(state.ctx, state.books.fibdsNhiTaxTypes); }, "TAX_TYPE_TBL", 2},
+        {[&] { return new TfrmNhiColumns(state.ctx, state.books.fibdsNhiColumns); }, "", 2},
     };
     for (const auto& b : books) {
         std::unique_ptr<TfrmGrid> w(b.make());
@@ -120,7 +122,7 @@ TEST_F(ClassifierBooksTest, EveryBookListsItsOwnDataSetAndIsEditedByItsCard)
 
 TEST_F(ClassifierBooksTest, AKbkIsAddedChangedAndARepeatedCodeIsRefusedWithTheCardKept)
 {
-    TfrmNhiKBKs w(main->ctx, main->fibdsNhiKBK);
+    TfrmNhiKBKs w(state.ctx, state.books.fibdsNhiKBK);
     const QString code = QStringLiteral("18211111111110000110");
     run(w, "actAddNew", [&](QDialog& card) {
         type(card, "edtCode", code);
@@ -140,7 +142,7 @@ TEST_F(ClassifierBooksTest, AKbkIsAddedChangedAndARepeatedCodeIsRefusedWithTheCa
     EXPECT_EQ(queryValue(QStringLiteral("select NAME from KBK_TBL where CODE = ?"), {code}).toString(),
               QStringLiteral("Доход изменен"));
 
-    const int rows = main->fibdsNhiKBK.totalRowCount();
+    const int rows = state.books.fibdsNhiKBK.totalRowCount();
     bool keptOpen = false;
     run(w, "actAddNew", [&](QDialog& card) {
         type(card, "edtCode", code);
@@ -150,8 +152,8 @@ TEST_F(ClassifierBooksTest, AKbkIsAddedChangedAndARepeatedCodeIsRefusedWithTheCa
     });
     EXPECT_TRUE(keptOpen);
     EXPECT_TRUE(log().contains(QStringLiteral("UNQ_KBK_CODE"))) << log().toStdString();
-    EXPECT_EQ(main->fibdsNhiKBK.totalRowCount(), rows);
-    EXPECT_EQ(main->fibdsNhiKBK.state(), fb::DataSet::State::Browse);
+    EXPECT_EQ(state.books.fibdsNhiKBK.totalRowCount(), rows);
+    EXPECT_EQ(state.books.fibdsNhiKBK.state(), fb::DataSet::State::Browse);
     EXPECT_EQ(queryValue(QStringLiteral("select count(*) from KBK_TBL where CODE = ?"), {code}).toInt64(), 1);
 }
 
@@ -159,7 +161,7 @@ TEST_F(ClassifierBooksTest, AKbkIsAddedChangedAndARepeatedCodeIsRefusedWithTheCa
 // script file that is missing is reported after the list was refreshed.
 TEST_F(ClassifierBooksTest, TheKbkRefreshRunsItsScriptAndShowsItsResult)
 {
-    TfrmNhiKBKs w(main->ctx, main->fibdsNhiKBK);
+    TfrmNhiKBKs w(state.ctx, state.books.fibdsNhiKBK);
     const QString full = QStringLiteral("18210807010011000110");
     const QString taken = QStringLiteral("18210102010011000110"); // its keyed form is in the book already
     execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Полный')"), {full});
@@ -172,7 +174,7 @@ TEST_F(ClassifierBooksTest, TheKbkRefreshRunsItsScriptAndShowsItsResult)
     at(w, taken);
 
     execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values ('18299999999990000110', 'После')"));
-    ASSERT_TRUE(QFile::remove(main->ctx.queryDir() + QStringLiteral("UPDATE_KBK.sql")));
+    ASSERT_TRUE(QFile::remove(state.ctx.queryDir() + QStringLiteral("UPDATE_KBK.sql")));
     run(w, "actRefresh");
     at(w, QStringLiteral("18299999999990000110"));
     EXPECT_TRUE(log().contains(QStringLiteral("UPDATE_KBK.sql"))) << log().toStdString();
@@ -182,7 +184,7 @@ TEST_F(ClassifierBooksTest, TheKbkRefreshRunsItsScriptAndShowsItsResult)
 // codes to their keyed form, and the load's run of it does too.
 TEST_F(ClassifierBooksTest, TheKbkScriptLeavesCodesThatWouldBecomeOneAndNamesThem)
 {
-    TfrmNhiKBKs w(main->ctx, main->fibdsNhiKBK);
+    TfrmNhiKBKs w(state.ctx, state.books.fibdsNhiKBK);
     const QString tax = QStringLiteral("18210601030101000110"),
                   penalty = QStringLiteral("18210601030102100110");
     const QString plain = QStringLiteral("18210807010011000110");

@@ -6,6 +6,7 @@
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCreateDatabase.h"
+#include "core/uVetlanState.h"
 #include "core/ufrmErrorBox.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/fb/Statement.h"
@@ -59,14 +60,14 @@ protected:
         for (const QString& name : source.entryList(QDir::Files))
             QFile::copy(source.filePath(name), appPath + QStringLiteral("query/") + name);
         SetLogFileName(appPath + QStringLiteral("Logs/Log.log"));
-        main = std::make_unique<TfrmVetlanMain>();
-        main->ctx.appPath = appPath;
-        main->ctx.fibdbVetlan.connect({s_dbDir->filePath(QStringLiteral("Demo.fdb")),
+        main = std::make_unique<TfrmVetlanMain>(state);
+        state.ctx.appPath = appPath;
+        state.ctx.fibdbVetlan.connect({s_dbDir->filePath(QStringLiteral("Demo.fdb")),
                                        QStringLiteral("SYSDBA"),
                                        QStringLiteral("x"),
                                        {}});
         execSql(QStringLiteral("delete from PARAMETERS where CODE in ('LOAD_CLICHES', 'LOAD_TOOLTIPS')"));
-        main->OpenReferenceDataSets();
+        state.books.open(state.ctx);
     }
     void TearDown() override
     {
@@ -74,8 +75,8 @@ protected:
         SetLogFileName({});
     }
 
-    TDbContext& ctx() { return main->ctx; }
-    fb::DataSet& book() { return main->fibdsNhiOKTMO; }
+    TDbContext& ctx() { return state.ctx; }
+    fb::DataSet& book() { return state.books.fibdsNhiOKTMO; }
 
     void execSql(const QString& sql, const std::vector<fb::Value>& values = {}) { run(sql, values); }
     fb::Value queryValue(const QString& sql, const std::vector<fb::Value>& values = {})
@@ -103,6 +104,7 @@ protected:
     void locate(const QString& oktmo) { ASSERT_TRUE(book().locate(QStringLiteral("OKTMO_CODE"), oktmo)); }
 
     QString appPath;
+    TVetlanState state;
     std::unique_ptr<TfrmVetlanMain> main;
 
 private:
@@ -125,7 +127,7 @@ private:
 
 TEST_F(OKTMOBookTest, DeactivationKeepsTheOwnTerritoryByLevelAndRefusesAnEmptySetting)
 {
-    TfrmNhiOKTMOs list(ctx(), book());
+    TfrmNhiOKTMOs list(state);
     const auto active = [this] {
         return queryValue(QStringLiteral("select list(OKTMO_CODE, ';') from (select OKTMO_CODE from "
                                          "BUDGET_RECIPIENT_TBL where IS_ACTIVE = 1 order by OKTMO_CODE)"))
@@ -150,7 +152,7 @@ TEST_F(OKTMOBookTest, DeactivationKeepsTheOwnTerritoryByLevelAndRefusesAnEmptySe
         SCOPED_TRACE(c.code);
         SetParameter(ctx(), QStringLiteral("OKTMO_CODE"), QStringLiteral("Код"), QStringLiteral("string"),
                      QString::fromLatin1(c.code));
-        MunicipalityLevel = c.level;
+        state.login.MunicipalityLevel = c.level;
         {
             MessageBoxAnswerer answerer(c.answer);
             list.action(QStringLiteral("actDeactivateExcessive"))->trigger();
@@ -170,7 +172,7 @@ TEST_F(OKTMOBookTest, DeactivationKeepsTheOwnTerritoryByLevelAndRefusesAnEmptySe
                   QStringList{QStringLiteral("Сейчас будут активированы все ОКТМО. Продолжить?")});
         EXPECT_EQ(active(), all);
     }
-    MunicipalityLevel = 0;
+    state.login.MunicipalityLevel = 0;
 }
 
 TEST_F(OKTMOBookTest, TheCardsOwnOkatoBecomesOneSettlementAndAnotherTerritorysCodeIsRefusedBeforePosting)

@@ -37,7 +37,7 @@ protected:
         add(QStringLiteral("01.11"), QStringLiteral("01.1"));
         add(QStringLiteral("01.4"), QStringLiteral("01"));
         add(QStringLiteral("10"), {});
-        main->OpenReferenceDataSets();
+        state.books.open(state.ctx);
     }
     void add(const QString& code, const QString& parent)
     {
@@ -51,9 +51,9 @@ protected:
     }
     std::unique_ptr<TfrmNhiOKVEDs> open()
     {
-        return std::make_unique<TfrmNhiOKVEDs>(main->ctx, main->fibdsNhiOKVED);
+        return std::make_unique<TfrmNhiOKVEDs>(state.ctx, state.books.fibdsNhiOKVED);
     }
-    QString dbIni() const { return main->ctx.appPath + QStringLiteral("DB.ini"); }
+    QString dbIni() const { return state.ctx.appPath + QStringLiteral("DB.ini"); }
 
     // The tree as lines "code" indented by two blanks a level, in the tree's order.
     static QStringList outline(const QTreeWidget& tree)
@@ -237,7 +237,7 @@ TEST_F(OkvedBookTest, ACycleInTheRowsEndsTheTreeAndTheLookup)
 {
     execSql(QStringLiteral("update OKVED_TBL set PARENT_ID = (select ID from OKVED_TBL where CODE = '01.11') "
                            "where CODE = '01'"));
-    main->OpenReferenceDataSets();
+    state.books.open(state.ctx);
     MessageBoxAnswerer ok(QMessageBox::Ok);
     auto w = open();
     EXPECT_EQ(outline(*w->tvOKVED), (QStringList{"0", "10"}));

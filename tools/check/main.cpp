@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         print(stderr, e.message());
         WriteLog(e.message());
     } catch (const std::exception& e) {
-        const QString text = QString::fromLocal8Bit(e.what());
+        const QString text = ErrorMessage(e);
         print(stderr, text);
         WriteLog(text);
     }

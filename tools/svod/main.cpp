@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         tell(e.message());
         WriteLog(e.message());
     } catch (const std::exception& e) {
-        const QString text = QString::fromLocal8Bit(e.what());
+        const QString text = ErrorMessage(e);
         tell(text);
         WriteLog(text);
     }

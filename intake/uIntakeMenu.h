@@ -1,6 +1,8 @@
 #pragma once
 
-class TfrmVetlanMain;
+#include "core/uMenuTable.h"
+
+class TVetlanState;
 
 // The main menu's commands of the tax data intake: the check, the load and the resources viewer.
-void BindIntakeActions(TfrmVetlanMain& main);
+TMenuRows IntakeMenuRows(TVetlanState& state);

@@ -1,6 +1,0 @@
-#pragma once
-
-class TfrmVetlanMain;
-
-// The main menu's ОКТМО book.
-void BindOKTMOActions(TfrmVetlanMain& main);
