@@ -494,16 +494,17 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
         {"district", {}, QStringLiteral("65 601 000"), {}},
         {"district of a settlement", {}, QStringLiteral("65 602 402"), {}},
     };
-    // The windows by taxpayers filter by territory, their status or category, and ОКВЭД group.
-    const std::vector<TFilterCase> taxpayerCases = {
+    // The windows by taxpayers and by ОКВЭД filter by territory, ОКВЭД group, and their own status,
+    // category or code; a territory cleared with a group kept sends the group alone.
+    const std::vector<TFilterCase> ownCases = {
         {"no filter", {}, {}, {}},
         {"region", {}, QStringLiteral("65 000 000"), {}},
         {"district", {}, QStringLiteral("65 601 000"), {}},
         {"settlement", {}, QStringLiteral("65 601 404"), {}},
         {"ОКВЭД section", {}, {}, QStringLiteral("A")},
         {"ОКВЭД class in a district", {}, QStringLiteral("65 601 000"), QStringLiteral("01")},
-        {"their own one", {}, {}, {}, "2", "2"},
-        {"their own one in a district", {}, QStringLiteral("65 602 000"), {}, "3", "1"},
+        {"their own one", {}, {}, {}, "2", "2", "10.71"},
+        {"their own one in a district", {}, QStringLiteral("65 602 000"), {}, "3", "1", "47.11"},
     };
     const std::vector<TFilterCase> plainTaxpayerCases = {
         {"no filter", {}, {}, {}},
@@ -514,17 +515,6 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
         {"no filter", {}, {}, {}},
         {"region", {}, QStringLiteral("65 000 000"), {}},
     };
-    // The window by ОКВЭД adds its code; a territory cleared with a group kept sends the group alone.
-    const std::vector<TFilterCase> okvedCases = {
-        {"no filter", {}, {}, {}},
-        {"region", {}, QStringLiteral("65 000 000"), {}},
-        {"district", {}, QStringLiteral("65 601 000"), {}},
-        {"settlement", {}, QStringLiteral("65 601 404"), {}},
-        {"ОКВЭД section", {}, {}, QStringLiteral("A")},
-        {"ОКВЭД class in a district", {}, QStringLiteral("65 601 000"), QStringLiteral("01")},
-        {"one code", {}, {}, {}, {}, {}, "10.71"},
-        {"one code in a district", {}, QStringLiteral("65 602 000"), {}, {}, {}, "47.11"},
-    };
     const std::vector<TFilterCase> noFilter = {{"no filter", {}, {}, {}}};
     const auto casesOf = [&](const TQueryShape& shape, bool detailed) -> const std::vector<TFilterCase>& {
         if (shape.regionWide)
@@ -534,9 +524,8 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
             return districtCases;
         case TSvodWindow::Status:
         case TSvodWindow::Category:
-            return detailed ? taxpayerCases : plainTaxpayerCases;
         case TSvodWindow::OKVED:
-            return detailed ? okvedCases : plainTaxpayerCases;
+            return detailed ? ownCases : plainTaxpayerCases;
         case TSvodWindow::Simple:
             return noFilter;
         case TSvodWindow::KBK:
@@ -547,13 +536,15 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
     for (const TQueryShape& shape : Shapes())
         for (const TLoadedMonth* month : {&s_detailed, &s_plain})
             for (TFilterCase filter : casesOf(shape, month->detailed)) {
-                // A window filters by its own kind of taxpayers only.
+                // A window filters by its own kind of taxpayers or its code only.
                 const std::optional<TSvodWindow> window =
                     SvodWindowOfQuery(QString::fromStdString(shape.name));
                 if (window != TSvodWindow::Status)
                     filter.statusCode.clear();
                 if (window != TSvodWindow::Category)
                     filter.categoryCode.clear();
+                if (window != TSvodWindow::OKVED)
+                    filter.okvedCode.clear();
                 SCOPED_TRACE(shape.name + ", " + filter.label +
                              (month->detailed ? "" : ", month without details"));
                 const QString id = filter.kbkCode.isEmpty() ? QString() : kbkId(filter.kbkCode);

@@ -19,7 +19,9 @@ namespace {
 
 QString asText(const TSvodFilters& f)
 {
-    return QStringList{f.ResourceId, f.KbkId, f.OktmoCode, f.OkvedGroup}.join(QLatin1Char('|'));
+    return QStringList{f.ResourceId, f.KbkId,      f.OktmoCode, f.OkvedGroup,
+                       f.StatusId,   f.CategoryId, f.OkvedCode}
+        .join(QLatin1Char('|'));
 }
 
 // The titles of a pop-up's sub-menus and the names of its actions, a sub-menu's inside "[...]".
@@ -36,18 +38,19 @@ QString menuShape(const QMenu& menu)
 
 } // namespace
 
-TEST(SvodEntries, TheOtherEntriesAskWhatIsMissing)
+TEST(SvodEntries, TheOtherEntriesAskWhatIsMissingAndTakeTheSettingsTerritory)
 {
-    const QString own = QStringLiteral("65 000 000");
-    const QString R = QStringLiteral("R"), district = QStringLiteral("65 601 000");
+    const QString own = QStringLiteral("65 000 000"), R = QStringLiteral("R"), S = QStringLiteral("S"),
+                  district = QStringLiteral("65 601 000"), code = QStringLiteral("01.11");
     struct TCase
     {
         const char* label;
         TSvodEntry entry;
         TSvodFilters given;
-        QString answerResource, answerDistrict;
+        QString answerResource, answerDistrict, answerOkved;
         std::optional<TSvodFilters> opened;
         QStringList asked;
+        int level = 0;
     };
     const std::vector<TCase> cases = {
         {"ОКТМО from the menu",
@@ -55,11 +58,13 @@ TEST(SvodEntries, TheOtherEntriesAskWhatIsMissing)
          {},
          R,
          district,
+         {},
          TSvodFilters{.ResourceId = R, .OktmoCode = district},
          {"resource", "district"}},
         {"ОКТМО of a given district",
          TSvodEntry::ShowSvodOKTMO,
          {.ResourceId = R, .OktmoCode = district},
+         {},
          {},
          {},
          TSvodFilters{.ResourceId = R, .OktmoCode = district},
@@ -69,6 +74,7 @@ TEST(SvodEntries, TheOtherEntriesAskWhatIsMissing)
          {.ResourceId = R},
          {},
          {},
+         {},
          std::nullopt,
          {"district"}},
         {"ОКТМО, resource cancelled",
@@ -76,7 +82,83 @@ TEST(SvodEntries, TheOtherEntriesAskWhatIsMissing)
          {},
          {},
          district,
+         {},
          std::nullopt,
+         {"resource"}},
+        {"status from the menu",
+         TSvodEntry::ShowSvodStatus,
+         {},
+         R,
+         {},
+         {},
+         TSvodFilters{.ResourceId = R, .OktmoCode = own},
+         {"resource"}},
+        {"one status's classes of a section in a district",
+         TSvodEntry::ShowSvodStatus,
+         {.ResourceId = R, .OktmoCode = district, .OkvedGroup = QStringLiteral("A"), .StatusId = S},
+         {},
+         {},
+         {},
+         TSvodFilters{
+             .ResourceId = R, .OktmoCode = district, .OkvedGroup = QStringLiteral("A"), .StatusId = S},
+         {}},
+        {"one category",
+         TSvodEntry::ShowSvodCategory,
+         {.ResourceId = R, .CategoryId = S},
+         {},
+         {},
+         {},
+         TSvodFilters{.ResourceId = R, .OktmoCode = own, .CategoryId = S},
+         {}},
+        {"ОКВЭД summary",
+         TSvodEntry::ShowSvodOKVED,
+         {.ResourceId = R, .OkvedGroup = QStringLiteral("A")},
+         {},
+         {},
+         {},
+         TSvodFilters{.ResourceId = R, .OktmoCode = own, .OkvedGroup = QStringLiteral("A")},
+         {}},
+        {"one code by КБК, asked",
+         TSvodEntry::ShowSvodOKVED_KBK,
+         {.ResourceId = R, .OktmoCode = district},
+         {},
+         {},
+         code,
+         TSvodFilters{.ResourceId = R, .OktmoCode = own, .OkvedCode = code},
+         {"okved"}},
+        {"one code by КБК, cancelled",
+         TSvodEntry::ShowSvodOKVED_KBK,
+         {.ResourceId = R},
+         {},
+         {},
+         {},
+         std::nullopt,
+         {"okved"}},
+        {"by districts, a group given",
+         TSvodEntry::ShowSvodOKVED_MRGO,
+         {.ResourceId = R, .OktmoCode = own, .OkvedGroup = QStringLiteral("01")},
+         {},
+         {},
+         {},
+         TSvodFilters{.ResourceId = R, .OkvedGroup = QStringLiteral("01")},
+         {},
+         1},
+        {"by districts, the code asked",
+         TSvodEntry::ShowSvodOKVED_MRGO,
+         {.ResourceId = R},
+         {},
+         {},
+         code,
+         TSvodFilters{.ResourceId = R, .OkvedCode = code},
+         {"okved"},
+         1},
+        {"the resource alone",
+         TSvodEntry::ShowSvodSimple,
+         {},
+         R,
+         {},
+         {},
+         TSvodFilters{.ResourceId = R},
          {"resource"}},
     };
     for (const TCase& c : cases) {
@@ -85,12 +167,20 @@ TEST(SvodEntries, TheOtherEntriesAskWhatIsMissing)
         TAnswers answers(questions);
         answers.resource = c.answerResource;
         answers.district = c.answerDistrict;
+        answers.okved = c.answerOkved;
         const std::optional<TSvodOpening> opened = AskSvodOpening(questions, c.entry, c.given, own);
         EXPECT_EQ(answers.asked, c.asked);
         ASSERT_EQ(opened.has_value(), c.opened.has_value());
-        if (opened)
+        if (opened) {
             EXPECT_EQ(asText(opened->Filters), asText(*c.opened));
+            EXPECT_EQ(opened->Level, c.level);
+        }
     }
+    // An empty setting leaves the territory off.
+    TSvodQuestions questions;
+    TAnswers answers(questions);
+    EXPECT_TRUE(AskSvodOpening(questions, TSvodEntry::ShowSvodCategory, {.ResourceId = R}, {})
+                    ->Filters.OktmoCode.isEmpty());
 }
 
 TEST(SvodParams, TheWindowByOktmoSendsTheSettlementsOfItsDistrict)
@@ -269,72 +359,6 @@ TEST_F(SvodOktmoWindowTest, TheDrillDownsOpenTheSummariesByKbkOfTheirKind)
     EXPECT_TRUE(answers.asked.isEmpty());
 }
 
-TEST(SvodEntries, TheWindowsByTaxpayersTakeTheSettingsTerritory)
-{
-    const QString own = QStringLiteral("65 000 000"), R = QStringLiteral("R"), S = QStringLiteral("S");
-    struct TCase
-    {
-        const char* label;
-        TSvodEntry entry;
-        TSvodFilters given;
-        QString answerResource;
-        std::optional<TSvodFilters> opened;
-        QStringList asked;
-    };
-    const std::vector<TCase> cases = {
-        {"status from the menu",
-         TSvodEntry::ShowSvodStatus,
-         {},
-         R,
-         TSvodFilters{.ResourceId = R, .OktmoCode = own},
-         {"resource"}},
-        {"status, resource cancelled", TSvodEntry::ShowSvodStatus, {}, {}, std::nullopt, {"resource"}},
-        {"one status's classes of a section in a district",
-         TSvodEntry::ShowSvodStatus,
-         {.ResourceId = R,
-          .OktmoCode = QStringLiteral("65 601 000"),
-          .OkvedGroup = QStringLiteral("A"),
-          .StatusId = S},
-         {},
-         TSvodFilters{.ResourceId = R,
-                      .OktmoCode = QStringLiteral("65 601 000"),
-                      .OkvedGroup = QStringLiteral("A"),
-                      .StatusId = S},
-         {}},
-        {"category from the menu",
-         TSvodEntry::ShowSvodCategory,
-         {},
-         R,
-         TSvodFilters{.ResourceId = R, .OktmoCode = own},
-         {"resource"}},
-        {"one category",
-         TSvodEntry::ShowSvodCategory,
-         {.ResourceId = R, .CategoryId = S},
-         {},
-         TSvodFilters{.ResourceId = R, .OktmoCode = own, .CategoryId = S},
-         {}},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        TSvodQuestions questions;
-        TAnswers answers(questions);
-        answers.resource = c.answerResource;
-        const std::optional<TSvodOpening> opened = AskSvodOpening(questions, c.entry, c.given, own);
-        EXPECT_EQ(answers.asked, c.asked);
-        ASSERT_EQ(opened.has_value(), c.opened.has_value());
-        if (opened) {
-            EXPECT_EQ(asText(opened->Filters), asText(*c.opened));
-            EXPECT_EQ(opened->Filters.StatusId, c.opened->StatusId);
-            EXPECT_EQ(opened->Filters.CategoryId, c.opened->CategoryId);
-        }
-    }
-    // An empty setting leaves the territory off.
-    TSvodQuestions questions;
-    TAnswers answers(questions);
-    EXPECT_TRUE(AskSvodOpening(questions, TSvodEntry::ShowSvodCategory, {.ResourceId = R}, {})
-                    ->Filters.OktmoCode.isEmpty());
-}
-
 using SvodStatusWindowTest = SvodWindowTest<TfrmSvodStatus>;
 
 namespace {
@@ -502,72 +526,6 @@ TEST_F(SvodCategoryWindowTest, SettlementsAreOfferedOverASummaryWithSettlements)
     EXPECT_TRUE(one->PrintTitle().contains(QStringLiteral(", Категория 1 \"")));
     EXPECT_GT(one->dsGrid.rowCount(), 0);
     SaveScreenshot(main, QStringLiteral("svod-category.png"));
-}
-
-TEST(SvodEntries, TheWindowByOkvedAsksItsCodeOnlyWhenItHasNoGroup)
-{
-    const QString own = QStringLiteral("65 000 000"), R = QStringLiteral("R"), code = QStringLiteral("01.11");
-    struct TCase
-    {
-        const char* label;
-        TSvodEntry entry;
-        TSvodFilters given;
-        QString answerOkved;
-        std::optional<TSvodFilters> opened;
-        int level;
-        QStringList asked;
-    };
-    const std::vector<TCase> cases = {
-        {"summary",
-         TSvodEntry::ShowSvodOKVED,
-         {.ResourceId = R, .OkvedGroup = QStringLiteral("A")},
-         {},
-         TSvodFilters{.ResourceId = R, .OktmoCode = own, .OkvedGroup = QStringLiteral("A")},
-         0,
-         {}},
-        {"one code by КБК, asked",
-         TSvodEntry::ShowSvodOKVED_KBK,
-         {.ResourceId = R, .OktmoCode = QStringLiteral("65 601 000")},
-         code,
-         TSvodFilters{.ResourceId = R, .OktmoCode = own, .OkvedCode = code},
-         0,
-         {"okved"}},
-        {"one code by КБК, cancelled",
-         TSvodEntry::ShowSvodOKVED_KBK,
-         {.ResourceId = R},
-         {},
-         std::nullopt,
-         0,
-         {"okved"}},
-        {"by districts, a group given",
-         TSvodEntry::ShowSvodOKVED_MRGO,
-         {.ResourceId = R, .OktmoCode = own, .OkvedGroup = QStringLiteral("01")},
-         {},
-         TSvodFilters{.ResourceId = R, .OkvedGroup = QStringLiteral("01")},
-         1,
-         {}},
-        {"by districts, the code asked",
-         TSvodEntry::ShowSvodOKVED_MRGO,
-         {.ResourceId = R},
-         code,
-         TSvodFilters{.ResourceId = R, .OkvedCode = code},
-         1,
-         {"okved"}},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        TSvodQuestions questions;
-        TAnswers answers(questions);
-        answers.okved = c.answerOkved;
-        const std::optional<TSvodOpening> opened = AskSvodOpening(questions, c.entry, c.given, own);
-        EXPECT_EQ(answers.asked, c.asked);
-        ASSERT_EQ(opened.has_value(), c.opened.has_value());
-        if (opened) {
-            EXPECT_EQ(asText(opened->Filters), asText(*c.opened));
-            EXPECT_EQ(opened->Filters.OkvedCode, c.opened->OkvedCode);
-            EXPECT_EQ(opened->Level, c.level);
-        }
-    }
 }
 
 // Each filter has its slot: a territory cleared with a group kept never puts the group in its place.
