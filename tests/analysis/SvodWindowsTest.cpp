@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 
 namespace {
 
@@ -666,26 +667,42 @@ TEST_F(SvodSimpleWindowTest, EveryMenuSummaryOpensItsWindowWithItsCaption)
         queryValue(QStringLiteral("select ID from KBK_TBL where CODE = '18210102010010000110'")).toString();
     answers.district = QStringLiteral("65 601 000");
     answers.okved = QStringLiteral("47.11");
-    for (const TSvodMenuRow& row : SvodMenuRows()) {
-        SCOPED_TRACE(row.Action.toStdString());
-        QAction* a = main.menuAction(row.Action);
-        ASSERT_NE(a, nullptr);
-        if (!a->isVisible())
-            continue; // the menu never shows it
-        ASSERT_TRUE(a->isEnabled());
-        a->trigger();
-        TfrmSvod* w = activeSvod<TfrmSvod>();
-        ASSERT_NE(w, nullptr);
-        const QString caption = row.Title == TSvodTitle::ActionText   ? a->text()
-                                : row.Title == TSvodTitle::ActionHint ? a->toolTip()
-                                                                      : row.Opens.Caption;
-        EXPECT_FALSE(caption.isEmpty());
-        EXPECT_EQ(w->windowTitle(), caption);
-        EXPECT_EQ(w->QueryName(), row.Opens.Query);
-        EXPECT_EQ(w->Filters().ResourceId, s_resource);
-        EXPECT_TRUE(w->fibdsSvod.isActive());
-        state.mdiArea->closeAllSubWindows();
+    // The summaries by districts show at the region, those by a district's settlements at the district.
+    QSet<QString> opened;
+    for (int level : {0, 1}) {
+        state.login.MunicipalityLevel = level;
+        state.updateActions();
+        for (const TSvodMenuRow& row : SvodMenuRows()) {
+            SCOPED_TRACE(row.Action.toStdString());
+            QAction* a = main.menuAction(row.Action);
+            ASSERT_NE(a, nullptr);
+            if (!a->isVisible() || opened.contains(row.Action))
+                continue;
+            opened << row.Action;
+            ASSERT_TRUE(a->isEnabled());
+            a->trigger();
+            TfrmSvod* w = activeSvod<TfrmSvod>();
+            ASSERT_NE(w, nullptr);
+            const QString caption = row.Title == TSvodTitle::ActionText   ? a->text()
+                                    : row.Title == TSvodTitle::ActionHint ? a->toolTip()
+                                                                          : row.Opens.Caption;
+            EXPECT_FALSE(caption.isEmpty());
+            EXPECT_EQ(w->windowTitle(), caption);
+            EXPECT_EQ(w->QueryName(), row.Opens.Query);
+            EXPECT_EQ(w->Filters().ResourceId, s_resource);
+            EXPECT_TRUE(w->fibdsSvod.isActive());
+            state.mdiArea->closeAllSubWindows();
+        }
     }
+    // Every row but the one the menu never shows.
+    EXPECT_EQ(opened.size(), qsizetype(SvodMenuRows().size()) - 1);
+    EXPECT_FALSE(opened.contains(QStringLiteral("actSvodChargeEnterMRGO_KBK_Ex")));
+    state.login.MunicipalityLevel = 2;
+    state.updateActions();
+    for (const char* name : {"actSvodTaxStatusMRGO_Ex", "actCrossPGS_KBK_All", "actCrossMRGO_KBK_All"})
+        EXPECT_FALSE(main.menuAction(QString::fromLatin1(name))->isVisible()) << name;
+    EXPECT_TRUE(main.menuAction(QStringLiteral("actSvodChargeEnterKBK"))->isVisible());
+    state.login.MunicipalityLevel = 0;
 }
 
 // A summary of the resource alone offers a settlement's named places only when it shows settlements.
