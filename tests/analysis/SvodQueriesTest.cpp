@@ -752,3 +752,44 @@ TEST_F(SvodQueriesTest, ARatingPlacesEachRowByItsReceiptsWithinItsGroup)
         }
     }
 }
+
+// The runner builds the slots of the window that shows the query: its own status, category, ОКВЭД code,
+// or district.
+TEST_F(SvodQueriesTest, TheRunnerFiltersAsTheQuerysWindowDoes)
+{
+    const QString statusId = idOfCode(QStringLiteral("TAXPAYER_STATUS_TBL"), "2");
+    const QString categoryId = idOfCode(QStringLiteral("TAXPAYER_CATEGORY_TBL"), "3");
+    ctx.fibdbVetlan.disconnect();
+    struct TCase
+    {
+        const char* query;
+        QStringList filters;
+        QString linePrefix; // of every row printed
+    };
+    const std::vector<TCase> cases = {
+        {"SvodStatus_MO_Full", {QStringLiteral("--status"), statusId}, QStringLiteral("2,")},
+        {"SvodCategory_MO_Full", {QStringLiteral("--category"), categoryId}, QStringLiteral("3,")},
+        {"SvodChargeEnterOKVED",
+         {QStringLiteral("--okved"), QStringLiteral("10.71")},
+         QStringLiteral("10.71,")},
+        {"SvodMonitoringSP",
+         {QStringLiteral("--oktmo"), QStringLiteral("65 601 404")},
+         QStringLiteral("65 601 000,65 601 4")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.query);
+        QProcess runner;
+        runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
+                     QStringList{QStringLiteral("--database"), databasePath(), QStringLiteral("--app"),
+                                 ctx.appPath, QStringLiteral("--query"), QString::fromLatin1(c.query),
+                                 QStringLiteral("--resource"), s_detailed.resourceId} +
+                         c.filters);
+        ASSERT_TRUE(runner.waitForFinished(60000));
+        ASSERT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+        const QStringList lines =
+            QString::fromUtf8(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GT(lines.size(), 1);
+        for (const QString& line : lines.mid(1))
+            EXPECT_TRUE(line.startsWith(c.linePrefix)) << line.toStdString();
+    }
+}
