@@ -3,7 +3,6 @@
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Records.h"
 
-#include <QRegularExpression>
 
 QString OktmoLevelMask(const QString& c)
 {
@@ -17,18 +16,6 @@ QString OktmoLevelMask(const QString& c)
     if (c.endsWith(QLatin1String("00")))
         return c.left(8) + QStringLiteral("__");
     return c;
-}
-
-QString OktmoCodeInLayout(const QString& text)
-{
-    static const QRegularExpression layout(QStringLiteral("^[0-9]{2} [0-9]{3} [0-9]{3}$"));
-    static const QRegularExpression digits(QStringLiteral("^([0-9]{2})([0-9]{3})([0-9]{3})([0-9]{3})?$"));
-    if (layout.match(text).hasMatch())
-        return text;
-    if (const QRegularExpressionMatch m = digits.match(text); m.hasMatch())
-        return m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ') + m.captured(3);
-    throw EVetlan(QStringLiteral("Код ОКТМО \"") + text +
-                  QStringLiteral("\" не в виде NN NNN NNN (8 или 11 цифр): свод не построен"));
 }
 
 QString DistrictSettlementsMask(const QString& oktmoCode)

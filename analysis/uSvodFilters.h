@@ -12,10 +12,6 @@ class TDbContext;
 // The territory and the level below it: "45 268 000" gives "45 268 ___", "45 268 500" gives "45 268 5__",
 // "45 300 000" gives "45 3__ ___", the region "45 000 000" gives "45 ___ ___"; a settlement stays as it is.
 QString OktmoLevelMask(const QString& oktmoCode);
-// An ОКТМО code as a caller typed it, in the layout NN NNN NNN: as it is when in it, put in it from 8
-// digits, and from 11 digits that of the settlement (the first 8). Throws EVetlan for anything else,
-// so that no typed code widens to the whole region or reads a "_" or "%" as a pattern.
-QString OktmoCodeInLayout(const QString& text);
 // The settlements of the district a code lies in: "45 268 000" and "45 268 561" give "45 268 ___".
 QString DistrictSettlementsMask(const QString& oktmoCode);
 // The trailing zeros of characters 5 to 13 become "_", and characters 14 to 20 are free, so a group

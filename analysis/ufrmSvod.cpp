@@ -16,6 +16,7 @@
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
 #include "core/uVetlanState.h"
+#include "core/ufrmSumList.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLookupCombo.h"
 #include "platform/report/Report.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -56,6 +56,16 @@ bool levelAllows(TSvodLevel level, int municipalityLevel)
     return true;
 }
 
+// Summaries are read-only; the report data set takes its name from the caption at creation.
+TGridSetup svodSetup(const TSvodDeclaration& declaration, const QString& caption)
+{
+    TGridSetup setup;
+    setup.formName = declaration.FormName;
+    setup.caption = TfrmSvod::ReportUserName(caption);
+    setup.readOnly = true;
+    return setup;
+}
+
 } // namespace
 
 TSvodFilterSpec SvodOktmoFilterSpec(const QString& book)
@@ -77,24 +87,14 @@ TSvodFilterSpec SvodOktmoFilterSpec(const QString& book)
 
 TfrmSvod::TfrmSvod(TVetlanState& state, QWidget* parent, TSvodDeclaration declaration,
                    const TSvodFilters& filters, const QString& queryName, const QString& caption)
-    : TfrmGrid(state.ctx, parent, TDeferCreate{}), m_state(state), m_declaration(std::move(declaration)),
-      m_filters(filters), m_queryName(queryName), m_caption(caption)
+    : TfrmGrid(state.ctx, svodSetup(declaration, caption), parent), m_state(state),
+      m_declaration(std::move(declaration)), m_filters(filters), m_queryName(queryName), m_caption(caption)
 {
-    // The report data set takes its name from the title at FormCreate.
-    setWindowTitle(ReportUserName(caption));
+    setWindowTitle(caption);
     buildPanel();
     BindDataSet(fibdsSvod);
     grid()->setMinimumTitleHeight(20);
-    // Summaries are read-only.
-    for (const char* name : {"actAddNew", "actEdit", "actDelete", "actEditMany"}) {
-        action(QString::fromLatin1(name))->setEnabled(false);
-        action(QString::fromLatin1(name))->setVisible(false);
-    }
-    if (auto* band = findChild<QToolBar*>(QStringLiteral("tbbRec")))
-        band->hide();
     addDrillDowns();
-    FormCreate();
-    setWindowTitle(caption);
     lblSvodName->setText(caption);
     stbPanel0->setText(caption);
     try {
@@ -234,11 +234,15 @@ void TfrmSvod::StartOpening(bool logSteps)
 
 void TfrmSvod::FormatGrid()
 {
-    // The grid shows every column the summary returns, titled by its alias.
-    if (fibdsSvod.isActive())
+    // The grid shows every column the summary returns, titled by its alias, amounts as money.
+    if (fibdsSvod.isActive()) {
         grid()->setColumnsFromFields();
-    RestoreGridLayout(*grid(), GridFormat, m_ctx.appPath);
+        SetMoneyMasks(*grid());
+    }
+    const bool saved = RestoreGridLayout(*grid(), GridFormat, m_ctx.appPath);
     ApplyColumnNames(m_ctx, *grid());
+    if (!saved)
+        FitTextColumns(*grid());
 }
 
 void TfrmSvod::readFilters()
@@ -255,7 +259,8 @@ void TfrmSvod::actRefreshExecute()
     closeBalloon();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        grid()->setFooterRowCount(0);
+        // The new rows have columns of their own: the totals go off, to be switched on again.
+        ClearSumList(*grid());
         readFilters();
         StartOpening(false);
     } catch (const std::exception& e) {

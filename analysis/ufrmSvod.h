@@ -39,6 +39,8 @@ TSvodFilterSpec SvodOktmoFilterSpec(const QString& book);
 // What a summary window states about itself; the base does the rest.
 struct TSvodDeclaration
 {
+    // The window's object name, which heads the sections of its saved layouts ("frmSvodKBK").
+    QString FormName = QStringLiteral("frmSvod");
     std::vector<TSvodFilterSpec> Filters;
     std::vector<TSvodDrillDown> DrillDowns;
     // The query's positional parameters from the window's filters.

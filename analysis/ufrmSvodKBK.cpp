@@ -6,7 +6,8 @@ namespace {
 
 TSvodDeclaration declaration(int level)
 {
-    return {.Filters = {{.Field = &TSvodFilters::KbkId,
+    return {.FormName = QStringLiteral("frmSvodKBK"),
+            .Filters = {{.Field = &TSvodFilters::KbkId,
                          .Combo = QStringLiteral("cbbKBK"),
                          .NameEdit = QStringLiteral("edtKBKName"),
                          .Label = QStringLiteral("КБК:"),

@@ -1,4 +1,5 @@
 #include "app/uMainMenu.h"
+#include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
 #include "core/uVetlanState.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTexts);
 
     fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
+    RemoveOldExports();
 
     TVetlanState state;
     TfrmVetlanMain window(state);

@@ -22,19 +22,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <unistd.h>
 
 namespace {
 
 const QString kMessage = QStringLiteral("Сообщение");
 const QString kNoData = QStringLiteral("Нет данных!");
 constexpr int kMaxNameLength = 100;
+// A cut caption keeps its end, where a summary's caption has its date and time.
+constexpr int kKeptEnd = 40;
 // Below this many rows an export is over before a progress window would be seen.
 constexpr int kProgressFromRows = 2000;
 
@@ -61,11 +65,11 @@ bool isNumberType(sheet::TypeCode t)
 class TGridRows : public sheet::RowSource
 {
 public:
-    explicit TGridRows(const grid::DataGrid& g) : m_view(*g.view()), m_locale(QLocale::system())
+    TGridRows(const grid::DataView& view, const grid::ColumnPicture& picture)
+        : m_view(view), m_locale(QLocale::system())
     {
-        for (int column : g.visibleColumns())
-            m_columns.push_back({g.columnField(column), isNumberType(ExportTypeCode(g, column)),
-                                 text::DisplayMask(g.column(column).displayFormat)});
+        for (const grid::ShownColumn& c : picture.columns)
+            m_columns.push_back({c.field, isNumberType(ExportTypeCode(c)), text::DisplayMask(c.displayMask)});
     }
     int rowCount() const override { return m_view.rowCount(); }
     void row(int index, std::vector<sheet::CellValue>& cells) override
@@ -80,7 +84,8 @@ public:
             if (v.isNull())
                 cells[k] = {};
             else if (c.number && v.type() == fb::Value::Type::Integer) {
-                cells[k] = sheet::CellValue::of(number(v.asScaled()));
+                const fb::Value::Scaled s = v.asScaled();
+                cells[k] = sheet::CellValue::ofDecimal(number(s), decimalText(v));
             } else if (c.number && v.type() == fb::Value::Type::Double)
                 cells[k] = sheet::CellValue::of(v.toDouble());
             else
@@ -95,6 +100,18 @@ private:
         bool number;
         text::DisplayMask mask;
     };
+    // The digits the database holds, without the zeros after the last one: "87777.4".
+    static QString decimalText(const fb::Value& v)
+    {
+        QString text = v.toString();
+        if (text.contains(u'.')) {
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+        }
+        return text;
+    }
     // One division, so that 1234.5678 is the double nearest to it.
     static double number(const fb::Value::Scaled& s)
     {
@@ -147,6 +164,20 @@ private:
     QProgressBar* m_bar;
 };
 
+// The folder made, and private to the user who runs the program; the reason when it cannot be.
+QString makePrivateFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("не удалось создать папку ") + folder;
+    const QFileInfo info(folder);
+    if (info.ownerId() != ::getuid())
+        return QStringLiteral("папка ") + folder + QStringLiteral(" принадлежит другому пользователю");
+    if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return QStringLiteral("не удалось закрыть папку ") + folder +
+               QStringLiteral(" от других пользователей");
+    return {};
+}
+
 QString uniquePath(const QString& folder, const QString& name)
 {
     const QFileInfo info(name);
@@ -165,6 +196,23 @@ TExportPlace& ExportPlace()
     return place;
 }
 
+QString ExportFolder()
+{
+    const TExportPlace& place = ExportPlace();
+    return place.folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                                        QStringLiteral("/pVetlan/export")
+                                  : place.folder;
+}
+
+void RemoveOldExports()
+{
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    const QDir folder(ExportFolder());
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden))
+        if (file.lastModified() < dayAgo && !QFile::remove(file.filePath()))
+            WriteLog(QStringLiteral("Не удалось удалить старый файл выгрузки ") + file.filePath());
+}
+
 int CountRecords(const grid::DataGrid& grid)
 {
     const grid::DataView* view = grid.view();
@@ -173,22 +221,18 @@ int CountRecords(const grid::DataGrid& grid)
 
 QString GridClipboardText(const grid::DataGrid& grid)
 {
-    const std::vector<int> columns = grid.visibleColumns();
+    const grid::ColumnPicture picture = grid.columnPicture();
     const int rows = CountRecords(grid);
     const grid::GridModel& model = *grid.gridModel();
-    int lastColumn = -1;
-    for (int c = 0; c < grid.columnCount(); ++c)
-        if (grid.columnPosition(c) == grid.columnCount() - 1)
-            lastColumn = c;
     QString text;
     for (int r = 0; r < rows; ++r) {
-        for (int c : columns) {
-            QString value = model.cellText(r, c);
+        for (const grid::ShownColumn& c : picture.columns) {
+            QString value = model.cellText(r, c.column);
             for (QChar& ch : value)
                 if (ch == u'\t' || ch == u'\r' || ch == u'\n')
                     ch = u' ';
             text += value;
-            if (c != lastColumn)
+            if (!c.last)
                 text += u'\t';
         }
         if (r + 1 < rows || rows == 1)
@@ -212,16 +256,13 @@ bool CopyGridToClipboard(grid::DataGrid& grid, bool announce)
     return true;
 }
 
-sheet::TypeCode ExportTypeCode(const grid::DataGrid& grid, int column)
+sheet::TypeCode ExportTypeCode(const grid::ShownColumn& column)
 {
-    const int field = grid.columnField(column);
-    const fb::DataSet* ds = grid.dataSet();
-    if (field < 0 || !ds)
+    if (column.field < 0)
         return sheet::TypeCode::T;
-    const fb::Column& f = ds->field(field);
-    switch (grid::fieldKind(f)) {
+    switch (column.kind) {
     case grid::FieldKind::Exact:
-        return f.scale < 0 ? sheet::TypeCode::F : sheet::TypeCode::I;
+        return column.scale > 0 ? sheet::TypeCode::F : sheet::TypeCode::I;
     case grid::FieldKind::Float:
         return sheet::TypeCode::F;
     case grid::FieldKind::Date:
@@ -237,30 +278,27 @@ sheet::TypeCode ExportTypeCode(const grid::DataGrid& grid, int column)
     }
 }
 
-sheet::ListExport GridExportModel(const grid::DataGrid& grid, const QString& caption,
+sheet::ListExport GridExportModel(const grid::ColumnPicture& picture, const QString& caption,
                                   const std::optional<QStringList>& filterLines)
 {
     sheet::ListExport list;
-    const int zero = std::max(1, QFontMetrics(grid.gridFont()).horizontalAdvance(u'0'));
-    for (int column : grid.visibleColumns()) {
+    for (const grid::ShownColumn& shown : picture.columns) {
         sheet::ExportColumn c;
-        c.width = grid.shownColumnWidth(column) / zero;
-        c.type = ExportTypeCode(grid, column);
-        const Qt::Alignment a = grid.gridModel()->alignment(column);
+        c.width = sheet::sheetChars(shown.width, picture.dpi);
+        c.type = ExportTypeCode(shown);
+        const Qt::Alignment a = shown.alignment;
         c.hAlign = a & Qt::AlignRight     ? sheet::HAlign::Right
                    : a & Qt::AlignHCenter ? sheet::HAlign::Center
                                           : sheet::HAlign::Left;
         c.vAlign = a & Qt::AlignTop      ? sheet::VAlign::Top
                    : a & Qt::AlignBottom ? sheet::VAlign::Bottom
                                          : sheet::VAlign::Center;
-        const QString title = grid.column(column).caption;
-        SplitText(title, u'|', c.levels);
-        c.mask = grid.column(column).displayFormat;
+        SplitText(shown.caption, u'|', c.levels);
+        c.mask = shown.displayMask;
         list.columns.push_back(c);
     }
-    list.rowHeight = sheet::exportRowHeight(grid.defaultRowHeight());
-    list.titleFont = sheetFont(grid.titleFont(), grid.palette().color(QPalette::ButtonText));
-    list.dataFont = sheetFont(grid.gridFont(), grid.textColor());
+    list.titleFont = sheetFont(picture.titleFont, picture.titleColor);
+    list.dataFont = sheetFont(picture.gridFont, picture.textColor);
     list.caption = caption;
     list.filterLines = filterLines;
     return list;
@@ -272,7 +310,9 @@ QString ExportFileName(const QString& caption, const QDateTime& at, const QStrin
     for (QChar c : caption.trimmed())
         name +=
             c.unicode() < 32 || c.unicode() == 127 || QStringLiteral("/\\:*?\"<>|").contains(c) ? u'_' : c;
-    name = name.left(kMaxNameLength).trimmed();
+    name = name.trimmed();
+    if (name.size() > kMaxNameLength)
+        name = name.left(kMaxNameLength - kKeptEnd - 1).trimmed() + u'…' + name.right(kKeptEnd).trimmed();
     while (name.startsWith(u'.'))
         name.remove(0, 1);
     if (name.isEmpty())
@@ -289,8 +329,7 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
         return false;
     }
     const TExportPlace& place = ExportPlace();
-    const QString folder =
-        place.folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("pVetlan-export")) : place.folder;
+    const QString folder = ExportFolder();
     const QString extension = target == TExportTarget::Excel ? QStringLiteral("xlsx") : QStringLiteral("ods");
     const QString path = uniquePath(folder, ExportFileName(caption, QDateTime::currentDateTime(), extension));
     std::unique_ptr<TExportProgress> progress;
@@ -301,11 +340,12 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
             return false;
     }
     try {
-        if (!QDir().mkpath(folder))
-            throw sheet::Error(path, QStringLiteral("не удалось создать папку ") + folder);
+        if (const QString refused = makePrivateFolder(folder); !refused.isEmpty())
+            throw sheet::Error(path, refused);
         TWaitCursor wait;
-        TGridRows source(grid);
-        const sheet::Sheet s = sheet::buildGridSheet(GridExportModel(grid, caption, filterLines), source,
+        const grid::ColumnPicture picture = grid.columnPicture();
+        TGridRows source(*grid.view(), picture);
+        const sheet::Sheet s = sheet::buildGridSheet(GridExportModel(picture, caption, filterLines), source,
                                                      target == TExportTarget::Excel ? sheet::Flavour::Excel
                                                                                     : sheet::Flavour::Calc);
         const sheet::Progress step = [&](int done) {
@@ -316,6 +356,8 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
             sheet::writeXlsx(s, path, step);
         else
             sheet::writeOds(s, path, step);
+        if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+            WriteLog(QStringLiteral("Не удалось закрыть файл от других пользователей: ") + path);
     } catch (const sheet::Error& e) {
         progress.reset();
         WriteLog(QStringLiteral("Error: ") + ErrorMessage(e));

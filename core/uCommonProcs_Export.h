@@ -11,7 +11,9 @@
 
 namespace grid {
 class DataGrid;
-}
+struct ColumnPicture;
+struct ShownColumn;
+} // namespace grid
 
 enum class TExportTarget
 {
@@ -23,10 +25,17 @@ enum class TExportTarget
 // their own.
 struct TExportPlace
 {
-    QString folder; // empty: the user's temporary folder
+    QString folder; // empty: the user's own folder (ExportFolder)
     std::function<bool(const QString& path)> open;
 };
 TExportPlace& ExportPlace();
+
+// The folder of the exported workbooks: the place's, or the user's own in the user's cache location
+// ("~/.cache/pVetlan/export"). It is made private to its user (0700) when a workbook is written there,
+// and each workbook readable by its user alone (0600).
+QString ExportFolder();
+// Removes the workbooks of the export folder older than a day; run at start.
+void RemoveOldExports();
 
 // The rows the grid's view shows.
 int CountRecords(const grid::DataGrid& grid);
@@ -40,13 +49,14 @@ QString GridClipboardText(const grid::DataGrid& grid);
 // it says so when done.
 bool CopyGridToClipboard(grid::DataGrid& grid, bool announce);
 
-// The export column model of the grid: its visible columns in their order, typed by their fields.
-sheet::ListExport GridExportModel(const grid::DataGrid& grid, const QString& caption,
+// The export column model of a grid's picture: its shown columns in their order, typed by their fields.
+sheet::ListExport GridExportModel(const grid::ColumnPicture& picture, const QString& caption,
                                   const std::optional<QStringList>& filterLines);
-sheet::TypeCode ExportTypeCode(const grid::DataGrid& grid, int column);
+sheet::TypeCode ExportTypeCode(const grid::ShownColumn& column);
 
 // A file name from a caption: no separator, drive colon, character a Windows name cannot hold or control
-// character, at most 100 characters, then the moment and the extension.
+// character, at most 100 characters (a longer one keeps its beginning and its last 40 characters around
+// "…"), then the moment and the extension.
 QString ExportFileName(const QString& caption, const QDateTime& at, const QString& extension);
 
 // Writes the shown rows into a new workbook of the target and opens it; the user's clipboard is left

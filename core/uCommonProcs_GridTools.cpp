@@ -7,6 +7,7 @@
 #include "core/uCommonProcs_Settings.h"
 #include "core/uCommonProcs_Text.h"
 #include "core/ufrmConditionFilter.h"
+#include "core/ufrmGrid.h"
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataView.h"
@@ -16,9 +17,11 @@
 #include "platform/text/IniFile.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -401,8 +404,12 @@ void RefreshKeepingPosition(fb::DataSet& dataSet)
 QString GridSectionName(const grid::DataGrid& grid, int format)
 {
     const QWidget* owner = OwnerForm(grid);
-    return QString::number(format) + QString::fromLatin1(owner->metaObject()->className()).mid(1) +
-           QLatin1Char('.') + owner->windowTitle() + QLatin1Char('.') + grid.objectName();
+    // A list window names itself: its class is not yet known to the base when the layout is restored.
+    const QString form = qobject_cast<const TfrmGrid*>(owner)
+                             ? owner->objectName()
+                             : QString::fromLatin1(owner->metaObject()->className()).mid(1);
+    return QString::number(format) + form + QLatin1Char('.') + owner->windowTitle() + QLatin1Char('.') +
+           grid.objectName();
 }
 
 void SaveGridLayout(grid::DataGrid& grid, int format, const QString& folder)
@@ -416,13 +423,49 @@ void SaveGridLayout(grid::DataGrid& grid, int format, const QString& folder)
     SaveGridFont(grid, format, folder);
 }
 
-void RestoreGridLayout(grid::DataGrid& grid, int format, const QString& folder)
+bool RestoreGridLayout(grid::DataGrid& grid, int format, const QString& folder)
 {
     // The font first: it sets the row height its text needs, which a saved row height then replaces.
     RestoreGridFont(grid, format, folder);
     const text::IniFile ini(IniPath(folder, kLayoutFile));
     // Restoring the sort markers sorts the view by them: no separate sort is needed after.
-    grid::GridLayout::restore(grid, ini, GridSectionName(grid, format));
+    return grid::GridLayout::restore(grid, ini, GridSectionName(grid, format));
+}
+
+void SetMoneyMasks(grid::DataGrid& grid)
+{
+    const fb::DataSet* ds = grid.dataSet();
+    if (!ds)
+        return;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const int field = grid.columnField(c);
+        if (field < 0 || grid::fieldKind(ds->field(field)) != grid::FieldKind::Exact ||
+            ds->field(field).scale >= 0)
+            continue;
+        grid::GridColumn column = grid.column(c);
+        column.displayFormat = kMoneyMask;
+        grid.setColumn(c, column);
+    }
+}
+
+void FitTextColumns(grid::DataGrid& grid)
+{
+    const fb::DataSet* ds = grid.dataSet();
+    if (!ds)
+        return;
+    const QScreen* screen = grid.screen();
+    const int most = std::max(100, (screen ? screen->availableGeometry().width() : 1280) / 2);
+    const QFontMetrics title(grid.titleFont());
+    for (int c : grid.visibleColumns()) {
+        const int field = grid.columnField(c);
+        if (field < 0 || !grid::isStringField(ds->field(field)))
+            continue;
+        int width = grid.contentsWidth(c);
+        const QStringList levels = grid.column(c).caption.split(u'|');
+        for (const QString& word : levels.last().split(u' ', Qt::SkipEmptyParts))
+            width = std::max(width, title.horizontalAdvance(word) + 12);
+        grid.setShownColumnWidth(c, std::min(width, most));
+    }
 }
 
 void SaveGridFont(grid::DataGrid& grid, int format, const QString& folder)

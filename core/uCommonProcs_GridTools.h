@@ -99,14 +99,26 @@ void RefreshKeepingPosition(fb::DataSet& dataSet);
 
 // --- layouts and fonts ---
 
-// The format number, the owner window's class name without its first letter, ".", its caption, ".", the
-// grid's name: "1frmNhiKBKs.Справочник кодов бюджетной классификации (КБК).EhGrid".
+// The format number, the owner window's name (a list window's object name, another window's class name
+// without its first letter), ".", its caption, ".", the grid's name:
+// "1frmNhiKBKs.Справочник кодов бюджетной классификации (КБК).EhGrid".
 QString GridSectionName(const grid::DataGrid& grid, int format);
 // Format 0 is the preset layout: read, never written. folder: where the ini files are (with "/").
 void SaveGridLayout(grid::DataGrid& grid, int format, const QString& folder = AppPath());
-void RestoreGridLayout(grid::DataGrid& grid, int format, const QString& folder = AppPath());
+// True when the format had a saved layout of the grid.
+bool RestoreGridLayout(grid::DataGrid& grid, int format, const QString& folder = AppPath());
 void SaveGridFont(grid::DataGrid& grid, int format, const QString& folder = AppPath());
 void RestoreGridFont(grid::DataGrid& grid, int format, const QString& folder = AppPath());
+
+// --- columns made from fields ---
+
+// The display mask of money, in the user's separators.
+inline const QString kMoneyMask = QStringLiteral("#,##0.00");
+// Every column of an exact number with decimals (an amount) shows with the money mask.
+void SetMoneyMasks(grid::DataGrid& grid);
+// Every shown column of a text field (a code, a name) as wide as its rows' texts and its title's longest
+// word, within half the screen.
+void FitTextColumns(grid::DataGrid& grid);
 
 // --- indicator names ---
 

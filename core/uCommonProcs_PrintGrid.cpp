@@ -30,9 +30,10 @@ constexpr double kPadV = 0.6;    // mm above and below a cell's lines
 class TGridTextSource : public report::DataSource
 {
 public:
-    TGridTextSource(const grid::DataGrid& grid, std::vector<int> columns)
-        : m_grid(grid), m_columns(std::move(columns))
+    TGridTextSource(const grid::DataGrid& grid, const grid::ColumnPicture& picture) : m_grid(grid)
     {
+        for (const grid::ShownColumn& c : picture.columns)
+            m_columns.push_back(c.column);
     }
     int columnCount() const override { return static_cast<int>(m_columns.size()); }
     QString columnName(int column) const override { return QStringLiteral("C%1").arg(column); }
@@ -44,7 +45,7 @@ public:
 
 private:
     const grid::DataGrid& m_grid;
-    std::vector<int> m_columns;
+    std::vector<int> m_columns; // the grid's, in the picture's order
 };
 
 report::HAlign hAlign(Qt::Alignment a)
@@ -82,8 +83,9 @@ std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QSt
                                            const QString& footerText, const QDateTime& printedAt,
                                            const std::optional<QPageLayout>& layout)
 {
-    const std::vector<int> columns = grid.visibleColumns();
-    const QFont gridFont = grid.gridFont();
+    const grid::ColumnPicture picture = grid.columnPicture();
+    const std::vector<grid::ShownColumn>& columns = picture.columns;
+    const QFont& gridFont = picture.gridFont;
     const QString family = gridFont.family();
     const double size = gridFont.pointSizeF() > 0 ? gridFont.pointSizeF() : 8;
 
@@ -112,12 +114,12 @@ std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QSt
     // Widths in proportion to the grid's, the whole table as wide as the page.
     std::vector<double> x, w;
     double pixels = 0;
-    for (int c : columns)
-        pixels += std::max(1, grid.columnWidth(c));
+    for (const grid::ShownColumn& c : columns)
+        pixels += std::max(1, c.width);
     double left = 0;
-    for (int c : columns) {
+    for (const grid::ShownColumn& c : columns) {
         x.push_back(left);
-        w.push_back(body * std::max(1, grid.columnWidth(c)) / pixels);
+        w.push_back(body * std::max(1, c.width) / pixels);
         left += w.back();
     }
 
@@ -150,8 +152,8 @@ std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QSt
 
     // The titles: levels of "A|B|C" merged over neighbours, each level as tall as its tallest cell.
     QStringList captions;
-    for (int c : columns)
-        captions << grid.column(c).caption;
+    for (const grid::ShownColumn& c : columns)
+        captions << c.caption;
     const grid::TitleLayout titles = grid::layoutTitles(captions);
     std::vector<double> levelHeight(titles.depth, line + 2 * kPadV);
     for (const grid::TitleCell& cell : titles.cells)
@@ -187,12 +189,12 @@ std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QSt
     for (std::size_t i = 0; i < columns.size(); ++i) {
         report::Item it =
             cellText(x[i], w[i], data.row.height, QStringLiteral("[%1.\"C%2\"]").arg(kSource).arg(i),
-                     hAlign(grid.gridModel()->alignment(columns[i])));
+                     hAlign(columns[i].alignment));
         it.stretch = report::Stretch::Text;
         data.row.items.push_back(it);
     }
 
-    if (grid.sumListActive() && grid.footerRowCount() > 0) {
+    if (picture.totalsShown) {
         report::Band footer;
         footer.kind = report::BandKind::Footer;
         footer.font = QStringLiteral(",,bold");
@@ -200,8 +202,8 @@ std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QSt
         for (std::size_t i = 0; i < columns.size(); ++i)
             footer.items.push_back(cellFrame(x[i], w[i], footer.height));
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            report::Item it = cellText(x[i], w[i], footer.height, grid.footerText(columns[i]),
-                                       hAlign(grid.gridModel()->alignment(columns[i])));
+            report::Item it =
+                cellText(x[i], w[i], footer.height, columns[i].footer, hAlign(columns[i].alignment));
             it.expressions = false;
             it.stretch = report::Stretch::Text;
             footer.items.push_back(it);
@@ -226,7 +228,7 @@ std::unique_ptr<report::Report> GridReport(const grid::DataGrid& grid, const QSt
 
     auto r = std::make_unique<report::Report>();
     r->setTemplate(t);
-    r->setDataSource(kSource, std::make_shared<TGridTextSource>(grid, columns));
+    r->setDataSource(kSource, std::make_shared<TGridTextSource>(grid, picture));
     return r;
 }
 

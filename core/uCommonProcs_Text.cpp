@@ -78,3 +78,15 @@ QString ReportQuoted(const QString& value)
     text.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
+
+QString OktmoCodeLaidOut(const QString& text)
+{
+    static const QRegularExpression laidOut(QStringLiteral("^[0-9]{2} [0-9]{3} [0-9]{3}$"));
+    static const QRegularExpression digits(QStringLiteral("^([0-9]{2})([0-9]{3})([0-9]{3})([0-9]{3})?$"));
+    if (laidOut.match(text).hasMatch())
+        return text;
+    const QRegularExpressionMatch m = digits.match(text);
+    if (!m.hasMatch())
+        return {};
+    return m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ') + m.captured(3);
+}

@@ -10,6 +10,9 @@ QString KeyOfLine(const QString& line);
 QString ValueOfLine(const QString& line);
 // The text a report variable holds for a value: quoted, its own quotes doubled.
 QString ReportQuoted(const QString& value);
+// An ОКТМО code as NN NNN NNN, read from that layout or from 8 or 11 digits (a settlement's 11 are
+// its municipality's first 8); empty when it is in neither.
+QString OktmoCodeLaidOut(const QString& text);
 // "январь".."декабрь"; any other number "неизвестный месяц".
 QString MonthName(int month);
 // Whether the pattern matches somewhere in the text ("." matches line breaks too).

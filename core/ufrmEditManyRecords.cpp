@@ -65,17 +65,7 @@ std::optional<fb::Value> ManyRecordsValue(const fb::Column& field, const QString
     switch (grid::fieldKind(field)) {
     case grid::FieldKind::Exact: {
         const auto number = grid::parseDecimal(plainNumber(text, locale));
-        if (!number)
-            return std::nullopt;
-        const int scale = std::min(0, field.scale);
-        try {
-            const fb::Value typed = fb::Value::scaled(number->digits, number->scale);
-            if (scale == 0 && fb::Value::scaled(typed.toScaled(0), 0) != typed)
-                return std::nullopt;
-            return fb::Value::scaled(typed.toScaled(scale), scale);
-        } catch (const fb::Error&) {
-            return std::nullopt; // does not fit 64 bits
-        }
+        return number ? grid::exactFieldValue(*number, field.scale) : std::nullopt;
     }
     case grid::FieldKind::Float:
         if (const auto number = grid::parseDouble(plainNumber(text, locale)))
@@ -225,12 +215,14 @@ void TfrmEditManyRecords::edit()
             QLineEdit* edit = ui->ceValue->isVisibleTo(this) ? ui->ceValue : ui->edtValue;
             const auto typed = ManyRecordsValue(f, edit->text(), QLocale::system());
             if (!typed) {
-                ShowMessageBox(
-                    kind == grid::FieldKind::Bool ? QStringLiteral("Введите 1 или 0.")
-                    : kind == grid::FieldKind::Exact && f.scale == 0
-                        ? QStringLiteral("Значение \"%1\" не является целым числом.").arg(edit->text())
-                        : QStringLiteral("Значение \"%1\" не является числом.").arg(edit->text()),
-                    QStringLiteral("Внимание"));
+                const bool number =
+                    kind == grid::FieldKind::Exact &&
+                    grid::parseDecimal(plainNumber(edit->text(), QLocale::system())).has_value();
+                ShowMessageBox(kind == grid::FieldKind::Bool ? QStringLiteral("Введите 1 или 0.")
+                               : number
+                                   ? grid::exactFieldProblem(f, edit->text())
+                                   : QStringLiteral("Значение \"%1\" не является числом.").arg(edit->text()),
+                               QStringLiteral("Внимание"));
                 edit->setFocus();
                 return;
             }

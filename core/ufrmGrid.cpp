@@ -147,12 +147,13 @@ TGridActionEnabling GridActionEnabling(const TGridActionState& s)
 {
     TGridActionEnabling e{};
     const bool rows = s.active && s.rows > 0;
+    const bool writable = !s.readOnly;
     e.refresh = s.active;
-    e.addNew = s.active && s.canInsert && s.hasEditor;
-    e.edit = rows && !s.protectedRow && s.canEdit && s.hasEditor;
-    e.del = rows && !s.protectedRow && s.canDelete;
+    e.addNew = writable && s.active && s.canInsert && s.hasEditor;
+    e.edit = writable && rows && !s.protectedRow && s.canEdit && s.hasEditor;
+    e.del = writable && rows && !s.protectedRow && s.canDelete;
     // Not on a list without an editor (a month's contents) nor on one without a table (a summary).
-    e.editMany = rows && s.hasTableName && s.hasEditor && s.canEdit;
+    e.editMany = writable && rows && s.hasTableName && s.hasEditor && s.canEdit;
     e.find = rows;
     e.filterSelected = rows && s.hasCurrentField;
     e.deleteFilter = s.filtered;
@@ -215,27 +216,47 @@ std::vector<std::pair<QString, QString>> ListReportVariables(TDbContext& ctx, co
     return vars;
 }
 
-TfrmGrid::TfrmGrid(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, parent, TDeferCreate{})
-{
-    FormCreate();
-}
+TfrmGrid::TfrmGrid(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, TGridSetup{}, parent) {}
 
-TfrmGrid::TfrmGrid(TDbContext& ctx, QWidget* parent, TDeferCreate)
+TfrmGrid::TfrmGrid(TDbContext& ctx, const TGridSetup& setup, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), ui(std::make_unique<Ui::TfrmGrid>()),
       m_report(std::make_unique<report::Report>())
 {
     ui->setupUi(this);
+    setObjectName(setup.formName);
+    setWindowTitle(setup.caption);
     fibdsGrid.setDatabase(ctx.fibdbVetlan);
     fibdsGrid.setTransaction(ctx.fibtaRead);
     fibdsGrid.setUpdateTransaction(ctx.fibtaWrite);
     fibdsGrid.events.afterInsert = [](fb::DataSet& d) {
         EnsureRecordId(d);
     };
-    dsGrid.setDataSet(&fibdsGrid);
+    dsGrid.setDataSet(setup.dataSet ? setup.dataSet : &fibdsGrid);
     ui->EhGrid->setView(&dsGrid);
     ui->EhGrid->setMinimumTitleHeight(30);
     ui->EhGrid->setFooterRowCount(1);
+    if (!setup.columns.empty()) {
+        std::vector<grid::GridColumn> columns;
+        for (const TGridColumnSetup& c : setup.columns)
+            columns.push_back(c.column);
+        ui->EhGrid->setColumns(std::move(columns));
+        const int charWidth = ui->EhGrid->fontMetrics().averageCharWidth();
+        for (int i = 0; i < static_cast<int>(setup.columns.size()); ++i)
+            ui->EhGrid->setShownColumnWidth(i, setup.columns[i].chars * charWidth + 8);
+    } else if (dsGrid.isActive()) {
+        ui->EhGrid->setColumnsFromFields();
+    }
+    m_readOnly = setup.readOnly;
+    m_tableName = setup.tableName;
+    if (setup.editor && !m_readOnly)
+        m_editForm = setup.editor(this);
     setUpActions();
+    if (m_readOnly) {
+        for (QAction* a : {ui->actAddNew, ui->actEdit, ui->actDelete, ui->actEditMany})
+            a->setVisible(false);
+        ui->tbbRec->hide();
+    }
+    FormCreate();
 }
 
 TfrmGrid::~TfrmGrid()
@@ -253,6 +274,75 @@ grid::DataGrid* TfrmGrid::grid() const
 QAction* TfrmGrid::action(const QString& name) const
 {
     return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QAction* TfrmGrid::gridAction(TGridAction which) const
+{
+    switch (which) {
+    case TGridAction::Refresh:
+        return ui->actRefresh;
+    case TGridAction::AddNew:
+        return ui->actAddNew;
+    case TGridAction::Edit:
+        return ui->actEdit;
+    case TGridAction::Delete:
+        return ui->actDelete;
+    case TGridAction::EditMany:
+        return ui->actEditMany;
+    case TGridAction::Find:
+        return ui->actFind;
+    case TGridAction::FilterSelected:
+        return ui->actFilterSelected;
+    case TGridAction::FilterWithCondition:
+        return ui->actFilterWithCondition;
+    case TGridAction::DeleteFilter:
+        return ui->actDeleteFilter;
+    case TGridAction::ShowSumList:
+        return ui->actShowSumList;
+    case TGridAction::SelectColumns:
+        return ui->actSelectColumns;
+    case TGridAction::LockColumns:
+        return ui->actLockColumns;
+    case TGridAction::Font:
+        return ui->actFont;
+    case TGridAction::SaveToFile:
+        return ui->actSaveToFile;
+    case TGridAction::FRReport:
+        return ui->actFRReport;
+    case TGridAction::AddFRReport:
+        return ui->actAddFRReport;
+    case TGridAction::DeleteFRReport:
+        return ui->actDeleteFRReport;
+    case TGridAction::CrossQuery:
+        return ui->actCrossQuery;
+    case TGridAction::Print:
+        return ui->actPrint;
+    case TGridAction::ToExcel:
+        return ui->Act_ToExcel;
+    case TGridAction::ToOpenOfficeCalc:
+        return ui->Act_ToOpenOfficeCalc;
+    case TGridAction::CopyToClipBoard:
+        return ui->Act_CopyToClipBoard;
+    case TGridAction::Export:
+        return ui->actExport;
+    case TGridAction::Import:
+        return ui->actImport;
+    case TGridAction::EditCopy:
+        return ui->actEditCopy;
+    }
+    return nullptr;
+}
+
+void TfrmGrid::addRecordAction(QAction* action)
+{
+    if (!m_recordSeparator)
+        m_recordSeparator = ui->tbbRec->addSeparator();
+    ui->tbbRec->addAction(action);
+}
+
+void TfrmGrid::insertToolWidget(QWidget* widget)
+{
+    ui->tlbToolbar->insertWidget(ui->tlbToolbar->actions().value(0), widget);
 }
 
 void TfrmGrid::setUpActions()
@@ -318,7 +408,7 @@ void TfrmGrid::setUpActions()
     on(ui->Act_ToOpenOfficeCalc, &TfrmGrid::Act_ToOpenOfficeCalcExecute);
     connect(ui->Act_CopyToClipBoard, &QAction::triggered, this,
             [this] { CopyGridToClipboard(*ui->EhGrid, true); });
-    connect(ui->actFind, &QAction::triggered, ui->EhGrid, &grid::DataGrid::showFindDialog);
+    on(ui->actFind, &TfrmGrid::actFindExecute);
     connect(ui->actFilterSelected, &QAction::triggered, this, [this] { FilterBySelection(*ui->EhGrid); });
     connect(ui->actFilterWithCondition, &QAction::triggered, this,
             [this] { FilterByCondition(*ui->EhGrid); });
@@ -367,12 +457,17 @@ void TfrmGrid::BindDataSet(fb::DataSet& dataSet)
     alGridUpdate();
 }
 
+void TfrmGrid::actFindExecute()
+{
+    ui->EhGrid->showFindDialog();
+}
+
 void TfrmGrid::FormCreate()
 {
     GridFormat = IntegerSetting(GetParameter(m_ctx, QStringLiteral("GRID_FORMAT")), 0);
     if (GridFormat < 0 || GridFormat > 2)
         GridFormat = 0;
-    RestoreGridLayout(*ui->EhGrid, GridFormat, m_ctx.appPath);
+    m_layoutRestored = RestoreGridLayout(*ui->EhGrid, GridFormat, m_ctx.appPath);
     m_reportUserName = windowTitle();
     alGridUpdate();
 }
@@ -394,9 +489,10 @@ TGridActionState TfrmGrid::actionState() const
 {
     TGridActionState s;
     const fb::DataSet* ds = gridDataSet();
+    s.readOnly = m_readOnly;
     s.active = dsGrid.isActive();
-    s.hasEditor = EditForm != nullptr;
-    s.hasTableName = !TableName.isEmpty();
+    s.hasEditor = m_editForm != nullptr;
+    s.hasTableName = !m_tableName.isEmpty();
     s.filtered = dsGrid.isFiltered();
     s.sumListActive = ui->EhGrid->sumListActive();
     s.frozenColumns = ui->EhGrid->frozenColumnCount();
@@ -446,7 +542,7 @@ void TfrmGrid::actRefreshExecute()
 void TfrmGrid::ShowEditForm()
 {
     fb::DataSet& ds = *gridDataSet();
-    EditForm->exec();
+    m_editForm->exec();
     // However the editor was left, the data set is not left half-edited.
     if (ds.state() == fb::DataSet::State::Insert || ds.state() == fb::DataSet::State::Edit)
         ds.cancel();
@@ -455,7 +551,7 @@ void TfrmGrid::ShowEditForm()
 void TfrmGrid::actAddNewExecute()
 {
     fb::DataSet* ds = gridDataSet();
-    if (!ds || !EditForm)
+    if (!ds || !m_editForm)
         return;
     dsGrid.syncDataSetCurrent();
     ds->insert();
@@ -469,7 +565,7 @@ void TfrmGrid::actAddNewExecute()
 void TfrmGrid::actEditExecute()
 {
     // The shared data set may stand on the row another window made current.
-    if (!EditForm || !dsGrid.syncDataSetCurrent())
+    if (!m_editForm || !dsGrid.syncDataSetCurrent())
         return;
     gridDataSet()->edit();
     ShowEditForm();
@@ -495,14 +591,20 @@ void TfrmGrid::actDeleteExecute()
 
 void TfrmGrid::deleteSelectedRows()
 {
-    if (!AskYesNo(QStringLiteral("Удалить все выделенные записи"), kConfirm))
-        return;
     fb::DataSet& ds = *gridDataSet();
     const int key = dsGrid.fieldIndex(dsGrid.keyField());
+    // Rows are found again by their key once a delete has moved the others: without one, none is
+    // deleted, and the user is told so before being asked.
     if (key < 0) {
         WriteLog(QStringLiteral("Delete of selected rows without a key field in ") + windowTitle());
+        ShowMessageBox(QStringLiteral("Выделенные записи не удалены: в списке нет поля %1, по которому их "
+                                      "можно найти.")
+                           .arg(dsGrid.keyField()),
+                       kCaution);
         return;
     }
+    if (!AskYesNo(QStringLiteral("Удалить все выделенные записи"), kConfirm))
+        return;
     // By key: every delete moves the rows after it up, so saved positions would name other rows.
     std::vector<fb::Value> keys;
     int skipped = 0;

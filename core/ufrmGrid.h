@@ -2,10 +2,12 @@
 
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DataView.h"
+#include "platform/grid/GridColumn.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -23,12 +25,14 @@ class QAction;
 class QIcon;
 class QDialog;
 class QMenu;
+class QToolBar;
 class QToolButton;
 class TDbContext;
 
 // What the enabling of a list window's actions depends on.
 struct TGridActionState
 {
+    bool readOnly = false;     // the list never adds, edits or deletes
     bool active = false;       // the grid's data set is open
     int rows = 0;              // the rows this window shows
     bool protectedRow = false; // the current row's CODE is "0"
@@ -67,16 +71,73 @@ bool IsValidReportName(const QString& name);
 // names looked up by it; each value a quoted text. In the order they are set (a later one wins).
 std::vector<std::pair<QString, QString>> ListReportVariables(TDbContext& ctx, const fb::DataSet* dataSet);
 
+// A column a list window shows until a saved layout says otherwise: its width in characters of the
+// grid's font.
+struct TGridColumnSetup
+{
+    grid::GridColumn column;
+    int chars = 16;
+};
+
+// What a descendant tells the base once, at construction; the base's creation steps (the columns, the
+// editor, the saved layout, the report data set's name) then run once, in its constructor.
+struct TGridSetup
+{
+    // The window's object name, which heads the sections of its saved layouts and fonts ("frmNhiKBKs").
+    QString formName = QStringLiteral("frmGrid");
+    QString caption = QStringLiteral("Свод"); // the layout's section and the report data set's name
+    fb::DataSet* dataSet = nullptr;           // not owned, must outlive the window; none: fibdsGrid
+    // None: a column per field when the data set is open, else the descendant makes them later.
+    std::vector<TGridColumnSetup> columns;
+    // No adding, editing or deleting of rows: those commands and their band are not shown.
+    bool readOnly = false;
+    QString tableName; // the database table of the list: XML exchange and the editing of many rows
+    // Makes the record editor over the data set, a child of the list it is given; none for a list
+    // whose rows the user does not edit. Called in the base's constructor: it must not reach members of
+    // the descendant.
+    std::function<QDialog*(QWidget* list)> editor;
+};
+
+// The commands of every list window, for a descendant's own rules and menus.
+enum class TGridAction
+{
+    Refresh,
+    AddNew,
+    Edit,
+    Delete,
+    EditMany,
+    Find,
+    FilterSelected,
+    FilterWithCondition,
+    DeleteFilter,
+    ShowSumList,
+    SelectColumns,
+    LockColumns,
+    Font,
+    SaveToFile,
+    FRReport,
+    AddFRReport,
+    DeleteFRReport,
+    CrossQuery,
+    Print,
+    ToExcel,
+    ToOpenOfficeCalc,
+    CopyToClipBoard,
+    Export,
+    Import,
+    EditCopy
+};
+
 // The base of every list window: one grid over one window's view of a data set (the window's own or a
 // shared reference data set; the rows stay the data set's, the filter, sort, current row and selection
 // are this window's), the common toolbar, the list reports and the record editor. A descendant states
-// what it shows: it binds its data set and columns, sets its caption, EditForm and TableName, and then
-// calls FormCreate; the base owns the behaviour.
+// what it shows in a TGridSetup given to the base's constructor and adds its own commands through the
+// protected interface; the base owns the behaviour.
 class TfrmGrid : public QWidget
 {
     Q_OBJECT
 public:
-    // A plain list ("Свод" until its creator sets a caption); the creation steps run at once.
+    // A plain list ("Свод" until its creator sets a caption) over its own data set.
     explicit TfrmGrid(TDbContext& ctx, QWidget* parent = nullptr);
     ~TfrmGrid() override;
 
@@ -84,11 +145,9 @@ public:
     void BindDataSet(fb::DataSet& dataSet);
     fb::DataSet* gridDataSet() const { return dsGrid.dataSet(); }
     grid::DataGrid* grid() const;
+    // A command of the window by its object name, for those outside it (the tests); null when none.
     QAction* action(const QString& name) const;
 
-    // The creation steps that use the caption: the layout format and layout, the report data set's name
-    // (kept when the caption changes later).
-    void FormCreate();
     // Runs the action rules; they also run on every change of the rows, the current row or the selection.
     virtual void alGridUpdate();
 
@@ -100,27 +159,34 @@ public:
     // The grid's popup menu, to which a descendant adds its own actions.
     QMenu* gridPopupMenu() const { return pmGrid; }
 
+    // The list's record editor (a TfrmEditRecordForm over the grid's data set), a child of the window;
+    // none for a list whose rows the user does not edit. Shown modally once the data set is in insert or
+    // edit state; what it leaves unposted is cancelled.
+    QDialog* EditForm() const { return m_editForm; }
+    const QString& TableName() const { return m_tableName; }
+    bool readOnly() const { return m_readOnly; }
+
     fb::DataSet fibdsGrid;
     grid::DataView dsGrid;
     bool ReportAvailable = false;
     int GridFormat = 0;
-    // The list's record editor (a TfrmEditRecordForm over the grid's data set): made and owned by the
-    // descendant, none for a read-only list. Shown modally once the data set is in insert or edit state;
-    // what it leaves unposted is cancelled.
-    QDialog* EditForm = nullptr;
-    QString TableName;
 
 protected:
-    struct TDeferCreate
-    {
-    };
-    // For descendants: the creation steps wait for their FormCreate.
-    TfrmGrid(TDbContext& ctx, QWidget* parent, TDeferCreate);
+    TfrmGrid(TDbContext& ctx, const TGridSetup& setup, QWidget* parent);
+
+    QAction* gridAction(TGridAction which) const;
+    // A command of the descendant on the record band, after a separator behind add, edit and delete.
+    void addRecordAction(QAction* action);
+    // A widget of the descendant at the head of the main toolbar.
+    void insertToolWidget(QWidget* widget);
+    // Whether the window's columns came from a saved layout at creation.
+    bool layoutRestored() const { return m_layoutRestored; }
 
     virtual void actRefreshExecute();
     virtual void actAddNewExecute();
     virtual void actEditExecute();
     virtual void actDeleteExecute();
+    virtual void actFindExecute();
     // The grid in print under the window's caption.
     virtual void actPrintExecute();
     // The list into a new workbook under the window's caption.
@@ -133,6 +199,7 @@ protected:
     TDbContext& m_ctx;
 
 private:
+    void FormCreate();
     void setUpActions();
     void ShowEditForm();
     void deleteSelectedRows();
@@ -157,6 +224,11 @@ private:
     QMenu* pmGrid;
     QMenu* pmReports;
     QToolButton* tbbEdit;
+    QAction* m_recordSeparator = nullptr;
+    QDialog* m_editForm = nullptr;
+    QString m_tableName;
+    bool m_readOnly = false;
+    bool m_layoutRestored = false;
     std::unique_ptr<report::Report> m_report;
     QString m_reportUserName; // the caption at creation
 };

@@ -8,6 +8,8 @@
 
 #include <array>
 
+class TDbContext;
+
 enum class TBook
 {
     Okved,
@@ -35,3 +37,7 @@ public:
 private:
     std::array<QHash<QByteArray, QString>, 5> m_maps;
 };
+
+// Reads the five books a load and the format check resolve codes with, logging each. Throws when a book
+// cannot be read.
+void LoadBookMaps(TDbContext& ctx, TBookMaps& maps);

@@ -156,3 +156,43 @@ bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int mon
             return true;
     return false;
 }
+
+QString LoadedPeriodRefusal(TDbContext& ctx, const QDate& stateDate, int year, int month)
+{
+    fb::DataSet resources;
+    OpenNamedDataSet(ctx, resources, QStringLiteral("ResourceOfYear"), {QString::number(year)});
+    if (!resources.isActive())
+        throw EVetlan(QStringLiteral("Не найден файл ResourceOfYear_s.sql"));
+    const int stateDateField = resources.fieldIndex(QStringLiteral("STATE_DATE"));
+    const int forMonth = resources.fieldIndex(QStringLiteral("FOR_MONTH"));
+    const int forYear = resources.fieldIndex(QStringLiteral("FOR_YEAR"));
+    for (int row = 0; row < resources.totalRowCount(); ++row) {
+        QString refusal;
+        if (resources.rowValue(row, stateDateField).toDate() == stateDate)
+            refusal = QStringLiteral("Данные по состоянию на указанную дату уже загружены.\r\n"
+                                     "Выберите другую дату или отмените загрузку ресурса.");
+        else if (resources.rowValue(row, forMonth).toString().toInt() == month &&
+                 resources.rowValue(row, forYear).toString().toInt() == year)
+            refusal = QStringLiteral("Данные за указанный отчетный период уже загружены.\r\n"
+                                     "Выберите другой период или отмените загрузку ресурса.");
+        // A resource without contents (the debtor load's) leaves the period free.
+        if (!refusal.isEmpty() && FindPeriodResource(ctx, QStringLiteral("CONTENTS_TBL"), year, month))
+            return refusal;
+    }
+    return {};
+}
+
+QString FindRegisteredFileCrc(TDbContext& ctx, const QString& filePath)
+{
+    fb::Transaction transaction(ctx.fibdbVetlan);
+    transaction.setParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    transaction.start();
+    fb::Statement query(ctx.fibdbVetlan, transaction);
+    query.prepare(QStringLiteral("select first 1 CRC32 from VETLAN_FILE_TBL where NAME = ?"));
+    query.setParam(0, QFileInfo(filePath).fileName());
+    query.open();
+    const QString crc = query.fetch() ? query.value(0).toString() : QString();
+    query.close();
+    transaction.commit();
+    return crc;
+}

@@ -48,3 +48,10 @@ int CleanUpNonLoadedResources(TDbContext& ctx);
 // Whether a resource of the period has rows in the table (a period may also hold a debtor
 // resource without them).
 bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month);
+// Why a revenue load of the state date or the period may not run: the message when a resource of the year
+// with that state date or period already has contents, empty when the load may run. Every load asks it
+// under the load lock, so that two loads of one period cannot both pass it.
+QString LoadedPeriodRefusal(TDbContext& ctx, const QDate& stateDate, int year, int month);
+// The CRC-32 text under which a file of this name is registered, empty when none is: a file found by
+// name but not by its CRC has changed since its check.
+QString FindRegisteredFileCrc(TDbContext& ctx, const QString& filePath);

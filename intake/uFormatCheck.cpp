@@ -6,7 +6,6 @@
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uDbContext.h"
 #include "intake/uCommonProcs_Resources.h"
-#include "intake/uLoadPipeline.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/uResource.h"
 #include "intake/uTaxFastPaths.h"
@@ -211,6 +210,10 @@ bool TFormatCheck::checkFile(const QString& path, TTaxFileReader& reader, const 
     const std::int64_t bytesBefore = m_progress.ProcessedBytes;
     m_host.stage(QStringLiteral("Файл ") + quoted(name) + QStringLiteral("..."));
     m_progress.FileDocNo = 0;
+    // A text the reader cannot read would pass with no document read: it fails for what it is.
+    const QString textFault = TTaxFileReader::textFault(path);
+    if (!textFault.isEmpty())
+        throw EVetlan(textFault);
     const TVetlanFile header = reader.readHeader();
     m_progress.FileDocCount = header.DocumentCount;
     if (reader.end() != TTaxFileEnd::Complete)
@@ -243,6 +246,11 @@ bool TFormatCheck::checkFile(const QString& path, TTaxFileReader& reader, const 
     if (reader.end() != TTaxFileEnd::Complete)
         throw EVetlan(reader.endMessage());
     m_progress.DocsProcessed += m_progress.FileDocCount;
+    // The load reads the documents the check read: a file where they are not all there fails.
+    if (m_progress.FileDocNo != header.DocumentCount) {
+        m_host.fileFailed(TTaxFileReader::documentCountMessage(path, header.DocumentCount, m_progress.FileDocNo));
+        passed = false;
+    }
     return passed;
 }
 

@@ -14,7 +14,6 @@
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uContentAggregate.h"
 #include "intake/uTaxFileReader.h"
-#include "platform/fb/DataSet.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
@@ -33,6 +32,7 @@ const QString kCancelHint = QStringLiteral("Для отмены процесса
 const QString kLoadRunning =
     QStringLiteral("В базе данных уже выполняется загрузка данных. Дождитесь её завершения.");
 constexpr int kFixedParams = 8; // ID, RESOURCE_ID, five book IDs, PAY_COUNT
+constexpr std::int64_t kSaveCheckRows = 256; // rows of the save between two check points
 
 fb::Value idOrNull(const QString& id)
 {
@@ -146,6 +146,10 @@ void TLoadPipeline::run()
     TLoadEnd end;
     try {
         end.Outcome = execute();
+    } catch (const fb::Error& e) {
+        // The engine's text says what was refused, not what the load was doing: the step comes first.
+        end.Outcome = TLoadOutcome::Failed;
+        end.ErrorText = m_operation.isEmpty() ? ErrorMessage(e) : m_operation + QStringLiteral(": ") + ErrorMessage(e);
     } catch (const std::exception& e) {
         end.Outcome = TLoadOutcome::Failed;
         end.ErrorText = ErrorMessage(e);
@@ -154,6 +158,7 @@ void TLoadPipeline::run()
         end.ErrorText = QStringLiteral("Неизвестная ошибка");
     }
     m_contents.reset();
+    end.PassedOver = m_passedOver;
     if (end.Outcome == TLoadOutcome::Loaded) {
         end.DocumentsLoaded = m_documentsLinked;
         end.RowsLoaded = m_rowsMoved;
@@ -182,15 +187,26 @@ void TLoadPipeline::run()
 TLoadOutcome TLoadPipeline::execute()
 {
     m_stop = false;
+    m_operation = QStringLiteral("Блокировка загрузки");
     lockLoad();
+    m_operation = QStringLiteral("Удаление незавершённых загрузок");
     DeleteNonLoadedResources(m_ctx);
+    // Under the lock: a load of the same period started meanwhile waits for this one, then sees it.
+    m_operation = QStringLiteral("Проверка отчетного периода");
+    const QString refusal = LoadedPeriodRefusal(m_ctx, m_order.StateDate, m_order.Year, m_order.Month);
+    if (!refusal.isEmpty())
+        throw EVetlan(refusal);
+    m_operation = QStringLiteral("Подготовка загрузки");
+    m_host.loadLocked();
     stage(QStringLiteral("Обновление статистики индексов для ОКАТО..."));
     updateStatistics(QStringLiteral("UpdateOkatoIndexStatistics"));
     stage(QStringLiteral("Загрузка справочников..."));
+    m_operation = QStringLiteral("Загрузка справочников");
     TBookMaps maps;
     LoadBookMaps(m_ctx, maps);
 
     WriteLog(QStringLiteral("Создание ресурса в БД..."));
+    m_operation = QStringLiteral("Создание информационного ресурса");
     createResource();
 
     TOkatoCache okatoCache;
@@ -203,8 +219,10 @@ TLoadOutcome TLoadPipeline::execute()
 
     m_contents = std::make_unique<TContentAggregate>(builder);
     stage(QStringLiteral("Загрузка данных..."));
+    m_operation = QStringLiteral("Загрузка данных");
     loadFiles(builder);
     stage(QStringLiteral("Сохранение данных в базу..."));
+    m_operation = QStringLiteral("Сохранение данных в базу");
 
     if (m_terminate.load() || m_stop) {
         // Nothing of a stopped load may stay: not its resource, not its work rows.
@@ -215,8 +233,11 @@ TLoadOutcome TLoadPipeline::execute()
     // A month of skipped files is no month: it must not stand as a loaded, empty resource.
     if (m_filesLinked == 0)
         throw EVetlan(QStringLiteral("Ни один файл не был загружен: информационный ресурс не создан."));
-    saveContents();
-    finish();
+    if (!saveContents() || !finish()) {
+        m_contents.reset();
+        removeResource();
+        return TLoadOutcome::Terminated;
+    }
     stage(QStringLiteral("Завершено!"));
     return TLoadOutcome::Loaded;
 }
@@ -226,44 +247,6 @@ void TLoadPipeline::lockLoad()
     m_lock = TakeLoadLock(m_ctx);
     if (!m_lock)
         throw EVetlan(kLoadRunning);
-}
-
-void LoadBookMaps(TDbContext& ctx, TBookMaps& maps)
-{
-    struct TSource
-    {
-        const char16_t* log;
-        const char* query;
-        const char* codeField;
-        TBook book;
-    };
-    static const TSource sources[] = {
-        {u"Загрузка справочника ОКВЭД...", "NhiOKVED", "CODE", TBook::Okved},
-        {u"Загрузка справочника КБК...", "NhiKBK", "CODE", TBook::Kbk},
-        {u"Загрузка справочника ОКТМО...", "NhiOKTMO", "OKTMO_CODE", TBook::Oktmo},
-        {u"Загрузка справочника категорий налогоплательщиков...", "NhiTaxPayerCategories", "CODE",
-         TBook::Category},
-        {u"Загрузка справочника статусов налогоплательщиков...", "NhiTaxPayerStatuses", "CODE",
-         TBook::Status},
-    };
-    for (const TSource& source : sources) {
-        if (source.book == TBook::Oktmo)
-            WriteLog(QStringLiteral("Загрузка справочника ОКАТО...")); // the cache fills on demand
-        WriteLog(QString::fromUtf16(source.log));
-        fb::DataSet data;
-        const QString name = QString::fromLatin1(source.query);
-        OpenNamedDataSet(ctx, data, name, {});
-        if (!data.isActive())
-            throw EVetlan(QStringLiteral("Не найден файл ") + name + QStringLiteral("_s.sql"));
-        const int code = data.fieldIndex(QString::fromLatin1(source.codeField));
-        const int id = data.fieldIndex(QStringLiteral("ID"));
-        if (code < 0 || id < 0)
-            throw EVetlan(QStringLiteral("Нет поля ") + QString::fromLatin1(source.codeField) +
-                          QStringLiteral(" или ID в ") + name);
-        for (int row = 0; row < data.totalRowCount(); ++row)
-            maps.add(source.book, data.rowValue(row, code).toString(), data.rowValue(row, id).toString());
-        data.close();
-    }
 }
 
 void TLoadPipeline::createResource()
@@ -349,25 +332,46 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         m_progress.DocumentsRead = 0;
 
         file.registeredId = FindLoadedFileId(m_ctx, file.path, file.crcText);
-        QString skip;
-        if (file.registeredId.isEmpty())
+        QString skip, reason;
+        if (file.registeredId.isEmpty()) {
             skip = QStringLiteral("Файл \"") + name +
                    QStringLiteral("\" не был отконтролирован на корректность формата и будет пропущен.");
-        else if (!FindLoadedFileResource(m_ctx, file.path, file.crcText).isEmpty())
+            // A file checked under its name whose bytes are no longer the ones checked: cut or changed.
+            const QString checkedCrc = FindRegisteredFileCrc(m_ctx, file.path);
+            if (checkedCrc.isEmpty()) {
+                reason = QStringLiteral("не был отконтролирован на корректность формата");
+            } else {
+                reason = QStringLiteral("изменён после контроля формата (CRC %1, при контроле %2)")
+                             .arg(file.crcText, checkedCrc);
+                WriteLog(QStringLiteral("Файл \"") + name + QStringLiteral("\" ") + reason);
+            }
+        } else if (!FindLoadedFileResource(m_ctx, file.path, file.crcText).isEmpty()) {
             skip = QStringLiteral("Файл \"") + name + QStringLiteral("\" уже был загружен и будет пропущен.");
+            reason = QStringLiteral("уже был загружен");
+        }
         if (!skip.isEmpty()) {
             m_progress.DocumentsDone += file.header.DocumentCount;
             m_progress.BytesRead = file.bytesBefore + QFileInfo(file.path).size();
+            m_passedOver.push_back({name, reason});
             if (m_host.askSkipFile(skip + kCrLf + kCancelHint))
                 return true;
             m_stop = true;
             return false;
         }
+        const QString textFault = TTaxFileReader::textFault(file.path);
+        if (!textFault.isEmpty())
+            throw EVetlan(textFault);
 
         file.aggregate = std::make_unique<TContentAggregate>(builder);
         readDocuments(builder, reader, file);
         if (m_terminate.load())
             return false; // the window's cancel: the file is left unwritten
+        // A file whose documents are not all read is not loaded in part.
+        if (reader.end() != TTaxFileEnd::Complete)
+            throw EVetlan(reader.endMessage());
+        if (file.documentsRead != file.header.DocumentCount)
+            throw EVetlan(
+                TTaxFileReader::documentCountMessage(file.path, file.header.DocumentCount, file.documentsRead));
         saveFile(file);
         m_progress.DocumentsDone += file.header.DocumentCount;
         m_progress.DocumentsRead = 0;
@@ -381,6 +385,7 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         const QString question = QStringLiteral("Во время загрузки файла произошла ошибка:") + kCrLf +
                                  message + kCrLf + kCrLf +
                                  QStringLiteral("Продолжить загрузку ресурса, пропустив указанный файл?");
+        m_passedOver.push_back({name, message});
         if (m_host.askFileError(question))
             return true;
         m_stop = true;
@@ -449,7 +454,7 @@ void TLoadPipeline::saveFile(TFileState& file)
     file.aggregate.reset();
 }
 
-void TLoadPipeline::saveContents()
+bool TLoadPipeline::saveContents()
 {
     updateStatistics(QStringLiteral("UpdateContentsTmpIndexStatistics"));
     const std::vector<TContent> rows = m_contents->contents();
@@ -457,7 +462,7 @@ void TLoadPipeline::saveContents()
     m_progress.DeclaredDocuments = std::int64_t(rows.size());
     m_progress.DocumentsRead = 0;
     if (rows.empty())
-        return; // no file was linked: the resource may not be in the database yet
+        return true; // no file was linked: the resource may not be in the database yet
 
     fb::Transaction transaction(m_ctx.fibdbVetlan);
     startWriting(transaction);
@@ -483,28 +488,42 @@ void TLoadPipeline::saveContents()
         insert.setParam(7, anyAmount ? row.PayCount : 0);
         insert.execute();
         m_progress.DocumentsRead = ++index;
+        // A stop asked during the save takes effect here too; the rows written so far roll back.
+        if (index % kSaveCheckRows == 0 && !checkPoint())
+            return false;
     }
     transaction.commit();
     m_progress.RecordsAdded += index;
+    return checkPoint();
 }
 
-void TLoadPipeline::finish()
+bool TLoadPipeline::finish()
 {
     stage(QStringLiteral("Завершение загрузки данных..."));
+    m_operation = QStringLiteral("Завершение загрузки данных");
     ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentSumList"), {m_resourceId}, true);
+    if (!checkPoint())
+        return false;
     ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentTmpSumList"), {m_resourceId}, true);
+    if (!checkPoint())
+        return false;
     // The books' own update scripts: one that fails is logged there, and the load's data stand.
     for (const QString& script : {QStringLiteral("UPDATE_KBK.sql"), QStringLiteral("UPDATE_OKVED.sql")}) {
         const QString path = ResolvePathNoCase(m_ctx.queryDir() + script);
         if (QFileInfo::exists(path))
             (void)RunScriptFile(m_ctx, path, false);
+        if (!checkPoint())
+            return false;
     }
     m_progress.DocumentsRead = 0;
     m_progress.DeclaredDocuments = 0;
     WriteLog(QStringLiteral("Перенос данных..."));
     updateStatistics(QStringLiteral("UpdateContentsIndexStatistics"));
+    if (!checkPoint())
+        return false;
 
     // The move, the clean-up of this load's work rows and the loaded flag: all or nothing.
+    m_operation = QStringLiteral("Перенос данных");
     std::unique_ptr<fb::Transaction> own;
     fb::Transaction& transaction = writeTransaction(own);
     TNamedQuery query(m_ctx, transaction);
@@ -522,6 +541,7 @@ void TLoadPipeline::finish()
     transaction.commit();
     committed(transaction);
     m_rowsMoved = moved;
+    return true;
 }
 
 void TLoadPipeline::updateStatistics(const QString& query)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TContentAggregate;
 class TDbContext;
@@ -18,10 +19,6 @@ class TTaxFileReader;
 namespace fb {
 class Transaction;
 }
-
-// Reads the five books a load and the format check resolve codes with, logging each. Throws when a book
-// cannot be read.
-void LoadBookMaps(TDbContext& ctx, TBookMaps& maps);
 
 // What the load dialog hands to a load, copied at its start.
 struct TLoadOrder
@@ -60,6 +57,13 @@ enum class TLoadOutcome
     Failed      // an error outside the per-file handling: the resource and its work rows are gone
 };
 
+// A file the load passed over, or stopped at, and why.
+struct TPassedFile
+{
+    QString Name;
+    QString Reason;
+};
+
 struct TLoadEnd
 {
     TLoadOutcome Outcome = TLoadOutcome::Failed;
@@ -67,6 +71,9 @@ struct TLoadEnd
     QString ErrorText; // empty unless Failed
     // What reached the resource: the documents of its files and its content rows; 0 unless Loaded.
     std::int64_t DocumentsLoaded = 0, RowsLoaded = 0;
+    // Every file a question was asked about, in order, whatever the answer: a Loaded end with any is a
+    // month loaded in part; a Stopped one's last is the file it stopped at.
+    std::vector<TPassedFile> PassedOver;
 };
 
 // What runs a load must offer: the questions and error boxes (each blocks until answered) and the end
@@ -83,6 +90,10 @@ public:
     virtual void showError(const QString& text) = 0;
     // At each check point; a host on the GUI thread serves its events here.
     virtual void idle() {}
+    // Once the load holds the load lock and its period is free, before it writes anything: a host that
+    // prepares the database for the load does it here, so that a refused load leaves nothing. An error
+    // ends the load as failed.
+    virtual void loadLocked() {}
     virtual void loadEnded(const TLoadEnd& end) = 0;
 };
 
@@ -98,7 +109,8 @@ public:
 
     void run();
 
-    // Takes effect at the next check point: after each document, and after the file loop.
+    // Takes effect at the next check point: after each document, after the file loop, every few hundred
+    // rows of the save and between the steps of the finishing, up to the move.
     void hold();
     void release();
     void terminate();
@@ -122,9 +134,10 @@ private:
     void readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader& reader, TFileState& file);
     // Links the file to the resource and adds its rows to the load's.
     void saveFile(TFileState& file);
-    // Writes the load's rows into the work table, once per key.
-    void saveContents();
-    void finish();
+    // Writes the load's rows into the work table, once per key. False when termination was asked.
+    bool saveContents();
+    // The totals, the books' scripts and the move. False when termination was asked before the move.
+    bool finish();
     void removeResource();
     // Index statistics, for the user SYSDBA only.
     void updateStatistics(const QString& query);
@@ -142,6 +155,8 @@ private:
     bool m_ran = false;
     std::int64_t m_documentsLinked = 0, m_rowsMoved = 0;
     int m_filesLinked = 0;
+    std::vector<TPassedFile> m_passedOver;
+    QString m_operation; // the step running, which names an engine error that ends the load
     QString m_insertSql;
     // The rows of the files loaded so far; a file's rows join them when its link is committed.
     std::unique_ptr<TContentAggregate> m_contents;

@@ -249,7 +249,9 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
     constexpr std::uint64_t kFive = 0xFFFFFFFFFFull;
     const std::uint64_t key = word & kFive;
     const bool digitKey = ((key | (key + 0x46 * kOnes) | (key - 0x30 * kOnes)) & 0x80 * kOnes & kFive) == 0;
-    if (digitKey & (((word >> 40) & 0xFF) == ':') & !IsBlankByte(begin[6]) & !IsBlankByte(end[-1])) {
+    // An empty line at the buffer's start has no byte before its end: its own end is tested instead.
+    if (digitKey & (((word >> 40) & 0xFF) == ':') & !IsBlankByte(begin[6]) &
+        !IsBlankByte(end[size > 0 ? -1 : 0])) {
         m_line.HasColon = true;
         m_line.Key = QByteArrayView(begin, 5);
         m_line.Value = QByteArrayView(begin + 6, size - 6);

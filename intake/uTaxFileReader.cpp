@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -299,4 +301,60 @@ qint64 TTaxFileReader::countLines(const QString& path, qsizetype blockSize)
         last = buffer[n - 1];
     }
     return last == '\n' ? lines : lines + 1;
+}
+
+QString TTaxFileReader::textFault(const QString& path)
+{
+    // The header is a few hundred bytes; a block this size holds it whole.
+    constexpr qint64 kHeaderBlock = 64 * 1024;
+    std::unique_ptr<QIODevice> file = openFile(path);
+    QByteArray head(kHeaderBlock, Qt::Uninitialized);
+    const qint64 n = file->read(head.data(), kHeaderBlock);
+    if (n < 0)
+        throwReadFailed(path, *file);
+    head.truncate(qsizetype(n));
+    const QString name = QFileInfo(path).fileName();
+    const QString notCp1251 = QStringLiteral("Файл \"%1\" не является текстовым файлом ФНС в кодировке Windows-1251: ").arg(name);
+    if (head.isEmpty())
+        return QStringLiteral("Файл \"%1\" пуст.").arg(name);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        return notCp1251 + QStringLiteral("он записан в кодировке UTF-8.");
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return notCp1251 + QStringLiteral("он записан в кодировке UTF-16.");
+    // The header: up to its "@@@" line, or the whole block.
+    qsizetype end = head.size();
+    for (qsizetype from = 0; from < head.size();) {
+        qsizetype lf = head.indexOf('\n', from);
+        if (lf < 0)
+            lf = head.size();
+        if (head.mid(from, lf - from).trimmed() == "@@@") {
+            end = lf;
+            break;
+        }
+        from = lf + 1;
+    }
+    head.truncate(end);
+    if (head.contains('\0'))
+        return notCp1251 + QStringLiteral("в его заголовке есть нулевые байты.");
+    const qsizetype lf = head.indexOf('\n');
+    if ((lf < 0 && head.contains('\r')) || lf == 0 || (lf > 0 && head[lf - 1] != '\r'))
+        return notCp1251 + QStringLiteral("его строки не оканчиваются символами CR LF.");
+    // Cyrillic in Windows-1251 is almost never valid UTF-8: a header that is, with letters beyond ASCII,
+    // was saved in UTF-8.
+    const bool beyondAscii = std::any_of(head.cbegin(), head.cend(), [](char c) { return (c & 0x80) != 0; });
+    if (beyondAscii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)utf8.decode(head).operator QString();
+        if (!utf8.hasError())
+            return notCp1251 + QStringLiteral("он записан в кодировке UTF-8.");
+    }
+    return {};
+}
+
+QString TTaxFileReader::documentCountMessage(const QString& fileName, std::int64_t declared, std::int64_t read)
+{
+    return QStringLiteral("В файле \"%1\" прочитано документов: %2, а в заголовке указано КОЛДОК: %3.")
+        .arg(QFileInfo(fileName).fileName())
+        .arg(read)
+        .arg(declared);
 }

@@ -93,6 +93,13 @@ public:
     // The user's message for a file that was cut short; empty when it was not.
     QString endMessage() const;
 
+    // Why the file is no tax-service text the reader can read, judged by its header: an empty file, a
+    // UTF-8 or UTF-16 text, NUL bytes, line ends other than CR LF. Empty when it is none of these. Throws
+    // ETaxFileError when it cannot be read.
+    static QString textFault(const QString& path);
+    // The message for a file whose documents are not as many as its КОЛДОК says.
+    static QString documentCountMessage(const QString& fileName, std::int64_t declared, std::int64_t read);
+
     // Whether a key equals an upper-case Windows-1251 key once upper-cased.
     static bool keyIs(QByteArrayView key, QByteArrayView upperKey);
     // The number of lines of a file, counted as the reader splits them. Throws ETaxFileError.

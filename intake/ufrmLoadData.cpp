@@ -16,7 +16,6 @@
 #include "intake/uLoadPipeline.h"
 #include "intake/udmLoadResourceProtocol.h"
 #include "intake/ufrmLoadProgress.h"
-#include "platform/fb/DataSet.h"
 #include "platform/text/IniFile.h"
 #include "ui_ufrmLoadData.h"
 
@@ -201,31 +200,20 @@ bool TfrmLoadData::AllFilesControlled()
 
 bool TfrmLoadData::periodIsFree()
 {
-    const int year = ui->edtYear->text().toInt();
-    const int month = ui->cbbMonth->currentText().left(2).toInt();
-    fb::DataSet resources;
-    OpenNamedDataSet(m_ctx, resources, QStringLiteral("ResourceOfYear"), {QString::number(year)});
-    if (!resources.isActive())
-        return true;
-    const int stateDate = resources.fieldIndex(QStringLiteral("STATE_DATE"));
-    const int forMonth = resources.fieldIndex(QStringLiteral("FOR_MONTH"));
-    const int forYear = resources.fieldIndex(QStringLiteral("FOR_YEAR"));
-    for (int row = 0; row < resources.totalRowCount(); ++row) {
-        QString refusal;
-        if (resources.rowValue(row, stateDate).toDate() == ui->dtStateDate->date())
-            refusal = QStringLiteral("Данные по состоянию на указанную дату уже загружены.\r\n"
-                                     "Выберите другую дату или отмените загрузку ресурса.");
-        else if (resources.rowValue(row, forMonth).toString().toInt() == month &&
-                 resources.rowValue(row, forYear).toString().toInt() == year)
-            refusal = QStringLiteral("Данные за указанный отчетный период уже загружены.\r\n"
-                                     "Выберите другой период или отмените загрузку ресурса.");
-        // A resource without contents (the debtor load's) leaves the period free.
-        if (!refusal.isEmpty() && FindPeriodResource(m_ctx, QStringLiteral("CONTENTS_TBL"), year, month)) {
-            QMessageBox::warning(this, kAttention, refusal);
-            return false;
-        }
+    QString refusal;
+    try {
+        refusal = LoadedPeriodRefusal(m_ctx, ui->dtStateDate->date(), ui->edtYear->text().toInt(),
+                                      ui->cbbMonth->currentText().left(2).toInt());
+    } catch (const std::exception& e) {
+        // A period that cannot be looked at is not known to be free.
+        WriteLog(ErrorMessage(e));
+        ShowErrorText(ErrorMessage(e));
+        return false;
     }
-    return true;
+    if (refusal.isEmpty())
+        return true;
+    QMessageBox::warning(this, kAttention, refusal);
+    return false;
 }
 
 void TfrmLoadData::saveReceiver()

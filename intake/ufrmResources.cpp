@@ -1,6 +1,7 @@
 #include "intake/ufrmResources.h"
 
 #include "core/uCommonProcs_Dialogs.h"
+#include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uDbContext.h"
@@ -58,13 +59,36 @@ public:
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+TGridSetup resourcesSetup()
+{
+    TGridSetup setup;
+    setup.formName = QStringLiteral("frmResources");
+    setup.caption = QStringLiteral("Информационные ресурсы");
+    for (const TContentsColumn& c : kColumns) {
+        TGridColumnSetup column;
+        column.column.fieldName = QString::fromLatin1(c.field);
+        column.column.caption = QString::fromUtf8(c.title);
+        column.column.readOnly = true;
+        column.chars = c.chars;
+        setup.columns.push_back(column);
+    }
+    for (int slot = 0; slot < kIndicatorCount; ++slot) {
+        TGridColumnSetup column;
+        column.column.fieldName = IndicatorColumnName(slot).toUpper();
+        column.column.caption = IndicatorTitle(slot);
+        column.column.displayFormat = QStringLiteral("#,##0.00");
+        column.column.readOnly = true;
+        column.chars = 16;
+        setup.columns.push_back(column);
+    }
+    setup.tableName = QStringLiteral("CONTENTS_TBL");
+    return setup;
+}
+
 } // namespace
 
-TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, parent, TDeferCreate{})
+TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, resourcesSetup(), parent)
 {
-    setObjectName(QStringLiteral("frmResources"));
-    setWindowTitle(QStringLiteral("Информационные ресурсы"));
-
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tvResources"));
     m_tree->setHeaderHidden(true);
@@ -105,7 +129,7 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, p
     pmResource = new QMenu(this);
     pmResource->addAction(actShowLoadedProtocol);
     pmResource->addSeparator();
-    pmResource->addAction(action(QStringLiteral("actDelete")));
+    pmResource->addAction(gridAction(TGridAction::Delete));
     connect(m_tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmResource->popup(m_tree->viewport()->mapToGlobal(at)); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
@@ -117,35 +141,9 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, p
         alGridUpdate();
     });
     // Nothing is added here: the loads add the months.
-    action(QStringLiteral("actAddNew"))->setVisible(false);
-    action(QStringLiteral("actImport"))->setVisible(false);
-    action(QStringLiteral("actExport"))->setVisible(false);
-    action(QStringLiteral("actDelete"))->setText(QStringLiteral("Удалить"));
-
-    std::vector<grid::GridColumn> columns;
-    for (const TContentsColumn& c : kColumns) {
-        grid::GridColumn column;
-        column.fieldName = QString::fromLatin1(c.field);
-        column.caption = QString::fromUtf8(c.title);
-        column.readOnly = true;
-        columns.push_back(column);
-    }
-    for (int slot = 0; slot < kIndicatorCount; ++slot) {
-        grid::GridColumn column;
-        column.fieldName = IndicatorColumnName(slot).toUpper();
-        column.caption = IndicatorTitle(slot);
-        column.displayFormat = QStringLiteral("#,##0.00");
-        column.readOnly = true;
-        columns.push_back(column);
-    }
-    grid()->setColumns(std::move(columns));
-    const int charWidth = grid()->fontMetrics().averageCharWidth();
-    int index = 0;
-    for (const TContentsColumn& c : kColumns)
-        grid()->setShownColumnWidth(index++, c.chars * charWidth + 8);
-    for (int slot = 0; slot < kIndicatorCount; ++slot)
-        grid()->setShownColumnWidth(index++, 16 * charWidth + 8);
-    BindDataSet(fibdsGrid);
+    for (TGridAction a : {TGridAction::AddNew, TGridAction::Import, TGridAction::Export})
+        gridAction(a)->setVisible(false);
+    gridAction(TGridAction::Delete)->setText(QStringLiteral("Удалить"));
 
     // What interrupted loads left goes, unless a load runs now (here or on another machine).
     try {
@@ -155,10 +153,9 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, p
         WriteLog(ErrorMessage(e));
     }
     FillResourceTree();
-    TableName = QStringLiteral("CONTENTS_TBL");
     m_iniPath = m_ctx.appPath + QStringLiteral("Contents.ini");
     CalcColumnList = ReadCalcColumns(m_iniPath);
-    FormCreate();
+    alGridUpdate();
 }
 
 void TfrmResources::FillResourceTree()
@@ -227,8 +224,14 @@ void TfrmResources::openContents(const TResource& resource)
     fibdsGrid.close();
     m_shown.reset();
     OpenNamedDataSet(m_ctx, fibdsGrid, QStringLiteral("ResourceContents"), {resource.ID}, true);
-    if (fibdsGrid.isActive())
-        m_shown = resource;
+    if (!fibdsGrid.isActive())
+        return;
+    m_shown = resource;
+    // Without a saved layout the first month shown sizes the codes and names; the user's widths stay.
+    if (!layoutRestored() && !m_fitted) {
+        FitTextColumns(*grid());
+        m_fitted = true;
+    }
 }
 
 void TfrmResources::actRefreshExecute()
@@ -270,23 +273,23 @@ void TfrmResources::alGridUpdate()
     s.sumListActive = grid()->sumListActive();
     s.frozenColumns = grid()->frozenColumnCount();
     const TResourcesActionEnabling e = ResourcesActionEnabling(s);
-    const auto set = [this](const char* name, bool on) {
-        action(QString::fromLatin1(name))->setEnabled(on);
+    const auto set = [this](TGridAction a, bool on) {
+        gridAction(a)->setEnabled(on);
     };
-    set("actAddNew", e.addNew);
-    set("actEdit", e.edit);
-    set("actEditMany", e.editMany);
-    set("actSaveToFile", e.saveToFile);
-    set("actFind", e.find);
-    set("actFilterSelected", e.filterSelected);
-    set("actDeleteFilter", e.deleteFilter);
-    set("actDelete", e.deleteResource);
-    set("actRefresh", e.refresh);
-    set("actFRReport", e.report);
-    set("actPrint", e.print);
-    set("actShowSumList", e.showSumList);
-    action(QStringLiteral("actShowSumList"))->setChecked(e.showSumListChecked);
-    action(QStringLiteral("actLockColumns"))->setChecked(e.lockChecked);
+    set(TGridAction::AddNew, e.addNew);
+    set(TGridAction::Edit, e.edit);
+    set(TGridAction::EditMany, e.editMany);
+    set(TGridAction::SaveToFile, e.saveToFile);
+    set(TGridAction::Find, e.find);
+    set(TGridAction::FilterSelected, e.filterSelected);
+    set(TGridAction::DeleteFilter, e.deleteFilter);
+    set(TGridAction::Delete, e.deleteResource);
+    set(TGridAction::Refresh, e.refresh);
+    set(TGridAction::FRReport, e.report);
+    set(TGridAction::Print, e.print);
+    set(TGridAction::ShowSumList, e.showSumList);
+    gridAction(TGridAction::ShowSumList)->setChecked(e.showSumListChecked);
+    gridAction(TGridAction::LockColumns)->setChecked(e.lockChecked);
     actShowLoadedProtocol->setEnabled(e.deleteResource);
     if (grid()->multiSelect() != e.multiSelect)
         grid()->setMultiSelect(e.multiSelect);

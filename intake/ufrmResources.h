@@ -48,5 +48,6 @@ private:
     std::optional<TResource> m_shown;
     QStringList CalcColumnList;
     QString m_iniPath;
+    bool m_fitted = false;
     std::optional<TChangeNotice::Subscription> m_resourcesWatch;
 };

@@ -1,33 +1,35 @@
 #include "refbooks/ufrmNhiBook.h"
 
-#include "platform/grid/DataGrid.h"
-
 #include <QDialog>
 
-TfrmNhiBook::TfrmNhiBook(TDbContext& ctx, fb::DataSet& dataSet, const QString& caption,
-                         std::initializer_list<TNhiColumn> columns, QWidget* parent)
-    : TfrmGrid(ctx, parent, TDeferCreate{})
+namespace {
+
+TGridSetup bookSetup(fb::DataSet& dataSet, const QString& formName, const QString& caption,
+                     std::initializer_list<TNhiColumn> columns, const QString& tableName,
+                     std::function<QDialog*(QWidget*)> editor)
 {
-    setWindowTitle(caption);
-    BindDataSet(dataSet);
-    std::vector<grid::GridColumn> gridColumns;
+    TGridSetup setup;
+    setup.formName = formName;
+    setup.caption = caption;
+    setup.dataSet = &dataSet;
     for (const TNhiColumn& c : columns) {
-        grid::GridColumn column;
-        column.fieldName = QString::fromLatin1(c.field);
-        column.caption = QString::fromUtf8(c.title);
-        gridColumns.push_back(column);
+        TGridColumnSetup column;
+        column.column.fieldName = QString::fromLatin1(c.field);
+        column.column.caption = QString::fromUtf8(c.title);
+        column.chars = c.chars;
+        setup.columns.push_back(column);
     }
-    grid()->setColumns(std::move(gridColumns));
-    const int charWidth = grid()->fontMetrics().averageCharWidth();
-    int index = 0;
-    for (const TNhiColumn& c : columns)
-        grid()->setShownColumnWidth(index++, c.chars * charWidth + 8);
-    FormCreate();
+    setup.tableName = tableName;
+    setup.editor = std::move(editor);
+    return setup;
 }
 
-void TfrmNhiBook::SetEditForm(QDialog* editor, const QString& tableName)
+} // namespace
+
+TfrmNhiBook::TfrmNhiBook(TDbContext& ctx, fb::DataSet& dataSet, const QString& formName,
+                         const QString& caption, std::initializer_list<TNhiColumn> columns,
+                         const QString& tableName, std::function<QDialog*(QWidget* list)> editor,
+                         QWidget* parent)
+    : TfrmGrid(ctx, bookSetup(dataSet, formName, caption, columns, tableName, std::move(editor)), parent)
 {
-    EditForm = editor;
-    TableName = tableName;
-    alGridUpdate();
 }

@@ -12,14 +12,13 @@ struct TNhiColumn
     int chars;
 };
 
-// The list of a reference book over one of the program's shared book data sets: its caption and columns,
-// the base's creation steps run. A book that is edited then makes its editor (a child of the list, freed
-// with it) and names its table with SetEditForm.
+// The list of a reference book over one of the program's shared book data sets: its caption, columns, table and record
+// editor (a child of the list, made over the book's data set).
 class TfrmNhiBook : public TfrmGrid
 {
     Q_OBJECT
 protected:
-    TfrmNhiBook(TDbContext& ctx, fb::DataSet& dataSet, const QString& caption,
-                std::initializer_list<TNhiColumn> columns, QWidget* parent);
-    void SetEditForm(QDialog* editor, const QString& tableName);
+    TfrmNhiBook(TDbContext& ctx, fb::DataSet& dataSet, const QString& formName, const QString& caption,
+                std::initializer_list<TNhiColumn> columns, const QString& tableName,
+                std::function<QDialog*(QWidget* list)> editor, QWidget* parent);
 };

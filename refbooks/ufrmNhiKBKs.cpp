@@ -4,24 +4,24 @@
 #include "refbooks/ufrmNhiKBK.h"
 
 #include <QAction>
-#include <QToolBar>
 
 TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
-    : TfrmNhiBook(ctx, dataSet, QStringLiteral("Справочник кодов бюджетной классификации (КБК)"),
-                  {
-                      {"CODE", "Код", 24},
-                      {"NAME", "Наименование дохода", 100},
-                      {"IS_ACTIVE", "Действует", 10},
-                  },
-                  parent)
+    : TfrmNhiBook(
+          ctx, dataSet, QStringLiteral("frmNhiKBKs"),
+          QStringLiteral("Справочник кодов бюджетной классификации (КБК)"),
+          {
+              {"CODE", "Код", 24},
+              {"NAME", "Наименование дохода", 100},
+              {"IS_ACTIVE", "Действует", 10},
+          },
+          QStringLiteral("KBK_TBL"),
+          [&ctx, &dataSet](QWidget* list) { return new TfrmNhiKBK(&ctx, list, false, dataSet); }, parent)
 {
-    SetEditForm(new TfrmNhiKBK(&ctx, this, false, dataSet), QStringLiteral("KBK_TBL"));
     // The percents of a code open with their own book; until then the command is shown disabled.
     auto* actPercents = new QAction(QStringLiteral("Проценты"), this);
     actPercents->setObjectName(QStringLiteral("actPercents"));
     actPercents->setEnabled(false);
-    if (auto* toolbar = findChild<QToolBar*>(QStringLiteral("tbbRec")))
-        toolbar->addAction(actPercents);
+    addRecordAction(actPercents);
 }
 
 void TfrmNhiKBKs::actRefreshExecute()

@@ -11,7 +11,8 @@
 
 #include <QAction>
 #include <QMessageBox>
-#include <QToolBar>
+
+#include <tuple>
 
 namespace {
 
@@ -25,42 +26,49 @@ bool askWarning(QWidget* parent, const QString& question)
 
 } // namespace
 
-TfrmNhiOKTMOs::TfrmNhiOKTMOs(TVetlanState& state, QWidget* parent)
-    : TfrmGrid(state.ctx, parent, TDeferCreate{}), m_login(state.login)
+namespace {
+
+TGridSetup oktmoSetup(TVetlanState& state)
 {
-    setObjectName(QStringLiteral("frmNhiOKTMOs"));
-    setWindowTitle(
-        QStringLiteral("Общероссийский классификатор территорий муниципальных образований (ОКТМО)"));
-    BindDataSet(state.books.fibdsNhiOKTMO);
-    const std::pair<const char*, const char*> columns[] = {
-        {"OKTMO_CODE", "Код по ОКТМО"},
-        {"KTMOV_CODE", "Код по КТМОВ"},
-        {"OKATO_CODE", "Код по ОКАТО"},
-        {"NAME", "Наименование МО"},
-        {"ADM_INN", "ИНН администрации"},
-        {"ADM_KPP", "КПП администрации"},
-        {"ADM_ADDRESS", "Адрес администрации"},
-        {"ADM_OGRN", "ОГРН администрации"},
-        {"FIN_OKATO_CODE", "ОКТМО финоргана"},
-        {"EMAIL", "Связь с администрацией"},
-        {"IS_ACTIVE", "Действует"},
+    const std::tuple<const char*, const char*, int> columns[] = {
+        {"OKTMO_CODE", "Код по ОКТМО", 13},
+        {"KTMOV_CODE", "Код по КТМОВ", 13},
+        {"OKATO_CODE", "Код по ОКАТО", 13},
+        {"NAME", "Наименование МО", 50},
+        {"ADM_INN", "ИНН администрации", 15},
+        {"ADM_KPP", "КПП администрации", 15},
+        {"ADM_ADDRESS", "Адрес администрации", 46},
+        {"ADM_OGRN", "ОГРН администрации", 18},
+        {"FIN_OKATO_CODE", "ОКТМО финоргана", 15},
+        {"EMAIL", "Связь с администрацией", 28},
+        {"IS_ACTIVE", "Действует", 10},
     };
-    std::vector<grid::GridColumn> list;
-    for (const auto& [field, caption] : columns) {
-        grid::GridColumn column;
-        column.fieldName = QString::fromLatin1(field);
-        column.caption = QString::fromUtf8(caption);
-        list.push_back(column);
+    TGridSetup setup;
+    setup.formName = QStringLiteral("frmNhiOKTMOs");
+    setup.caption =
+        QStringLiteral("Общероссийский классификатор территорий муниципальных образований (ОКТМО)");
+    setup.dataSet = &state.books.fibdsNhiOKTMO;
+    for (const auto& [field, caption, chars] : columns) {
+        TGridColumnSetup column;
+        column.column.fieldName = QString::fromLatin1(field);
+        column.column.caption = QString::fromUtf8(caption);
+        column.chars = chars;
+        setup.columns.push_back(column);
     }
-    grid()->setColumns(std::move(list));
-    const int widths[] = {90, 90, 90, 320, 100, 100, 300, 120, 100, 180, 70};
-    for (int i = 0; i < static_cast<int>(std::size(widths)); ++i)
-        grid()->setShownColumnWidth(i, widths[i]);
+    setup.tableName = QStringLiteral("BUDGET_RECIPIENT_TBL");
+    setup.editor = [&state](QWidget* list) {
+        return new TfrmNhiOKTMO(state.ctx, list, false, state.books.fibdsNhiOKTMO);
+    };
+    return setup;
+}
+
+} // namespace
+
+TfrmNhiOKTMOs::TfrmNhiOKTMOs(TVetlanState& state, QWidget* parent)
+    : TfrmGrid(state.ctx, oktmoSetup(state), parent), m_login(state.login)
+{
     grid()->setColumnVisible(grid()->columnOfField(QStringLiteral("FIN_OKATO_CODE")), false);
     SetUpOKATODataSet(state.ctx, fibdsOKATO);
-
-    EditForm = new TfrmNhiOKTMO(state.ctx, this, false, state.books.fibdsNhiOKTMO);
-    TableName = QStringLiteral("BUDGET_RECIPIENT_TBL");
 
     const auto add = [this](const char* name, const QString& text, void (TfrmNhiOKTMOs::*step)()) {
         auto* a = new QAction(text, this);
@@ -81,11 +89,9 @@ TfrmNhiOKTMOs::TfrmNhiOKTMOs(TVetlanState& state, QWidget* parent)
                                  &TfrmNhiOKTMOs::actDeactivateExcessiveExecute);
     actActivateExcessive = add("actActivateExcessive", QStringLiteral("Восстановить все"),
                                &TfrmNhiOKTMOs::actActivateExcessiveExecute);
-    if (auto* bar = findChild<QToolBar*>(QStringLiteral("tbbRec"))) {
-        bar->addSeparator();
-        bar->addActions({actOKATOs, actDeactivateExcessive, actActivateExcessive});
-    }
-    FormCreate();
+    for (QAction* a : {actOKATOs, actDeactivateExcessive, actActivateExcessive})
+        addRecordAction(a);
+    alGridUpdate();
 }
 
 TfrmNhiOKTMOs::~TfrmNhiOKTMOs() = default;
@@ -127,7 +133,7 @@ void TfrmNhiOKTMOs::actDeactivateExcessiveExecute()
         return;
     ExecNamedQueryOnce(m_ctx, QStringLiteral("DeactivateExcessiveOKTMO"),
                        {DeactivationPattern(m_login.MunicipalityLevel, code)});
-    action(QStringLiteral("actRefresh"))->trigger();
+    gridAction(TGridAction::Refresh)->trigger();
 }
 
 void TfrmNhiOKTMOs::actActivateExcessiveExecute()
@@ -135,5 +141,5 @@ void TfrmNhiOKTMOs::actActivateExcessiveExecute()
     if (!askWarning(this, QStringLiteral("Сейчас будут активированы все ОКТМО. Продолжить?")))
         return;
     ExecNamedQueryOnce(m_ctx, QStringLiteral("ActivateExcessiveOKTMO"), {});
-    action(QStringLiteral("actRefresh"))->trigger();
+    gridAction(TGridAction::Refresh)->trigger();
 }

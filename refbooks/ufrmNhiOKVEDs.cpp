@@ -16,7 +16,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QStackedWidget>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -30,14 +29,16 @@ const QString kTree = QStringLiteral("TREE");
 } // namespace
 
 TfrmNhiOKVEDs::TfrmNhiOKVEDs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
-    : TfrmNhiBook(ctx, dataSet,
-                  QStringLiteral("Общероссийский классификатор видов экономической деятельности (ОКВЭД)"),
-                  {
-                      {"CODE", "Код", 12},
-                      {"NAME", "Наименование вида деятельности", 100},
-                      {"IS_ACTIVE", "Действует", 10},
-                  },
-                  parent),
+    : TfrmNhiBook(
+          ctx, dataSet, QStringLiteral("frmNhiOKVEDs"),
+          QStringLiteral("Общероссийский классификатор видов экономической деятельности (ОКВЭД)"),
+          {
+              {"CODE", "Код", 12},
+              {"NAME", "Наименование вида деятельности", 100},
+              {"IS_ACTIVE", "Действует", 10},
+          },
+          QStringLiteral("OKVED_TBL"),
+          [&ctx, &dataSet](QWidget* list) { return new TfrmNhiOKVED(ctx, list, false, dataSet); }, parent),
       tvOKVED(new QTreeWidget), m_views(new QStackedWidget)
 {
     // The tree and the grid take turns in the grid's place.
@@ -77,17 +78,11 @@ TfrmNhiOKVEDs::TfrmNhiOKVEDs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* par
     tbbView->setMenu(pmView);
     tbbView->setPopupMode(QToolButton::InstantPopup);
     tbbView->setAutoRaise(true);
-    if (auto* toolbar = findChild<QToolBar*>(QStringLiteral("tlbToolbar")))
-        toolbar->insertWidget(toolbar->actions().value(0), tbbView);
+    insertToolWidget(tbbView);
     connect(actTreeView, &QAction::triggered, this,
             [this] { guardedStep(&TfrmNhiOKVEDs::actTreeViewExecute); });
     connect(actListView, &QAction::triggered, this,
             [this] { guardedStep(&TfrmNhiOKVEDs::actListViewExecute); });
-
-    // The find of this book runs modally and comes back to the tree it left.
-    QAction* actFind = action(QStringLiteral("actFind"));
-    disconnect(actFind, &QAction::triggered, grid(), nullptr);
-    connect(actFind, &QAction::triggered, this, [this] { guardedStep(&TfrmNhiOKVEDs::actFindExecute); });
 
     FillTree();
     const QString view =
@@ -97,7 +92,7 @@ TfrmNhiOKVEDs::TfrmNhiOKVEDs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* par
         showList();
     else
         showTree();
-    SetEditForm(new TfrmNhiOKVED(ctx, this, false, dataSet), QStringLiteral("OKVED_TBL"));
+    alGridUpdate();
 }
 
 bool TfrmNhiOKVEDs::treeShown() const

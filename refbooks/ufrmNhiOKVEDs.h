@@ -23,11 +23,12 @@ protected:
     void actAddNewExecute() override;
     void actEditExecute() override;
     void actDeleteExecute() override;
+    // The find of this book runs modally and comes back to the tree it left.
+    void actFindExecute() override;
 
 private:
     void actTreeViewExecute();
     void actListViewExecute();
-    void actFindExecute();
     void ActTreeFullExpandExecute();
     void ActTreeFullCollapseExecute();
     void tvOKVEDChange(QTreeWidgetItem* current);

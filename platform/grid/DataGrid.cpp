@@ -564,6 +564,46 @@ int DataGrid::defaultRowHeight() const
     return verticalHeader()->defaultSectionSize();
 }
 
+int DataGrid::contentsWidth(int index) const
+{
+    return sizeHintForColumn(index);
+}
+
+ColumnPicture DataGrid::columnPicture() const
+{
+    ColumnPicture p;
+    p.gridFont = gridFont();
+    p.titleFont = titleFont();
+    p.textColor = textColor();
+    p.titleColor = m_header->palette().color(QPalette::ButtonText);
+    p.rowHeight = defaultRowHeight();
+    p.dpi = logicalDpiX();
+    p.totalsShown = m_sumListActive && m_footerRows > 0;
+    const fb::DataSet* ds = dataSet();
+    const int lastPosition = columnCount() - 1;
+    for (int index : visibleColumns()) {
+        ShownColumn c;
+        c.column = index;
+        c.field = columnField(index);
+        const GridColumn& column = m_model->column(index);
+        c.fieldName = column.fieldName;
+        if (c.field >= 0 && ds) {
+            c.kind = fieldKind(ds->field(c.field));
+            c.scale = -ds->field(c.field).scale;
+        }
+        c.width = columnWidth(index);
+        c.alignment = m_model->alignment(index);
+        c.caption = column.caption;
+        c.levels = column.caption.split(u'|');
+        c.displayMask = column.displayFormat;
+        if (p.totalsShown)
+            c.footer = footerText(index);
+        c.last = columnPosition(index) == lastPosition;
+        p.columns.push_back(std::move(c));
+    }
+    return p;
+}
+
 int DataGrid::footerHeight() const
 {
     return m_footerRows > 0 ? QFontMetrics(font()).height() + 6 : 0;

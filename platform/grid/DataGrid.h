@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/grid/ColumnPicture.h"
 #include "platform/grid/GridColumn.h"
 
 #include <QColor>
@@ -80,6 +81,7 @@ public:
     int shownColumnWidth(int index) const;
     void setShownColumnWidth(int index, int width);
     std::vector<int> visibleColumns() const; // in visual order
+    int contentsWidth(int index) const;      // what the texts of the rows in reach need
     int columnPosition(int index) const;     // visual index
     void moveColumn(int index, int position);
 
@@ -126,6 +128,10 @@ public:
     QColor textColor() const;
     void setDefaultRowHeight(int pixels);
     int defaultRowHeight() const;
+
+    // The shown columns as the user sees them now, with the fonts; what exports, printing and the
+    // clipboard read of the grid's look.
+    ColumnPicture columnPicture() const;
 
     // Moves the current cell to the next match in the shown rows; false when there is none.
     bool find(const FindOptions& options);

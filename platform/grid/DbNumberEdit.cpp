@@ -30,15 +30,7 @@ std::optional<fb::Value> DbNumberEdit::parsed() const
     const auto s = parseDecimal(t);
     if (!s)
         return std::nullopt;
-    const int scale = c ? c->scale : s->scale;
-    if (s->scale < scale)
-        return std::nullopt;
-    // Fits exactly: the digits are widened to the field's scale.
-    try {
-        return fb::Value::scaled(fb::Value::scaled(s->digits, s->scale).toScaled(scale), scale);
-    } catch (const std::exception&) {
-        return std::nullopt; // beyond 18 digits
-    }
+    return exactFieldValue(*s, c ? c->scale : s->scale);
 }
 
 QString DbNumberEdit::problem() const
@@ -46,12 +38,8 @@ QString DbNumberEdit::problem() const
     if (parsed())
         return {};
     const fb::Column* c = column();
-    if (c && fieldKind(*c) == FieldKind::Exact && parseDecimal(text().trimmed())) {
-        return c->scale == 0 ? QStringLiteral("В поле можно ввести только целое число: «%1»").arg(text())
-                             : QStringLiteral("В поле можно ввести не больше %1 знаков после запятой: «%2»")
-                                   .arg(-c->scale)
-                                   .arg(text());
-    }
+    if (c && fieldKind(*c) == FieldKind::Exact && parseDecimal(text().trimmed()))
+        return exactFieldProblem(*c, text());
     return QStringLiteral("Значение «%1» не является числом").arg(text());
 }
 

@@ -292,8 +292,24 @@ private:
         return joined(FilterNode::Kind::And, "AND", &Parser::parseUnary);
     }
 
+    // A filter is typed or pasted by the user: nesting is bounded, so that no text can exhaust the stack
+    // of the parser, of the evaluation or of the tree's destruction, which all recurse.
+    static constexpr int kMaxNesting = 64;
+    struct TNesting
+    {
+        TNesting(Parser& p) : parser(p)
+        {
+            if (++parser.m_nesting > kMaxNesting)
+                throw Error(QStringLiteral("Слишком глубокая вложенность %1").arg(where(parser.m_text, parser.peek().position)),
+                            parser.peek().position);
+        }
+        ~TNesting() { --parser.m_nesting; }
+        Parser& parser;
+    };
+
     std::shared_ptr<const FilterNode> parseUnary()
     {
+        const TNesting nesting(*this);
         if (isWord(peek(), "NOT")) {
             auto node = std::make_shared<FilterNode>();
             node->kind = FilterNode::Kind::Not;
@@ -387,6 +403,7 @@ private:
                 return o;
             }
             if (isWord(t, "SUBSTRING") && m_tokens[m_at + 1].type == Token::Type::Open) {
+                const TNesting nesting(*this);
                 take();
                 take();
                 o.kind = Operand::Kind::Substring;
@@ -417,6 +434,7 @@ private:
     const QString& m_text;
     std::vector<Token> m_tokens;
     size_t m_at = 0;
+    int m_nesting = 0;
 };
 
 // --- evaluating ---

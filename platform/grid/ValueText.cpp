@@ -138,6 +138,26 @@ std::optional<fb::Value::Scaled> parseDecimal(QStringView text)
     return fb::Value::Scaled{n->negative ? -digits : digits, -static_cast<int>(fraction.size())};
 }
 
+std::optional<fb::Value> exactFieldValue(const fb::Value::Scaled& number, int fieldScale)
+{
+    const int scale = std::min(0, fieldScale);
+    if (number.scale < scale)
+        return std::nullopt;
+    try {
+        return fb::Value::scaled(fb::Value::scaled(number.digits, number.scale).toScaled(scale), scale);
+    } catch (const std::exception&) {
+        return std::nullopt; // beyond 18 digits
+    }
+}
+
+QString exactFieldProblem(const fb::Column& field, const QString& text)
+{
+    return field.scale >= 0 ? QStringLiteral("В поле можно ввести только целое число: «%1»").arg(text)
+                            : QStringLiteral("В поле можно ввести не больше %1 знаков после запятой: «%2»")
+                                  .arg(-field.scale)
+                                  .arg(text);
+}
+
 std::optional<double> parseDouble(QStringView text)
 {
     const auto n = splitNumber(text);

@@ -40,6 +40,12 @@ int fieldCharLength(const fb::Column& column);
 // Text typed by a user or written in a filter. Numbers may hold blanks and "," or "." as the decimal
 // separator; dates are dd.MM.yyyy (also d.M.yyyy and yyyy-MM-dd); times hh:mm[:ss].
 std::optional<fb::Value::Scaled> parseDecimal(QStringView text);
+// A decimal as a value of an exact field of that scale (0 or less), widened to it; none when it has more
+// decimals than the field keeps (never rounded away) or does not fit 64 bits.
+std::optional<fb::Value> exactFieldValue(const fb::Value::Scaled& number, int fieldScale);
+// Why a number typed for an exact field is refused: "В поле можно ввести только целое число: «…»" or
+// "… не больше N знаков после запятой: «…»".
+QString exactFieldProblem(const fb::Column& field, const QString& text);
 std::optional<double> parseDouble(QStringView text);
 std::optional<QDate> parseDate(QStringView text);
 std::optional<QTime> parseTime(QStringView text);

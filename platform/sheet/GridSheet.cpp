@@ -1,21 +1,40 @@
 #include "platform/sheet/GridSheet.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
 #include <algorithm>
+#include <cmath>
 
 namespace sheet {
 
 namespace {
 
-constexpr int kMaxWidth = 125;
-constexpr int kMaxRowHeight = 63;
+constexpr double kMaxWidth = 125;
 constexpr QRgb kTitleFill = 0xD3D3D3;
+// Inside a cell: points of margin left and right, and above and below its lines.
+constexpr double kCellMarginX = 3, kCellMarginY = 1.5;
 
-// Calc's own heights per unit of the row height, in hundredths of a millimetre.
-constexpr int kCalcDataUnit = 38, kCalcTitleUnit = 24, kCalcCaptionUnit = 28, kCalcMaxDataHeight = 2394;
-
-double pointsOfHundredthsMm(int value)
+QFont qtFont(const Font& f)
 {
-    return value / 100.0 / 25.4 * 72.0;
+    QFont q(f.family);
+    q.setPointSizeF(f.size > 0 ? f.size : 10);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    return q;
+}
+
+// Metrics in points whatever the screen: on a device of 72 dots per inch.
+const QPaintDevice* pointDevice()
+{
+    static QImage image = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(72 / 0.0254));
+        i.setDotsPerMeterY(qRound(72 / 0.0254));
+        return i;
+    }();
+    return &image;
 }
 
 NumberFormat formatOf(const ExportColumn& c)
@@ -100,10 +119,16 @@ TitleBlock layoutTitleBlock(const std::vector<QStringList>& levels)
     return b;
 }
 
-int exportRowHeight(int defaultRowPixels)
+double cellHeight(const Font& font, const QString& text, std::optional<double> wrapWidth)
 {
-    const int h = (defaultRowPixels < 1 ? 20 : defaultRowPixels) - 6;
-    return h > 0 ? h : 15;
+    const QFontMetricsF m(qtFont(font), pointDevice());
+    int lines = 1;
+    if (wrapWidth && !text.isEmpty()) {
+        const double width = std::max(1.0, *wrapWidth - 2 * kCellMarginX);
+        const QRectF r = m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+        lines = std::max(1, static_cast<int>(std::lround(r.height() / m.lineSpacing())));
+    }
+    return std::ceil(lines * m.lineSpacing() + 2 * kCellMarginY);
 }
 
 Sheet buildGridSheet(const ListExport& list, RowSource& rows, Flavour flavour)
@@ -118,6 +143,13 @@ Sheet buildGridSheet(const ListExport& list, RowSource& rows, Flavour flavour)
         levels.push_back(c.levels);
         s.columnWidths.push_back(std::min(c.width, kMaxWidth));
     }
+    // A column past the list's keeps the sheet's standard width.
+    const auto widthOf = [&](int first, int last) {
+        double points = 0;
+        for (int c = first; c <= last; ++c)
+            points += sheetPoints(c < columns ? s.columnWidths[c] : 8.43);
+        return points;
+    };
     const TitleBlock titles = layoutTitleBlock(levels);
     const int captionRow = 0;
     const int firstFilterRow = caption ? 1 : 0;
@@ -134,8 +166,7 @@ Sheet buildGridSheet(const ListExport& list, RowSource& rows, Flavour flavour)
         st.wrap = true;
         s.cells.push_back({captionRow, 0, CellValue::of(list.caption), s.addStyle(st)});
         s.merges.push_back({captionRow, 0, captionRow, 4});
-        if (calc)
-            s.rowHeights[captionRow] = pointsOfHundredthsMm(list.rowHeight * kCalcCaptionUnit);
+        s.rowHeights[captionRow] = cellHeight(st.font, list.caption, widthOf(0, 4));
     }
     if (filters > 0) {
         Style name;
@@ -143,10 +174,8 @@ Sheet buildGridSheet(const ListExport& list, RowSource& rows, Flavour flavour)
         name.font.size = list.titleFont.size + 2;
         name.vAlign = VAlign::Center;
         name.hAlign = HAlign::Right;
-        name.wrap = true;
         Style value = name;
         value.hAlign = HAlign::General;
-        value.wrap = false;
         value.font.bold = true;
         value.format.kind = NumberFormat::Kind::Text;
         const int nameStyle = s.addStyle(name), valueStyle = s.addStyle(value);
@@ -157,8 +186,7 @@ Sheet buildGridSheet(const ListExport& list, RowSource& rows, Flavour flavour)
             s.cells.push_back({r, 0, CellValue::of(eq < 0 ? line : line.left(eq)), nameStyle});
             s.cells.push_back({r, 2, CellValue::of(eq < 0 ? QString() : line.mid(eq + 1)), valueStyle});
             s.merges.push_back({r, 0, r, 1});
-            if (calc)
-                s.rowHeights[r] = pointsOfHundredthsMm(list.rowHeight * kCalcTitleUnit);
+            s.rowHeights[r] = cellHeight(value.font, {});
         }
     }
     if (titles.depth > 0) {
@@ -172,17 +200,42 @@ Sheet buildGridSheet(const ListExport& list, RowSource& rows, Flavour flavour)
         if (calc)
             st.format.kind = NumberFormat::Kind::Text;
         const int style = s.addStyle(st);
-        for (int r = 0; r < titles.depth; ++r) {
+        for (int r = 0; r < titles.depth; ++r)
             for (int c = 0; c < columns; ++c) {
                 const QString& text = titles.texts[r][c];
                 s.cells.push_back(
                     {firstTitleRow + r, c, text.isEmpty() ? CellValue{} : CellValue::of(text), style});
             }
-            if (calc)
-                s.rowHeights[firstTitleRow + r] = pointsOfHundredthsMm(list.rowHeight * kCalcTitleUnit);
-        }
         for (const Merge& m : titles.merges)
             s.merges.push_back({firstTitleRow + m.top, m.left, firstTitleRow + m.bottom, m.right});
+        // Each title row as tall as the lines of its texts; a title over several rows gets what it
+        // lacks on its last one.
+        std::vector<double> height(titles.depth, cellHeight(st.font, {}));
+        std::vector<std::pair<Merge, double>> tall;
+        for (int r = 0; r < titles.depth; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const QString& text = titles.texts[r][c];
+                if (text.isEmpty())
+                    continue;
+                Merge area{r, c, r, c};
+                for (const Merge& m : titles.merges)
+                    if (m.top == r && m.left == c)
+                        area = m;
+                const double needed = cellHeight(st.font, text, widthOf(area.left, area.right));
+                if (area.bottom == r)
+                    height[r] = std::max(height[r], needed);
+                else
+                    tall.push_back({area, needed});
+            }
+        for (const auto& [area, needed] : tall) {
+            double have = 0;
+            for (int r = area.top; r <= area.bottom; ++r)
+                have += height[r];
+            if (have < needed)
+                height[area.bottom] += needed - have;
+        }
+        for (int r = 0; r < titles.depth; ++r)
+            s.rowHeights[firstTitleRow + r] = height[r];
     }
     s.data.firstRow = firstDataRow;
     s.data.source = &rows;
@@ -191,16 +244,11 @@ Sheet buildGridSheet(const ListExport& list, RowSource& rows, Flavour flavour)
         st.font = list.dataFont;
         st.hAlign = c.hAlign;
         st.vAlign = c.vAlign;
-        st.wrap = true;
         st.border = true;
         st.format = formatOf(c);
         s.data.columnStyles.push_back(s.addStyle(st));
     }
-    if (calc)
-        s.data.rowHeight = pointsOfHundredthsMm(
-            list.rowHeight > kMaxRowHeight ? kCalcMaxDataHeight : list.rowHeight * kCalcDataUnit);
-    else
-        s.data.rowHeight = std::min(list.rowHeight, kMaxRowHeight);
+    s.data.rowHeight = cellHeight(list.dataFont, {});
     s.activeRow = firstDataRow;
     s.activeColumn = 0;
     return s;

@@ -24,7 +24,7 @@ enum class TypeCode
 
 struct ExportColumn
 {
-    int width = 10; // characters of "0"
+    double width = 10; // the sheet's characters (sheetChars of the grid's pixels)
     TypeCode type = TypeCode::T;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Center;
@@ -32,12 +32,11 @@ struct ExportColumn
     QString mask;       // the column's display mask; empty: the type's format
 };
 
-// A list as it goes into a workbook: its shown columns in their order, the sizes and fonts of its grid,
+// A list as it goes into a workbook: its shown columns in their order, the widths and fonts of its grid,
 // the caption and the filter lines (name=value) above the table.
 struct ListExport
 {
     std::vector<ExportColumn> columns;
-    int rowHeight = 14; // exportRowHeight of the grid
     Font titleFont, dataFont;
     QString caption;
     std::optional<QStringList> filterLines;
@@ -60,13 +59,14 @@ struct TitleBlock
 };
 TitleBlock layoutTitleBlock(const std::vector<QStringList>& levels);
 
-// A grid's default row height in pixels as the export's row height.
-int exportRowHeight(int defaultRowPixels);
+// The points a cell takes in height for its text in the font: one line, or the lines the text makes
+// wrapped to a width in points; with the cell's margins.
+double cellHeight(const Font& font, const QString& text, std::optional<double> wrapWidth = std::nullopt);
 
 // The sheet of a list from the top: the caption row (merged over five columns), the filter rows (name
 // over two columns, the value bold as text), the grey title block, the data rows from `rows` (which
-// must outlive the sheet). Widths are capped at 125 characters and data rows at 63 points (Calc: its own
-// heights in hundredths of a millimetre).
+// must outlive the sheet). Only the caption and the titles wrap, and their rows are as tall as their
+// lines; data rows are one line of the data font. Widths are capped at 125 characters.
 Sheet buildGridSheet(const ListExport& list, RowSource& rows, Flavour flavour);
 
 } // namespace sheet

@@ -1,16 +1,16 @@
 #include "platform/sheet/OdsWriter.h"
 
 #include "platform/sheet/Error.h"
+#include "platform/sheet/ZipFile.h"
 #include "platform/text/DisplayMask.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <set>
 
 namespace sheet {
@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kProgressStep = 1000;
 constexpr qsizetype kFlushAt = 1 << 20;
-// Calc's width of one character of "0", in millimetres.
-constexpr double kMmPerChar = 1.88;
 
 const char* const kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 
@@ -211,7 +209,9 @@ void cellXml(QByteArray& out, const CellValue& v, int style, const text::Display
         return;
     case CellValue::Kind::Number:
         out += " office:value-type=\"float\" office:value=\"" +
-               QByteArray::number(v.number, 'g', QLocale::FloatingPointShortest) + "\">";
+               (v.text.isEmpty() ? QByteArray::number(v.number, 'g', QLocale::FloatingPointShortest)
+                                 : v.text.toLatin1()) +
+               "\">";
         appendParagraphs(out, mask.formatReal(v.number, locale));
         break;
     case CellValue::Kind::Text:
@@ -242,7 +242,7 @@ QByteArray stylesXml(const Sheet& sheet, const std::vector<text::DisplayMask>& m
     for (size_t c = 0; c < sheet.columnWidths.size(); ++c)
         out += "<style:style style:name=\"co" + QByteArray::number(c) +
                "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
-               length(sheet.columnWidths[c] * kMmPerChar) + "\"/></style:style>";
+               length(sheetPoints(sheet.columnWidths[c]) * 25.4 / 72) + "\"/></style:style>";
     std::map<double, int> heights;
     for (const auto& [row, h] : sheet.rowHeights)
         heights.emplace(h, 0);
@@ -354,25 +354,6 @@ QByteArray emptyStylesXml()
     return out;
 }
 
-struct ZipCloser
-{
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-
-void addBuffer(zip_t* z, const char* name, const QByteArray& data, bool store, const QString& path)
-{
-    // The archive copies nothing: the buffers live until the archive is closed.
-    zip_source_t* src = zip_source_buffer(z, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-    const zip_int64_t index = src ? zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-        if (src)
-            zip_source_free(src);
-        throw Error(path, QString::fromUtf8(zip_strerror(z)));
-    }
-    if (store && zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0)
-        throw Error(path, QString::fromUtf8(zip_strerror(z)));
-}
-
 } // namespace
 
 void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
@@ -383,7 +364,8 @@ void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
         for (const Style& st : sheet.styles)
             masks.emplace_back(st.format.kind == NumberFormat::Kind::Mask ? st.format.mask : QString());
 
-        QTemporaryFile contentFile;
+        // Beside the workbook: a full temporary folder elsewhere cannot cut it unnoticed.
+        QTemporaryFile contentFile(QFileInfo(path).dir().filePath(QStringLiteral(".content-XXXXXX.xml")));
         if (!contentFile.open())
             throw Error(path, contentFile.errorString());
         Content content(contentFile);
@@ -484,32 +466,16 @@ void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
         if (progress)
             progress(dataRows);
 
-        int zipError = 0;
-        std::unique_ptr<zip_t, ZipCloser> z(
-            zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
-        if (!z) {
-            zip_error_t e;
-            zip_error_init_with_code(&e, zipError);
-            const QString reason = QString::fromUtf8(zip_error_strerror(&e));
-            zip_error_fini(&e);
-            throw Error(path, reason);
-        }
+        ZipFile z(path, ZipFile::Mode::Create);
+        // The archive copies nothing: the buffers live until it is closed.
         const QByteArray mime(kMimeType), manifest(kManifest), styles = emptyStylesXml(),
                                                                settings = settingsXml(sheet);
-        addBuffer(z.get(), "mimetype", mime, true, path);
-        addBuffer(z.get(), "META-INF/manifest.xml", manifest, false, path);
-        addBuffer(z.get(), "styles.xml", styles, false, path);
-        addBuffer(z.get(), "settings.xml", settings, false, path);
-        zip_source_t* src =
-            zip_source_file(z.get(), QFile::encodeName(contentFile.fileName()).constData(), 0, -1);
-        if (!src || zip_file_add(z.get(), "content.xml", src, ZIP_FL_ENC_UTF_8) < 0) {
-            if (src)
-                zip_source_free(src);
-            throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
-        }
-        if (zip_close(z.get()) != 0)
-            throw Error(path, QString::fromUtf8(zip_strerror(z.get())));
-        z.release();
+        z.addBuffer("mimetype", mime, true);
+        z.addBuffer("META-INF/manifest.xml", manifest);
+        z.addBuffer("styles.xml", styles);
+        z.addBuffer("settings.xml", settings);
+        z.addFile("content.xml", contentFile.fileName());
+        z.close();
     } catch (...) {
         QFile::remove(path);
         throw;

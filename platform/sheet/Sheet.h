@@ -61,7 +61,9 @@ struct Style
     bool operator==(const Style&) const = default;
 };
 
-// A typed cell value: a number is a number, a text is a text (one that begins with "=" too).
+// A typed cell value: a number is a number, a text is a text (one that begins with "=" too). A number
+// from an exact decimal keeps its digits as text too, so that the file holds 87777.4 and not the double
+// nearest to it printed to sixteen places.
 struct CellValue
 {
     enum class Kind
@@ -71,10 +73,11 @@ struct CellValue
         Text
     } kind = Kind::Empty;
     double number = 0;
-    QString text;
+    QString text; // a number's exact decimal ("-12.5"), or empty
 
     static CellValue of(double v) { return {Kind::Number, v, {}}; }
     static CellValue of(const QString& v) { return {Kind::Text, 0, v}; }
+    static CellValue ofDecimal(double v, const QString& digits) { return {Kind::Number, v, digits}; }
 };
 
 struct Cell
@@ -110,13 +113,18 @@ struct DataBlock
 };
 
 // One worksheet: cells above the data block, merges, sizes, the data block and the active cell.
+// A sheet's width in characters (the unit of its column widths: the digit of its standard font, 7 pixels
+// of a 96 dpi screen, and 5 pixels of margin) of a column so many pixels wide on a screen of that dpi.
+double sheetChars(int pixels, int dpi);
+double sheetPoints(double chars); // the width of so many characters, in points
+
 struct Sheet
 {
     QString name = QStringLiteral("Лист1");
     std::vector<Style> styles;
     std::vector<Cell> cells; // outside the data block, in any order
     std::vector<Merge> merges;
-    std::vector<double> columnWidths; // characters of "0", from column 0
+    std::vector<double> columnWidths; // the sheet's characters (sheetChars), from column 0
     std::map<int, double> rowHeights; // points, rows outside the data block
     DataBlock data;
     int activeRow = 0, activeColumn = 0;

@@ -1,12 +1,18 @@
 #include "platform/sheet/XlsxWriter.h"
 
 #include "platform/sheet/Error.h"
+#include "platform/sheet/ZipFile.h"
 #include "platform/text/DisplayMask.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <locale.h>
 #include <set>
 #include <utility>
 
@@ -18,10 +24,19 @@ namespace {
 constexpr int kMaxText = 32767;
 constexpr int kProgressStep = 1000;
 
+const char* const kSheetEntry = "xl/worksheets/sheet1.xml";
+
 class Workbook
 {
 public:
-    explicit Workbook(const QString& path) : m_wb(workbook_new(QFile::encodeName(path).constData())) {}
+    // The library's temporary files go beside the workbook: a full temporary folder elsewhere would
+    // cut them without a word.
+    Workbook(const QString& path, const QByteArray& tmpdir) : m_tmpdir(tmpdir)
+    {
+        lxw_workbook_options options{};
+        options.tmpdir = m_tmpdir.data();
+        m_wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    }
     ~Workbook()
     {
         // Not closed: the error path. Closing writes the file, which is removed after.
@@ -38,8 +53,136 @@ public:
     }
 
 private:
+    QByteArray m_tmpdir;
     lxw_workbook* m_wb;
 };
+
+// The library prints its numbers (values, widths, heights, sizes) with the C library's printf, in the
+// numeric locale of the thread; Qt takes the user's from the environment at start, and a Russian one
+// would write "87777,5" into the file. In this thread, while the workbook is written, they are C's.
+class CNumbers
+{
+public:
+    CNumbers()
+    {
+        // The thread's other categories stay as they are.
+        locale_t base = duplocale(uselocale(nullptr));
+        m_c = base ? newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
+        if (!m_c && base)
+            freelocale(base);
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumbers()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+};
+
+// The numbers whose exact decimals the library would print otherwise ("%.16G": 87777.39999999999), in the
+// sheet's order, their digits kept in one buffer.
+class ExactNumbers
+{
+public:
+    struct Number
+    {
+        int row, column;
+        qsizetype end; // of its digits in the buffer
+    };
+    void add(int row, int column, const QByteArray& digits)
+    {
+        m_digits += digits;
+        m_numbers.push_back({row, column, m_digits.size()});
+    }
+    bool empty() const { return m_numbers.empty(); }
+    std::size_t size() const { return m_numbers.size(); }
+    const Number& at(std::size_t i) const { return m_numbers[i]; }
+    QByteArrayView digits(std::size_t i) const
+    {
+        const qsizetype start = i == 0 ? 0 : m_numbers[i - 1].end;
+        return QByteArrayView(m_digits).sliced(start, m_numbers[i].end - start);
+    }
+
+private:
+    std::vector<Number> m_numbers;
+    QByteArray m_digits;
+};
+
+QByteArray cellName(int row, int column)
+{
+    QByteArray letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(static_cast<char>('A' + (c - 1) % 26));
+    return letters + QByteArray::number(row + 1);
+}
+
+// Reads the written sheet back as it streams out of the archive, which finds a file cut short, and
+// puts the exact decimals in place of the library's through a file beside the workbook. The library
+// writes its cells in the sheet's order.
+void checkAndMend(const QString& path, const ExactNumbers& exact)
+{
+    ZipFile z(path, ZipFile::Mode::Mend);
+    QTemporaryFile out(QFileInfo(path).dir().filePath(QStringLiteral(".sheet-XXXXXX.xml")));
+    if (!exact.empty() && !out.open())
+        throw Error(path, out.errorString());
+    const auto write = [&](QByteArrayView bytes) {
+        if (out.write(bytes.data(), bytes.size()) != bytes.size())
+            throw Error(path, out.errorString());
+    };
+    QByteArray pending, tail;
+    std::size_t next = 0;
+    z.readChunks(kSheetEntry, [&](QByteArrayView chunk) {
+        tail.append(chunk);
+        tail = tail.right(32);
+        if (exact.empty())
+            return;
+        pending += chunk;
+        // What is before `at` is written; the buffer is cut once per chunk.
+        qsizetype at = 0;
+        while (next < exact.size()) {
+            const ExactNumbers::Number& n = exact.at(next);
+            const QByteArray key = "<c r=\"" + cellName(n.row, n.column) + "\"";
+            const qsizetype cell = pending.indexOf(key, at);
+            const qsizetype open = cell < 0 ? -1 : pending.indexOf("<v>", cell);
+            const qsizetype close = open < 0 ? -1 : pending.indexOf("</v>", open);
+            if (close < 0) {
+                // The cell may begin in this chunk and end in the next.
+                const qsizetype keep =
+                    cell >= 0 ? cell : std::max(at, pending.size() - static_cast<qsizetype>(key.size()));
+                write(QByteArrayView(pending).sliced(at, keep - at));
+                pending.remove(0, keep);
+                return;
+            }
+            write(QByteArrayView(pending).sliced(at, open + 3 - at));
+            write(exact.digits(next));
+            at = close;
+            ++next;
+        }
+        write(QByteArrayView(pending).sliced(at));
+        pending.clear();
+    });
+    if (!tail.trimmed().endsWith("</worksheet>"))
+        throw Error(path, QStringLiteral("лист записан не полностью"));
+    if (exact.empty())
+        return;
+    if (next < exact.size())
+        throw Error(path, QStringLiteral("в листе нет ячейки ") +
+                              QString::fromLatin1(cellName(exact.at(next).row, exact.at(next).column)));
+    write(pending);
+    if (!out.flush())
+        throw Error(path, out.errorString());
+    z.addFile(kSheetEntry, out.fileName());
+    z.close();
+}
 
 lxw_color_t color(QRgb rgb)
 {
@@ -47,9 +190,11 @@ lxw_color_t color(QRgb rgb)
     return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
 }
 
-lxw_format* makeFormat(lxw_workbook* wb, const Style& st)
+lxw_format* makeFormat(lxw_workbook* wb, const Style& st, const QString& path)
 {
     lxw_format* f = workbook_add_format(wb);
+    if (!f)
+        throw Error(path, QStringLiteral("не удалось добавить формат"));
     if (!st.font.family.isEmpty())
         format_set_font_name(f, st.font.family.toUtf8().constData());
     format_set_font_size(f, st.font.size);
@@ -120,8 +265,9 @@ void check(lxw_error e, const QString& path)
 void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress)
 {
     QFile::remove(path);
+    const CNumbers numbers;
     try {
-        Workbook wb(path);
+        Workbook wb(path, QFile::encodeName(QFileInfo(path).absolutePath()));
         if (!wb.get())
             throw Error(path, QStringLiteral("не удалось начать книгу"));
         lxw_worksheet* ws = workbook_add_worksheet(wb.get(), sheet.name.toUtf8().constData());
@@ -129,7 +275,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             throw Error(path, QStringLiteral("не удалось добавить лист"));
         std::vector<lxw_format*> formats;
         for (const Style& st : sheet.styles)
-            formats.push_back(makeFormat(wb.get(), st));
+            formats.push_back(makeFormat(wb.get(), st, path));
         for (size_t c = 0; c < sheet.columnWidths.size(); ++c)
             check(worksheet_set_column(ws, c, c, sheet.columnWidths[c], nullptr), path);
         for (const auto& [row, height] : sheet.rowHeights)
@@ -155,6 +301,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             check(worksheet_merge_range(ws, m.top, m.left, m.bottom, m.right, text.constData(), f), path);
         }
 
+        ExactNumbers exact;
         const DataBlock& data = sheet.data;
         const int rows = data.source ? data.source->rowCount() : 0;
         std::vector<CellValue> values(data.columnStyles.size());
@@ -166,8 +313,15 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             const int r = data.firstRow + i;
             if (data.rowHeight)
                 check(worksheet_set_row(ws, r, *data.rowHeight, nullptr), path);
-            for (size_t c = 0; c < values.size(); ++c)
-                check(writeCell(ws, r, static_cast<int>(c), values[c], columnFormats[c]), path);
+            for (size_t c = 0; c < values.size(); ++c) {
+                const CellValue& v = values[c];
+                check(writeCell(ws, r, static_cast<int>(c), v, columnFormats[c]), path);
+                if (v.kind == CellValue::Kind::Number && !v.text.isEmpty()) {
+                    const QByteArray digits = v.text.toLatin1();
+                    if (QByteArray::number(v.number, 'G', 16) != digits)
+                        exact.add(r, static_cast<int>(c), digits);
+                }
+            }
             if (progress && (i + 1) % kProgressStep == 0)
                 progress(i + 1);
         }
@@ -175,6 +329,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
         if (progress)
             progress(rows);
         check(wb.close(), path);
+        checkAndMend(path, exact);
     } catch (...) {
         QFile::remove(path);
         throw;

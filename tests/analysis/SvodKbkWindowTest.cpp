@@ -2,6 +2,7 @@
 // main menu and from the window's own drill-downs.
 #include "../platform/sheet/SheetReadBack.h"
 #include "ErrorBoxCloser.h"
+#include "ModalHands.h"
 #include "Screenshot.h"
 #include "SvodWindowFixture.h"
 #include "TestFiles.h"
@@ -10,11 +11,14 @@
 #include "analysis/ufrmSvodKBK.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Export.h"
+#include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uVetlanState.h"
+#include "core/ufrmSumList.h"
 #include "core/ufrmVetlanMain.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLookupCombo.h"
+#include "platform/grid/GridModel.h"
 #include "refbooks/ufrmNhiOKTMOOKATOs.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
@@ -22,11 +26,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -257,6 +263,63 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
         std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(title); }));
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [](const QString& t) { return t.contains(QStringLiteral("65 601 404")); }));
+}
+
+// A summary reads without a saved layout: amounts with the money mask, codes and names whole; its totals,
+// on before a refresh, are off after it with their button up, and come back when switched on.
+TEST_F(SvodKbkWindowTest, ASummaryShowsMoneyAndWholeCodesAndItsTotalsComeBackAfterARefresh)
+{
+    ShowSvodKBK(state, QStringLiteral("SvodChargeEnterKBK"),
+                QStringLiteral("Бюджетная классификация - свод по КБК"), s_resource,
+                QStringLiteral("65 601 000"));
+    TfrmSvodKBK* w = activeSvod();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->dsGrid.rowCount(), 0);
+    grid::DataGrid& g = *w->grid();
+    int amount = -1, code = -1, name = -1;
+    for (int c = 0; c < g.columnCount(); ++c) {
+        const fb::Column& f = w->fibdsSvod.field(g.columnField(c));
+        const bool money = f.scale < 0;
+        EXPECT_EQ(g.column(c).displayFormat, money ? kMoneyMask : QString()) << f.name.toStdString();
+        if (money && amount < 0)
+            amount = c;
+        if (f.name == QStringLiteral("Код дохода по БК"))
+            code = c;
+        if (f.name == QStringLiteral("Наименование дохода по БК"))
+            name = c;
+    }
+    ASSERT_GE(amount, 0);
+    ASSERT_GE(code, 0);
+    ASSERT_GE(name, 0);
+    const QString text = g.gridModel()->cellText(0, amount);
+    const QLocale locale = QLocale::system();
+    if (!text.isEmpty())
+        EXPECT_EQ(text.size() - text.lastIndexOf(locale.decimalPoint()), 3) << text.toStdString();
+    const QFontMetrics metrics(g.gridFont());
+    int widest = 0;
+    for (int r = 0; r < w->dsGrid.rowCount(); ++r)
+        widest = std::max(widest, metrics.horizontalAdvance(g.gridModel()->cellText(r, code)));
+    EXPECT_GE(g.shownColumnWidth(code), widest);
+    EXPECT_GT(g.shownColumnWidth(name), g.shownColumnWidth(code));
+
+    QAction* totals = w->action(QStringLiteral("actShowSumList"));
+    ModalHands hands;
+    const auto apply = [&] {
+        hands.when<TfrmSumList>(
+            [](TfrmSumList& d) { d.findChild<QPushButton*>(QStringLiteral("btnApply"))->click(); });
+        totals->trigger();
+        ASSERT_TRUE(g.sumListActive());
+        EXPECT_TRUE(totals->isChecked());
+        EXPECT_EQ(g.footerRowCount(), 1);
+        EXPECT_FALSE(g.footerText(amount).isEmpty());
+    };
+    apply();
+    w->action(QStringLiteral("actRefresh"))->trigger();
+    EXPECT_FALSE(g.sumListActive());
+    EXPECT_FALSE(totals->isChecked());
+    EXPECT_EQ(g.footerRowCount(), 1);
+    apply();
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(u'\n').toStdString();
 }
 
 // Each drill-down opens the summary window again, with its caption and the filters of the row.

@@ -673,13 +673,13 @@ TEST_F(SvodQueriesTest, TheRunnerRefusesWhatItCannotReadExactly)
         QString out;       // when it ran
         QString errorPart; // when it was refused
     };
-    const QString refusedOktmo = QStringLiteral("не в виде NN NNN NNN");
+    const QString refusedOktmo = QStringLiteral("Неверное значение --oktmo");
     const std::vector<TCase> cases = {
         {"8 digits", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65601000")}, 0, district.out, {}},
         {"11 digits", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65601000000")}, 0, district.out, {}},
-        {"too short", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601")}, 1, {}, refusedOktmo},
-        {"a pattern", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601 ___")}, 1, {}, refusedOktmo},
-        {"empty", byKbk, {QStringLiteral("--oktmo"), QString()}, 1, {}, refusedOktmo},
+        {"too short", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601")}, 2, {}, refusedOktmo},
+        {"a pattern", byKbk, {QStringLiteral("--oktmo"), QStringLiteral("65 601 ___")}, 2, {}, refusedOktmo},
+        {"empty", byKbk, {QStringLiteral("--oktmo"), QString()}, 2, {}, refusedOktmo},
         {"a group of \"%\"",
          byKbk,
          {QStringLiteral("--okved-group"), QStringLiteral("%")},

@@ -62,15 +62,23 @@ class TfrmBook : public TfrmGrid
 {
     Q_OBJECT
 public:
-    TfrmBook(TDbContext& ctx, fb::DataSet& dataSet) : TfrmGrid(ctx, nullptr, TDeferCreate{})
+    TfrmBook(TDbContext& ctx, fb::DataSet& dataSet) : TfrmGrid(ctx, setup(dataSet), nullptr)
     {
-        setWindowTitle(kBookCaption);
-        BindDataSet(dataSet);
-        grid()->setColumnsFromFields();
-        EditForm = new QDialog(this);
-        TableName = QStringLiteral("KBK_TBL");
-        FormCreate();
         resize(800, 400);
+    }
+
+private:
+    static TGridSetup setup(fb::DataSet& dataSet)
+    {
+        TGridSetup s;
+        s.formName = QStringLiteral("frmBook");
+        s.caption = kBookCaption;
+        s.dataSet = &dataSet;
+        s.tableName = QStringLiteral("KBK_TBL");
+        s.editor = [](QWidget* list) {
+            return new QDialog(list);
+        };
+        return s;
     }
 };
 
@@ -79,14 +87,12 @@ class TfrmList : public TfrmGrid
 {
     Q_OBJECT
 public:
-    TfrmList(TDbContext& ctx, const QString& caption, const QString& sql)
-        : TfrmGrid(ctx, nullptr, TDeferCreate{})
+    TfrmList(TDbContext& ctx, const QString& caption, const QString& sql) : TfrmGrid(ctx, nullptr)
     {
         setWindowTitle(caption);
         fibdsGrid.setSelectSql(sql);
         fibdsGrid.open();
         grid()->setColumnsFromFields();
-        FormCreate();
         resize(800, 400);
     }
 };
@@ -397,7 +403,8 @@ TEST_F(GridDialogsTest, TypedValuesReadInTheLocaleAsTheFieldsType)
         std::optional<fb::Value> value;
     } cases[] = {
         {"A", &ru, QStringLiteral("1\u00A0234,5"), fb::Value::amount(12345000)},
-        {"A", &ru, QStringLiteral("-0,00005"), fb::Value::amount(-1)}, // rounded to the field's scale
+        {"A", &ru, QStringLiteral("-0,0005"), fb::Value::amount(-5)},
+        {"A", &ru, QStringLiteral("-0,00005"), std::nullopt}, // more decimals than the field keeps
         {"A", &en, QStringLiteral("1,234.5"), fb::Value::amount(12345000)},
         {"A", &ru, QStringLiteral("12a"), std::nullopt},
         {"S", &ru, QStringLiteral("7"), fb::Value(7)},
@@ -473,7 +480,11 @@ TEST_F(GridDialogsTest, ManyRowsAreSetByTheirKeyAndRowZeroIsSkipped)
         EXPECT_EQ(text->text(), QStringLiteral("Свободный"));
         columns->setCurrentIndex(columns->findText(QStringLiteral("IS_ACTIVE")));
         EXPECT_FALSE(text->isVisibleTo(&d));
-        EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("ceValue"))->isVisibleTo(&d));
+        auto* number = d.findChild<QLineEdit*>(QStringLiteral("ceValue"));
+        EXPECT_TRUE(number->isVisibleTo(&d));
+        number->setText(QLocale::system().toString(1.5)); // refused as the record card refuses it
+        d.findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
+        EXPECT_TRUE(d.isVisible());
         columns->setCurrentIndex(columns->findText(QStringLiteral("NAME")));
         text->setText(QStringLiteral("Изменено списком"));
         d.findChild<QPushButton*>(QStringLiteral("btnEdit"))->click();
@@ -481,8 +492,10 @@ TEST_F(GridDialogsTest, ManyRowsAreSetByTheirKeyAndRowZeroIsSkipped)
     {
         MessageBoxAnswerer ok(QMessageBox::Ok);
         many->trigger();
-        ASSERT_EQ(ok.texts.size(), 1);
-        EXPECT_EQ(ok.texts[0],
+        ASSERT_EQ(ok.texts.size(), 2);
+        EXPECT_EQ(ok.texts[0], QStringLiteral("В поле можно ввести только целое число: «%1»")
+                                   .arg(QLocale::system().toString(1.5)));
+        EXPECT_EQ(ok.texts[1],
                   QStringLiteral("Изменено записей: 2 из 2.\nЗаписи с кодом \"0\" не изменяются, "
                                  "пропущено: 1."));
     }

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -98,22 +99,53 @@ class TfrmTestBook : public TfrmGrid
 {
     Q_OBJECT
 public:
-    TfrmTestBook(TDbContext& ctx, fb::DataSet& dataSet, bool editable)
-        : TfrmGrid(ctx, nullptr, TDeferCreate{})
+    // An editable book has the test editor, or the card given.
+    TfrmTestBook(TDbContext& ctx, fb::DataSet& dataSet, bool editable,
+                 std::function<QDialog*(QWidget*)> card = {})
+        : TfrmGrid(ctx, setup(dataSet, editable, std::move(card)), nullptr),
+          editor(dynamic_cast<TTestEditor*>(EditForm()))
     {
-        setWindowTitle(kCaption);
-        BindDataSet(dataSet);
-        grid()->setColumnsFromFields();
-        if (editable) {
-            editor = new TTestEditor(this, dataSet);
-            EditForm = editor;
-            TableName = QStringLiteral("KBK_TBL");
-        }
-        FormCreate();
         resize(800, 400);
     }
     using TfrmGrid::frxReport1;
-    TTestEditor* editor = nullptr;
+    TTestEditor* editor;
+
+private:
+    static TGridSetup setup(fb::DataSet& dataSet, bool editable, std::function<QDialog*(QWidget*)> card)
+    {
+        TGridSetup s;
+        s.formName = QStringLiteral("frmTestBook");
+        s.caption = kCaption;
+        s.dataSet = &dataSet;
+        if (editable) {
+            s.tableName = QStringLiteral("KBK_TBL");
+            s.editor = card ? std::move(card) : [&dataSet](QWidget* list) -> QDialog* {
+                return new TTestEditor(list, dataSet);
+            };
+        }
+        return s;
+    }
+};
+
+// A list given as read-only, as the summaries are, though its data set and setup would allow editing.
+class TfrmReadOnlyList : public TfrmGrid
+{
+public:
+    TfrmReadOnlyList(TDbContext& ctx, fb::DataSet& dataSet) : TfrmGrid(ctx, setup(dataSet), nullptr) {}
+
+private:
+    static TGridSetup setup(fb::DataSet& dataSet)
+    {
+        TGridSetup s;
+        s.formName = QStringLiteral("frmReadOnlyList");
+        s.dataSet = &dataSet;
+        s.readOnly = true;
+        s.tableName = QStringLiteral("KBK_TBL");
+        s.editor = [&dataSet](QWidget* list) -> QDialog* {
+            return new TTestEditor(list, dataSet);
+        };
+        return s;
+    }
 };
 
 // The plain list window, as the main menu opens an additional summary with it.
@@ -199,6 +231,8 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
         {"empty", with([](auto& s) { s.rows = 0; }), true, false, false, false, false, true, false},
         {"read-only", with([](auto& s) { s.canInsert = s.canEdit = s.canDelete = false; }), false, false,
          false, true, true, true, false},
+        {"a read-only list", with([](auto& s) { s.readOnly = true; }), false, false, false, true, true, true,
+         false},
         {"no editor", with([](auto& s) { s.hasEditor = false; }), false, false, true, true, true, true,
          false},
         {"no table", with([](auto& s) { s.hasTableName = false; }), true, true, true, true, true, false,
@@ -226,7 +260,7 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
     EXPECT_TRUE(GridActionEnabling(editable).editMany);
     for (const auto& change : std::vector<std::function<void(TGridActionState&)>>{
              [](auto& s) { s.hasEditor = false; }, [](auto& s) { s.hasTableName = false; },
-             [](auto& s) { s.rows = 0; },
+             [](auto& s) { s.rows = 0; }, [](auto& s) { s.readOnly = true; },
              [](auto& s) {
                  s.canEdit = false;
              }})
@@ -283,6 +317,17 @@ TEST_F(ListWindowTest, TheDemoBookListEnablesByItsCurrentRow)
     EXPECT_FALSE(enabled(readOnly, "actAddNew"));
     EXPECT_FALSE(enabled(readOnly, "actEdit"));
     EXPECT_TRUE(enabled(readOnly, "actDelete"));
+
+    TfrmReadOnlyList list(ctx, kbk);
+    list.show();
+    at(list, QStringLiteral("18210100000000000000"));
+    EXPECT_EQ(list.EditForm(), nullptr);
+    EXPECT_TRUE(list.findChild<QToolBar*>(QStringLiteral("tbbRec"))->isHidden());
+    for (const char* name : {"actAddNew", "actEdit", "actDelete", "actEditMany"}) {
+        EXPECT_FALSE(enabled(list, name)) << name;
+        EXPECT_FALSE(list.action(QString::fromLatin1(name))->isVisible()) << name;
+    }
+    EXPECT_TRUE(enabled(list, "actFind"));
 }
 
 // The book's list into both workbooks under its caption: codes stay text with their leading zeros, in
@@ -436,6 +481,29 @@ TEST_F(ListWindowTest, DeleteOfSelectedRowsSkipsRowZeroAndStopsAtARowStillRefere
     EXPECT_EQ(count(QStringLiteral("CODE = '0'")), 1);
     EXPECT_TRUE(yes.texts.last().contains(QStringLiteral("пропущено: 1")));
     EXPECT_TRUE(errors.texts.size() == 1);
+
+    // rows without an ID are told apart from nothing: none is deleted, and the user hears why
+    for (const char* code : {"T5", "T6"})
+        execSql(QStringLiteral("insert into KBK_TBL (CODE, NAME) values (?, 'Свободный')"),
+                {QString::fromLatin1(code)});
+    fb::DataSet keyless;
+    keyless.setDatabase(ctx.fibdbVetlan);
+    keyless.setTransaction(ctx.fibtaRead);
+    keyless.setUpdateTransaction(ctx.fibtaWrite);
+    keyless.setSelectSql(QStringLiteral("select CODE, NAME from KBK_TBL where CODE in ('T5', 'T6')"));
+    keyless.setDeleteSql(QStringLiteral("delete from KBK_TBL where CODE = :OLD_CODE"));
+    keyless.open();
+    TfrmTestBook list(ctx, keyless, true);
+    ASSERT_TRUE(list.action(QStringLiteral("actDelete"))->isEnabled());
+    for (int p = 0; p < 2; ++p)
+        list.dsGrid.setSelected(p, true);
+    const qsizetype asked = yes.texts.size();
+    list.action(QStringLiteral("actDelete"))->trigger();
+    ASSERT_EQ(yes.texts.size(), asked + 1);
+    EXPECT_EQ(
+        yes.texts.last(),
+        QStringLiteral("Выделенные записи не удалены: в списке нет поля ID, по которому их можно найти."));
+    EXPECT_EQ(count(QStringLiteral("CODE in ('T5', 'T6')")), 2);
 }
 
 TEST_F(ListWindowTest, TheLayoutOfAUserFormatIsSavedAtCloseAndRestoredInANewWindow)
@@ -679,13 +747,15 @@ TEST_F(ListWindowTest, AListClosedInTheMainWindowSavesItsLayoutAndGoes)
 // or cancels it.
 TEST_F(ListWindowTest, TheRecordCardSavesOrCancelsTheRowTheListOpenedItOn)
 {
-    TfrmTestBook w(ctx, kbk, false);
-    auto* card = new TfrmEditRecordForm(&ctx, &w, true, kbk);
-    auto* name = new grid::DbLineEdit(card->pnlPanel());
-    name->setObjectName(QStringLiteral("edtNAME"));
-    name->setDataField(QStringLiteral("NAME"));
-    w.EditForm = card;
-    w.alGridUpdate();
+    TfrmEditRecordForm* card = nullptr;
+    grid::DbLineEdit* name = nullptr;
+    TfrmTestBook w(ctx, kbk, true, [&](QWidget* list) {
+        card = new TfrmEditRecordForm(&ctx, list, true, kbk);
+        name = new grid::DbLineEdit(card->pnlPanel());
+        name->setObjectName(QStringLiteral("edtNAME"));
+        name->setDataField(QStringLiteral("NAME"));
+        return card;
+    });
     at(w, QStringLiteral("18210602010020000110"));
     ASSERT_TRUE(w.action(QStringLiteral("actEdit"))->isEnabled());
     QTimer::singleShot(0, card, [card, name] {

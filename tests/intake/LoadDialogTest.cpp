@@ -8,6 +8,7 @@
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
+#include "intake/uCommonProcs_Resources.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/udmLoadResourceProtocol.h"
 #include "intake/ufrmLoadData.h"
@@ -111,7 +112,8 @@ protected:
                             QStringLiteral("--documents"), QString::number(documents),
                             QStringLiteral("--seed"),      QString::number(seed)};
         if (expected)
-            args << QStringLiteral("--expected") << m_work.filePath(name + QStringLiteral(".csv"));
+            args << QStringLiteral("--expected") << m_work.filePath(name + QStringLiteral(".csv"))
+                 << QStringLiteral("--grouping") << QStringLiteral("4");
         generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL), args << folder);
         EXPECT_TRUE(generator.waitForFinished(60000));
         EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
@@ -324,26 +326,38 @@ TEST_F(LoadDialogTest, CancelAtEachStageLeavesNoResourceAndNoWorkRows)
         std::int64_t documentsRead; // at least, in the stage
     };
     const TCase cases[] = {{"Загрузка справочников...", 0}, {"Файл", 10}, {"Сохранение данных в базу...", 5}};
+    const QString cancelQuestion = QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.stage);
-        auto dialog = dialogOn(folder);
-        MessageBoxAnswerer answerer(QMessageBox::Yes);
+        // A short stage can pass between two looks of a busy machine: the load then ends whole, its end
+        // question is answered No, its month removed, and the stage tried again.
         bool asked = false, closedByCancel = false;
-        load(*dialog, [&](TfrmLoadProgress& p) {
-            const TLoadProgress* progress = p.progress();
-            if (asked || !progress)
-                return;
-            if (progress->stageText().startsWith(QString::fromUtf8(c.stage)) &&
-                progress->DocumentsRead.load() >= c.documentsRead) {
-                asked = true;
-                p.close(); // the close box
-                closedByCancel = !p.isVisible() && !p.loadEnd();
-            }
-        });
-        EXPECT_TRUE(asked);
+        std::unique_ptr<TfrmLoadData> dialog;
+        QStringList texts;
+        for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+            dialog = dialogOn(folder);
+            MessageBoxAnswerer answerer(QMessageBox::Yes);
+            answerer.answerFor = [&](const QString& text) {
+                return text == cancelQuestion ? QMessageBox::Yes : QMessageBox::No;
+            };
+            load(*dialog, [&](TfrmLoadProgress& p) {
+                const TLoadProgress* progress = p.progress();
+                if (asked || !progress)
+                    return;
+                if (progress->stageText().startsWith(QString::fromUtf8(c.stage)) &&
+                    progress->DocumentsRead.load() >= c.documentsRead) {
+                    asked = true;
+                    p.close(); // the close box
+                    closedByCancel = !p.isVisible() && !p.loadEnd();
+                }
+            });
+            texts = answerer.texts;
+            if (!asked && !dialog->lastResourceId().isEmpty())
+                DeleteLoadedResource(ctx, dialog->lastResourceId());
+        }
+        ASSERT_TRUE(asked);
         EXPECT_TRUE(closedByCancel);
-        EXPECT_EQ(answerer.texts,
-                  QStringList{QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?")});
+        EXPECT_EQ(texts, QStringList{cancelQuestion});
         EXPECT_TRUE(dialog->lastResourceId().isEmpty());
         EXPECT_FALSE(child<QPushButton>(*dialog, "btnProtocol")->isVisible());
         EXPECT_EQ(child<QPushButton>(*dialog, "btnCancel")->text(), QStringLiteral("Отмена"));

@@ -390,6 +390,7 @@ TEST_F(LoadPipelineTest, EndsEachWayOnceAndLeavesNoTraceOfWhatItDropped)
             execSql(QStringLiteral("drop trigger CONTENTS_TMP_REFUSES"));
         EXPECT_EQ(end.Outcome, c.outcome) << end.ErrorText.toStdString();
         EXPECT_EQ(host.questions.size(), c.questions) << host.questions.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(end.PassedOver.size(), std::size_t(c.questions)) << "each file asked about is named";
         EXPECT_EQ(end.ErrorText.isEmpty(), c.outcome != TLoadOutcome::Failed);
         if (c.outcome == TLoadOutcome::Loaded) {
             EXPECT_TRUE(loadedRows(end.ResourceId) == expectedRows());
@@ -624,4 +625,47 @@ TEST_F(LoadPipelineTest, ALoadRunningElsewhereKeepsItsResource)
     EXPECT_TRUE(next.questions.isEmpty());
     EXPECT_TRUE(loadedRows(end.ResourceId) == expectedRows());
     EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 1);
+}
+
+// The period rule holds for every load, whoever runs it: a month loaded in part is never joined by a
+// second resource, whatever its state date; the part names the file it passed over.
+TEST_F(LoadPipelineTest, APeriodWithContentsIsNeverLoadedAgain)
+{
+    registerFile(m_month.Files[0]);
+    TRecordingHost host;
+    const TLoadEnd part = load(host);
+    ASSERT_EQ(part.Outcome, TLoadOutcome::Loaded) << part.ErrorText.toStdString();
+    ASSERT_EQ(part.PassedOver.size(), 1u);
+    EXPECT_EQ(part.PassedOver[0].Name, QFileInfo(m_month.Files[1]).fileName());
+    EXPECT_EQ(part.PassedOver[0].Reason, QStringLiteral("не был отконтролирован на корректность формата"));
+
+    registerFile(m_month.Files[1]);
+    const struct
+    {
+        QDate stateDate;
+        QString refusal;
+    } cases[] = {
+        {order.StateDate, QStringLiteral("Данные по состоянию на указанную дату уже загружены.\r\nВыберите другую "
+                                         "дату или отмените загрузку ресурса.")},
+        {order.StateDate.addDays(1), QStringLiteral("Данные за указанный отчетный период уже загружены.\r\n"
+                                                    "Выберите другой период или отмените загрузку ресурса.")},
+    };
+    for (const auto& c : cases) {
+        order.StateDate = c.stateDate;
+        TRecordingHost again;
+        const TLoadEnd end = load(again);
+        EXPECT_EQ(end.Outcome, TLoadOutcome::Failed);
+        EXPECT_EQ(end.ErrorText, c.refusal);
+        EXPECT_TRUE(again.questions.isEmpty());
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 1);
+
+    // A debtor resource of a period, without contents, leaves it free.
+    execSql(QStringLiteral("delete from CONTENTS_TBL"));
+    execSql(QStringLiteral("update VETLAN_FILE_TBL set RESOURCE_ID = null"));
+    execSql(QStringLiteral("update RESOURCE_TBL set IS_LOADED = 0"));
+    execSql(QStringLiteral("insert into DEB_URF_TBL (RESOURCE_ID) select ID from RESOURCE_TBL"));
+    TRecordingHost free;
+    EXPECT_EQ(load(free).Outcome, TLoadOutcome::Loaded);
 }

@@ -7,8 +7,10 @@
 #include "core/uCommonProcs_Crc.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uResource.h"
+#include "platform/text/Cp1251.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -16,8 +18,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <map>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +65,7 @@ protected:
                          QStringLiteral("300"), QStringLiteral("--seed"), QStringLiteral("7"),
                          QStringLiteral("--faults"), QStringLiteral("unknown-code"),
                          QStringLiteral("--expected"), m_work.filePath(QStringLiteral("expected.csv")),
-                         folder()});
+                         QStringLiteral("--grouping"), QStringLiteral("4"), folder()});
         ASSERT_TRUE(generator.waitForFinished(30000));
         ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
         m_files = QDir(folder()).entryList(QDir::Files, QDir::Name);
@@ -86,7 +90,8 @@ protected:
     // file in one process at a time). With killAfter >= 0 the log is a pipe: the child waits at each entry
     // until the test takes it; once killAfter entries are taken, it is killed where it waits for the next
     // (by SIGKILL), or sent the signal and its entries taken until it ends.
-    TRun runLoad(int killAfter = -1, int signal = SIGKILL)
+    // Options given are added after the test's own, whose values they then replace.
+    TRun runLoad(int killAfter = -1, int signal = SIGKILL, const QStringList& options = {})
     {
         QDir().mkpath(QFileInfo(logPath()).absolutePath());
         QFile::remove(logPath());
@@ -98,10 +103,10 @@ protected:
         child.setStandardOutputFile(m_work.filePath(QStringLiteral("out.txt")));
         child.setStandardErrorFile(m_work.filePath(QStringLiteral("err.txt")));
         child.start(QStringLiteral(VETLAN_LOAD_TOOL),
-                    {QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
+                    QStringList{QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
                      QStringLiteral("--grouping"), QStringLiteral("4"), QStringLiteral("--period"),
-                     QStringLiteral("02.2024"), QStringLiteral("--state-date"), QStringLiteral("10.03.2024"),
-                     folder()});
+                     QStringLiteral("02.2024"), QStringLiteral("--state-date"), QStringLiteral("10.03.2024")} +
+                        options + QStringList{folder()});
         EXPECT_TRUE(child.waitForStarted());
         TRun run;
         if (killAfter >= 0) {
@@ -229,10 +234,11 @@ protected:
         DeleteLoadedResource(ctx, id);
     }
 
-    void expectLoadedOnce(const TRun& run)
+    // Exit 2 is a month loaded without the files it passed over.
+    void expectLoadedOnce(const TRun& run, int exitCode = 0)
     {
         EXPECT_EQ(run.status, QProcess::NormalExit);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, exitCode) << run.err.toStdString();
         EXPECT_TRUE(contentsLines() == m_expected) << "contents differ from the generator's";
         EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
         EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 1);
@@ -253,11 +259,14 @@ TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
     execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH) "
                            "values ('DEBTOR_RUNNING', '2024-04-01', 2024, 3)"));
     // A file the format check never saw: passed over, its documents not counted as loaded.
-    QFile::copy(QDir(folder()).filePath(m_files[0]),
-                QDir(folder()).filePath(m_files[0].left(19) + QStringLiteral("009.txt")));
+    const QString unchecked = m_files[0].left(19) + QStringLiteral("009.txt");
+    QFile::copy(QDir(folder()).filePath(m_files[0]), QDir(folder()).filePath(unchecked));
+    const QStringList skip{QStringLiteral("--skip-unchecked")};
 
-    const TRun plain = runLoad();
-    expectLoadedOnce(plain);
+    const TRun plain = runLoad(-1, SIGKILL, skip);
+    expectLoadedOnce(plain, 2);
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("passed over \"%1\": не был отконтролирован").arg(unchecked)))
+        << plain.out.toStdString();
     EXPECT_TRUE(plain.out.contains(
         QStringLiteral("documents 300, rows written %1, records skipped 1").arg(m_expected.size())))
         << plain.out.toStdString();
@@ -288,11 +297,11 @@ TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
 
         TRun killed;
         for (int attempt = 0; attempt < 5 && !killed.reachedEntry; ++attempt) {
-            killed = runLoad(at);
+            killed = runLoad(at, SIGKILL, skip);
             if (!killed.reachedEntry) {
                 // It died earlier, on an entry it wrote as the test let go of the pipe: a kill of its own,
                 // whose reload must hold as well.
-                expectLoadedOnce(runLoad());
+                expectLoadedOnce(runLoad(-1, SIGKILL, skip), 2);
                 deleteLoadedMonth();
             }
         }
@@ -303,7 +312,7 @@ TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
         EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")) > 0, stage.workRows);
         EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
 
-        expectLoadedOnce(runLoad());
+        expectLoadedOnce(runLoad(-1, SIGKILL, skip), 2);
         EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL f join RESOURCE_TBL r on "
                                        "r.ID = f.RESOURCE_ID where r.IS_LOADED = 1")),
                   3);
@@ -323,34 +332,38 @@ TEST_F(LoadRunnerTest, SigtermStopsTheLoadAndLeavesNothing)
     expectLoadedOnce(runLoad());
     const QStringList entries = ReadCp1251File(logPath()).split(QStringLiteral("\r\n\r\n"));
     deleteLoadedMonth();
-    int at = 0;
-    const QString second = QStringLiteral("Загрузка файла \"%1\"...").arg(m_files[1]);
-    while (at < entries.size() && !entries[at].endsWith(second))
-        ++at;
-    ASSERT_LT(at, entries.size());
+    // While reading, and while saving and finishing, which run on for seconds on a region's month.
+    for (const QString& entry : {QStringLiteral("Загрузка файла \"%1\"...").arg(m_files[1]),
+                                 QStringLiteral("Сохранение данных в базу..."),
+                                 QStringLiteral("Завершение загрузки данных..."), QStringLiteral("Перенос данных...")}) {
+        SCOPED_TRACE(entry.toStdString());
+        int at = 0;
+        while (at < entries.size() && !entries[at].endsWith(entry))
+            ++at;
+        ASSERT_LT(at, entries.size());
 
-    TRun stopped;
-    for (int attempt = 0; attempt < 5 && !stopped.reachedEntry; ++attempt) {
-        const auto started = std::chrono::steady_clock::now();
-        stopped = runLoad(at, SIGTERM);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
-        if (!stopped.reachedEntry) {
-            // It died earlier, of the pipe the test let go of (see waitsToLog): its reload must hold too.
-            expectLoadedOnce(runLoad());
-            deleteLoadedMonth();
+        TRun stopped;
+        for (int attempt = 0; attempt < 5 && !stopped.reachedEntry; ++attempt) {
+            const auto started = std::chrono::steady_clock::now();
+            stopped = runLoad(at, SIGTERM);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+            if (!stopped.reachedEntry) {
+                // It died earlier, of the pipe the test let go of (see waitsToLog): its reload must hold too.
+                expectLoadedOnce(runLoad());
+                deleteLoadedMonth();
+            }
         }
+        ASSERT_TRUE(stopped.reachedEntry);
+        EXPECT_EQ(stopped.status, QProcess::NormalExit);
+        EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.err.toStdString();
+        EXPECT_TRUE(stopped.err.contains(QStringLiteral("прервана по сигналу завершения")))
+            << stopped.err.toStdString();
+        EXPECT_TRUE(stopped.out.contains(QStringLiteral(": terminated"))) << stopped.out.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
     }
-    ASSERT_TRUE(stopped.reachedEntry);
-    EXPECT_EQ(stopped.status, QProcess::NormalExit);
-    EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.err.toStdString();
-    EXPECT_TRUE(stopped.err.contains(QStringLiteral("прервана по сигналу завершения")))
-        << stopped.err.toStdString();
-    EXPECT_TRUE(stopped.out.contains(QStringLiteral(": terminated"))) << stopped.out.toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
-
     expectLoadedOnce(runLoad());
 }
 
@@ -383,7 +396,15 @@ TEST_F(LoadRunnerTest, InducedFailuresExitOneWithTheirMessage)
              QFile::copy(QStringLiteral(VETLAN_SOURCE_DIR "/query/InsertContentsFromTmp_q.sql"), move);
          },
          QStringLiteral("Файл запроса InsertContentsFromTmp_q.sql не расшифровывается в текст SQL.")},
+        // An engine error names the step it ended (last: the trigger stays).
+        {"the resource refused by the database",
+         [&] {
+             execSql(QStringLiteral("create or alter trigger RESOURCE_REFUSED for RESOURCE_TBL active before insert "
+                                    "position 99 as begin exception RESOURCE_REFUSED; end"));
+         },
+         QStringLiteral("Создание информационного ресурса: ")},
     };
+    execSql(QStringLiteral("create exception RESOURCE_REFUSED 'Ресурс отклонён'"));
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(query).removeRecursively();
@@ -403,17 +424,237 @@ TEST_F(LoadRunnerTest, InducedFailuresExitOneWithTheirMessage)
     }
 }
 
-// A folder whose files are all passed over makes no month: a second load of a loaded folder fails and
-// the first month stays the only one.
+// A folder whose files are all passed over makes no month: a load of a loaded folder for another period
+// fails and the first month stays the only one.
 TEST_F(LoadRunnerTest, AFolderOfSkippedFilesIsRefusedAndMakesNoResource)
 {
     expectLoadedOnce(runLoad());
-    const TRun again = runLoad();
+    const TRun again =
+        runLoad(-1, SIGKILL,
+                {QStringLiteral("--skip-unchecked"), QStringLiteral("--period"), QStringLiteral("03.2024"),
+                 QStringLiteral("--state-date"), QStringLiteral("10.04.2024")});
     EXPECT_EQ(again.status, QProcess::NormalExit);
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("Ни один файл не был загружен"))) << again.err.toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 1);
     EXPECT_TRUE(contentsLines() == m_expected) << "contents differ from the generator's";
+}
+
+// A month checked in two halves: the load of the first half stops at the unchecked file, or loads the half
+// told to pass it over and says so; once the rest is checked, no second resource of the period is made.
+TEST_F(LoadRunnerTest, AMonthCheckedInPartsIsLoadedOnceAndNeverTwice)
+{
+    execSql(QStringLiteral("delete from VETLAN_FILE_TBL where NAME = ?"), {m_files[2]});
+    const TRun stopped = runLoad();
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.out.contains(QStringLiteral("stopped at \"%1\": не был отконтролирован").arg(m_files[2])))
+        << stopped.out.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
+
+    const TRun part = runLoad(-1, SIGKILL, {QStringLiteral("--skip-unchecked")});
+    EXPECT_EQ(part.exitCode, 2) << part.err.toStdString();
+    EXPECT_TRUE(part.out.contains(QStringLiteral("passed over \"%1\": не был отконтролирован").arg(m_files[2])))
+        << part.out.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 1);
+
+    execSql(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"),
+            {m_files[2], CRC32Text(FileCRC32(QDir(folder()).filePath(m_files[2])))});
+    for (const QStringList& options : {QStringList(), QStringList{QStringLiteral("--skip-unchecked")}}) {
+        const TRun second = runLoad(-1, SIGKILL, options);
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_TRUE(second.err.contains(QStringLiteral("Данные по состоянию на указанную дату уже загружены.")))
+            << second.err.toStdString();
+    }
+    // Another state date of the same period is refused as well.
+    const TRun otherDate = runLoad(-1, SIGKILL, {QStringLiteral("--state-date"), QStringLiteral("11.03.2024")});
+    EXPECT_EQ(otherDate.exitCode, 1);
+    EXPECT_TRUE(otherDate.err.contains(QStringLiteral("Данные за указанный отчетный период уже загружены.")))
+        << otherDate.err.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 2);
+}
+
+// A file cut, changed since its check or never checked stops the load, naming the file and why; passed
+// over on request, the month loads without it and the exit code says it is not whole.
+TEST_F(LoadRunnerTest, AFileNotAsCheckedStopsTheLoadOrIsNamedAsPassedOver)
+{
+    const struct
+    {
+        const char* name;
+        int file;
+        const char* reason;
+    } cases[] = {
+        {"changed", 1, "изменён после контроля формата"},
+        {"cut", 2, "изменён после контроля формата"},
+        {"unchecked", 0, "не был отконтролирован"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(folder()).filePath(m_files[c.file]);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray original = file.readAll();
+        file.close();
+        const QString crc = CRC32Text(FileCRC32(path));
+        if (QLatin1String(c.name) == QLatin1String("unchecked")) {
+            execSql(QStringLiteral("delete from VETLAN_FILE_TBL where NAME = ?"), {m_files[c.file]});
+        } else {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QLatin1String(c.name) == QLatin1String("cut") ? original.left(original.size() / 2)
+                                                                      : original + "\r\n");
+            file.close();
+        }
+
+        const TRun stopped = runLoad();
+        EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
+        const QString named = QStringLiteral("\"%1\": %2").arg(m_files[c.file], QString::fromUtf8(c.reason));
+        EXPECT_TRUE(stopped.out.contains(QStringLiteral("stopped at ") + named)) << stopped.out.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
+        if (QLatin1String(c.name) != QLatin1String("unchecked")) {
+            EXPECT_TRUE(ReadCp1251File(logPath()).contains(
+                QStringLiteral("\"%1\" %2").arg(m_files[c.file], QString::fromUtf8(c.reason))))
+                << "the log names the change";
+        }
+
+        const TRun part = runLoad(-1, SIGKILL, {QStringLiteral("--skip-unchecked")});
+        EXPECT_EQ(part.exitCode, 2) << part.err.toStdString();
+        EXPECT_TRUE(part.out.contains(QStringLiteral("passed over ") + named)) << part.out.toStdString();
+        EXPECT_TRUE(part.out.contains(QStringLiteral(": loaded"))) << part.out.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 2);
+
+        deleteLoadedMonth();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(original);
+        file.close();
+        if (QLatin1String(c.name) == QLatin1String("unchecked"))
+            execSql(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"), {m_files[c.file], crc});
+    }
+}
+
+// A file whose documents the reader would not find fails the check, saying why, and a registered one stops
+// the load with the same message: none passes with its documents unread.
+TEST_F(LoadRunnerTest, AFileTheReaderCannotReadFailsTheCheckAndStopsTheLoad)
+{
+    const QString path = QDir(folder()).filePath(m_files[0]);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    const QString text = text::fromCp1251(original);
+    const QRegularExpression countLine(QStringLiteral("КОЛДОК:(\\d+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const int declared = countLine.match(text).captured(1).toInt();
+    ASSERT_GT(declared, 0);
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char(i * 7);
+    QByteArray utf16("\xFF\xFE");
+    utf16 += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"UTF-8", text.toUtf8(), QStringLiteral("он записан в кодировке UTF-8.")},
+        {"UTF-16", utf16, QStringLiteral("он записан в кодировке UTF-16.")},
+        {"CR only", QByteArray(original).replace("\r\n", "\r"),
+         QStringLiteral("его строки не оканчиваются символами CR LF.")},
+        {"LF only", QByteArray(original).replace("\r\n", "\n"),
+         QStringLiteral("его строки не оканчиваются символами CR LF.")},
+        {"empty", QByteArray(), QStringLiteral("Файл \"%1\" пуст.").arg(m_files[0])},
+        {"binary", binary, QStringLiteral("в его заголовке есть нулевые байты.")},
+        {"count off by one",
+         text::toCp1251(QString(text).replace(countLine, QStringLiteral("КОЛДОК:%1").arg(declared + 1))),
+         QStringLiteral("В файле \"%1\" прочитано документов: %2, а в заголовке указано КОЛДОК: %3.")
+             .arg(m_files[0])
+             .arg(declared)
+             .arg(declared + 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        const QString crc = CRC32Text(FileCRC32(path));
+
+        const TRun check = runCheck(folder());
+        EXPECT_EQ(check.exitCode, 1);
+        EXPECT_TRUE(check.out.contains(c.message)) << check.out.toStdString();
+        EXPECT_TRUE(check.out.contains(QStringLiteral("Файлов прошли контроль: 0, не прошли контроль: 1")))
+            << check.out.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where CRC32 = '%1'").arg(crc)), 0);
+
+        // Registered by an earlier check that did not look.
+        execSql(QStringLiteral("update VETLAN_FILE_TBL set CRC32 = ? where NAME = ?"), {crc, m_files[0]});
+        const TRun load = runLoad();
+        EXPECT_EQ(load.exitCode, 1) << load.err.toStdString();
+        EXPECT_TRUE(load.err.contains(c.message)) << load.err.toStdString();
+        const QString stoppedAt =
+            load.out.section(QStringLiteral("stopped at \"%1\": ").arg(m_files[0]), 1).section(u'\n', 0, 0);
+        EXPECT_TRUE(stoppedAt.contains(c.message)) << load.out.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
+    }
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(original);
+    file.close();
+    execSql(QStringLiteral("update VETLAN_FILE_TBL set CRC32 = ? where NAME = ?"),
+            {CRC32Text(FileCRC32(path)), m_files[0]});
+    expectLoadedOnce(runLoad());
+}
+
+// The check refuses a folder it cannot read or that holds no tax file, as its window does.
+TEST_F(LoadRunnerTest, TheCheckRefusesAFolderWithoutFilesItCanRead)
+{
+    const QString empty = m_work.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    const QString notAFolder = QDir(folder()).filePath(m_files[0]);
+    const struct
+    {
+        QString folder;
+        QString message;
+    } cases[] = {
+        // The system's reason, in the words of the locale the runner inherits.
+        {m_work.filePath(QStringLiteral("missing")), QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {notAFolder, QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+        {empty, QStringLiteral("В указанной директории нет файлов из ФНС")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const TRun run = runCheck(c.folder);
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("Файлов прошли контроль"))) << run.out.toStdString();
+    }
+}
+
+// The generator's expected rows are those of a load at the grouping they are written for: the default
+// one, as the load's, and a shorter one.
+TEST_F(LoadRunnerTest, TheExpectedRowsFollowTheGroupingOfTheLoad)
+{
+    std::map<QString, QStringList> loaded;
+    for (const QString& grouping : {QStringLiteral("6"), QStringLiteral("4")}) {
+        SCOPED_TRACE(grouping.toStdString());
+        const QString csv = m_work.filePath(QStringLiteral("expected-") + grouping + QStringLiteral(".csv"));
+        QStringList options{QStringLiteral("--faults"), QStringLiteral("unknown-code"), QStringLiteral("--expected"),
+                            csv};
+        if (grouping != QStringLiteral("6"))
+            options << QStringLiteral("--grouping") << grouping;
+        generate(folder(), options); // the fixture's files again, byte for byte
+        const TRun run = runLoad(-1, SIGKILL, {QStringLiteral("--grouping"), grouping});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QFile expected(csv);
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+        QStringList rows = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        rows.removeFirst();
+        rows.sort();
+        loaded[grouping] = contentsLines();
+        EXPECT_TRUE(loaded[grouping] == rows) << "contents differ from the generator's";
+        deleteLoadedMonth();
+    }
+    EXPECT_NE(loaded[QStringLiteral("6")], loaded[QStringLiteral("4")]) << "the grouping changes nothing here";
 }
 
 // A log that cannot be written stops nothing: the runner says so once, on the standard error.
@@ -456,7 +697,8 @@ TEST_F(LoadRunnerTest, TheCheckPrintsTheFaultsOfASeededMonthAndRegistersACleanOn
     // The fixture's month without its unknown КБК, as the check leaves it: no file is registered yet.
     execSql(QStringLiteral("delete from VETLAN_FILE_TBL"));
     generate(folder(), {QStringLiteral("--faults"), QStringLiteral("unknown-okved"), QStringLiteral("--expected"),
-                        m_work.filePath(QStringLiteral("expected.csv"))});
+                        m_work.filePath(QStringLiteral("expected.csv")), QStringLiteral("--grouping"),
+                        QStringLiteral("4")});
     run = runCheck(folder());
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Файлов прошли контроль: 3, не прошли контроль: 0\n"));

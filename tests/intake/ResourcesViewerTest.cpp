@@ -9,12 +9,16 @@
 #include "intake/uResource.h"
 #include "intake/ufrmResources.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -67,7 +71,8 @@ protected:
         generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL),
                         {QStringLiteral("--files"), QStringLiteral("2"), QStringLiteral("--documents"),
                          QStringLiteral("200"), QStringLiteral("--seed"), seed, QStringLiteral("--period"),
-                         period, QStringLiteral("--expected"), expected, folder});
+                         period, QStringLiteral("--expected"), expected, QStringLiteral("--grouping"),
+                         QStringLiteral("4"), folder});
         EXPECT_TRUE(generator.waitForFinished(30000));
         EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
         // The format check registers the files a load takes.
@@ -179,6 +184,18 @@ TEST_F(ResourcesViewerTest, ShowsEachLoadedMonthWithItsSumsAndNoEditing)
     const int c30100 = viewer.grid()->columnOfField(QStringLiteral("C30100"));
     ASSERT_GE(c30100, 0);
     EXPECT_EQ(viewer.grid()->column(c30100).caption, QStringLiteral("Начислено|всего|30100"));
+    EXPECT_EQ(viewer.grid()->column(c30100).displayFormat, QStringLiteral("#,##0.00"));
+    // without a saved layout the codes and names are as wide as their texts
+    const grid::DataGrid& g = *viewer.grid();
+    const QFontMetrics metrics(g.gridFont());
+    for (const char* field : {"KBK_CODE", "KBK_NAME", "OKTMO_CODE"}) {
+        const int column = g.columnOfField(QString::fromLatin1(field));
+        int widest = 0;
+        for (int r = 0; r < viewer.dsGrid.rowCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(g.gridModel()->cellText(r, column)));
+        EXPECT_GE(g.shownColumnWidth(column), std::min(widest, g.screen()->availableGeometry().width() / 2))
+            << field;
+    }
 
     // A year node keeps the month on screen.
     const int rows = viewer.dsGrid.rowCount();

@@ -33,11 +33,11 @@ protected:
     {
         bool cardShown = false;
         if (hands)
-            QTimer::singleShot(0, w.EditForm, [&] {
-                cardShown = w.EditForm->isVisible();
-                hands(*w.EditForm);
-                if (w.EditForm->isVisible())
-                    w.EditForm->reject();
+            QTimer::singleShot(0, w.EditForm(), [&] {
+                cardShown = w.EditForm()->isVisible();
+                hands(*w.EditForm());
+                if (w.EditForm()->isVisible())
+                    w.EditForm()->reject();
             });
         w.action(QString::fromLatin1(action))->trigger();
         if (hands) {
@@ -94,13 +94,13 @@ TEST_F(ClassifierBooksTest, EveryBookListsItsOwnDataSetAndIsEditedByItsCard)
     for (const auto& b : books) {
         std::unique_ptr<TfrmGrid> w(b.make());
         SCOPED_TRACE(w->windowTitle().toStdString());
-        EXPECT_EQ(w->TableName, QString::fromLatin1(b.table));
+        EXPECT_EQ(w->TableName(), QString::fromLatin1(b.table));
         ASSERT_EQ(w->grid()->columnCount(), b.columns);
         for (int c = 0; c < b.columns; ++c)
             EXPECT_GE(w->grid()->columnField(c), 0) << w->grid()->column(c).fieldName.toStdString();
         EXPECT_GT(w->dsGrid.rowCount(), 0);
         const bool editable = *b.table != '\0';
-        EXPECT_EQ(w->EditForm != nullptr, editable);
+        EXPECT_EQ(w->EditForm() != nullptr, editable);
         if (editable)
             at(*w, QStringLiteral("77"));
         w->alGridUpdate();

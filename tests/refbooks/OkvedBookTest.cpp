@@ -80,10 +80,10 @@ protected:
     // Runs the list's command; hands act on the card it opens, which is closed afterwards when still open.
     static void run(TfrmGrid& w, const char* action, const std::function<void(QDialog&)>& hands)
     {
-        QTimer::singleShot(0, w.EditForm, [&] {
-            hands(*w.EditForm);
-            if (w.EditForm->isVisible())
-                w.EditForm->reject();
+        QTimer::singleShot(0, w.EditForm(), [&] {
+            hands(*w.EditForm());
+            if (w.EditForm()->isVisible())
+                w.EditForm()->reject();
         });
         w.action(QString::fromLatin1(action))->trigger();
     }

@@ -18,7 +18,7 @@ MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer)
             if (beforeAnswer)
                 beforeAnswer();
             // A box without that button (a plain message) is closed with the one it has.
-            if (QAbstractButton* button = box->button(answer))
+            if (QAbstractButton* button = box->button(answerFor ? answerFor(box->text()) : answer))
                 button->click();
             else if (!box->buttons().isEmpty())
                 box->buttons().first()->click();

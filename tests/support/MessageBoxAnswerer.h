@@ -19,6 +19,8 @@ public:
     QStringList texts;
     QList<QMessageBox::Icon> icons;
     std::function<void()> beforeAnswer;
+    // When set, the button for a box of this text, instead of the one given.
+    std::function<QMessageBox::StandardButton(const QString& text)> answerFor;
 
 private:
     QTimer m_timer;

@@ -3,9 +3,11 @@
 #include "core/uCommonProcs_Files.h"
 #include "core/uCreateDatabase.h"
 #include "platform/fb/Database.h"
-#include "platform/fb/Error.h"
 #include "platform/text/IniFile.h"
+#include "tools/RunnerOptions.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -14,31 +16,31 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
-    QStringList args = app.arguments().mid(1);
-    const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: vetlan-createdb [--demo] <database file>\n");
-        return 2;
-    }
-    try {
-        CreateVetlanDatabase(args.front(), AppPath() + QStringLiteral("db"), demo);
-    } catch (const fb::Error& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
-        return 1;
-    } catch (const EVetlan& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    // A demo installation starts as on a first run: the region is cleaned up once.
-    if (demo) {
-        text::IniFile ini(AppPath() + QStringLiteral("DB.ini"));
-        if (!ini.valueExists(u"DB", u"Path") &&
-            !(ini.writeString(u"DB", u"Path", QStringLiteral("DB\\Vetlan.fdb")) &&
-              ini.writeString(u"DB", u"Region", QStringLiteral("65 Зареченская область")) &&
-              ini.writeInteger(u"DB", u"Cleared", 0)))
-            std::fprintf(stderr, "Cannot write %s\n", qPrintable(ini.fileName()));
-    }
-    std::printf("Created %s\n", qPrintable(args.front()));
-    return 0;
+    return RunRunner([&app] {
+        QCommandLineParser parser;
+        parser.setApplicationDescription(
+            QStringLiteral("Creates a database from the schema beside the program"));
+        const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                            QStringLiteral("With the demo region's data."));
+        parser.addOption(demoOption);
+        parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Database file to create."));
+        ParseCommandLine(parser, app);
+        const QString file = SinglePositional(parser, QStringLiteral("файл базы данных"));
+        const bool demo = parser.isSet(demoOption);
+
+        fb::useLockFolderIfUnset(AppPath() + QStringLiteral("fblock"));
+        RunStep(QStringLiteral("Создание базы данных ") + file,
+                [&] { CreateVetlanDatabase(file, AppPath() + QStringLiteral("db"), demo); });
+        // A demo installation starts as on a first run: the region is cleaned up once.
+        if (demo) {
+            text::IniFile ini(AppPath() + QStringLiteral("DB.ini"));
+            if (!ini.valueExists(u"DB", u"Path") &&
+                !(ini.writeString(u"DB", u"Path", QStringLiteral("DB\\Vetlan.fdb")) &&
+                  ini.writeString(u"DB", u"Region", QStringLiteral("65 Зареченская область")) &&
+                  ini.writeInteger(u"DB", u"Cleared", 0)))
+                std::fprintf(stderr, "Cannot write %s\n", qPrintable(ini.fileName()));
+        }
+        std::printf("Created %s\n", file.toUtf8().constData());
+        return 0;
+    });
 }

@@ -2,26 +2,32 @@
 // the load window, and prints how the load ended:
 //
 //   vetlan-load --database PATH [--user NAME --password TEXT] [--app FOLDER] [--oktmo CODE] [--grouping N]
-//               [--no-okved] [--no-category] [--no-status] [--register] --period MM.YYYY --state-date
-//               DD.MM.YYYY <folder>
+//               [--no-okved] [--no-category] [--no-status] [--register] [--skip-unchecked] --period MM.YYYY
+//               --state-date DD.MM.YYYY <folder>
 //
-// The files must have been registered by the format check (vetlan-check; --register skips it, for tests).
-// Questions are answered "go on" for a file to pass over and "stop" after a file error; they and every
-// message go to the standard error and the log. Exits 0 only when the resource was loaded; the summary on the
-// standard output counts what it holds. SIGTERM, SIGINT or SIGHUP stop the load at its next check point as
-// its window's cancel does (the resource goes); the exit code is then 128 and the signal's number.
+// The files must have been registered by the format check (vetlan-check; --register registers the ones
+// not registered yet once the load holds its lock, for synthetic months: the same command may be run
+// again after any refusal).
+// A file not checked, changed since its check or already loaded stops the load ("Отмена"), unless
+// --skip-unchecked passes it over ("OK"); a file error stops it. The questions and every message go to the
+// standard error and the log. The summary on the standard output counts what the resource holds and names
+// each file passed over and why. Exits 0 only when the whole folder was loaded, 2 when it was loaded
+// without the files passed over, 1 when nothing was loaded (a period already loaded among the reasons).
+// SIGTERM, SIGINT or SIGHUP stop the load at its next check point, while reading or saving, as its window's
+// cancel does (the resource goes); the exit code is then 128 and the signal's number.
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_NamedQuery.h"
 #include "core/uDbContext.h"
+#include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uLoadPipeline.h"
 #include "intake/uOktmoRecoding.h"
-#include "platform/fb/Statement.h"
-#include "platform/fb/Transaction.h"
 #include "platform/os/TerminationSignals.h"
 #include "tools/RunnerDatabase.h"
+#include "tools/RunnerOptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -34,17 +40,20 @@ namespace {
 
 void tell(const QString& text)
 {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    std::fflush(stderr);
+    TellError(text);
 }
 
 class TConsoleHost : public ILoadHost
 {
 public:
+    TConsoleHost(TDbContext& ctx, const TLoadOrder& order, bool skipUnchecked, bool registerFiles)
+        : m_ctx(ctx), m_order(order), m_skipUnchecked(skipUnchecked), m_register(registerFiles)
+    {
+    }
     bool askSkipFile(const QString& text) override
     {
         tell(text);
-        return true;
+        return m_skipUnchecked;
     }
     bool askFileError(const QString& text) override
     {
@@ -61,9 +70,27 @@ public:
         if (pipeline && os::TerminationSignals::received())
             pipeline->terminate();
     }
+    // As the format check registers a file that passed; one registered already stays as it is.
+    void loadLocked() override
+    {
+        if (!m_register)
+            return;
+        const QString folder = QDir::toNativeSeparators(QDir(m_order.Folder).absolutePath());
+        for (const QString& name : TaxFileNames(m_order.Folder, m_order.Prefix)) {
+            const QString path = QDir(m_order.Folder).filePath(name);
+            const QString crc = CRC32Text(FileCRC32(path));
+            if (FindLoadedFileId(m_ctx, path, crc).isEmpty())
+                ExecNamedQueryOnce(m_ctx, QStringLiteral("InsertFile"), {fb::Value(), name, folder, crc});
+        }
+    }
     void loadEnded(const TLoadEnd& end) override { this->end = end; }
     TLoadEnd end;
     TLoadPipeline* pipeline = nullptr;
+
+private:
+    TDbContext& m_ctx;
+    const TLoadOrder& m_order;
+    bool m_skipUnchecked, m_register;
 };
 
 } // namespace
@@ -72,67 +99,54 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const os::TerminationSignals termination;
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Loads a folder of tax-service files"));
-    parser.addHelpOption();
-    const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
-    const QCommandLineOption oktmo(QStringLiteral("oktmo"),
-                                   QStringLiteral("Own ОКТМО code (setting OKTMO_CODE)."),
-                                   QStringLiteral("CODE"), QStringLiteral("65 000 000"));
-    const QCommandLineOption grouping(QStringLiteral("grouping"),
-                                      QStringLiteral("ОКВЭД grouping length, 2 to 6."), QStringLiteral("N"),
-                                      QStringLiteral("6"));
-    const QCommandLineOption noOkved(QStringLiteral("no-okved"), QStringLiteral("ОКВЭД out of the key."));
-    const QCommandLineOption noCategory(QStringLiteral("no-category"),
-                                        QStringLiteral("Category out of the key."));
-    const QCommandLineOption noStatus(QStringLiteral("no-status"), QStringLiteral("Status out of the key."));
-    const QCommandLineOption registerFiles(
-        QStringLiteral("register"),
-        QStringLiteral("Register the files first, as the format check would (synthetic months)."));
-    const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("Reporting period."),
-                                    QStringLiteral("MM.YYYY"));
-    const QCommandLineOption stateDate(QStringLiteral("state-date"), QStringLiteral("State date."),
-                                       QStringLiteral("DD.MM.YYYY"));
-    db.addTo(parser);
-    parser.addOptions({oktmo, grouping, noOkved, noCategory, noStatus, registerFiles, period, stateDate});
-    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
-    parser.process(app);
-    if (parser.positionalArguments().size() != 1 || !db.isSet(parser) || !parser.isSet(period) ||
-        !parser.isSet(stateDate))
-        parser.showHelp(2);
+    return RunRunner([&app] {
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QStringLiteral("Loads a folder of tax-service files"));
+        const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
+        const QCommandLineOption oktmo =
+            OwnOktmoOption(QStringLiteral("Own ОКТМО code (setting OKTMO_CODE)."));
+        const QCommandLineOption grouping(QStringLiteral("grouping"),
+                                          QStringLiteral("ОКВЭД grouping length, 2 to 6."),
+                                          QStringLiteral("N"), QStringLiteral("6"));
+        const QCommandLineOption noOkved(QStringLiteral("no-okved"), QStringLiteral("ОКВЭД out of the key."));
+        const QCommandLineOption noCategory(QStringLiteral("no-category"),
+                                            QStringLiteral("Category out of the key."));
+        const QCommandLineOption noStatus(QStringLiteral("no-status"),
+                                          QStringLiteral("Status out of the key."));
+        const QCommandLineOption registerFiles(
+            QStringLiteral("register"),
+            QStringLiteral(
+                "Register the files not registered yet, as the format check would (synthetic months)."));
+        const QCommandLineOption skipUnchecked(
+            QStringLiteral("skip-unchecked"),
+            QStringLiteral("Pass over the files not checked, changed since their check or already loaded."));
+        const QCommandLineOption period = PeriodOption(QStringLiteral("Reporting period."));
+        const QCommandLineOption stateDate(QStringLiteral("state-date"), QStringLiteral("State date."),
+                                           QStringLiteral("DD.MM.YYYY"));
+        db.addTo(parser);
+        parser.addOptions({oktmo, grouping, noOkved, noCategory, noStatus, registerFiles, skipUnchecked,
+                           period, stateDate});
+        parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
+        ParseCommandLine(parser, app);
 
-    try {
-        TDbContext ctx;
-        db.open(parser, ctx);
-
-        if (parser.isSet(registerFiles)) {
-            const QDir dir(parser.positionalArguments().front());
-            for (const QString& name : TaxFileNames(dir.path(), TerritoryPrefix(parser.value(oktmo), 0))) {
-                fb::Transaction t(ctx.fibdbVetlan);
-                t.start();
-                fb::Statement q(ctx.fibdbVetlan, t);
-                q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
-                q.setParam(0, name);
-                q.setParam(1, CRC32Text(FileCRC32(dir.filePath(name))));
-                q.execute();
-                t.commit();
-            }
-        }
-
+        // The whole command line is checked before the database is opened: its values, then what they name.
         TLoadOrder order;
-        order.Folder = QDir(parser.positionalArguments().front()).absolutePath() + QLatin1Char('/');
-        order.Options.OwnOktmoCode = parser.value(oktmo);
-        order.Prefix = TerritoryPrefix(order.Options.OwnOktmoCode, 0);
-        order.Options.GroupingLength = parser.value(grouping).toInt();
+        const TRunnerPeriod reporting = PeriodValue(parser, period);
+        order.Month = reporting.Month;
+        order.Year = reporting.Year;
+        order.StateDate = DateValue(parser, stateDate);
+        order.Options.OwnOktmoCode = OktmoValue(parser, oktmo);
+        order.Options.GroupingLength = IntegerValue(parser, grouping, 2, 6);
         order.Options.OkvedDetail = !parser.isSet(noOkved);
         order.Options.CategoryDetail = !parser.isSet(noCategory);
         order.Options.StatusDetail = !parser.isSet(noStatus);
-        const QStringList mmYyyy = parser.value(period).split(QLatin1Char('.'));
-        order.Month = mmYyyy.value(0).toInt();
-        order.Year = mmYyyy.value(1).toInt();
-        order.StateDate = QDate::fromString(parser.value(stateDate), QStringLiteral("dd.MM.yyyy"));
+        db.check(parser);
+        order.Folder = FolderArgument(parser) + QLatin1Char('/');
+        order.Prefix = TerritoryPrefix(order.Options.OwnOktmoCode, 0);
 
-        TConsoleHost host;
+        TDbContext ctx;
+        db.open(parser, ctx);
+        TConsoleHost host(ctx, order, parser.isSet(skipUnchecked), parser.isSet(registerFiles));
         TOktmoRecodingTable recoding;
         TLoadPipeline pipeline(ctx, host, order, recoding);
         host.pipeline = &pipeline;
@@ -152,16 +166,21 @@ int main(int argc, char** argv)
                                                            : "failed",
                     qlonglong(end.DocumentsLoaded), qlonglong(end.RowsLoaded),
                     qlonglong(loaded ? pipeline.progress().RecordsSkipped.load() : 0));
+        // A stopped load's last file is the one it stopped at; the others were passed over.
+        for (std::size_t i = 0; i < end.PassedOver.size(); ++i) {
+            const TPassedFile& file = end.PassedOver[i];
+            const bool stoppedHere = !loaded && i + 1 == end.PassedOver.size();
+            std::printf("%s \"%s\": %s\n", stoppedHere ? "stopped at" : "passed over",
+                        file.Name.toUtf8().constData(),
+                        QString(file.Reason)
+                            .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                            .toUtf8()
+                            .constData());
+        }
         if (terminated)
             return 128 + os::TerminationSignals::received();
-        return loaded ? 0 : 1;
-    } catch (const EVetlan& e) {
-        tell(e.message());
-        WriteLog(e.message());
-    } catch (const std::exception& e) {
-        const QString text = ErrorMessage(e);
-        tell(text);
-        WriteLog(text);
-    }
-    return 1;
+        if (!loaded)
+            return 1;
+        return end.PassedOver.empty() ? 0 : 2;
+    });
 }

@@ -8,15 +8,16 @@
 // The ОКТМО code is NN NNN NNN, or its 8 digits, or 11 digits (the settlement's 8 are taken); the group
 // is a section letter or a class, taken as written ("_" and "%" are no patterns). For a query of the
 // window by ОКТМО the code names the district whose settlements it sums.
-// Exits 0 when the summary opened; a refused filter or a failed opening goes to the standard error and
-// the log.
+// Exits 0 when the summary opened; a resource the database does not hold, a refused filter or a failed
+// opening goes to the standard error and the log (exit 1); a command line it cannot use, to the standard
+// error (exit 2).
 #include "analysis/uSvodFilters.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crypt.h"
-#include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
 #include "platform/fb/DataSet.h"
 #include "tools/RunnerDatabase.h"
+#include "tools/RunnerOptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -26,12 +27,6 @@
 #include <cstdio>
 
 namespace {
-
-void tell(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    std::fflush(stderr);
-}
 
 QString csvField(const QString& s)
 {
@@ -55,49 +50,56 @@ void printLine(const QStringList& fields)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Prints a summary as CSV"));
-    parser.addHelpOption();
-    const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
-    const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
-                                   QStringLiteral("NAME"));
-    const QCommandLineOption resource(QStringLiteral("resource"), QStringLiteral("Resource ID."),
-                                      QStringLiteral("ID"));
-    const QCommandLineOption kbk(QStringLiteral("kbk"), QStringLiteral("КБК ID."), QStringLiteral("ID"));
-    const QCommandLineOption oktmo(QStringLiteral("oktmo"), QStringLiteral("ОКТМО code."),
-                                   QStringLiteral("CODE"));
-    const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
-                                        QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
-    const QCommandLineOption status(QStringLiteral("status"), QStringLiteral("Taxpayer status ID."),
-                                    QStringLiteral("ID"));
-    const QCommandLineOption category(QStringLiteral("category"), QStringLiteral("Taxpayer category ID."),
-                                      QStringLiteral("ID"));
-    const QCommandLineOption okved(QStringLiteral("okved"), QStringLiteral("ОКВЭД code."),
-                                   QStringLiteral("CODE"));
-    db.addTo(parser);
-    parser.addOptions({query, resource, kbk, oktmo, okvedGroup, status, category, okved});
-    parser.process(app);
-    if (!db.isSet(parser) || !parser.isSet(query) || !parser.isSet(resource))
-        parser.showHelp(2);
+    return RunRunner([&app] {
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QStringLiteral("Prints a summary as CSV"));
+        const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
+        const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
+                                       QStringLiteral("NAME"));
+        const QCommandLineOption resource(QStringLiteral("resource"), QStringLiteral("Resource ID."),
+                                          QStringLiteral("ID"));
+        const QCommandLineOption kbk(QStringLiteral("kbk"), QStringLiteral("КБК ID."), QStringLiteral("ID"));
+        const QCommandLineOption oktmo(QStringLiteral("oktmo"), QStringLiteral("ОКТМО code."),
+                                       QStringLiteral("CODE"));
+        const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
+                                            QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
+        const QCommandLineOption status(QStringLiteral("status"), QStringLiteral("Taxpayer status ID."),
+                                        QStringLiteral("ID"));
+        const QCommandLineOption category(QStringLiteral("category"), QStringLiteral("Taxpayer category ID."),
+                                          QStringLiteral("ID"));
+        const QCommandLineOption okved(QStringLiteral("okved"), QStringLiteral("ОКВЭД code."),
+                                       QStringLiteral("CODE"));
+        db.addTo(parser);
+        parser.addOptions({query, resource, kbk, oktmo, okvedGroup, status, category, okved});
+        ParseCommandLine(parser, app);
 
-    try {
+        const QString queryName = RequiredValue(parser, query);
+        TSvodFilters filters{RecordIdValue(parser, resource), {}, {}, parser.value(okvedGroup)};
+        if (parser.isSet(kbk))
+            filters.KbkId = RecordIdValue(parser, kbk);
+        if (parser.isSet(oktmo))
+            filters.OktmoCode = OktmoValue(parser, oktmo);
+        if (parser.isSet(status))
+            filters.StatusId = RecordIdValue(parser, status);
+        if (parser.isSet(category))
+            filters.CategoryId = RecordIdValue(parser, category);
+        filters.OkvedCode = parser.value(okved);
+        db.check(parser);
+
         TDbContext ctx;
         db.open(parser, ctx);
-
-        const QString oktmoCode = parser.isSet(oktmo) ? OktmoCodeInLayout(parser.value(oktmo)) : QString();
-        const TSvodFilters filters{.ResourceId = parser.value(resource),
-                                   .KbkId = parser.value(kbk),
-                                   .OktmoCode = oktmoCode,
-                                   .OkvedGroup = parser.value(okvedGroup),
-                                   .StatusId = parser.value(status),
-                                   .CategoryId = parser.value(category),
-                                   .OkvedCode = parser.value(okved)};
-        const std::optional<TSvodWindow> window = SvodWindowOfQuery(parser.value(query));
+        // A resource the database lacks would open as an empty month.
+        if (!ExistsDuplicate(ctx, QStringLiteral("RESOURCE_TBL"), QStringLiteral("ID"), {},
+                             filters.ResourceId))
+            throw EVetlan(
+                QStringLiteral("Ресурс %1 (--resource) не найден в базе данных.").arg(filters.ResourceId));
+        const std::optional<TSvodWindow> window = SvodWindowOfQuery(queryName);
         if (!window)
-            throw EVetlan(QStringLiteral("Свода ") + parser.value(query) +
+            throw EVetlan(QStringLiteral("Свода ") + queryName +
                           QStringLiteral(" нет среди сводов программы"));
         fb::DataSet svod;
-        OpenNamedDataSet(ctx, svod, parser.value(query), SvodParamsOf(*window)(ctx, filters), true);
+        RunStep(QStringLiteral("Открытие свода ") + queryName,
+                [&] { OpenNamedDataSet(ctx, svod, queryName, SvodParamsOf(*window)(ctx, filters), true); });
         if (!svod.isActive())
             return 1; // the missing file has been told
         QStringList header;
@@ -111,13 +113,5 @@ int main(int argc, char** argv)
             printLine(line);
         }
         return 0;
-    } catch (const EVetlan& e) {
-        tell(e.message());
-        WriteLog(e.message());
-    } catch (const std::exception& e) {
-        const QString text = ErrorMessage(e);
-        tell(text);
-        WriteLog(text);
-    }
-    return 1;
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uResource.h"
+#include "intake/uTaxRules.h"
 #include "platform/text/Cp1251.h"
 
 #include <QDir>
@@ -20,6 +21,17 @@ size_t qHash(const TExpectedKey& key, size_t seed) noexcept
 }
 
 namespace {
+
+// The book's code a load files a 10100 value under at the grouping length, "0" when the book has none.
+QByteArray groupedOkved(const QByteArray& value, int groupingLength)
+{
+    const QByteArray code = OkvedGroupCode(value, groupingLength);
+    for (const QByteArray& book : DemoBook().OkvedTree) {
+        if (QByteArray(book).replace('.', QByteArray()) == code)
+            return book;
+    }
+    return "0";
+}
 
 // splitmix64: its output is fixed by its definition, so a seed gives the same files everywhere.
 class TRandom
@@ -307,18 +319,20 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
     const bool full = plan.fullAttributes;
     TExpectedKey key;
     key.Okved = "0";
+    QByteArray debtorOkved = "0"; // the debtor lines name the drawn code, whatever the grouping
     if (full || m_rng.percent(95)) {
-        key.Okved = m_rng.pickSkewed(book.Okved);
-        QByteArray value = key.Okved;
+        debtorOkved = m_rng.pickSkewed(book.Okved);
+        QByteArray value = debtorOkved;
         if (m_rng.percent(30)) {
             value += '.';
             value += char('1' + m_rng.below(9));
         }
         if (plan.unknownOkved) {
-            key.Okved = "0";
+            debtorOkved = "0";
             value = "99.99";
             fault(TFaultKind::UnknownOkved, id, "10100:" + value);
         }
+        key.Okved = groupedOkved(value, m_options.GroupingLength);
         line("10100", value);
     }
     key.Status = m_rng.pick(book.Statuses);
@@ -369,7 +383,7 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
         line("60600", "1");
         line("60700", kbk);
         line("60800", withoutBlanks(territory.Oktmo));
-        line("60900", key.Okved);
+        line("60900", debtorOkved);
         line("70000", "1500.00");
     }
 
@@ -469,6 +483,8 @@ const TDemoBook& DemoBook()
                  "18210606032040000110", "18210503010010000110", "18210601030100000110",
                  "18210601030130000110", "18210606033100000110", "18210606043100000110"};
         b.Okved = {"47.11", "84.11", "85.14", "10.71", "85.11", "01.11", "10.51", "01.41"};
+        b.OkvedTree = {"01", "01.1",  "01.11", "01.4", "01.41", "10", "10.5",  "10.51", "10.7",  "10.71",
+                       "47", "47.1",  "47.11", "84",   "84.1",  "84.11", "85", "85.1", "85.11", "85.14"};
         b.Territories = {
             {"65 701 000", {"65 401 000", "65 401 000 000", "65 401 560 000"}},
             {"65 601 101", {"65 220 501", "65 220 501 000"}},
@@ -527,7 +543,7 @@ TDemoMaps DemoBookMaps()
         for (const QByteArray& code : codes + QList<QByteArray>{"0"})
             demo.Maps.add(b, QByteArrayView(code), demoId(b, code));
     };
-    add(TBook::Okved, book.Okved);
+    add(TBook::Okved, book.OkvedTree);
     add(TBook::Kbk, book.Kbk);
     add(TBook::Category, book.Categories);
     add(TBook::Status, book.Statuses);

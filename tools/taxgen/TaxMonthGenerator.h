@@ -31,6 +31,7 @@ struct TDemoBook
 {
     QList<QByteArray> Kbk;   // КБК with characters 14 to 17 zeroed, as the book keeps them
     QList<QByteArray> Okved; // "01.11"; the documents cut to four digits find them
+    QList<QByteArray> OkvedTree; // every ОКВЭД code of the demo book: the ones above with their parents
     std::vector<TTerritory> Territories;
     QList<QByteArray> Categories; // "1"
     QList<QByteArray> Statuses;   // "1"
@@ -73,10 +74,13 @@ struct TOptions
     std::uint64_t Seed = 1;
     int Month = 2; // the reporting period
     int Year = 2024;
+    // The ОКВЭД grouping length of the load the expected rows are for (DemoLoadOrder's).
+    int GroupingLength = 4;
     TFaults Faults;
 };
 
-// A content row as the books' codes name it. The ОКВЭД is the book's code (grouping length 4) or "0";
+// A content row as the books' codes name it. The ОКВЭД is the book's code that the document's value cut
+// to the grouping length finds, or "0";
 // the КБК is zeroed as the load keys it; an unknown КБК is kept as such.
 struct TExpectedKey
 {

@@ -3,14 +3,15 @@
 //   vetlan-taxgen [--files N] [--documents N | --size-mb N] [--seed N] [--period MM.YYYY]
 //                 [--faults bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,
 //                           unknown-category,unknown-status,unknown-okved,missing-date]
-//                 [--expected FILE] <folder>
+//                 [--expected FILE [--grouping N]] <folder>
 //
 // unknown-code is a КБК the book lacks; the other unknown codes each go in one document of their own.
 //
-// --expected writes the content rows the files are meant to load to (grouping length 4, every detail
-// on), one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
+// --expected writes the content rows the files are meant to load to at the ОКВЭД grouping length of
+// --grouping (6 unless given, as the load's), every detail on, one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
 // record of a КБК the book lacks is one the load skips, so it has no row.
 #include "intake/uResource.h"
+#include "tools/RunnerOptions.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
 #include <QCommandLineOption>
@@ -20,8 +21,12 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -61,93 +66,75 @@ void writeExpected(const QString& path, const taxgen::TResult& result)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Synthetic monthly tax-service files of the demo region"));
-    parser.addHelpOption();
-    const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Number of files."),
-                                   QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Documents in all files."),
-                                       QStringLiteral("N"), QStringLiteral("1000"));
-    const QCommandLineOption size(QStringLiteral("size-mb"), QStringLiteral("Size of all files instead."),
-                                  QStringLiteral("MB"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed."), QStringLiteral("N"),
-                                  QStringLiteral("1"));
-    const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("Reporting period."),
-                                    QStringLiteral("MM.YYYY"), QStringLiteral("02.2024"));
-    const QCommandLineOption faults(QStringLiteral("faults"), QStringLiteral("Faults to put in."),
-                                    QStringLiteral("bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,"
-                                                   "unknown-category,unknown-status,unknown-okved,missing-date"));
-    const QCommandLineOption expected(QStringLiteral("expected"),
-                                      QStringLiteral("File of the expected rows."), QStringLiteral("FILE"));
-    parser.addOptions({files, documents, size, seed, period, faults, expected});
-    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
-    parser.process(app);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(2);
+    return RunRunner([&app] {
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QStringLiteral("Synthetic monthly tax-service files of the demo region"));
+        const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Number of files."),
+                                       QStringLiteral("N"), QStringLiteral("1"));
+        const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Documents in all files."),
+                                           QStringLiteral("N"), QStringLiteral("1000"));
+        const QCommandLineOption size(QStringLiteral("size-mb"), QStringLiteral("Size of all files instead."),
+                                      QStringLiteral("MB"));
+        const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed."), QStringLiteral("N"),
+                                      QStringLiteral("1"));
+        const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("Reporting period."),
+                                        QStringLiteral("MM.YYYY"), QStringLiteral("02.2024"));
+        const QCommandLineOption faults(QStringLiteral("faults"), QStringLiteral("Faults to put in."),
+                                        QStringLiteral("bad-amount,unknown-code,missing-end,cut-off,unknown-okato,"
+                                                       "unknown-oktmo,unknown-category,unknown-status,unknown-okved,"
+                                                       "missing-date"));
+        const QCommandLineOption expected(QStringLiteral("expected"), QStringLiteral("File of the expected rows."),
+                                          QStringLiteral("FILE"));
+        const QCommandLineOption grouping(QStringLiteral("grouping"),
+                                          QStringLiteral("ОКВЭД grouping length of the expected rows, 2 to 6."),
+                                          QStringLiteral("N"), QStringLiteral("6"));
+        parser.addOptions({files, documents, size, seed, period, faults, expected, grouping});
+        parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
+        ParseCommandLine(parser, app);
+        taxgen::TOptions options;
+        options.Folder = SinglePositional(parser, QStringLiteral("директория для файлов"));
+        options.Files = IntegerValue(parser, files, 1, 999);
+        options.Documents = IntegerValue(parser, documents, 0, std::numeric_limits<int>::max());
+        if (parser.isSet(size))
+            options.Bytes = std::int64_t(IntegerValue(parser, size, 1, 1024 * 1024)) * 1024 * 1024;
+        bool ok = false;
+        options.Seed = parser.value(seed).toULongLong(&ok);
+        if (!ok)
+            throw ERunnerUsage(QStringLiteral("Неверное значение --seed \"%1\": ожидается целое число без знака.")
+                                   .arg(parser.value(seed)));
+        const TRunnerPeriod reporting = PeriodValue(parser, period);
+        options.Month = reporting.Month;
+        options.Year = reporting.Year;
+        options.GroupingLength = IntegerValue(parser, grouping, 2, 6);
+        const std::pair<const char*, bool taxgen::TFaults::*> kinds[] = {
+            {"bad-amount", &taxgen::TFaults::BadAmount},
+            {"unknown-code", &taxgen::TFaults::UnknownCode},
+            {"missing-end", &taxgen::TFaults::MissingEnd},
+            {"cut-off", &taxgen::TFaults::CutOff},
+            {"unknown-okato", &taxgen::TFaults::UnknownOkato},
+            {"unknown-oktmo", &taxgen::TFaults::UnknownOktmo},
+            {"unknown-category", &taxgen::TFaults::UnknownCategory},
+            {"unknown-status", &taxgen::TFaults::UnknownStatus},
+            {"unknown-okved", &taxgen::TFaults::UnknownOkved},
+            {"missing-date", &taxgen::TFaults::MissingDate},
+        };
+        for (const QString& fault : parser.value(faults).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                           [&fault](const auto& k) { return fault == QLatin1String(k.first); });
+            if (kind == std::end(kinds))
+                throw ERunnerUsage(QStringLiteral("Неверное значение --faults \"%1\": нет такой ошибки, ожидаются %2.")
+                                       .arg(fault, faults.valueName()));
+            options.Faults.*(kind->second) = true;
+        }
 
-    taxgen::TOptions options;
-    options.Folder = parser.positionalArguments().front();
-    bool ok = true;
-    options.Files = parser.value(files).toInt(&ok);
-    bool allOk = ok && options.Files > 0;
-    options.Documents = parser.value(documents).toLongLong(&ok);
-    allOk = allOk && ok && options.Documents >= 0;
-    if (parser.isSet(size)) {
-        options.Bytes = parser.value(size).toLongLong(&ok) * 1024 * 1024;
-        allOk = allOk && ok && options.Bytes > 0;
-    }
-    options.Seed = parser.value(seed).toULongLong(&ok);
-    allOk = allOk && ok;
-    const QStringList mmyyyy = parser.value(period).split(QLatin1Char('.'));
-    if (mmyyyy.size() == 2) {
-        options.Month = mmyyyy[0].toInt(&ok);
-        allOk = allOk && ok && options.Month >= 1 && options.Month <= 12;
-        options.Year = mmyyyy[1].toInt(&ok);
-        allOk = allOk && ok && options.Year >= 2000 && options.Year <= 2099;
-    } else {
-        allOk = false;
-    }
-    for (const QString& fault : parser.value(faults).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (fault == QLatin1String("bad-amount"))
-            options.Faults.BadAmount = true;
-        else if (fault == QLatin1String("unknown-code"))
-            options.Faults.UnknownCode = true;
-        else if (fault == QLatin1String("missing-end"))
-            options.Faults.MissingEnd = true;
-        else if (fault == QLatin1String("cut-off"))
-            options.Faults.CutOff = true;
-        else if (fault == QLatin1String("unknown-okato"))
-            options.Faults.UnknownOkato = true;
-        else if (fault == QLatin1String("unknown-oktmo"))
-            options.Faults.UnknownOktmo = true;
-        else if (fault == QLatin1String("unknown-category"))
-            options.Faults.UnknownCategory = true;
-        else if (fault == QLatin1String("unknown-status"))
-            options.Faults.UnknownStatus = true;
-        else if (fault == QLatin1String("unknown-okved"))
-            options.Faults.UnknownOkved = true;
-        else if (fault == QLatin1String("missing-date"))
-            options.Faults.MissingDate = true;
-        else
-            allOk = false;
-    }
-    if (!allOk) {
-        std::fprintf(stderr, "vetlan-taxgen: invalid option value\n");
-        return 2;
-    }
-
-    try {
-        QDir().mkpath(options.Folder);
+        if (!QDir().mkpath(options.Folder))
+            throw EVetlan(QStringLiteral("Не удалось создать директорию %1").arg(options.Folder));
         const taxgen::TResult result = taxgen::GenerateMonth(options);
         if (parser.isSet(expected))
             writeExpected(parser.value(expected), result);
         std::printf("%lld documents, %lld bytes in %lld files, %lld content rows\n",
                     (long long)result.Documents, (long long)result.Bytes, (long long)result.Files.size(),
                     (long long)result.Rows.size());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vetlan-taxgen: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

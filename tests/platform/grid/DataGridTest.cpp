@@ -14,11 +14,16 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+using grid::ColumnPicture;
 using grid::ColumnSort;
 using grid::DataGrid;
 using grid::DataView;
+using grid::FieldKind;
 using grid::FooterKind;
 using grid::GridColumn;
+using grid::ShownColumn;
 
 namespace {
 
@@ -106,7 +111,7 @@ TEST_F(DataGridTest, FooterTotalsAreExactAndFollowTheView)
     grid.setSumListActive(true);
     EXPECT_EQ(grid.footerText(0), QString());
     EXPECT_EQ(grid.footerText(1), QStringLiteral("5"));
-    EXPECT_EQ(grid.footerText(2), num("1434.5")); // no mask: the digits the value has
+    EXPECT_EQ(grid.footerText(2), num("1434.5"));  // no mask: the digits the value has
     EXPECT_EQ(grid.footerText(3), num("358.625")); // over the four that are not null
     EXPECT_EQ(grid.footerText(4), num("20.00"));
     EXPECT_EQ(grid.footerText(5), QStringLiteral("01.02.2024"));
@@ -123,6 +128,56 @@ TEST_F(DataGridTest, FooterTotalsAreExactAndFollowTheView)
     ds.setValue(QStringLiteral("AMOUNT"), fb::Value::amount(1'000'000'000'000'0001LL));
     ds.post();
     EXPECT_EQ(grid.footerText(2), num("1000000001334.5002"));
+}
+
+// What exports and printing read: the shown columns in their visual order, as drawn.
+TEST_F(DataGridTest, TheColumnPictureIsWhatTheGridShowsNow)
+{
+    grid.setColumnVisible(0, false);
+    grid.moveColumn(4, 1); // QTY before NAME
+    grid.setShownColumnWidth(2, 123);
+    QFont title = grid.titleFont();
+    title.setBold(true);
+    grid.setTitleFont(title);
+    grid.setSumListActive(true);
+
+    const ColumnPicture p = grid.columnPicture();
+    std::vector<int> order;
+    for (const ShownColumn& c : p.columns)
+        order.push_back(c.column);
+    EXPECT_EQ(order, (std::vector<int>{4, 1, 2, 3, 5}));
+    const ShownColumn& qty = p.columns[0];
+    EXPECT_EQ(qty.fieldName, QStringLiteral("QTY"));
+    EXPECT_EQ(qty.field, ds.fieldIndex(QStringLiteral("QTY")));
+    EXPECT_EQ(qty.kind, FieldKind::Exact);
+    EXPECT_EQ(qty.scale, 0);
+    EXPECT_EQ(qty.displayMask, QStringLiteral("#,##0.00"));
+    EXPECT_TRUE(qty.alignment & Qt::AlignRight);
+    EXPECT_EQ(qty.footer, num("20.00"));
+    const ShownColumn& sum = p.columns[2];
+    EXPECT_EQ(sum.scale, 4);
+    EXPECT_EQ(sum.width, 123);
+    EXPECT_EQ(sum.levels, (QStringList{QStringLiteral("Суммы"), QStringLiteral("Сумма")}));
+    EXPECT_EQ(p.columns[1].kind, FieldKind::Text);
+    EXPECT_TRUE(p.columns[1].alignment & Qt::AlignLeft);
+    EXPECT_EQ(p.columns[4].kind, FieldKind::Date);
+    // the last column by position is shown here; hidden, no shown column is the last
+    EXPECT_TRUE(p.columns.back().last);
+    EXPECT_EQ(std::count_if(p.columns.begin(), p.columns.end(), [](const ShownColumn& c) { return c.last; }),
+              1);
+    EXPECT_TRUE(p.titleFont.bold());
+    EXPECT_EQ(p.gridFont, grid.gridFont());
+    EXPECT_EQ(p.rowHeight, grid.defaultRowHeight());
+    EXPECT_TRUE(p.totalsShown);
+
+    grid.setColumnVisible(5, false);
+    grid.setSumListActive(false);
+    const ColumnPicture q = grid.columnPicture();
+    EXPECT_EQ(q.columns.size(), 4u);
+    EXPECT_TRUE(
+        std::none_of(q.columns.begin(), q.columns.end(), [](const ShownColumn& c) { return c.last; }));
+    EXPECT_FALSE(q.totalsShown);
+    EXPECT_EQ(q.columns[0].footer, QString());
 }
 
 TEST_F(DataGridTest, FooterSitsUnderTheRowsAndTheLastRowCanBeReached)

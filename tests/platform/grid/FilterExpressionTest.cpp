@@ -111,6 +111,25 @@ TEST_F(FilterExpressionTest, TextsItCannotUseAreRefusedWithThePlace)
     EXPECT_TRUE(FilterExpression::parse(QStringLiteral("   ")).isEmpty());
 }
 
+// Nesting is bounded: deep enough for any filter a clerk writes, and a pasted text of thousands of
+// brackets is refused instead of exhausting the stack.
+TEST_F(FilterExpressionTest, NestingBeyondItsBoundIsRefusedAndNeverExhaustsTheStack)
+{
+    const auto nested = [](int depth, const QString& open, const QString& inner, const QString& close) {
+        return open.repeated(depth) + inner + close.repeated(depth);
+    };
+    EXPECT_EQ(passing(nested(63, QStringLiteral("("), QStringLiteral("[QTY] = 5"), QStringLiteral(")"))), "4,5");
+    EXPECT_EQ(passing(nested(63, QStringLiteral("NOT "), QStringLiteral("[QTY] = 5"), QString())), "1,2,3");
+    for (const QString& text :
+         {nested(65, QStringLiteral("("), QStringLiteral("[QTY] = 5"), QStringLiteral(")")),
+          nested(100000, QStringLiteral("("), QString(), QString()),
+          nested(100000, QStringLiteral("NOT "), QStringLiteral("[QTY] = 5"), QString()),
+          nested(100000, QStringLiteral("Substring("), QStringLiteral("[CODE]"), QStringLiteral(",1,1)")) +
+              QStringLiteral("='1'")}) {
+        EXPECT_THROW(FilterExpression::parse(text), grid::Error) << text.left(40).toStdString();
+    }
+}
+
 TEST(LikePatternTest, WildcardsMatchAsInSql)
 {
     const struct

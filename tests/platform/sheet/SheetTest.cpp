@@ -4,9 +4,20 @@
 #include "platform/sheet/OdsWriter.h"
 #include "platform/sheet/XlsxWriter.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
 
 using namespace sheet;
 
@@ -91,10 +102,35 @@ TEST(TitleBlockTest, LevelsStandWhereTheyBelongAndMergeWithoutSwallowingANeighbo
     }
 }
 
-TEST(TitleBlockTest, TheRowHeightOfTheGridAndItsCaps)
+TEST(GridSheetTest, ColumnsAreAsWideAsTheGridsAndRowsAsTallAsTheirLines)
 {
-    for (const auto& [pixels, height] : {std::pair{4, 15}, {0, 14}, {20, 14}, {-3, 14}, {30, 24}})
-        EXPECT_EQ(exportRowHeight(pixels), height) << pixels;
+    for (const auto& [pixels, dpi, chars] : {std::tuple{75, 96, 10.0}, {150, 192, 10.0}, {3, 96, 1.0}})
+        EXPECT_DOUBLE_EQ(sheetChars(pixels, dpi), chars) << pixels << " " << dpi;
+    EXPECT_DOUBLE_EQ(sheetPoints(10), 56.25);
+
+    const Font data{QStringLiteral("DejaVu Sans"), 8}, title{QStringLiteral("DejaVu Sans"), 9, true};
+    const double line = cellHeight(data, {});
+    EXPECT_GE(line, 8 * 1.1);
+    EXPECT_LT(line, 8 * 2.0);
+    const QString longTitle = QStringLiteral("Поступило налога по всем видам платежей за отчётный месяц");
+    EXPECT_GT(cellHeight(title, longTitle, 60), 2 * cellHeight(title, longTitle));
+
+    ListExport l;
+    l.columns = {column("Код дохода по бюджетной классификации", TypeCode::T, 8),
+                 column("Начислено|всего", TypeCode::F, 30), column("Начислено|налога", TypeCode::F, 30)};
+    l.columns[0].levels = QStringList{l.columns[0].levels.first()};
+    l.titleFont = title;
+    l.dataFont = data;
+    TableRows rows{{}};
+    const Sheet s = buildGridSheet(l, rows, Flavour::Excel);
+    EXPECT_DOUBLE_EQ(*s.data.rowHeight, line);
+    for (int style : s.data.columnStyles)
+        EXPECT_FALSE(s.styles[style].wrap);
+    EXPECT_TRUE(s.styles[s.cells.front().style].wrap); // the titles wrap
+    // The long one-level title stands over both title rows: together they hold its lines.
+    const double both = s.rowHeights.at(0) + s.rowHeights.at(1);
+    EXPECT_GE(both, cellHeight(title, l.columns[0].levels.first(), sheetPoints(8)));
+    EXPECT_DOUBLE_EQ(s.rowHeights.at(0), cellHeight(title, {})); // "Начислено" fits one line
 }
 
 class SheetFileTest : public ::testing::Test
@@ -105,7 +141,6 @@ protected:
         ListExport l;
         l.columns = {column("КБК", TypeCode::T, 300), column("Начислено|всего", TypeCode::F, 12, "#,##0.00"),
                      column("Начислено|налога", TypeCode::I)};
-        l.rowHeight = 70;
         l.titleFont = {QStringLiteral("DejaVu Sans"), 9, true};
         l.dataFont = {QStringLiteral("DejaVu Sans"), 8};
         l.caption = QStringLiteral("Справочник КБК");
@@ -140,7 +175,8 @@ TEST_F(SheetFileTest, AnXlsxKeepsTheLayoutTypedCellsAndFormats)
     for (const char* merge : {"A1:E1", "A2:B2", "A3:A4", "B3:C3"})
         EXPECT_TRUE(xml.contains(QByteArray("<mergeCell ref=\"") + merge + "\"/>")) << merge;
     EXPECT_TRUE(xml.contains("<col min=\"1\" max=\"1\" width=\"125.")) << "capped at 125";
-    EXPECT_TRUE(xml.contains("<row r=\"5\" spans=\"1:5\" ht=\"63\"")) << "capped at 63";
+    EXPECT_TRUE(xml.contains(QByteArray("<row r=\"5\" spans=\"1:5\" ht=\"") +
+                             QByteArray::number(cellHeight(list().dataFont, {})) + "\""));
     EXPECT_TRUE(xml.contains("<selection activeCell=\"A5\"")) << xml.toStdString();
     const QByteArray styles = readback::entry(path, "xl/styles.xml");
     EXPECT_TRUE(styles.contains("formatCode=\"#,##0.00\""));
@@ -172,9 +208,11 @@ TEST_F(SheetFileTest, AnOdsStoresItsMimetypeFirstAndCoversMergedCells)
     EXPECT_TRUE(xml.contains("table:number-columns-spanned=\"5\" table:number-rows-spanned=\"1\""));
     EXPECT_TRUE(xml.contains("table:number-columns-spanned=\"1\" table:number-rows-spanned=\"2\"")); // КБК
     EXPECT_TRUE(xml.contains("<table:covered-table-cell"));
-    EXPECT_TRUE(xml.contains("style:column-width=\"235.000mm\"")); // 125 characters
-    EXPECT_TRUE(xml.contains("style:row-height=\"23.940mm\""));    // a data row over 63
-    EXPECT_TRUE(xml.contains("style:row-height=\"16.800mm\""));    // a title row: 70 x 24
+    EXPECT_TRUE(xml.contains("style:column-width=\"232.833mm\"")); // 125 characters
+    // a data row of one line, in millimetres
+    EXPECT_TRUE(xml.contains("style:row-height=\"" +
+                             QByteArray::number(cellHeight(list().dataFont, {}) * 25.4 / 72, 'f', 3) +
+                             "mm\""));
     EXPECT_TRUE(xml.contains("number:grouping=\"true\""));
     EXPECT_TRUE(xml.contains("<number:text-content/>"));
     EXPECT_TRUE(xml.contains("<text:p>1 234,50</text:p>") || xml.contains("<text:p>1\u00a0234,50</text:p>"));
@@ -191,4 +229,102 @@ TEST_F(SheetFileTest, AFileThatCannotBeWrittenIsAnErrorNamingIt)
             EXPECT_EQ(e.path(), path);
         }
     }
+}
+
+// A disk that fills while a workbook is written (here the process's own limit on a file's size): the
+// write is an error, and no cut file stays behind to be taken for the list.
+TEST_F(SheetFileTest, AWorkbookCutShortIsAnErrorAndLeavesNoFile)
+{
+    std::vector<std::vector<CellValue>> many;
+    for (int i = 0; i < 20000; ++i)
+        many.push_back({CellValue::of(QStringLiteral("182101020100110001%1").arg(i)), CellValue::of(i + 0.5),
+                        CellValue::of(double(i))});
+    TableRows big(std::move(many));
+    for (auto [write, name] : {std::pair{&writeXlsx, "big.xlsx"}, std::pair{&writeOds, "big.ods"}}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        const Sheet s = buildGridSheet(list(), big, Flavour::Excel);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            int code = 3;
+            try {
+                write(s, path, {});
+                code = 1;
+            } catch (const Error& e) {
+                code = e.path() == path ? 0 : 2;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << name << ": 1 written whole, 2 another path, 3 another error";
+        EXPECT_FALSE(QFileInfo::exists(path)) << name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("big")),
+                  QStringList())
+            << name;
+    }
+}
+
+// On a desktop whose numbers read "1 234,5" the workbook still holds "1234.5": the library's numbers
+// are written in C's form. The user's locale is made for this test in a folder of its own.
+TEST_F(SheetFileTest, AnXlsxHoldsItsNumbersInTheFilesFormWhateverTheUsersLocale)
+{
+    const QString sources = QStringLiteral("/usr/share/i18n/locales/ru_RU");
+    if (!QFileInfo::exists(sources) || QStandardPaths::findExecutable(QStringLiteral("localedef")).isEmpty())
+        GTEST_SKIP() << "no Russian locale source to make one from";
+    const QString locales = dir.filePath(QStringLiteral("locales"));
+    QDir().mkpath(locales);
+    QProcess make;
+    make.start(QStringLiteral("localedef"),
+               {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                locales + QStringLiteral("/ru_RU.UTF-8")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    const QByteArray before = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(locales));
+    const locale_t russian = newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr);
+    ASSERT_NE(russian, nullptr);
+    const locale_t previous = uselocale(russian);
+    char probe[32];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    const QString path = dir.filePath(QStringLiteral("ru.xlsx"));
+    writeXlsx(buildGridSheet(list(), rows, Flavour::Excel), path, {});
+    uselocale(previous);
+    freelocale(russian);
+    if (before.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", before);
+    EXPECT_STREQ(probe, "1,5"); // the thread's numbers were Russian
+    const auto cells = readback::xlsxCells(path);
+    EXPECT_EQ(cells["B5"].text, QStringLiteral("1234.5"));
+    EXPECT_EQ(cells["B6"].text, QStringLiteral("-2"));
+    const QByteArray xml = readback::entry(path, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(xml.contains("width=\"125.")) << xml.left(600).toStdString();
+    EXPECT_FALSE(xml.contains(",")) << "no number written with a comma";
+}
+
+// Amounts as the database holds them, in a sheet long enough to stream out of the archive in many pieces.
+TEST_F(SheetFileTest, AnXlsxHoldsEachAmountAsItsExactDecimal)
+{
+    std::vector<std::vector<CellValue>> many;
+    QStringList digits;
+    for (int i = 0; i < 40000; ++i) {
+        digits << QStringLiteral("%1.4").arg(87777 + i);
+        many.push_back({CellValue::of(QStringLiteral("код")),
+                        CellValue::ofDecimal(digits.last().toDouble(), digits.last()), CellValue::of(1.0)});
+    }
+    TableRows amounts(std::move(many));
+    const QString path = dir.filePath(QStringLiteral("exact.xlsx"));
+    writeXlsx(buildGridSheet(list(), amounts, Flavour::Excel), path, {});
+    ASSERT_GT(readback::entry(path, "xl/worksheets/sheet1.xml").size(), 3 << 20);
+    const auto cells = readback::xlsxCells(path);
+    int wrong = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        wrong += cells[readback::cellName(4 + i, 1)].text != digits[i];
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(cells[readback::cellName(4, 1)].text, QStringLiteral("87777.4"));
 }
