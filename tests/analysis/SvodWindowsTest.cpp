@@ -7,6 +7,7 @@
 #include "analysis/ufrmSvodOKVED.h"
 #include "analysis/ufrmSvodSimple.h"
 #include "analysis/ufrmSvodTaxpayers.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLookupCombo.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPoint>
 #include <QSet>
 
 namespace {
@@ -35,6 +37,15 @@ QString menuShape(const QMenu& menu)
         else if (!a->isSeparator())
             items << a->objectName();
     return items.join(QLatin1Char(' '));
+}
+
+// The window's pop-up as the user opens it over the grid, drawn for the screenshots.
+void ShowPopup(TfrmSvod& w, const QString& fileName)
+{
+    QMenu* popup = w.gridPopupMenu();
+    popup->popup(w.grid()->mapToGlobal(QPoint(40, 40)));
+    SaveScreenshot(*popup, fileName);
+    popup->close();
 }
 
 } // namespace
@@ -262,6 +273,7 @@ TEST_F(SvodOktmoWindowTest, TheMenuOpensTheRuralSettlementsOfTheDistrictAsked)
                               QStringLiteral("]")))
         << menuShape(*w->gridPopupMenu()).toStdString();
     SaveScreenshot(main, QStringLiteral("svod-oktmo.png"));
+    ShowPopup(*w, QStringLiteral("svod-oktmo-popup.png"));
 
     // Another district at the refresh.
     w->cbbOKTMO->setKeyValue(fb::Value(QStringLiteral("65 602 000")));
@@ -590,6 +602,7 @@ TEST_F(SvodOkvedWindowTest, TheSectionsLeadToASectionsSelectionsAndItsClasses)
     state.login.MunicipalityLevel = 0;
     sections->alGridUpdate();
     SaveScreenshot(main, QStringLiteral("svod-okved.png"));
+    ShowPopup(*sections, QStringLiteral("svod-okved-popup.png"));
 
     // By districts: the group alone, the territory slot null, the drop-down off.
     sections->action(QStringLiteral("actSvodOKVEDFieldByMRGO"))->trigger();
