@@ -3,7 +3,6 @@
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Records.h"
 
-
 QString OktmoLevelMask(const QString& c)
 {
     // The region covers every territory in it, not only those of a grouping "0".
