@@ -1,0 +1,128 @@
+// The window of the dynamics over a loaded month: opened from the menu, shown by "Показать" only, its
+// balloon while the list is open, its folding panel.
+#include "SvodWindowFixture.h"
+#include "analysis/ufrmDynamics.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DbLookupCombo.h"
+#include "platform/os/BalloonTip.h"
+#include "platform/text/Cp1251.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+int Balloons()
+{
+    int shown = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        shown += qobject_cast<os::BalloonTip*>(w) != nullptr;
+    return shown;
+}
+
+} // namespace
+
+class DynamicsWindowTest : public SvodWindowTest<TfrmDynamics>
+{
+protected:
+    void SetUp() override
+    {
+        SvodWindowTest::SetUp();
+        main.BindMenu(DynamicsMenuRows(state));
+    }
+
+    TfrmDynamics* open()
+    {
+        QAction* entry = main.findChild<QAction*>(QStringLiteral("actSvodDynamics"));
+        EXPECT_NE(entry, nullptr);
+        if (entry)
+            entry->trigger();
+        return activeSvod();
+    }
+};
+
+TEST_F(DynamicsWindowTest, ShowIsOfferedForAYearOfDigitsAndAnIndicatorOnly)
+{
+    TfrmDynamics* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Динамика"));
+    EXPECT_EQ(w->edtYear->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_FALSE(w->actShow->isEnabled()); // no indicator yet
+    w->cbbColumn.combo->setKeyValue(fb::Value(QStringLiteral("30100")));
+    EXPECT_FALSE(w->cbbColumn.name->text().isEmpty());
+    const std::pair<const char*, bool> years[] = {
+        {"2024", true}, {"20a4", false}, {"1950", false}, {"2099", true}};
+    for (const auto& [year, enabled] : years) {
+        w->edtYear->setText(QString::fromLatin1(year));
+        EXPECT_EQ(w->actShow->isEnabled(), enabled) << year;
+        EXPECT_EQ(w->btnShow->isEnabled(), enabled) << year;
+    }
+    EXPECT_FALSE(w->fibdsGrid.isActive()); // nothing shown before "Показать"
+}
+
+TEST_F(DynamicsWindowTest, ShowFillsTheListThatTheFiltersChangedThenOnlyMark)
+{
+    TfrmDynamics* w = open();
+    ASSERT_NE(w, nullptr);
+    w->edtYear->setText(QStringLiteral("2024"));
+    w->cbbColumn.combo->setKeyValue(fb::Value(QStringLiteral("30100")));
+    w->btnShow->click();
+    ASSERT_TRUE(w->fibdsGrid.isActive());
+    fb::DataSet meant;
+    OpenDynamics(state.ctx, meant, DynamicsSelect(state.ctx, w->Filters()));
+    EXPECT_GT(meant.recordCount(), 0);
+    EXPECT_EQ(w->dsGrid.rowCount(), meant.recordCount());
+    ASSERT_EQ(w->grid()->columnCount(), 19);
+    EXPECT_EQ(w->grid()->column(1).caption, QStringLiteral("Муниципальное образование"));
+    EXPECT_TRUE(w->grid()->column(18).caption.endsWith(QStringLiteral("|итого за год")));
+
+    // A district chosen while the list is open changes nothing until it is shown again.
+    const int districts = w->dsGrid.rowCount();
+    w->cbbOKTMO.combo->setFocus();
+    QApplication::processEvents();
+    w->cbbOKTMO.combo->setKeyValue(fb::Value(QStringLiteral("65 601 000")));
+    w->cbbOKTMO.combo->setCurrentIndex(w->cbbOKTMO.combo->findText(QStringLiteral("65 601 000")));
+    EXPECT_EQ(w->dsGrid.rowCount(), districts);
+    EXPECT_EQ(Balloons(), 1);
+    QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->cbbOKTMO.combo, &esc);
+    QApplication::processEvents();
+    EXPECT_EQ(Balloons(), 0);
+    w->action(QStringLiteral("actRefresh"))->trigger();
+    OpenDynamics(state.ctx, meant, DynamicsSelect(state.ctx, w->Filters()));
+    EXPECT_EQ(w->Filters().OktmoCode, QStringLiteral("65 601 000"));
+    EXPECT_EQ(w->dsGrid.rowCount(), meant.recordCount());
+}
+
+TEST_F(DynamicsWindowTest, DetailedFoldsAndUnfoldsThePanel)
+{
+    TfrmDynamics* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->pnlCommon->height(), 24);
+    w->btnDetailed->click();
+    EXPECT_EQ(w->pnlCommon->height(), 147);
+    EXPECT_EQ(w->btnDetailed->text(), QStringLiteral("Подробно <<"));
+    w->btnDetailed->click();
+    EXPECT_EQ(w->pnlCommon->height(), 24);
+    EXPECT_EQ(w->btnDetailed->text(), QStringLiteral("Подробно >>"));
+}
+
+// An indicator row that names no contents column goes to the error handling, the list left closed.
+TEST_F(DynamicsWindowTest, AColumnThatIsNoIndicatorIsRefused)
+{
+    execSql(QStringLiteral("insert into COLUMNS_TBL (CODE, NAME) values ('99999', 'Не показатель')"));
+    TfrmDynamics* w = open();
+    ASSERT_NE(w, nullptr);
+    w->edtYear->setText(QStringLiteral("2024"));
+    w->cbbColumn.combo->setKeyValue(fb::Value(QStringLiteral("99999")));
+    ASSERT_TRUE(w->actShow->isEnabled());
+    w->actShow->trigger();
+    EXPECT_FALSE(w->fibdsGrid.isActive());
+    QFile log(ctx.appPath + QStringLiteral("Logs/Log.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text::fromCp1251(log.readAll()).contains(QStringLiteral("Показатель \"99999\"")));
+}
