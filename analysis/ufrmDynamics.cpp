@@ -6,6 +6,7 @@
 #include "core/uVetlanState.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLookupCombo.h"
+#include "platform/grid/GridModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +64,8 @@ TfrmDynamics::TfrmDynamics(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, dyn
         HandleException(this, e);
     }
     edtYear->setText(QString::number(QDate::currentDate().year()));
+    grid()->gridModel()->setColumnBackground(
+        [](const grid::GridColumn& column) { return ColumnTint(column.caption); });
     // Any command of the window ends the balloon.
     for (QAction* a : findChildren<QAction*>())
         connect(a, &QAction::triggered, this, [this] { m_balloon.close(); });
@@ -135,6 +138,16 @@ void TfrmDynamics::btnDetailedClick()
     const bool unfold = pnlCommon->height() == kFolded;
     pnlCommon->setFixedHeight(unfold ? kUnfolded : kFolded);
     btnDetailed->setText(unfold ? QStringLiteral("Подробно <<") : QStringLiteral("Подробно >>"));
+}
+
+QColor TfrmDynamics::ColumnTint(const QString& caption)
+{
+    const QString period = caption.section(QLatin1Char('|'), -1);
+    if (period.contains(QStringLiteral("год")))
+        return QColor(225, 255, 225);
+    if (period.contains(QStringLiteral("квартал")))
+        return QColor(255, 255, 225);
+    return {};
 }
 
 TDynamicsFilters TfrmDynamics::Filters() const

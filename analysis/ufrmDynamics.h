@@ -5,6 +5,8 @@
 #include "core/uMenuTable.h"
 #include "core/ufrmGrid.h"
 
+#include <QColor>
+
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,9 @@ public:
     // The filters as the boxes hold them.
     TDynamicsFilters Filters() const;
     void actShowExecute();
+    // The tint of a column by the lower level of its title, which stays the period's whatever name the
+    // indicator's level takes: the quarters light yellow, the year light green; else none (invalid).
+    static QColor ColumnTint(const QString& caption);
 
     TFilterBox cbbKBK, cbbOKTMO, cbbCategory, cbbStatus, cbbOKVED, cbbColumn;
     QLineEdit* edtYear = nullptr;

@@ -4,6 +4,7 @@
 #include "analysis/ufrmDynamics.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLookupCombo.h"
+#include "platform/grid/GridModel.h"
 #include "platform/os/BalloonTip.h"
 #include "platform/text/Cp1251.h"
 
@@ -79,6 +80,12 @@ TEST_F(DynamicsWindowTest, ShowFillsTheListThatTheFiltersChangedThenOnlyMark)
     ASSERT_EQ(w->grid()->columnCount(), 19);
     EXPECT_EQ(w->grid()->column(1).caption, QStringLiteral("Муниципальное образование"));
     EXPECT_TRUE(w->grid()->column(18).caption.endsWith(QStringLiteral("|итого за год")));
+    const auto tint = [w](int column) {
+        return w->grid()->gridModel()->index(0, column).data(Qt::BackgroundRole).value<QColor>();
+    };
+    EXPECT_EQ(tint(5), QColor(255, 255, 225));
+    EXPECT_EQ(tint(18), QColor(225, 255, 225));
+    EXPECT_FALSE(tint(2).isValid());
 
     // A district chosen while the list is open changes nothing until it is shown again.
     const int districts = w->dsGrid.rowCount();
@@ -125,4 +132,17 @@ TEST_F(DynamicsWindowTest, AColumnThatIsNoIndicatorIsRefused)
     QFile log(ctx.appPath + QStringLiteral("Logs/Log.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(text::fromCp1251(log.readAll()).contains(QStringLiteral("Показатель \"99999\"")));
+}
+
+// The tint reads the period's level only: an indicator's name holding "год" or "квартал" tints nothing.
+TEST(DynamicsTintTest, TheQuartersAndTheYearByThePeriodsLevel)
+{
+    const QColor yellow(255, 255, 225), green(225, 255, 225);
+    const std::pair<const char*, QColor> cases[] = {
+        {"30100|I-й квартал", yellow},      {"30100|итого за год", green},
+        {"30100|январь", QColor()},         {"Налог за год к уплате|март", QColor()},
+        {"Сумма за квартал|май", QColor()}, {"Налог за год к уплате|IV-й квартал", yellow},
+        {"Код по ОКТМО", QColor()}};
+    for (const auto& [caption, tint] : cases)
+        EXPECT_EQ(TfrmDynamics::ColumnTint(QString::fromUtf8(caption)), tint) << caption;
 }
