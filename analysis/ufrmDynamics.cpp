@@ -1,12 +1,14 @@
 #include "analysis/ufrmDynamics.h"
 
 #include "core/uCommonProcs_GridTools.h"
+#include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
 #include "core/uVetlanState.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DbLookupCombo.h"
 #include "platform/grid/GridModel.h"
+#include "platform/report/Report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,6 +205,31 @@ void TfrmDynamics::actShowExecute()
     }
     QApplication::restoreOverrideCursor();
     alGridUpdate();
+}
+
+std::vector<std::pair<QString, QString>> TfrmDynamics::DynamicsVariables() const
+{
+    const std::pair<const TFilterBox*, std::pair<const char*, const char*>> boxes[] = {
+        {&cbbKBK, {"Код дохода по БК", "Наименование дохода по БК"}},
+        {&cbbOKTMO, {"Код ОКТМО", "Муниципальное образование"}},
+        {&cbbCategory, {"Код категории налогоплательщика", "Наименование категории налогоплательщика"}},
+        {&cbbStatus, {"Код статуса налогоплательщика", "Наименование статуса налогоплательщика"}},
+        {&cbbOKVED, {"Код ОКВЭД", "Наименование деятельности"}},
+        {&cbbColumn, {"Код показателя", "Наименование показателя"}}};
+    std::vector<std::pair<QString, QString>> v;
+    for (const auto& [box, names] : boxes) {
+        v.emplace_back(QString::fromUtf8(names.first), ReportQuoted(box->combo->currentText()));
+        v.emplace_back(QString::fromUtf8(names.second), ReportQuoted(box->name->text()));
+    }
+    v.emplace_back(QStringLiteral("Год"), ReportQuoted(edtYear->text()));
+    return v;
+}
+
+void TfrmDynamics::SetFRVariables()
+{
+    TfrmGrid::SetFRVariables();
+    for (const auto& [name, expression] : DynamicsVariables())
+        frxReport1().setVariable(name, expression);
 }
 
 void TfrmDynamics::actRefreshExecute()

@@ -8,6 +8,7 @@
 #include <QColor>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -25,6 +26,9 @@ public:
     ~TfrmDynamics() override;
 
     void alGridUpdate() override;
+    void SetFRVariables() override;
+    // The report variables of the filters, after the list's own: (name, quoted text).
+    std::vector<std::pair<QString, QString>> DynamicsVariables() const;
     // The filters as the boxes hold them.
     TDynamicsFilters Filters() const;
     void actShowExecute();

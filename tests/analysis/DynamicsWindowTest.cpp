@@ -146,3 +146,32 @@ TEST(DynamicsTintTest, TheQuartersAndTheYearByThePeriodsLevel)
     for (const auto& [caption, tint] : cases)
         EXPECT_EQ(TfrmDynamics::ColumnTint(QString::fromUtf8(caption)), tint) << caption;
 }
+
+// The report takes the filters as quoted texts: a name with an apostrophe stays one text.
+TEST_F(DynamicsWindowTest, TheReportVariablesQuoteTheFiltersWhole)
+{
+    const QString kbkCode = QStringLiteral("18210102010010000110");
+    execSql(QStringLiteral("update KBK_TBL set NAME = 'Налог д''Артаньяна' where CODE = ?"), {kbkCode});
+    TfrmDynamics* w = open();
+    ASSERT_NE(w, nullptr);
+    w->edtYear->setText(QStringLiteral("2024"));
+    w->cbbKBK.combo->setKeyValue(
+        queryValue(QStringLiteral("select ID from KBK_TBL where CODE = ?"), {kbkCode}));
+    w->cbbColumn.combo->setKeyValue(fb::Value(QStringLiteral("30100")));
+    const QString indicator = w->cbbColumn.name->text();
+    const std::vector<std::pair<QString, QString>> variables = {
+        {QStringLiteral("Код дохода по БК"), QLatin1Char('\'') + kbkCode + QLatin1Char('\'')},
+        {QStringLiteral("Наименование дохода по БК"), QStringLiteral("'Налог д''Артаньяна'")},
+        {QStringLiteral("Код ОКТМО"), QStringLiteral("'<все образования>'")},
+        {QStringLiteral("Муниципальное образование"), QStringLiteral("''")},
+        {QStringLiteral("Код категории налогоплательщика"), QStringLiteral("''")},
+        {QStringLiteral("Наименование категории налогоплательщика"), QStringLiteral("''")},
+        {QStringLiteral("Код статуса налогоплательщика"), QStringLiteral("''")},
+        {QStringLiteral("Наименование статуса налогоплательщика"), QStringLiteral("''")},
+        {QStringLiteral("Код ОКВЭД"), QStringLiteral("''")},
+        {QStringLiteral("Наименование деятельности"), QStringLiteral("''")},
+        {QStringLiteral("Код показателя"), QStringLiteral("'30100'")},
+        {QStringLiteral("Наименование показателя"), QLatin1Char('\'') + indicator + QLatin1Char('\'')},
+        {QStringLiteral("Год"), QStringLiteral("'2024'")}};
+    EXPECT_EQ(w->DynamicsVariables(), variables);
+}
