@@ -49,7 +49,7 @@ struct TGridActionState
 struct TGridActionEnabling
 {
     bool refresh, addNew, edit, del, editMany, find, filterSelected, deleteFilter, showSumList,
-        showSumListChecked, lockChecked, report, print, multiSelect;
+        showSumListChecked, lockChecked, report, print, multiSelect, xmlExport, xmlImport;
     bool editButtonEditsMany; // the edit button carries the editing of the selected rows
 };
 
@@ -209,6 +209,8 @@ private:
     void actLockColumnsExecute();
     void actFontExecute();
     void actEditCopyExecute();
+    void actExportExecute();
+    void actImportExecute();
     void actFRReportExecute();
     void ShowAdditionalReport(const QString& name); // a named report, by its file's name
     void actAddFRReportExecute();
