@@ -258,6 +258,20 @@ std::vector<const TXmlNode*> parentsFirst(const std::vector<const TXmlNode*>& it
     return ordered;
 }
 
+// A CR goes out as a reference: a reader turns a written CR LF into LF.
+void writeValueElement(QXmlStreamWriter& w, const QString& name, const QString& text)
+{
+    w.writeStartElement(name);
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            w.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty())
+            w.writeCharacters(parts[i]);
+    }
+    w.writeEndElement();
+}
+
 } // namespace
 
 QString Md5OfBuffer(QByteArrayView buffer)
@@ -345,7 +359,7 @@ bool ExportListToXml(TDbContext& ctx, const QString& table, const QString& fileN
         if (idColumn >= 0)
             w.writeAttribute(kId, row.id);
         for (int i = 0; i < q.columnCount(); ++i)
-            w.writeTextElement(q.column(i).name, row.values[i]);
+            writeValueElement(w, q.column(i).name, row.values[i]);
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -480,7 +494,8 @@ bool ImportListFromXml(TDbContext& ctx, const QString& table, const QString& fil
                 try {
                     statement.execute();
                 } catch (const fb::Error& e) {
-                    failure = e.text();
+                    // One line per row in the list.
+                    failure = QString(e.text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
                 }
             }
             if (!failure)

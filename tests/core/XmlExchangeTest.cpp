@@ -1,11 +1,20 @@
 #include "MessageBoxAnswerer.h"
+#include "ModalHands.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
+#include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Xml.h"
+#include "core/uCreateDatabase.h"
+#include "core/ufrmGrid.h"
 #include "core/ufrmErrorBox.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
 #include "platform/text/Cp1251.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
@@ -125,6 +134,393 @@ TEST_F(XmlExchangeTest, AnIdListAppliesOnlyWhenTheUserSaysYes)
         EXPECT_TRUE(text.contains(QStringLiteral("<item ID=\"C3\">")));
         EXPECT_EQ(text.contains(QStringLiteral("<item ID=\"B2\">")), !yes);
     }
+}
+
+// An exchange file as another installation (or a hand) might write it; the check sum is right unless
+// one is given.
+QString exchangeFile(const QString& table, const QStringList& columns, const std::vector<QStringList>& rows,
+                     const QString& sum = {})
+{
+    QString fields, items;
+    QStringList covered;
+    for (int i = 0; i < columns.size(); ++i)
+        fields += QStringLiteral("<Field index=\"%1\"><Name>%2</Name></Field>\n").arg(i).arg(columns[i]);
+    for (const QStringList& row : rows) {
+        items += QStringLiteral("<item ID=\"%1\">").arg(row.value(0).toHtmlEscaped());
+        QStringList shown;
+        for (int i = 0; i < row.size(); ++i) {
+            items += QStringLiteral("<%1>%2</%1>").arg(columns.value(i), row[i].toHtmlEscaped());
+            if (!row[i].isEmpty())
+                shown << row[i];
+        }
+        items += QStringLiteral("</item>\n");
+        if (!shown.isEmpty())
+            covered << shown.join(QLatin1Char(' '));
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<table code=\"%1\">\n"
+                          "<CommonData><TableName>%1</TableName><ApplicationVersion>1.0.0.0</ApplicationVersion>"
+                          "<DataCheckSum>%2</DataCheckSum></CommonData>\n<Fields>\n%3</Fields>\n"
+                          "<TableData>\n%4</TableData>\n</table>\n")
+        .arg(table, sum.isEmpty() ? Md5OfString(covered.join(QLatin1Char(' '))) : sum, fields, items);
+}
+
+// A table of every kind of column the books use.
+class XmlImportTest : public XmlExchangeTest
+{
+protected:
+    void SetUp() override
+    {
+        XmlExchangeTest::SetUp();
+        execSql(QStringLiteral("RECREATE TABLE XA_TBL (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(100), "
+                               "NOTE BLOB SUB_TYPE TEXT, AMOUNT NUMERIC(18,2), RATE DOUBLE PRECISION, ON_DATE DATE, "
+                               "AT_TIME TIMESTAMP, IS_ACTIVE SMALLINT, USED D_FLAG, ADDRESS_ID INTEGER)"));
+    }
+    void write(const QString& text)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text::toCp1251(text));
+    }
+    // Every row of the table as text, in ID order.
+    QStringList rows(const QString& table = QStringLiteral("XA_TBL"))
+    {
+        fb::Transaction t(ctx.fibdbVetlan);
+        t.start();
+        fb::Statement q(ctx.fibdbVetlan, t);
+        q.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
+        q.open();
+        QStringList all;
+        while (q.fetch()) {
+            QStringList row;
+            for (const fb::Value& v : q.row())
+                row << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            all << row.join(QLatin1Char('|'));
+        }
+        t.commit();
+        return all;
+    }
+    bool import(const QString& table = QStringLiteral("XA_TBL"))
+    {
+        return ImportListFromXml(ctx, table, file);
+    }
+    const QStringList allColumns{QStringLiteral("ID"),      QStringLiteral("NAME"),    QStringLiteral("NOTE"),
+                                 QStringLiteral("AMOUNT"),  QStringLiteral("RATE"),    QStringLiteral("ON_DATE"),
+                                 QStringLiteral("AT_TIME"), QStringLiteral("IS_ACTIVE"), QStringLiteral("USED"),
+                                 QStringLiteral("ADDRESS_ID")};
+};
+
+TEST_F(XmlImportTest, EveryKindOfValueComesBackEqualAndASecondImportUpdatesEveryRow)
+{
+    const QStringList names{QStringLiteral("   "), QStringLiteral("a\r\nb"), QStringLiteral("\"q' & <tag>"),
+                            QStringLiteral("Неизвестно"), QString()};
+    for (int i = 0; i < names.size(); ++i)
+        execSql(QStringLiteral("INSERT INTO XA_TBL VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {i + 1, names[i].isNull() ? fb::Value() : fb::Value(names[i]),
+                 i == 1 ? fb::Value(QStringLiteral("строка 1\r\nстрока 2\n\tконец")) : fb::Value(),
+                 fb::Value::scaled(-123456 * (i + 1), -2), fb::Value(0.1 * (i + 1)), fb::Value(QDate(2024, 2, 29 - i)),
+                 fb::Value(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58, i * 100))), i % 2, 1 - i % 2,
+                 i == 4 ? fb::Value() : fb::Value(i * 10)});
+    const QStringList before = rows();
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    ASSERT_TRUE(ExportListToXml(ctx, QStringLiteral("XA_TBL"), file, kVersion));
+    EXPECT_TRUE(fileText().contains(QStringLiteral("a&#13;\nb")));
+
+    // into a table that lacks them
+    execSql(QStringLiteral("DELETE FROM XA_TBL"));
+    ErrorTexts errors;
+    ASSERT_TRUE(import());
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(QLatin1Char('\n')).toStdString();
+    QStringList expected = before;
+    // ADDRESS_ID is never written
+    for (QString& row : expected)
+        row = row.section(QLatin1Char('|'), 0, -2) + QStringLiteral("|<null>");
+    EXPECT_EQ(rows(), expected);
+
+    // the same file again: every row is there, so each is updated; ADDRESS_ID stays as it is
+    execSql(QStringLiteral("UPDATE XA_TBL SET ADDRESS_ID = 7, NAME = 'changed'"));
+    ASSERT_TRUE(import());
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(QLatin1Char('\n')).toStdString();
+    for (QString& row : expected)
+        row = row.section(QLatin1Char('|'), 0, -2) + QStringLiteral("|7");
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(boxes.texts.count(QStringLiteral("Импорт данных из файла успешно завершен.")), 2);
+}
+
+TEST_F(XmlImportTest, AFileNotOfThisListIsRefusedAndWritesNothing)
+{
+    execSql(QStringLiteral("INSERT INTO XA_TBL (ID, NAME) VALUES (1, 'kept')"));
+    const std::vector<QStringList> row{{QStringLiteral("2"), QStringLiteral("new")}};
+    const QStringList two{QStringLiteral("ID"), QStringLiteral("NAME")};
+    QString good = exchangeFile(QStringLiteral("XA_TBL"), allColumns, {{QStringLiteral("2"), QStringLiteral("new"),
+                                                                         {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}}});
+    const struct
+    {
+        const char* name;
+        QString text;
+        bool formatBox; // else the error box
+    } cases[] = {
+        {"another table", exchangeFile(QStringLiteral("NO_SUCH_TBL"), two, row), true},
+        {"columns in another order",
+         exchangeFile(QStringLiteral("XA_TBL"), QStringList(allColumns).replaceInStrings(QStringLiteral("NOTE"), QStringLiteral("X")), row),
+         true},
+        {"too few columns", exchangeFile(QStringLiteral("XA_TBL"), two, row), true},
+        {"no Fields", QString(good).replace(QRegularExpression(QStringLiteral("<Fields>.*</Fields>"),
+                                                                QRegularExpression::DotMatchesEverythingOption),
+                                             QString()),
+         true},
+        {"no check sum", QString(good).replace(QRegularExpression(QStringLiteral("<DataCheckSum>.*</DataCheckSum>")), QString()), true},
+        {"not well-formed", QString(good).replace(QStringLiteral("</TableData>"), QString()), false},
+        {"an entity of a DTD",
+         QString(good)
+             .replace(QStringLiteral("<table "), QStringLiteral("<!DOCTYPE table [<!ENTITY e \"new\">]>\n<table "))
+             .replace(QStringLiteral(">new<"), QStringLiteral(">&e;<")),
+         false},
+        {"an external entity",
+         QString(good)
+             .replace(QStringLiteral("<table "),
+                      QStringLiteral("<!DOCTYPE table [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n<table "))
+             .replace(QStringLiteral(">new<"), QStringLiteral(">&e;<")),
+         false},
+        {"an undeclared entity", QString(good).replace(QStringLiteral(">new<"), QStringLiteral(">&e;<")), false},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        MessageBoxAnswerer boxes(QMessageBox::Yes);
+        ErrorTexts errors;
+        EXPECT_FALSE(import()) << c.name;
+        if (c.formatBox) {
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Неверный формат файла для данного списка.")}) << c.name;
+            EXPECT_EQ(boxes.captions, QStringList{QStringLiteral("Ошибка")}) << c.name;
+        } else {
+            EXPECT_EQ(errors.shown.size(), 1) << c.name;
+        }
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("1|kept|<null>|<null>|<null>|<null>|<null>|<null>|1|<null>")})
+            << c.name;
+    }
+}
+
+TEST_F(XmlImportTest, AnEditedValueAsksAndOnlyYesImportsIt)
+{
+    const std::vector<QStringList> row{{QStringLiteral("1"), QStringLiteral("edited"), {}, {}, {}, {}, {}, {},
+                                        QStringLiteral("1"), {}}};
+    const QString text = exchangeFile(QStringLiteral("XA_TBL"), allColumns, row, Md5OfString(QStringLiteral("1 original 1")));
+    write(text);
+    for (const bool yes : {false, true}) {
+        MessageBoxAnswerer boxes(yes ? QMessageBox::Yes : QMessageBox::No);
+        EXPECT_EQ(import(), yes);
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_EQ(boxes.texts[0], QStringLiteral("Неверная контрольная сумма файла. Продолжить импорт данных?"));
+        EXPECT_EQ(boxes.captions[0], QStringLiteral("Ошибка"));
+        EXPECT_EQ(rows().size(), yes ? 1 : 0);
+    }
+    EXPECT_TRUE(rows().value(0).startsWith(QStringLiteral("1|edited|")));
+}
+
+TEST_F(XmlImportTest, FlagsAreReadOnlyInFlagColumnsAndABadValueFailsOnlyItsRow)
+{
+    const auto row = [](const char* id, const char* name, const char* isActive, const char* used,
+                        const char* amount = "") {
+        return QStringList{QString::fromUtf8(id), QString::fromUtf8(name), {}, QString::fromUtf8(amount), {}, {}, {},
+                           QString::fromUtf8(isActive), QString::fromUtf8(used), QStringLiteral("5")};
+    };
+    write(exchangeFile(QStringLiteral("XA_TBL"), allColumns,
+                       {row("1", "True", "1", "TRUE", "12,5"), row("2", "FALSE", "", "false"),
+                        row("3", "x", "abc", "1"), row("4", "y", "True", "maybe"), row("5", "z", "0", "2", "1x")}));
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    ErrorTexts errors;
+    EXPECT_TRUE(import());
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("1|True|<null>|12.50|<null>|<null>|<null>|1|1|<null>"),
+                                   QStringLiteral("2|FALSE|<null>|<null>|<null>|<null>|<null>|<null>|0|<null>")}));
+    ASSERT_EQ(errors.shown.size(), 1);
+    const QStringList lines = errors.shown[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << errors.shown[0].toStdString() << rows().join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Во время добавления строки с ID='3' произошла ошибка: ")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("IS_ACTIVE")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(". Строка не добавлена.")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("ID='4'")) && lines[1].contains(QStringLiteral("USED")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("ID='5'")));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST_F(XmlImportTest, ARowWithAMissingOrStrayElementFailsAlone)
+{
+    QString text = exchangeFile(QStringLiteral("XA_TBL"), allColumns,
+                                {{QStringLiteral("1"), QStringLiteral("a"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}},
+                                 {QStringLiteral("2"), QStringLiteral("b"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}},
+                                 {QStringLiteral("3"), QStringLiteral("c"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}}});
+    text.replace(QStringLiteral("<NAME>a</NAME>"), QString());
+    text.replace(QStringLiteral("<NAME>b</NAME>"), QStringLiteral("<NAME>b</NAME><NAME>b</NAME>"));
+    write(text);
+    MessageBoxAnswerer boxes(QMessageBox::Yes);
+    ErrorTexts errors;
+    EXPECT_TRUE(import());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("3|c|<null>|<null>|<null>|<null>|<null>|<null>|1|<null>")});
+    ASSERT_EQ(errors.shown.size(), 1);
+    EXPECT_EQ(errors.shown[0].count(QStringLiteral("Строка не добавлена.")), 2);
+}
+
+TEST_F(XmlImportTest, ABookWhoseRowsPointToEachOtherImportsChildrenBeforeParents)
+{
+    const QStringList columns{QStringLiteral("ID"), QStringLiteral("PARENT_ID"), QStringLiteral("CODE"),
+                              QStringLiteral("NAME"), QStringLiteral("IS_ACTIVE")};
+    write(exchangeFile(QStringLiteral("OKVED_TBL"), columns,
+                       {{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("01.1.1"), QStringLiteral("внук"), QStringLiteral("1")},
+                        {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("01.1"), QStringLiteral("сын"), QStringLiteral("1")},
+                        {QStringLiteral("A"), {}, QStringLiteral("01"), QStringLiteral("отец"), QStringLiteral("0")}}));
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    ErrorTexts errors;
+    EXPECT_TRUE(import(QStringLiteral("OKVED_TBL")));
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(queryValue(QStringLiteral("SELECT COUNT(*) FROM OKVED_TBL WHERE ID IN ('A', 'B', 'C')")).toInt64(), 3);
+    EXPECT_EQ(queryValue(QStringLiteral("SELECT PARENT_ID FROM OKVED_TBL WHERE ID = 'C'")).toString().trimmed(),
+              QStringLiteral("B"));
+}
+
+// A book list of the demo КБК, as the window of the books shows it.
+class TfrmXmlBook : public TfrmGrid
+{
+public:
+    TfrmXmlBook(TDbContext& ctx, fb::DataSet& dataSet) : TfrmGrid(ctx, setup(dataSet), nullptr) {}
+
+private:
+    static TGridSetup setup(fb::DataSet& dataSet)
+    {
+        TGridSetup s;
+        s.formName = QStringLiteral("frmXmlBook");
+        s.caption = QStringLiteral("Справочник КБК");
+        s.dataSet = &dataSet;
+        s.tableName = QStringLiteral("KBK_TBL");
+        return s;
+    }
+};
+
+class XmlListWindowTest : public DemoDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoDbFixture::SetUp();
+        OpenNamedDataSet(ctx, kbk, QStringLiteral("NhiKBK"), {});
+    }
+    void TearDown() override
+    {
+        kbk.close();
+        ctx.fibdbVetlan.disconnect();
+    }
+    // The КБК rows of a database, by code: "code|name|flag".
+    static QStringList kbkRows(TDbContext& db)
+    {
+        fb::Transaction t(db.fibdbVetlan);
+        t.start();
+        fb::Statement q(db.fibdbVetlan, t);
+        q.prepare(QStringLiteral("SELECT ID, CODE, NAME, IS_ACTIVE FROM KBK_TBL ORDER BY CODE"));
+        q.open();
+        QStringList all;
+        while (q.fetch())
+            all << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString()}
+                       .join(QLatin1Char('|'));
+        t.commit();
+        return all;
+    }
+    // A database of its own, with or without the demo region.
+    struct TOtherDatabase
+    {
+        TOtherDatabase(const QString& path, bool demo)
+        {
+            CreateVetlanDatabase(path, QStringLiteral(VETLAN_SOURCE_DIR "/db"), demo);
+            ctx.fibdbVetlan.connect({path, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        }
+        ~TOtherDatabase() { ctx.fibdbVetlan.disconnect(); }
+        TDbContext ctx;
+    };
+    // Picks the file in the next exchange dialog, after checking its words.
+    void pick(ModalHands& hands, const QString& title, const QString& path)
+    {
+        hands.when<QFileDialog>([this, title, path](QFileDialog& d) {
+            dialogTitle = d.windowTitle();
+            dialogFilter = d.nameFilters().join(QLatin1Char(';'));
+            suggested = d.selectedFiles().value(0);
+            d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(&d, "accept");
+        });
+    }
+
+    fb::DataSet kbk;
+    QString dialogTitle, dialogFilter, suggested;
+};
+
+TEST_F(XmlListWindowTest, AFilteredBookExportsTheRowsItShowsWhichAnotherDatabaseTakesOrRefusesRowByRow)
+{
+    TfrmXmlBook w(ctx, kbk);
+    w.show();
+    const int code = w.dsGrid.fieldIndex(QStringLiteral("CODE"));
+    w.dsGrid.setRecordFilter([code](const fb::DataSet& d, int row) {
+        return d.rowValue(row, code).toString().startsWith(QLatin1String("1821010"));
+    });
+    ASSERT_GT(w.dsGrid.rowCount(), 1);
+    ASSERT_LT(w.dsGrid.rowCount(), kbk.totalRowCount());
+    QStringList shown;
+    for (int row : w.dsGrid.rows())
+        shown << kbk.rowValue(row, kbk.fieldIndex(QStringLiteral("ID"))).toString();
+
+    const QString file = m_app.filePath(QStringLiteral("kbk.xml"));
+    {
+        ModalHands hands;
+        MessageBoxAnswerer boxes(QMessageBox::Yes);
+        pick(hands, QString(), file);
+        w.action(QStringLiteral("actExport"))->trigger();
+        EXPECT_EQ(boxes.texts.value(1), kExported);
+        EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(dialogTitle, QStringLiteral("Экспорт данных в файл"));
+    EXPECT_EQ(dialogFilter, QStringLiteral("Файлы данных (*.xml)"));
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral("/Справочник КБК.xml"))) << suggested.toStdString();
+    const QString text = ReadCp1251File(file);
+    EXPECT_EQ(text.count(QStringLiteral("<item ")), shown.size()) << text.left(3000).toStdString();
+    for (const QString& id : shown)
+        EXPECT_TRUE(text.contains(QStringLiteral("<item ID=\"%1\">").arg(id))) << id.toStdString();
+
+    QStringList expected;
+    for (const QString& row : kbkRows(ctx))
+        if (shown.contains(row.section(QLatin1Char('|'), 0, 0)))
+            expected << row;
+    {
+        TOtherDatabase clean(m_app.filePath(QStringLiteral("clean.fdb")), false);
+        const QStringList before = kbkRows(clean.ctx);
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        ErrorTexts errors;
+        EXPECT_TRUE(ImportListFromXml(clean.ctx, QStringLiteral("KBK_TBL"), file));
+        EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(kbkRows(clean.ctx), (QStringList(before) << expected));
+    }
+    {
+        // the same codes under other IDs: each row is refused by its code, and named
+        TOtherDatabase demo(m_app.filePath(QStringLiteral("demo.fdb")), true);
+        const QStringList before = kbkRows(demo.ctx);
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        ErrorTexts errors;
+        EXPECT_TRUE(ImportListFromXml(demo.ctx, QStringLiteral("KBK_TBL"), file));
+        ASSERT_EQ(errors.shown.size(), 1);
+        const QStringList lines = errors.shown[0].split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), shown.size());
+        for (const QString& id : shown)
+            EXPECT_TRUE(errors.shown[0].contains(QStringLiteral("строки с ID='%1'").arg(id))) << id.toStdString();
+        EXPECT_EQ(kbkRows(demo.ctx), before);
+    }
+
+    // back into its own list: every row updated, the list read again on the row it stood on
+    w.dsGrid.setCurrentPosition(1);
+    const fb::Value current = w.dsGrid.value(1, code);
+    {
+        ModalHands hands;
+        MessageBoxAnswerer boxes(QMessageBox::Ok);
+        pick(hands, QString(), file);
+        w.action(QStringLiteral("actImport"))->trigger();
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Импорт данных из файла успешно завершен.")});
+    }
+    EXPECT_EQ(dialogTitle, QStringLiteral("Импорт данных из файла"));
+    EXPECT_EQ(w.dsGrid.value(w.dsGrid.currentPosition(), code), current);
 }
 
 } // namespace
