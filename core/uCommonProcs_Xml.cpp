@@ -459,11 +459,14 @@ bool ImportListFromXml(TDbContext& ctx, const QString& table, const QString& fil
         statement.clearParams();
         for (int i = 0; i < columns.size(); ++i) {
             const QString& column = columns[i];
-            if (column == kAddressId || (updating && column == kId))
+            if (column == kAddressId)
                 continue;
             if (i >= static_cast<int>(values.size()) || values[i]->name != column)
                 return QStringLiteral("нет элемента %1").arg(column);
             QString text = nodeText(*values[i]);
+            // An item whose attribute names another row than its element would overwrite that row.
+            if (column == kId && text != id)
+                return QStringLiteral("атрибут ID не совпадает со значением поля ID ('%1')").arg(text);
             fb::Value value;
             if (text.isEmpty()) {
             } else if (kinds[i] == TColumnKind::Flag) {
@@ -476,7 +479,8 @@ bool ImportListFromXml(TDbContext& ctx, const QString& table, const QString& fil
             } else {
                 value = text;
             }
-            (void)statement.setParam(column, value);
+            if (!updating || column != kId)
+                (void)statement.setParam(column, value);
         }
         if (updating)
             (void)statement.setParam(kId, id);

@@ -19,7 +19,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -374,6 +377,137 @@ TEST_F(XmlImportTest, ABookWhoseRowsPointToEachOtherImportsChildrenBeforeParents
     EXPECT_EQ(queryValue(QStringLiteral("SELECT COUNT(*) FROM OKVED_TBL WHERE ID IN ('A', 'B', 'C')")).toInt64(), 3);
     EXPECT_EQ(queryValue(QStringLiteral("SELECT PARENT_ID FROM OKVED_TBL WHERE ID = 'C'")).toString().trimmed(),
               QStringLiteral("B"));
+}
+
+// Damaged copies of a good file, each imported over the same rows: every one is refused or written row by
+// row, never a crash, and a row is either as it was or whole from one item of the file.
+TEST_F(XmlImportTest, DamagedFilesAreRefusedOrImportedRowByRow)
+{
+    const auto reset = [this] {
+        execSql(QStringLiteral("DELETE FROM XA_TBL"));
+        for (int i = 1; i <= 4; ++i)
+            execSql(QStringLiteral("INSERT INTO XA_TBL (ID, NAME, AMOUNT, ON_DATE, IS_ACTIVE, USED, ADDRESS_ID) "
+                                   "VALUES (?, ?, ?, ?, ?, 1, 9)"),
+                    {i, QStringLiteral("Имя %1").arg(i), fb::Value::scaled(i * 1001, -2), fb::Value(QDate(2024, 1, i)),
+                     i % 2});
+    };
+    reset();
+    MessageBoxAnswerer quiet(QMessageBox::Ok);
+    ASSERT_TRUE(ExportListToXml(ctx, QStringLiteral("XA_TBL"), file, kVersion));
+    const QString good = fileText();
+    const QStringList original = rows();
+
+    std::mt19937 random(20270103);
+    const auto pick = [&random](qsizetype n) { return std::uniform_int_distribution<qsizetype>(0, n - 1)(random); };
+    // The leaf elements of the text: (start, length).
+    const auto leaves = [](const QString& text) {
+        std::vector<std::pair<qsizetype, qsizetype>> found;
+        static const QRegularExpression leaf(QStringLiteral("<([A-Za-z_]+)>[^<]*</\\1>"));
+        for (auto it = leaf.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            found.emplace_back(m.capturedStart(), m.capturedLength());
+        }
+        return found;
+    };
+    const std::function<QByteArray()> mutations[] = {
+        [&] { // bytes flipped
+            QByteArray bytes = text::toCp1251(good);
+            for (int n = 1 + pick(3); n > 0; --n)
+                bytes[pick(bytes.size())] = static_cast<char>(pick(256));
+            return bytes;
+        },
+        [&] { // an element cut
+            QString t = good;
+            const auto all = leaves(t);
+            const auto [at, length] = all[pick(all.size())];
+            return text::toCp1251(t.remove(at, length));
+        },
+        [&] { // an element repeated
+            QString t = good;
+            const auto all = leaves(t);
+            const auto [at, length] = all[pick(all.size())];
+            return text::toCp1251(t.insert(at, t.mid(at, length)));
+        },
+        [&] { // an item cut or repeated
+            QString t = good;
+            const qsizetype at = t.indexOf(QStringLiteral("<item"), pick(t.size()));
+            if (at < 0)
+                return text::toCp1251(t);
+            const qsizetype end = t.indexOf(QStringLiteral("</item>"), at) + 7;
+            return text::toCp1251(pick(2) ? t.remove(at, end - at) : t.insert(at, t.mid(at, end - at)));
+        },
+        [&] { // attributes changed or added
+            QString t = good;
+            const QString id = QString::number(1 + pick(6));
+            t.replace(QRegularExpression(QStringLiteral("<item ID=\"%1\"").arg(1 + pick(4))),
+                      pick(2) ? QStringLiteral("<item ID=\"%1\"").arg(id)
+                              : QStringLiteral("<item ID=\"%1\" x=\"&amp;\"").arg(id));
+            return text::toCp1251(t);
+        },
+        [&] { // entities
+            QString t = good;
+            const QString kinds[] = {QStringLiteral("&e;"), QStringLiteral("&#0;"), QStringLiteral("&#13;"),
+                                     QStringLiteral("&amp;"), QStringLiteral("&#x41;"), QStringLiteral("&lt;")};
+            const auto all = leaves(t);
+            const auto [at, length] = all[pick(all.size())];
+            // inside the element, before its end tag
+            t.insert(at + t.mid(at, length).lastIndexOf(QLatin1Char('<')), kinds[pick(std::size(kinds))]);
+            if (pick(3) == 0)
+                t.replace(QStringLiteral("<table "),
+                          QStringLiteral("<!DOCTYPE table [<!ENTITY e \"%1\">]>\n<table ").arg(QString(50, QLatin1Char('x'))));
+            return text::toCp1251(t);
+        },
+        [&] { // deep nesting
+            QString t = good;
+            const int depth = pick(2) ? 20 : 5000;
+            const auto all = leaves(t);
+            const auto [at, length] = all[pick(all.size())];
+            return text::toCp1251(t.insert(at, QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth)));
+        },
+    };
+
+    MessageBoxAnswerer boxes(QMessageBox::Yes);
+    ErrorTexts errors;
+    for (int round = 0; round < 140; ++round) {
+        reset();
+        const int kind = static_cast<int>(pick(std::size(mutations)));
+        const QByteArray bytes = mutations[kind]();
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        SCOPED_TRACE(QStringLiteral("round %1, kind %2").arg(round).arg(kind).toStdString());
+        try {
+            (void)import();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        // The items of the damaged file as text, to find each changed row's values in one of them.
+        const QString damaged = text::fromCp1251(bytes);
+        QStringList items;
+        static const QRegularExpression item(QStringLiteral("<item[^>]*>.*?</item>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = item.globalMatch(damaged); it.hasNext();)
+            items << it.next().captured();
+        for (const QString& row : rows()) {
+            if (original.contains(row))
+                continue;
+            const QStringList values = row.split(QLatin1Char('|'));
+            // ADDRESS_ID is never written: 9 on a row that was there, null on a new one
+            EXPECT_TRUE(values.last() == QStringLiteral("9") || values.last() == QStringLiteral("<null>"))
+                << row.toStdString();
+            const bool whole = std::any_of(items.begin(), items.end(), [&](const QString& it) {
+                for (int c = 0; c + 1 < values.size(); ++c)
+                    if (values[c] != QStringLiteral("<null>") && allColumns[c] != QStringLiteral("USED") &&
+                        allColumns[c] != QStringLiteral("IS_ACTIVE") &&
+                        !it.contains(QStringLiteral(">%1<").arg(values[c].toHtmlEscaped())))
+                        return false;
+                return true;
+            });
+            EXPECT_TRUE(whole) << row.toStdString();
+        }
+    }
 }
 
 // A book list of the demo КБК, as the window of the books shows it.
