@@ -1,3 +1,4 @@
+#include "ErrorBoxCloser.h"
 #include "MessageBoxAnswerer.h"
 #include "ModalHands.h"
 #include "TestFiles.h"
@@ -6,18 +7,15 @@
 #include "core/uCommonProcs_Xml.h"
 #include "core/uCreateDatabase.h"
 #include "core/ufrmGrid.h"
-#include "core/ufrmErrorBox.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/text/Cp1251.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -28,28 +26,6 @@ namespace {
 
 const QString kVersion = QStringLiteral("1.2.3.4");
 const QString kExported = QStringLiteral("Экспорт данных в файл успешно завершен.");
-
-// Closes each error box that opens while it lives, keeping its text.
-class ErrorTexts
-{
-public:
-    ErrorTexts()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<TfrmErrorBox*>(w); box && box->isVisible()) {
-                    shown << box->shownMessage();
-                    box->accept();
-                }
-        });
-        m_timer.start();
-    }
-    QStringList shown;
-
-private:
-    QTimer m_timer;
-};
 
 TEST(XmlCheckSumTest, DigestsTheTextAsItsWindows1251Bytes)
 {
@@ -113,7 +89,7 @@ TEST_F(XmlExchangeTest, AValueXmlCannotCarryFailsTheExportAndKeepsTheOldFile)
         old.write("old");
     }
     MessageBoxAnswerer boxes(QMessageBox::Ok);
-    ErrorTexts errors;
+    ErrorBoxCloser errors;
     EXPECT_FALSE(ExportListToXml(ctx, QStringLiteral("XT_TBL"), file, kVersion));
     EXPECT_TRUE(boxes.texts.isEmpty());
     ASSERT_EQ(errors.shown.size(), 1);
@@ -230,7 +206,7 @@ TEST_F(XmlImportTest, EveryKindOfValueComesBackEqualAndASecondImportUpdatesEvery
 
     // into a table that lacks them
     execSql(QStringLiteral("DELETE FROM XA_TBL"));
-    ErrorTexts errors;
+    ErrorBoxCloser errors;
     ASSERT_TRUE(import());
     EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(QLatin1Char('\n')).toStdString();
     QStringList expected = before;
@@ -289,7 +265,7 @@ TEST_F(XmlImportTest, AFileNotOfThisListIsRefusedAndWritesNothing)
     for (const auto& c : cases) {
         write(c.text);
         MessageBoxAnswerer boxes(QMessageBox::Yes);
-        ErrorTexts errors;
+        ErrorBoxCloser errors;
         EXPECT_FALSE(import()) << c.name;
         if (c.formatBox) {
             EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Неверный формат файла для данного списка.")}) << c.name;
@@ -330,7 +306,7 @@ TEST_F(XmlImportTest, FlagsAreReadOnlyInFlagColumnsAndABadValueFailsOnlyItsRow)
                        {row("1", "True", "1", "TRUE", "12,5"), row("2", "FALSE", "", "false"),
                         row("3", "x", "abc", "1"), row("4", "y", "True", "maybe"), row("5", "z", "0", "2", "1x")}));
     MessageBoxAnswerer boxes(QMessageBox::Ok);
-    ErrorTexts errors;
+    ErrorBoxCloser errors;
     EXPECT_TRUE(import());
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("1|True|<null>|12.50|<null>|<null>|<null>|1|1|<null>"),
                                    QStringLiteral("2|FALSE|<null>|<null>|<null>|<null>|<null>|<null>|0|<null>")}));
@@ -355,7 +331,7 @@ TEST_F(XmlImportTest, ARowWithAMissingOrStrayElementFailsAlone)
     text.replace(QStringLiteral("<NAME>b</NAME>"), QStringLiteral("<NAME>b</NAME><NAME>b</NAME>"));
     write(text);
     MessageBoxAnswerer boxes(QMessageBox::Yes);
-    ErrorTexts errors;
+    ErrorBoxCloser errors;
     EXPECT_TRUE(import());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("3|c|<null>|<null>|<null>|<null>|<null>|<null>|1|<null>")});
     ASSERT_EQ(errors.shown.size(), 1);
@@ -371,7 +347,7 @@ TEST_F(XmlImportTest, ABookWhoseRowsPointToEachOtherImportsChildrenBeforeParents
                         {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("01.1"), QStringLiteral("сын"), QStringLiteral("1")},
                         {QStringLiteral("A"), {}, QStringLiteral("01"), QStringLiteral("отец"), QStringLiteral("0")}}));
     MessageBoxAnswerer boxes(QMessageBox::Ok);
-    ErrorTexts errors;
+    ErrorBoxCloser errors;
     EXPECT_TRUE(import(QStringLiteral("OKVED_TBL")));
     EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(queryValue(QStringLiteral("SELECT COUNT(*) FROM OKVED_TBL WHERE ID IN ('A', 'B', 'C')")).toInt64(), 3);
@@ -467,7 +443,7 @@ TEST_F(XmlImportTest, DamagedFilesAreRefusedOrImportedRowByRow)
     };
 
     MessageBoxAnswerer boxes(QMessageBox::Yes);
-    ErrorTexts errors;
+    ErrorBoxCloser errors;
     for (int round = 0; round < 140; ++round) {
         reset();
         const int kind = static_cast<int>(pick(std::size(mutations)));
@@ -623,7 +599,7 @@ TEST_F(XmlListWindowTest, AFilteredBookExportsTheRowsItShowsWhichAnotherDatabase
         TOtherDatabase clean(m_app.filePath(QStringLiteral("clean.fdb")), false);
         const QStringList before = kbkRows(clean.ctx);
         MessageBoxAnswerer boxes(QMessageBox::Ok);
-        ErrorTexts errors;
+        ErrorBoxCloser errors;
         EXPECT_TRUE(ImportListFromXml(clean.ctx, QStringLiteral("KBK_TBL"), file));
         EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(kbkRows(clean.ctx), (QStringList(before) << expected));
@@ -633,7 +609,7 @@ TEST_F(XmlListWindowTest, AFilteredBookExportsTheRowsItShowsWhichAnotherDatabase
         TOtherDatabase demo(m_app.filePath(QStringLiteral("demo.fdb")), true);
         const QStringList before = kbkRows(demo.ctx);
         MessageBoxAnswerer boxes(QMessageBox::Ok);
-        ErrorTexts errors;
+        ErrorBoxCloser errors;
         EXPECT_TRUE(ImportListFromXml(demo.ctx, QStringLiteral("KBK_TBL"), file));
         ASSERT_EQ(errors.shown.size(), 1);
         const QStringList lines = errors.shown[0].split(QLatin1Char('\n'));
