@@ -16,7 +16,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <functional>
 #include <vector>
 
 namespace {
@@ -132,9 +131,8 @@ std::optional<TXmlNode> parseXml(const QString& xml, QString& error)
             TXmlNode& node = *open.back();
             // Blanks between elements are layout, not text; an element holding only blanks keeps them.
             if (!node.elements().empty())
-                std::erase_if(node.children, [](const TXmlNode& c) {
-                    return !c.isElement() && c.text.trimmed().isEmpty();
-                });
+                std::erase_if(node.children,
+                              [](const TXmlNode& c) { return !c.isElement() && c.text.trimmed().isEmpty(); });
             open.pop_back();
             break;
         }
@@ -284,12 +282,13 @@ QString Md5OfString(const QString& text)
     return Md5OfBuffer(text::toCp1251(text));
 }
 
-bool ExportListToXml(TDbContext& ctx, const QString& table, const QString& fileName, const QString& appVersion,
-                     const std::optional<QStringList>& ids)
+bool ExportListToXml(TDbContext& ctx, const QString& table, const QString& fileName,
+                     const QString& appVersion, const std::optional<QStringList>& ids)
 {
     const bool restricted =
-        ids && AskYesNo(QStringLiteral("К данному списку применен фильтр. Применить фильтр к экспортируемым данным"),
-                        kCaution);
+        ids &&
+        AskYesNo(QStringLiteral("К данному списку применен фильтр. Применить фильтр к экспортируемым данным"),
+                 kCaution);
     QSet<QString> wanted;
     if (restricted)
         wanted = QSet<QString>(ids->begin(), ids->end());
@@ -331,7 +330,8 @@ bool ExportListToXml(TDbContext& ctx, const QString& table, const QString& fileN
     q.close();
     t.commit();
     if (!refused.isEmpty()) {
-        ShowErrorText(QStringLiteral("Экспорт данных в файл не выполнен:\n") + refused.join(QLatin1Char('\n')));
+        ShowErrorText(QStringLiteral("Экспорт данных в файл не выполнен:\n") +
+                      refused.join(QLatin1Char('\n')));
         return false;
     }
 
@@ -437,9 +437,11 @@ bool ImportListFromXml(TDbContext& ctx, const QString& table, const QString& fil
         if (c != kId)
             assigned << c + QStringLiteral("=:") + c;
     }
-    const QString insertSql = QStringLiteral("INSERT INTO %1(%2) VALUES (:%3)")
-                                  .arg(table, written.join(QStringLiteral(", ")), written.join(QStringLiteral(", :")));
-    const QString updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE ID=:ID").arg(table, assigned.join(QStringLiteral(", ")));
+    const QString insertSql =
+        QStringLiteral("INSERT INTO %1(%2) VALUES (:%3)")
+            .arg(table, written.join(QStringLiteral(", ")), written.join(QStringLiteral(", :")));
+    const QString updateSql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE ID=:ID").arg(table, assigned.join(QStringLiteral(", ")));
 
     fb::Transaction& write = ctx.fibtaWrite;
     if (!write.isActive())
@@ -455,7 +457,9 @@ bool ImportListFromXml(TDbContext& ctx, const QString& table, const QString& fil
                           const QString& id) -> std::optional<QString> {
         const auto values = item.elements();
         if (values.size() > static_cast<size_t>(columns.size()))
-            return QStringLiteral("в строке %1 элементов, а в таблице %2 полей").arg(values.size()).arg(columns.size());
+            return QStringLiteral("в строке %1 элементов, а в таблице %2 полей")
+                .arg(values.size())
+                .arg(columns.size());
         statement.clearParams();
         for (int i = 0; i < columns.size(); ++i) {
             const QString& column = columns[i];

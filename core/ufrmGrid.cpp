@@ -143,7 +143,8 @@ QString chooseXmlFile(QWidget* owner, QFileDialog::AcceptMode mode, const QStrin
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     const bool save = mode == QFileDialog::AcceptSave;
     dialog.setObjectName(save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
-    dialog.setWindowTitle(save ? QStringLiteral("Экспорт данных в файл") : QStringLiteral("Импорт данных из файла"));
+    dialog.setWindowTitle(save ? QStringLiteral("Экспорт данных в файл")
+                               : QStringLiteral("Импорт данных из файла"));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Файлы данных (*.xml)"));
@@ -714,7 +715,8 @@ void TfrmGrid::Act_ToOpenOfficeCalcExecute()
 
 void TfrmGrid::actExportExecute()
 {
-    const QString file = chooseXmlFile(this, QFileDialog::AcceptSave, m_reportUserName + QStringLiteral(".xml"));
+    const QString file =
+        chooseXmlFile(this, QFileDialog::AcceptSave, m_reportUserName + QStringLiteral(".xml"));
     if (file.isEmpty())
         return;
     TWaitCursor wait;
@@ -724,8 +726,9 @@ void TfrmGrid::actExportExecute()
     if (dsGrid.isActive() && dsGrid.isFiltered()) {
         const int id = dsGrid.fieldIndex(QStringLiteral("ID"));
         if (id < 0) {
-            ShowErrorText(QStringLiteral("Экспорт данных в файл не выполнен: в списке нет поля ID, по которому "
-                                         "можно выбрать показанные строки."));
+            ShowErrorText(
+                QStringLiteral("Экспорт данных в файл не выполнен: в списке нет поля ID, по которому "
+                               "можно выбрать показанные строки."));
             return;
         }
         ids.emplace();

@@ -1,6 +1,7 @@
 #include "ErrorBoxCloser.h"
 #include "MessageBoxAnswerer.h"
 #include "ModalHands.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_NamedQuery.h"
@@ -12,9 +13,9 @@
 #include "platform/text/Cp1251.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -47,8 +48,9 @@ protected:
     void SetUp() override
     {
         VetlanDbFixture::SetUp();
-        execSql(QStringLiteral("RECREATE TABLE XT_TBL (ID VARCHAR(10) NOT NULL PRIMARY KEY, CODE VARCHAR(10), "
-                               "NAME VARCHAR(100))"));
+        execSql(
+            QStringLiteral("RECREATE TABLE XT_TBL (ID VARCHAR(10) NOT NULL PRIMARY KEY, CODE VARCHAR(10), "
+                           "NAME VARCHAR(100))"));
         file = m_app.filePath(QStringLiteral("list.xml"));
     }
     QString fileText() const { return ReadCp1251File(file); }
@@ -70,13 +72,13 @@ TEST_F(XmlExchangeTest, WritesTheFileWithTheCheckSumOfItsData)
     EXPECT_TRUE(raw.readAll().startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"));
     QString text = fileText();
     text.replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
-    EXPECT_TRUE(text.contains(
-        QStringLiteral("<table code=\"XT_TBL\"><CommonData><TableName>XT_TBL</TableName>"
-                       "<ApplicationVersion>1.2.3.4</ApplicationVersion>"
-                       "<DataCheckSum>81CD88F7DAD3F174F3329BB5222231F2</DataCheckSum></CommonData>"
-                       "<Fields><Field index=\"0\"><Name>ID</Name></Field><Field index=\"1\"><Name>CODE</Name>"
-                       "</Field><Field index=\"2\"><Name>NAME</Name></Field></Fields><TableData>"
-                       "<item ID=\"A1\"><ID>A1</ID><CODE>01</CODE><NAME>x</NAME></item>")))
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "<table code=\"XT_TBL\"><CommonData><TableName>XT_TBL</TableName>"
+        "<ApplicationVersion>1.2.3.4</ApplicationVersion>"
+        "<DataCheckSum>81CD88F7DAD3F174F3329BB5222231F2</DataCheckSum></CommonData>"
+        "<Fields><Field index=\"0\"><Name>ID</Name></Field><Field index=\"1\"><Name>CODE</Name>"
+        "</Field><Field index=\"2\"><Name>NAME</Name></Field></Fields><TableData>"
+        "<item ID=\"A1\"><ID>A1</ID><CODE>01</CODE><NAME>x</NAME></item>")))
         << text.toStdString();
 }
 
@@ -136,10 +138,11 @@ QString exchangeFile(const QString& table, const QStringList& columns, const std
         if (!shown.isEmpty())
             covered << shown.join(QLatin1Char(' '));
     }
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<table code=\"%1\">\n"
-                          "<CommonData><TableName>%1</TableName><ApplicationVersion>1.0.0.0</ApplicationVersion>"
-                          "<DataCheckSum>%2</DataCheckSum></CommonData>\n<Fields>\n%3</Fields>\n"
-                          "<TableData>\n%4</TableData>\n</table>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<table code=\"%1\">\n"
+               "<CommonData><TableName>%1</TableName><ApplicationVersion>1.0.0.0</ApplicationVersion>"
+               "<DataCheckSum>%2</DataCheckSum></CommonData>\n<Fields>\n%3</Fields>\n"
+               "<TableData>\n%4</TableData>\n</table>\n")
         .arg(table, sum.isEmpty() ? Md5OfString(covered.join(QLatin1Char(' '))) : sum, fields, items);
 }
 
@@ -150,9 +153,10 @@ protected:
     void SetUp() override
     {
         XmlExchangeTest::SetUp();
-        execSql(QStringLiteral("RECREATE TABLE XA_TBL (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(100), "
-                               "NOTE BLOB SUB_TYPE TEXT, AMOUNT NUMERIC(18,2), RATE DOUBLE PRECISION, ON_DATE DATE, "
-                               "AT_TIME TIMESTAMP, IS_ACTIVE SMALLINT, USED D_FLAG, ADDRESS_ID INTEGER)"));
+        execSql(QStringLiteral(
+            "RECREATE TABLE XA_TBL (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(100), "
+            "NOTE BLOB SUB_TYPE TEXT, AMOUNT NUMERIC(18,2), RATE DOUBLE PRECISION, ON_DATE DATE, "
+            "AT_TIME TIMESTAMP, IS_ACTIVE SMALLINT, USED D_FLAG, ADDRESS_ID INTEGER)"));
     }
     void write(const QString& text)
     {
@@ -182,10 +186,11 @@ protected:
     {
         return ImportListFromXml(ctx, table, file);
     }
-    const QStringList allColumns{QStringLiteral("ID"),      QStringLiteral("NAME"),    QStringLiteral("NOTE"),
-                                 QStringLiteral("AMOUNT"),  QStringLiteral("RATE"),    QStringLiteral("ON_DATE"),
-                                 QStringLiteral("AT_TIME"), QStringLiteral("IS_ACTIVE"), QStringLiteral("USED"),
-                                 QStringLiteral("ADDRESS_ID")};
+    const QStringList allColumns{QStringLiteral("ID"),      QStringLiteral("NAME"),
+                                 QStringLiteral("NOTE"),    QStringLiteral("AMOUNT"),
+                                 QStringLiteral("RATE"),    QStringLiteral("ON_DATE"),
+                                 QStringLiteral("AT_TIME"), QStringLiteral("IS_ACTIVE"),
+                                 QStringLiteral("USED"),    QStringLiteral("ADDRESS_ID")};
 };
 
 TEST_F(XmlImportTest, EveryKindOfValueComesBackEqualAndASecondImportUpdatesEveryRow)
@@ -196,7 +201,8 @@ TEST_F(XmlImportTest, EveryKindOfValueComesBackEqualAndASecondImportUpdatesEvery
         execSql(QStringLiteral("INSERT INTO XA_TBL VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {i + 1, names[i].isNull() ? fb::Value() : fb::Value(names[i]),
                  i == 1 ? fb::Value(QStringLiteral("строка 1\r\nстрока 2\n\tконец")) : fb::Value(),
-                 fb::Value::scaled(-123456 * (i + 1), -2), fb::Value(0.1 * (i + 1)), fb::Value(QDate(2024, 2, 29 - i)),
+                 fb::Value::scaled(-123456 * (i + 1), -2), fb::Value(0.1 * (i + 1)),
+                 fb::Value(QDate(2024, 2, 29 - i)),
                  fb::Value(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58, i * 100))), i % 2, 1 - i % 2,
                  i == 4 ? fb::Value() : fb::Value(i * 10)});
     const QStringList before = rows();
@@ -230,8 +236,9 @@ TEST_F(XmlImportTest, AFileNotOfThisListIsRefusedAndWritesNothing)
     execSql(QStringLiteral("INSERT INTO XA_TBL (ID, NAME) VALUES (1, 'kept')"));
     const std::vector<QStringList> row{{QStringLiteral("2"), QStringLiteral("new")}};
     const QStringList two{QStringLiteral("ID"), QStringLiteral("NAME")};
-    QString good = exchangeFile(QStringLiteral("XA_TBL"), allColumns, {{QStringLiteral("2"), QStringLiteral("new"),
-                                                                         {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}}});
+    QString good = exchangeFile(
+        QStringLiteral("XA_TBL"), allColumns,
+        {{QStringLiteral("2"), QStringLiteral("new"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}}});
     const struct
     {
         const char* name;
@@ -240,18 +247,25 @@ TEST_F(XmlImportTest, AFileNotOfThisListIsRefusedAndWritesNothing)
     } cases[] = {
         {"another table", exchangeFile(QStringLiteral("NO_SUCH_TBL"), two, row), true},
         {"columns in another order",
-         exchangeFile(QStringLiteral("XA_TBL"), QStringList(allColumns).replaceInStrings(QStringLiteral("NOTE"), QStringLiteral("X")), row),
+         exchangeFile(QStringLiteral("XA_TBL"),
+                      QStringList(allColumns).replaceInStrings(QStringLiteral("NOTE"), QStringLiteral("X")),
+                      row),
          true},
         {"too few columns", exchangeFile(QStringLiteral("XA_TBL"), two, row), true},
-        {"no Fields", QString(good).replace(QRegularExpression(QStringLiteral("<Fields>.*</Fields>"),
-                                                                QRegularExpression::DotMatchesEverythingOption),
-                                             QString()),
+        {"no Fields",
+         QString(good).replace(QRegularExpression(QStringLiteral("<Fields>.*</Fields>"),
+                                                  QRegularExpression::DotMatchesEverythingOption),
+                               QString()),
          true},
-        {"no check sum", QString(good).replace(QRegularExpression(QStringLiteral("<DataCheckSum>.*</DataCheckSum>")), QString()), true},
+        {"no check sum",
+         QString(good).replace(QRegularExpression(QStringLiteral("<DataCheckSum>.*</DataCheckSum>")),
+                               QString()),
+         true},
         {"not well-formed", QString(good).replace(QStringLiteral("</TableData>"), QString()), false},
         {"an entity of a DTD",
          QString(good)
-             .replace(QStringLiteral("<table "), QStringLiteral("<!DOCTYPE table [<!ENTITY e \"new\">]>\n<table "))
+             .replace(QStringLiteral("<table "),
+                      QStringLiteral("<!DOCTYPE table [<!ENTITY e \"new\">]>\n<table "))
              .replace(QStringLiteral(">new<"), QStringLiteral(">&e;<")),
          false},
         {"an external entity",
@@ -260,7 +274,8 @@ TEST_F(XmlImportTest, AFileNotOfThisListIsRefusedAndWritesNothing)
                       QStringLiteral("<!DOCTYPE table [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n<table "))
              .replace(QStringLiteral(">new<"), QStringLiteral(">&e;<")),
          false},
-        {"an undeclared entity", QString(good).replace(QStringLiteral(">new<"), QStringLiteral(">&e;<")), false},
+        {"an undeclared entity", QString(good).replace(QStringLiteral(">new<"), QStringLiteral(">&e;<")),
+         false},
     };
     for (const auto& c : cases) {
         write(c.text);
@@ -268,27 +283,31 @@ TEST_F(XmlImportTest, AFileNotOfThisListIsRefusedAndWritesNothing)
         ErrorBoxCloser errors;
         EXPECT_FALSE(import()) << c.name;
         if (c.formatBox) {
-            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Неверный формат файла для данного списка.")}) << c.name;
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Неверный формат файла для данного списка.")})
+                << c.name;
             EXPECT_EQ(boxes.captions, QStringList{QStringLiteral("Ошибка")}) << c.name;
         } else {
             EXPECT_EQ(errors.shown.size(), 1) << c.name;
         }
-        EXPECT_EQ(rows(), QStringList{QStringLiteral("1|kept|<null>|<null>|<null>|<null>|<null>|<null>|1|<null>")})
+        EXPECT_EQ(rows(),
+                  QStringList{QStringLiteral("1|kept|<null>|<null>|<null>|<null>|<null>|<null>|1|<null>")})
             << c.name;
     }
 }
 
 TEST_F(XmlImportTest, AnEditedValueAsksAndOnlyYesImportsIt)
 {
-    const std::vector<QStringList> row{{QStringLiteral("1"), QStringLiteral("edited"), {}, {}, {}, {}, {}, {},
-                                        QStringLiteral("1"), {}}};
-    const QString text = exchangeFile(QStringLiteral("XA_TBL"), allColumns, row, Md5OfString(QStringLiteral("1 original 1")));
+    const std::vector<QStringList> row{
+        {QStringLiteral("1"), QStringLiteral("edited"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}}};
+    const QString text =
+        exchangeFile(QStringLiteral("XA_TBL"), allColumns, row, Md5OfString(QStringLiteral("1 original 1")));
     write(text);
     for (const bool yes : {false, true}) {
         MessageBoxAnswerer boxes(yes ? QMessageBox::Yes : QMessageBox::No);
         EXPECT_EQ(import(), yes);
         ASSERT_FALSE(boxes.texts.isEmpty());
-        EXPECT_EQ(boxes.texts[0], QStringLiteral("Неверная контрольная сумма файла. Продолжить импорт данных?"));
+        EXPECT_EQ(boxes.texts[0],
+                  QStringLiteral("Неверная контрольная сумма файла. Продолжить импорт данных?"));
         EXPECT_EQ(boxes.captions[0], QStringLiteral("Ошибка"));
         EXPECT_EQ(rows().size(), yes ? 1 : 0);
     }
@@ -299,21 +318,32 @@ TEST_F(XmlImportTest, FlagsAreReadOnlyInFlagColumnsAndABadValueFailsOnlyItsRow)
 {
     const auto row = [](const char* id, const char* name, const char* isActive, const char* used,
                         const char* amount = "") {
-        return QStringList{QString::fromUtf8(id), QString::fromUtf8(name), {}, QString::fromUtf8(amount), {}, {}, {},
-                           QString::fromUtf8(isActive), QString::fromUtf8(used), QStringLiteral("5")};
+        return QStringList{QString::fromUtf8(id),
+                           QString::fromUtf8(name),
+                           {},
+                           QString::fromUtf8(amount),
+                           {},
+                           {},
+                           {},
+                           QString::fromUtf8(isActive),
+                           QString::fromUtf8(used),
+                           QStringLiteral("5")};
     };
     write(exchangeFile(QStringLiteral("XA_TBL"), allColumns,
                        {row("1", "True", "1", "TRUE", "12,5"), row("2", "FALSE", "", "false"),
-                        row("3", "x", "abc", "1"), row("4", "y", "True", "maybe"), row("5", "z", "0", "2", "1x")}));
+                        row("3", "x", "abc", "1"), row("4", "y", "True", "maybe"),
+                        row("5", "z", "0", "2", "1x")}));
     MessageBoxAnswerer boxes(QMessageBox::Ok);
     ErrorBoxCloser errors;
     EXPECT_TRUE(import());
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("1|True|<null>|12.50|<null>|<null>|<null>|1|1|<null>"),
-                                   QStringLiteral("2|FALSE|<null>|<null>|<null>|<null>|<null>|<null>|0|<null>")}));
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("1|True|<null>|12.50|<null>|<null>|<null>|1|1|<null>"),
+                           QStringLiteral("2|FALSE|<null>|<null>|<null>|<null>|<null>|<null>|0|<null>")}));
     ASSERT_EQ(errors.shown.size(), 1);
     const QStringList lines = errors.shown[0].split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3) << errors.shown[0].toStdString() << rows().join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Во время добавления строки с ID='3' произошла ошибка: ")));
+    EXPECT_TRUE(
+        lines[0].startsWith(QStringLiteral("Во время добавления строки с ID='3' произошла ошибка: ")));
     EXPECT_TRUE(lines[0].contains(QStringLiteral("IS_ACTIVE")));
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(". Строка не добавлена.")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("ID='4'")) && lines[1].contains(QStringLiteral("USED")));
@@ -323,10 +353,11 @@ TEST_F(XmlImportTest, FlagsAreReadOnlyInFlagColumnsAndABadValueFailsOnlyItsRow)
 
 TEST_F(XmlImportTest, ARowWithAMissingOrStrayElementFailsAlone)
 {
-    QString text = exchangeFile(QStringLiteral("XA_TBL"), allColumns,
-                                {{QStringLiteral("1"), QStringLiteral("a"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}},
-                                 {QStringLiteral("2"), QStringLiteral("b"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}},
-                                 {QStringLiteral("3"), QStringLiteral("c"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}}});
+    QString text = exchangeFile(
+        QStringLiteral("XA_TBL"), allColumns,
+        {{QStringLiteral("1"), QStringLiteral("a"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}},
+         {QStringLiteral("2"), QStringLiteral("b"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}},
+         {QStringLiteral("3"), QStringLiteral("c"), {}, {}, {}, {}, {}, {}, QStringLiteral("1"), {}}});
     text.replace(QStringLiteral("<NAME>a</NAME>"), QString());
     text.replace(QStringLiteral("<NAME>b</NAME>"), QStringLiteral("<NAME>b</NAME><NAME>b</NAME>"));
     write(text);
@@ -342,17 +373,23 @@ TEST_F(XmlImportTest, ABookWhoseRowsPointToEachOtherImportsChildrenBeforeParents
 {
     const QStringList columns{QStringLiteral("ID"), QStringLiteral("PARENT_ID"), QStringLiteral("CODE"),
                               QStringLiteral("NAME"), QStringLiteral("IS_ACTIVE")};
-    write(exchangeFile(QStringLiteral("OKVED_TBL"), columns,
-                       {{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("01.1.1"), QStringLiteral("внук"), QStringLiteral("1")},
-                        {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("01.1"), QStringLiteral("сын"), QStringLiteral("1")},
-                        {QStringLiteral("A"), {}, QStringLiteral("01"), QStringLiteral("отец"), QStringLiteral("0")}}));
+    write(exchangeFile(
+        QStringLiteral("OKVED_TBL"), columns,
+        {{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("01.1.1"), QStringLiteral("внук"),
+          QStringLiteral("1")},
+         {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("01.1"), QStringLiteral("сын"),
+          QStringLiteral("1")},
+         {QStringLiteral("A"), {}, QStringLiteral("01"), QStringLiteral("отец"), QStringLiteral("0")}}));
     MessageBoxAnswerer boxes(QMessageBox::Ok);
     ErrorBoxCloser errors;
     EXPECT_TRUE(import(QStringLiteral("OKVED_TBL")));
     EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(queryValue(QStringLiteral("SELECT COUNT(*) FROM OKVED_TBL WHERE ID IN ('A', 'B', 'C')")).toInt64(), 3);
-    EXPECT_EQ(queryValue(QStringLiteral("SELECT PARENT_ID FROM OKVED_TBL WHERE ID = 'C'")).toString().trimmed(),
-              QStringLiteral("B"));
+    EXPECT_EQ(
+        queryValue(QStringLiteral("SELECT COUNT(*) FROM OKVED_TBL WHERE ID IN ('A', 'B', 'C')")).toInt64(),
+        3);
+    EXPECT_EQ(
+        queryValue(QStringLiteral("SELECT PARENT_ID FROM OKVED_TBL WHERE ID = 'C'")).toString().trimmed(),
+        QStringLiteral("B"));
 }
 
 // Damaged copies of a good file, each imported over the same rows: every one is refused or written row by
@@ -362,10 +399,11 @@ TEST_F(XmlImportTest, DamagedFilesAreRefusedOrImportedRowByRow)
     const auto reset = [this] {
         execSql(QStringLiteral("DELETE FROM XA_TBL"));
         for (int i = 1; i <= 4; ++i)
-            execSql(QStringLiteral("INSERT INTO XA_TBL (ID, NAME, AMOUNT, ON_DATE, IS_ACTIVE, USED, ADDRESS_ID) "
-                                   "VALUES (?, ?, ?, ?, ?, 1, 9)"),
-                    {i, QStringLiteral("Имя %1").arg(i), fb::Value::scaled(i * 1001, -2), fb::Value(QDate(2024, 1, i)),
-                     i % 2});
+            execSql(
+                QStringLiteral("INSERT INTO XA_TBL (ID, NAME, AMOUNT, ON_DATE, IS_ACTIVE, USED, ADDRESS_ID) "
+                               "VALUES (?, ?, ?, ?, ?, 1, 9)"),
+                {i, QStringLiteral("Имя %1").arg(i), fb::Value::scaled(i * 1001, -2),
+                 fb::Value(QDate(2024, 1, i)), i % 2});
     };
     reset();
     MessageBoxAnswerer quiet(QMessageBox::Ok);
@@ -374,7 +412,9 @@ TEST_F(XmlImportTest, DamagedFilesAreRefusedOrImportedRowByRow)
     const QStringList original = rows();
 
     std::mt19937 random(20270103);
-    const auto pick = [&random](qsizetype n) { return std::uniform_int_distribution<qsizetype>(0, n - 1)(random); };
+    const auto pick = [&random](qsizetype n) {
+        return std::uniform_int_distribution<qsizetype>(0, n - 1)(random);
+    };
     // The leaf elements of the text: (start, length).
     const auto leaves = [](const QString& text) {
         std::vector<std::pair<qsizetype, qsizetype>> found;
@@ -422,15 +462,17 @@ TEST_F(XmlImportTest, DamagedFilesAreRefusedOrImportedRowByRow)
         },
         [&] { // entities
             QString t = good;
-            const QString kinds[] = {QStringLiteral("&e;"), QStringLiteral("&#0;"), QStringLiteral("&#13;"),
-                                     QStringLiteral("&amp;"), QStringLiteral("&#x41;"), QStringLiteral("&lt;")};
+            const QString kinds[] = {QStringLiteral("&e;"),    QStringLiteral("&#0;"),
+                                     QStringLiteral("&#13;"),  QStringLiteral("&amp;"),
+                                     QStringLiteral("&#x41;"), QStringLiteral("&lt;")};
             const auto all = leaves(t);
             const auto [at, length] = all[pick(all.size())];
             // inside the element, before its end tag
             t.insert(at + t.mid(at, length).lastIndexOf(QLatin1Char('<')), kinds[pick(std::size(kinds))]);
             if (pick(3) == 0)
                 t.replace(QStringLiteral("<table "),
-                          QStringLiteral("<!DOCTYPE table [<!ENTITY e \"%1\">]>\n<table ").arg(QString(50, QLatin1Char('x'))));
+                          QStringLiteral("<!DOCTYPE table [<!ENTITY e \"%1\">]>\n<table ")
+                              .arg(QString(50, QLatin1Char('x'))));
             return text::toCp1251(t);
         },
         [&] { // deep nesting
@@ -438,7 +480,8 @@ TEST_F(XmlImportTest, DamagedFilesAreRefusedOrImportedRowByRow)
             const int depth = pick(2) ? 20 : 5000;
             const auto all = leaves(t);
             const auto [at, length] = all[pick(all.size())];
-            return text::toCp1251(t.insert(at, QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth)));
+            return text::toCp1251(
+                t.insert(at, QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth)));
         },
     };
 
@@ -545,9 +588,10 @@ protected:
         TDbContext ctx;
     };
     // Picks the file in the next exchange dialog, after checking its words.
-    void pick(ModalHands& hands, const QString& title, const QString& path)
+    void pick(ModalHands& hands, const QString& shot, const QString& path)
     {
-        hands.when<QFileDialog>([this, title, path](QFileDialog& d) {
+        hands.when<QFileDialog>([this, shot, path](QFileDialog& d) {
+            SaveScreenshot(d, shot);
             dialogTitle = d.windowTitle();
             dialogFilter = d.nameFilters().join(QLatin1Char(';'));
             suggested = d.selectedFiles().value(0);
@@ -578,7 +622,7 @@ TEST_F(XmlListWindowTest, AFilteredBookExportsTheRowsItShowsWhichAnotherDatabase
     {
         ModalHands hands;
         MessageBoxAnswerer boxes(QMessageBox::Yes);
-        pick(hands, QString(), file);
+        pick(hands, QStringLiteral("xml-export-dialog.png"), file);
         w.action(QStringLiteral("actExport"))->trigger();
         EXPECT_EQ(boxes.texts.value(1), kExported);
         EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
@@ -615,7 +659,8 @@ TEST_F(XmlListWindowTest, AFilteredBookExportsTheRowsItShowsWhichAnotherDatabase
         const QStringList lines = errors.shown[0].split(QLatin1Char('\n'));
         EXPECT_EQ(lines.size(), shown.size());
         for (const QString& id : shown)
-            EXPECT_TRUE(errors.shown[0].contains(QStringLiteral("строки с ID='%1'").arg(id))) << id.toStdString();
+            EXPECT_TRUE(errors.shown[0].contains(QStringLiteral("строки с ID='%1'").arg(id)))
+                << id.toStdString();
         EXPECT_EQ(kbkRows(demo.ctx), before);
     }
 
@@ -625,7 +670,7 @@ TEST_F(XmlListWindowTest, AFilteredBookExportsTheRowsItShowsWhichAnotherDatabase
     {
         ModalHands hands;
         MessageBoxAnswerer boxes(QMessageBox::Ok);
-        pick(hands, QString(), file);
+        pick(hands, QStringLiteral("xml-import-dialog.png"), file);
         w.action(QStringLiteral("actImport"))->trigger();
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Импорт данных из файла успешно завершен.")});
     }
