@@ -99,3 +99,11 @@ bool WriteCalcColumns(const QString& iniPath, const QStringList& columns)
     }
     return true;
 }
+
+bool ChangeCalcColumns(const QString& iniPath, const QStringList& deletedLines, const QStringList& addedLines)
+{
+    QStringList lines = ReadCalcColumns(iniPath);
+    for (const QString& line : deletedLines)
+        lines.removeAll(line);
+    return WriteCalcColumns(iniPath, lines + addedLines);
+}

@@ -65,3 +65,6 @@ QStringList ReadCalcColumns(const QString& iniPath);
 // Rewrites the section with the list, in its order; an empty list leaves no section. False when the
 // file cannot be written.
 bool WriteCalcColumns(const QString& iniPath, const QStringList& columns);
+// One viewer's change of the columns applied to the file as it is now, so that the columns another viewer
+// kept meanwhile stay. False when the file cannot be written.
+bool ChangeCalcColumns(const QString& iniPath, const QStringList& deletedLines, const QStringList& addedLines);

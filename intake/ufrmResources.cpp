@@ -1,14 +1,17 @@
 #include "intake/ufrmResources.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
+#include "intake/uCalcColumns.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uResource.h"
 #include "intake/udmLoadResourceProtocol.h"
+#include "intake/ufrmAddCalcColumn.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
 
@@ -58,6 +61,17 @@ public:
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// The fields of the contents, which no calculated column may repeat.
+QStringList contentsFields()
+{
+    QStringList fields;
+    for (const TContentsColumn& c : kColumns)
+        fields << QString::fromLatin1(c.field);
+    for (int slot = 0; slot < kIndicatorCount; ++slot)
+        fields << IndicatorColumnName(slot).toUpper();
+    return fields;
+}
 
 TGridSetup resourcesSetup()
 {
@@ -126,6 +140,19 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, r
             HandleException(this, e);
         }
     });
+    actAddCalcColumn = new QAction(QStringLiteral("Добавить вычисляемое поле"), this);
+    actAddCalcColumn->setObjectName(QStringLiteral("actAddCalcColumn"));
+    actAddCalcColumn->setIconText(QStringLiteral("f(x)"));
+    connect(actAddCalcColumn, &QAction::triggered, this, [this] {
+        try {
+            actAddCalcColumnExecute();
+        } catch (const std::exception& e) {
+            HandleException(this, e);
+        }
+    });
+    insertToolAction(actAddCalcColumn, TGridAction::ShowSumList);
+    addAction(actAddCalcColumn);
+
     pmResource = new QMenu(this);
     pmResource->addAction(actShowLoadedProtocol);
     pmResource->addSeparator();
@@ -227,11 +254,84 @@ void TfrmResources::openContents(const TResource& resource)
     if (!fibdsGrid.isActive())
         return;
     m_shown = resource;
+    m_contentsSql = fibdsGrid.selectSql();
+    ApplyCalcColumns();
     // Without a saved layout the first month shown sizes the codes and names; the user's widths stay.
     if (!layoutRestored() && !m_fitted) {
         FitTextColumns(*grid());
         m_fitted = true;
     }
+}
+
+void TfrmResources::openContentsSelect(const QString& sql)
+{
+    fibdsGrid.close();
+    fibdsGrid.setSelectSql(sql);
+    fibdsGrid.prepare();
+    const QStringList& names = fibdsGrid.paramNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == QLatin1String("RES_ID"))
+            fibdsGrid.setParam(i, m_shown->ID);
+    fibdsGrid.open();
+}
+
+void TfrmResources::ApplyCalcColumns()
+{
+    const TCalcColumnsRead read = ReadCalcColumnLines(CalcColumnList, contentsFields());
+    grid::DataGrid& g = *grid();
+    for (const TCalcColumn& c : read.columns) {
+        const QString title = CalcColumnTitle(c);
+        bool shown = false;
+        for (int i = 0; i < g.columnCount() && !shown; ++i)
+            shown = g.column(i).caption == title;
+        if (shown)
+            continue;
+        std::vector<grid::GridColumn> columns;
+        for (int i = 0; i < g.columnCount(); ++i)
+            columns.push_back(g.column(i));
+        grid::GridColumn column;
+        column.fieldName = c.name;
+        column.caption = title;
+        column.displayFormat = QStringLiteral("#,##0.00");
+        column.readOnly = true;
+        columns.push_back(column);
+        g.setColumns(std::move(columns));
+    }
+    if (!fibdsGrid.isActive() || !m_shown)
+        return;
+    if (!read.refused.isEmpty()) {
+        ShowErrorText(QStringLiteral("Неверно заданы вычисляемые поля."));
+        WriteLog(QStringLiteral("Неверно заданы вычисляемые поля: ") + read.refused.join(QStringLiteral("; ")));
+    }
+    if (read.columns.empty())
+        return;
+    TWaitCursor wait;
+    try {
+        openContentsSelect(CalcColumnsSelect(m_contentsSql, read.columns));
+    } catch (const std::exception& e) {
+        ShowErrorText(QStringLiteral("Неверно заданы вычисляемые поля."));
+        WriteLog(ErrorMessage(e));
+        openContentsSelect(m_contentsSql);
+    }
+}
+
+void TfrmResources::actAddCalcColumnExecute()
+{
+    // The columns another viewer kept meanwhile are taken too.
+    QStringList taken = contentsFields();
+    for (const QString& line : ReadCalcColumns(m_iniPath))
+        if (const std::optional<TCalcColumn> column = ParseCalcColumnLine(line))
+            taken << column->name;
+    TfrmAddCalcColumn dialog(this, m_ctx, CalcColumnList, taken);
+    const bool added = dialog.exec() == QDialog::Accepted;
+    QStringList addedLines;
+    if (added)
+        addedLines << CalcColumnLine(dialog.column());
+    CalcColumnList << addedLines;
+    if (!ChangeCalcColumns(m_iniPath, dialog.deletedLines(), addedLines))
+        WriteLog(QStringLiteral("Не удалось записать файл ") + m_iniPath);
+    if (added)
+        ApplyCalcColumns();
 }
 
 void TfrmResources::actRefreshExecute()
@@ -306,6 +406,8 @@ void TfrmResources::SetFRVariables()
 void TfrmResources::closeEvent(QCloseEvent* event)
 {
     TfrmGrid::closeEvent(event);
-    if (!WriteCalcColumns(m_iniPath, CalcColumnList))
+    // Every change was written when it was made, against the file as it then was: writing this
+    // viewer's list now would drop what another viewer kept meanwhile.
+    if (!WriteCalcColumns(m_iniPath, ReadCalcColumns(m_iniPath)))
         WriteLog(QStringLiteral("Не удалось записать файл ") + m_iniPath);
 }

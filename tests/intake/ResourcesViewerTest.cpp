@@ -1,18 +1,23 @@
 // The resources viewer on months loaded by vetlan-load: its tree, its sums, the deletion of a month and
 // the clean-up of what an interrupted load left.
 #include "MessageBoxAnswerer.h"
+#include "ModalHands.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uResource.h"
+#include "intake/ufrmAddCalcColumn.h"
 #include "intake/ufrmResources.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -322,4 +327,104 @@ TEST_F(ResourcesViewerTest, ClosingKeepsTheCalculatedColumnsOfContentsIni)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), text::toCp1251(c.after)) << c.before.toStdString();
     }
+}
+
+// A calculated column is refused at close with its message and the focus back, then taken as typed; a
+// spoiled line of Contents.ini is reported, not shown, and can be deleted; two viewers closed one after
+// the other keep both one's additions and the other's deletion.
+TEST_F(ResourcesViewerTest, CalculatedColumnsAreTestedShownAndKeptPerViewer)
+{
+    const QString longName = QStringLiteral("Начислено и поступило по налогу на доходы");
+    writeFile(QStringLiteral("Contents.ini"),
+              QStringLiteral("[CalcColumns]\r\n") + longName +
+                  QStringLiteral("=30100+30200\r\nИспорченное=30100+SUM(1)\r\n"));
+    auto first = std::make_unique<TfrmResources>(ctx);
+    auto second = std::make_unique<TfrmResources>(ctx);
+    {
+        ModalHands hands;
+        choose(*first, QStringLiteral("01/2024"));
+        EXPECT_EQ(hands.errors, QStringList{QStringLiteral("Неверно заданы вычисляемые поля.")});
+    }
+    grid::DataView& view = first->dsGrid;
+    const auto valueOf = [&view](int row, const QString& field) {
+        const fb::Value v = view.value(row, view.fieldIndex(field));
+        return v.isNull() ? 0.0 : v.toDouble();
+    };
+    ASSERT_GE(view.fieldIndex(longName), 0);
+    EXPECT_GE(first->grid()->columnOfField(longName), 0);
+    EXPECT_EQ(first->grid()->column(first->grid()->columnOfField(longName)).caption,
+              longName + QStringLiteral(" (30100+30200)"));
+    for (int row = 0; row < view.rowCount(); ++row)
+        EXPECT_NEAR(valueOf(row, longName), valueOf(row, QStringLiteral("C30100")) + valueOf(row, QStringLiteral("C30200")),
+                    1e-9);
+
+    {
+        ModalHands hands;
+        hands.when<TfrmAddCalcColumn>([&](TfrmAddCalcColumn& dialog) {
+            auto* expression = dialog.findChild<QLineEdit*>(QStringLiteral("edtExpression"));
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("edtFieldName"));
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lbCalcFields"));
+            auto* add = dialog.findChild<QPushButton*>(QStringLiteral("btnAdd"));
+            EXPECT_EQ(list->count(), 2);
+            list->setCurrentRow(1);
+            {
+                MessageBoxAnswerer yes(QMessageBox::Yes);
+                dialog.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+                EXPECT_EQ(yes.texts, QStringList{QStringLiteral("Удалить вычисляемое поле?")});
+            }
+            EXPECT_EQ(list->count(), 1);
+            const struct
+            {
+                const char* name;
+                const char* expression;
+                const char* error; // nullptr: the dialog closes
+                bool focusOnName;
+            } steps[] = {
+                {"pay_count", "30100*1,5", "Поле с названием \"pay_count\" уже есть.", true},
+                {"Полторы", "30100*", "Некорректное вычисляемое выражение.", false},
+                {"Полторы", "30100*1,5", nullptr, false},
+            };
+            for (const auto& step : steps) {
+                name->setText(QString::fromUtf8(step.name));
+                expression->setText(QString::fromUtf8(step.expression));
+                hands.errors.clear();
+                add->click();
+                if (!step.error) {
+                    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(u' ').toStdString();
+                    break;
+                }
+                EXPECT_EQ(hands.errors, QStringList{QString::fromUtf8(step.error)});
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_EQ(dialog.focusWidget(), step.focusOnName ? name : expression) << step.name;
+                EXPECT_EQ(expression->text(), QString::fromUtf8(step.expression));
+            }
+        });
+        first->findChild<QAction*>(QStringLiteral("actAddCalcColumn"))->trigger();
+    }
+    EXPECT_EQ(first->calcColumnList(),
+              (QStringList{longName + QStringLiteral("=30100+30200"), QStringLiteral("Полторы=30100*1,5")}));
+    ASSERT_GE(view.fieldIndex(QStringLiteral("Полторы")), 0);
+    EXPECT_EQ(first->grid()->column(first->grid()->columnOfField(QStringLiteral("Полторы"))).caption,
+              QStringLiteral("Полторы (30100*1,5)"));
+    for (int row = 0; row < view.rowCount(); ++row)
+        EXPECT_NEAR(valueOf(row, QStringLiteral("Полторы")), 1.5 * valueOf(row, QStringLiteral("C30100")), 1e-9);
+    EXPECT_EQ(shownTotals(*first), m_expected[0]);
+
+    {
+        ModalHands hands;
+        hands.when<TfrmAddCalcColumn>([](TfrmAddCalcColumn& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtFieldName"))->setText(QStringLiteral("Двойная"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtExpression"))->setText(QStringLiteral("C30100*2"));
+            dialog.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        });
+        second->findChild<QAction*>(QStringLiteral("actAddCalcColumn"))->trigger();
+        EXPECT_EQ(hands.errors, QStringList{});
+    }
+    first->close();
+    first.reset();
+    second->close();
+    second.reset();
+    EXPECT_EQ(ReadCp1251File(ctx.appPath + QStringLiteral("Contents.ini")),
+              QStringLiteral("[CalcColumns]\r\n") + longName +
+                  QStringLiteral("=30100+30200\r\nПолторы=30100*1,5\r\nДвойная=C30100*2\r\n"));
 }
