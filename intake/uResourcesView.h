@@ -42,11 +42,14 @@ struct TResourcesActionState
     bool filtered = false;
     bool sumListActive = false;
     int frozenColumns = 0;
+    bool grouped = false;
 };
 
 struct TResourcesActionEnabling
 {
     bool find, filterSelected, deleteFilter, print, showSumList; // the contents have rows
+    bool groupBy;                    // the contents have rows, grouped or not
+    bool selectColumns, addCalcColumn; // while not grouped
     bool deleteResource; // a month is chosen
     bool refresh;
     bool showSumListChecked, lockChecked, report;

@@ -12,6 +12,7 @@
 #include "intake/uResource.h"
 #include "intake/udmLoadResourceProtocol.h"
 #include "intake/ufrmAddCalcColumn.h"
+#include "intake/ufrmGroupContentsBy.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
 
@@ -152,6 +153,20 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, r
     });
     insertToolAction(actAddCalcColumn, TGridAction::ShowSumList);
     addAction(actAddCalcColumn);
+    actGroupBy = new QAction(QStringLiteral("Группировка"), this);
+    actGroupBy->setObjectName(QStringLiteral("actGroupBy"));
+    actGroupBy->setToolTip(QStringLiteral("Группировка содержимого ресурса"));
+    actGroupBy->setCheckable(true);
+    connect(actGroupBy, &QAction::triggered, this, [this] {
+        try {
+            actGroupByExecute();
+        } catch (const std::exception& e) {
+            HandleException(this, e);
+        }
+        alGridUpdate();
+    });
+    insertToolAction(actGroupBy, TGridAction::ShowSumList);
+    addAction(actGroupBy);
 
     pmResource = new QMenu(this);
     pmResource->addAction(actShowLoadedProtocol);
@@ -247,6 +262,9 @@ void TfrmResources::tvResourcesChange()
 
 void TfrmResources::openContents(const TResource& resource)
 {
+    // The grouping belongs to the month it was made on.
+    if (m_grouped)
+        ungroup(false);
     TWaitCursor wait;
     fibdsGrid.close();
     m_shown.reset();
@@ -334,6 +352,56 @@ void TfrmResources::actAddCalcColumnExecute()
         ApplyCalcColumns();
 }
 
+void TfrmResources::actGroupByExecute()
+{
+    if (m_grouped) {
+        ungroup(true);
+        return;
+    }
+    actGroupBy->setChecked(false);
+    if (!fibdsGrid.isActive() || !m_shown)
+        return;
+    TfrmGroupContentsBy dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TWaitCursor wait;
+    UngroupedSql = fibdsGrid.selectSql();
+    const QString sql =
+        GroupedContentsSelect(dialog.chosen(), ReadCalcColumnLines(CalcColumnList, contentsFields()).columns);
+    // The grouped rows carry no field a filter of the month's rows could test.
+    dsGrid.clearFilter();
+    try {
+        openContentsSelect(sql);
+    } catch (...) {
+        openContentsSelect(UngroupedSql);
+        throw;
+    }
+    m_grouped = true;
+    actGroupBy->setChecked(true);
+    grid::DataGrid& g = *grid();
+    m_visibleUngrouped.clear();
+    for (int i = 0; i < g.columnCount(); ++i) {
+        m_visibleUngrouped.push_back(g.isColumnVisible(i));
+        g.setColumnVisible(i, g.isColumnVisible(i) && g.columnField(i) >= 0);
+    }
+}
+
+void TfrmResources::ungroup(bool reopen)
+{
+    TWaitCursor wait;
+    m_grouped = false;
+    actGroupBy->setChecked(false);
+    grid::DataGrid& g = *grid();
+    g.setSumListActive(false);
+    for (int i = 0; i < g.columnCount(); ++i)
+        g.setColumnFooter(i, grid::FooterKind::None);
+    if (reopen)
+        openContentsSelect(UngroupedSql);
+    for (int i = 0; i < g.columnCount() && i < int(m_visibleUngrouped.size()); ++i)
+        g.setColumnVisible(i, m_visibleUngrouped[i]);
+    RestoreGridLayout(g, GridFormat, m_ctx.appPath);
+}
+
 void TfrmResources::actRefreshExecute()
 {
     refillResourceTree();
@@ -372,6 +440,7 @@ void TfrmResources::alGridUpdate()
     s.filtered = dsGrid.isFiltered();
     s.sumListActive = grid()->sumListActive();
     s.frozenColumns = grid()->frozenColumnCount();
+    s.grouped = m_grouped;
     const TResourcesActionEnabling e = ResourcesActionEnabling(s);
     const auto set = [this](TGridAction a, bool on) {
         gridAction(a)->setEnabled(on);
@@ -391,6 +460,10 @@ void TfrmResources::alGridUpdate()
     gridAction(TGridAction::ShowSumList)->setChecked(e.showSumListChecked);
     gridAction(TGridAction::LockColumns)->setChecked(e.lockChecked);
     actShowLoadedProtocol->setEnabled(e.deleteResource);
+    actGroupBy->setEnabled(e.groupBy);
+    actGroupBy->setChecked(m_grouped);
+    actAddCalcColumn->setEnabled(e.addCalcColumn);
+    set(TGridAction::SelectColumns, e.selectColumns);
     if (grid()->multiSelect() != e.multiSelect)
         grid()->setMultiSelect(e.multiSelect);
 }
