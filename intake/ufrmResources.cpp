@@ -141,32 +141,28 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, r
             HandleException(this, e);
         }
     });
-    actAddCalcColumn = new QAction(QStringLiteral("Добавить вычисляемое поле"), this);
-    actAddCalcColumn->setObjectName(QStringLiteral("actAddCalcColumn"));
-    actAddCalcColumn->setIconText(QStringLiteral("f(x)"));
-    connect(actAddCalcColumn, &QAction::triggered, this, [this] {
-        try {
-            actAddCalcColumnExecute();
-        } catch (const std::exception& e) {
-            HandleException(this, e);
-        }
-    });
-    insertToolAction(actAddCalcColumn, TGridAction::ShowSumList);
-    addAction(actAddCalcColumn);
-    actGroupBy = new QAction(QStringLiteral("Группировка"), this);
-    actGroupBy->setObjectName(QStringLiteral("actGroupBy"));
-    actGroupBy->setToolTip(QStringLiteral("Группировка содержимого ресурса"));
+    // A tool of the viewer's own, after the sum list; a failure is reported, the rules run after it.
+    const auto addTool = [this](const QString& text, const QString& name, void (TfrmResources::*execute)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, execute] {
+            try {
+                (this->*execute)();
+            } catch (const std::exception& e) {
+                HandleException(this, e);
+            }
+            alGridUpdate();
+        });
+        addAction(action);
+        return action;
+    };
+    actGroupBy = addTool(QStringLiteral("Группировка"), QStringLiteral("actGroupBy"), &TfrmResources::actGroupByExecute);
     actGroupBy->setCheckable(true);
-    connect(actGroupBy, &QAction::triggered, this, [this] {
-        try {
-            actGroupByExecute();
-        } catch (const std::exception& e) {
-            HandleException(this, e);
-        }
-        alGridUpdate();
-    });
+    actAddCalcColumn = addTool(QStringLiteral("Добавить вычисляемое поле"), QStringLiteral("actAddCalcColumn"),
+                               &TfrmResources::actAddCalcColumnExecute);
+    actAddCalcColumn->setIconText(QStringLiteral("f(x)"));
+    insertToolAction(actAddCalcColumn, TGridAction::ShowSumList);
     insertToolAction(actGroupBy, TGridAction::ShowSumList);
-    addAction(actGroupBy);
 
     pmResource = new QMenu(this);
     pmResource->addAction(actShowLoadedProtocol);

@@ -2,6 +2,7 @@
 // the clean-up of what an interrupted load left.
 #include "MessageBoxAnswerer.h"
 #include "ModalHands.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
@@ -386,6 +387,9 @@ TEST_F(ResourcesViewerTest, CalculatedColumnsAreTestedShownAndKeptPerViewer)
                 {"Полторы", "30100*", "Некорректное вычисляемое выражение.", false},
                 {"Полторы", "30100*1,5", nullptr, false},
             };
+            name->setText(QStringLiteral("Полторы"));
+            expression->setText(QStringLiteral("30100*1,5"));
+            SaveScreenshot(dialog, QStringLiteral("add-calc-column.png"));
             for (const auto& step : steps) {
                 name->setText(QString::fromUtf8(step.name));
                 expression->setText(QString::fromUtf8(step.expression));
@@ -508,6 +512,8 @@ TEST_F(ResourcesViewerTest, GroupingSumsTheMonthByItsItemsAndTheToggleReturns)
                 combo->setCurrentIndex(combo->findText(GroupItemCaption(item)));
                 dialog.findChild<QPushButton*>(QStringLiteral("btnAddGroup"))->click();
             }
+            if (items.size() == 3)
+                SaveScreenshot(dialog, QStringLiteral("group-contents-by.png"));
             dialog.findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
         });
         groupBy->trigger();
@@ -544,6 +550,11 @@ TEST_F(ResourcesViewerTest, GroupingSumsTheMonthByItsItemsAndTheToggleReturns)
         }
         EXPECT_EQ(shown, wanted);
         EXPECT_EQ(shownTotals(viewer), month);
+        if (items.size() == 3) {
+            viewer.resize(1200, 600);
+            viewer.show();
+            SaveScreenshot(viewer, QStringLiteral("grouped-viewer.png"));
+        }
         EXPECT_GE(view.fieldIndex(QStringLiteral("Доля")), 0);
         // a column the grouped rows have no field for is hidden
         const int okato = viewer.grid()->columnOfField(QStringLiteral("OKATO_CODE"));
