@@ -82,8 +82,9 @@ TVetlanState::TVetlanState()
         };
     svodQuestions = {[this] { return SelectResource(ctx, QStringLiteral("Информационный ресурс")); },
                      [this] { return SelectKBK(books, QString(), true); },
+                     [this] { return SelectOKTMO(books, kDistrictFilter, false); },
                      [this] {
-                         return SelectOKTMO(books, kDistrictFilter, false);
+                         return SelectOKVED(ctx, false);
                      }};
 }
 

@@ -50,6 +50,7 @@ struct TSvodQuestions
     std::function<QString()> resource; // a resource ID
     std::function<QString()> kbk;      // a КБК ID
     std::function<QString()> district; // the ОКТМО code of a municipal or city district
+    std::function<QString()> okved;    // an ОКВЭД code
 };
 
 // An MDI window that holds a connection of its own to the program's database: a restore counts it as
