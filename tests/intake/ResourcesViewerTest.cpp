@@ -597,3 +597,17 @@ TEST_F(ResourcesViewerTest, GroupingSumsTheMonthByItsItemsAndTheToggleReturns)
     EXPECT_FALSE(groupBy->isChecked());
     EXPECT_EQ(shownTotals(viewer), m_expected[1]);
 }
+
+// A column the server cannot compute over the month (its decimals overflow) leaves the month shown
+// without calculated columns, with the message.
+TEST_F(ResourcesViewerTest, ColumnsTheServerCannotComputeLeaveTheMonthWithoutThem)
+{
+    writeFile(QStringLiteral("Contents.ini"),
+              QStringLiteral("[CalcColumns]\r\nДвойная=C30100*2\r\nСтепень=C30100*C30100*C30100*C30100*C30100*C30100\r\n"));
+    TfrmResources viewer(ctx);
+    ModalHands hands;
+    choose(viewer, QStringLiteral("01/2024"));
+    EXPECT_EQ(hands.errors, QStringList{QStringLiteral("Неверно заданы вычисляемые поля.")});
+    EXPECT_EQ(shownTotals(viewer), m_expected[0]);
+    EXPECT_LT(viewer.dsGrid.fieldIndex(QStringLiteral("Двойная")), 0);
+}
