@@ -235,6 +235,8 @@ void TfrmResources::refillResourceTree()
         m_shown && std::any_of(m_resources.begin(), m_resources.end(),
                                [this](const TResource& r) { return r.ID == m_shown->ID; });
     if (m_shown && !shownStays) {
+        if (m_grouped)
+            ungroup(false);
         fibdsGrid.close();
         m_shown.reset();
     }
@@ -391,7 +393,7 @@ void TfrmResources::ungroup(bool reopen)
     g.setSumListActive(false);
     for (int i = 0; i < g.columnCount(); ++i)
         g.setColumnFooter(i, grid::FooterKind::None);
-    if (reopen)
+    if (reopen && m_shown)
         openContentsSelect(UngroupedSql);
     for (int i = 0; i < g.columnCount() && i < int(m_visibleUngrouped.size()); ++i)
         g.setColumnVisible(i, m_visibleUngrouped[i]);
@@ -417,6 +419,8 @@ void TfrmResources::actDeleteExecute()
         DeleteLoadedResource(m_ctx, deleted.ID);
     }
     if (m_shown && m_shown->ID == deleted.ID) {
+        if (m_grouped)
+            ungroup(false);
         fibdsGrid.close();
         m_shown.reset();
     }

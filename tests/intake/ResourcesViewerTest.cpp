@@ -596,6 +596,23 @@ TEST_F(ResourcesViewerTest, GroupingSumsTheMonthByItsItemsAndTheToggleReturns)
     }
     EXPECT_FALSE(groupBy->isChecked());
     EXPECT_EQ(shownTotals(viewer), m_expected[1]);
+
+    // Deleting the grouped month leaves no grouping behind.
+    {
+        ModalHands hands;
+        hands.when<TfrmGroupContentsBy>([](TfrmGroupContentsBy& dialog) {
+            dialog.findChild<QPushButton*>(QStringLiteral("btnAddGroup"))->click();
+            dialog.findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
+        });
+        groupBy->trigger();
+    }
+    ASSERT_TRUE(viewer.grouped());
+    {
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        viewer.action(QStringLiteral("actDelete"))->trigger();
+    }
+    EXPECT_FALSE(viewer.grouped());
+    EXPECT_FALSE(groupBy->isChecked());
 }
 
 // A column the server cannot compute over the month (its decimals overflow) leaves the month shown
