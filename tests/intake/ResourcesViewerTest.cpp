@@ -570,14 +570,16 @@ TEST_F(ResourcesViewerTest, GroupingSumsTheMonthByItsItemsAndTheToggleReturns)
         EXPECT_TRUE(viewer.findChild<QAction*>(QStringLiteral("actAddCalcColumn"))->isEnabled());
     }
 
-    {
+    // Grouped by the item the dialog offers first.
+    const auto groupByFirstItem = [groupBy] {
         ModalHands hands;
         hands.when<TfrmGroupContentsBy>([](TfrmGroupContentsBy& dialog) {
             dialog.findChild<QPushButton*>(QStringLiteral("btnAddGroup"))->click();
             dialog.findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
         });
         groupBy->trigger();
-    }
+    };
+    groupByFirstItem();
     ASSERT_TRUE(viewer.grouped());
     choose(viewer, QStringLiteral("02/2024"));
     EXPECT_FALSE(viewer.grouped());
@@ -598,14 +600,7 @@ TEST_F(ResourcesViewerTest, GroupingSumsTheMonthByItsItemsAndTheToggleReturns)
     EXPECT_EQ(shownTotals(viewer), m_expected[1]);
 
     // Deleting the grouped month leaves no grouping behind.
-    {
-        ModalHands hands;
-        hands.when<TfrmGroupContentsBy>([](TfrmGroupContentsBy& dialog) {
-            dialog.findChild<QPushButton*>(QStringLiteral("btnAddGroup"))->click();
-            dialog.findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
-        });
-        groupBy->trigger();
-    }
+    groupByFirstItem();
     ASSERT_TRUE(viewer.grouped());
     {
         MessageBoxAnswerer yes(QMessageBox::Yes);
