@@ -127,8 +127,7 @@ TAccessFacts TVetlanState::accessFacts() const
     f.connected = db.isConnected();
     f.sysdba = f.connected && db.userName() == QLatin1String("SYSDBA");
     f.byDialog = login.LoggedInByDialog;
-    f.local = f.connected && (!db.isRemote() ||
-                              db.databaseName().startsWith(QLatin1String("localhost"), Qt::CaseInsensitive));
+    f.local = f.connected && IsLocalDatabase(db.isRemote(), db.databaseName());
     f.level = login.MunicipalityLevel;
     return f;
 }
@@ -151,4 +150,5 @@ void TVetlanState::OpenConnection()
     books.open(ctx);
     if (RefreshRegion)
         RefreshRegion();
+    updateActions();
 }

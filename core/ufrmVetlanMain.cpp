@@ -281,6 +281,8 @@ void TfrmVetlanMain::RefreshRegion()
                       QStringLiteral(" - ") + name);
     m_state.login.MunicipalityLevel =
         TerritoryLevel(GetParameter(m_state.ctx, QStringLiteral("OKTMO_CODE")).toString());
+    // A new level shows in the menus at once, not only when one of them next opens.
+    updateActions();
 }
 
 void TfrmVetlanMain::actPrmParametersExecute()
