@@ -1,5 +1,6 @@
 #include "core/uVetlanState.h"
 
+#include "core/uAdditionalSvods.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Records.h"
@@ -84,7 +85,8 @@ TVetlanState::TVetlanState()
                      [this] { return SelectKBK(books, QString(), true); },
                      [this] {
                          return SelectOKTMO(books, kDistrictFilter, false);
-                     }};
+                     },
+                     [this](const QString& parameter) { return AskAdditionalParameter(*this, parameter); }};
 }
 
 TVetlanState::~TVetlanState() = default;
