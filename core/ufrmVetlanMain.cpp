@@ -297,8 +297,12 @@ void TfrmVetlanMain::actOpenSavedReportExecute()
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Выберите ранее сформированный отчет..."), {},
                                      QStringLiteral("Сохраненные отчеты (*.fp3)"));
-    if (file.isEmpty())
-        return;
+    if (!file.isEmpty())
+        OpenSavedReport(file);
+}
+
+void TfrmVetlanMain::OpenSavedReport(const QString& file)
+{
     try {
         report::Report::showPrepared(file, this);
     } catch (const std::exception& e) {
