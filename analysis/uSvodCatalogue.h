@@ -14,8 +14,18 @@ enum class TSvodEntry
     ShowSvodKBK,
     ShowSvodMRGO_KBK,
     ShowSvodKBK_OKVED,
-    ShowSvodMRGO_KBK_Ex
+    ShowSvodMRGO_KBK_Ex,
+    ShowSvodOKTMO,
+    ShowSvodStatus,
+    ShowSvodCategory,
+    ShowSvodOKVED,
+    ShowSvodOKVED_KBK,
+    ShowSvodOKVED_MRGO,
+    ShowSvodSimple
 };
+
+// The window an entry opens.
+TSvodWindow SvodWindowOf(TSvodEntry entry);
 
 // A summary as one opens it: its entry, its query and the caption of its window.
 struct TSvodTarget
@@ -23,6 +33,7 @@ struct TSvodTarget
     TSvodEntry Entry;
     QString Query = {};
     QString Caption = {};
+    bool OktmoChoice = true; // of ShowSvodStatus: false keeps the territory the entry takes
 };
 
 // The territory levels of the login at which a drill-down is offered.
@@ -46,15 +57,34 @@ struct TSvodDrillDown
     TSvodLevel Level = TSvodLevel::Any;
     QString NeedsColumn = {}; // enabled only on a row where this column is not empty
     bool SeparatorBefore = false;
+    QString TSvodFilters::*NeedsFilter = nullptr; // enabled only while the window has this filter
+    QString Menu = {}; // the sub-menu of the pop-up that holds it, levels joined by "/"; empty: the pop-up
 };
 
 // The drill-downs of the summary window by КБК, in the order of its pop-up.
 const std::vector<TSvodDrillDown>& SvodKbkDrillDowns();
+// Of the summary window by ОКТМО: the four kinds of amounts by КБК, by districts, by ОКВЭД, by settlements.
+const std::vector<TSvodDrillDown>& SvodOktmoDrillDowns();
+// Of the twin windows by taxpayer status and by category.
+const std::vector<TSvodDrillDown>& SvodStatusDrillDowns();
+const std::vector<TSvodDrillDown>& SvodCategoryDrillDowns();
+// Of the summary window by ОКВЭД: from the sections to one section's selections, from the classes to one
+// class's.
+const std::vector<TSvodDrillDown>& SvodOkvedDrillDowns();
+
+// Where a main menu's summary takes its window's caption from.
+enum class TSvodTitle
+{
+    Given,      // the target's
+    ActionText, // the action's caption
+    ActionHint  // the action's hint
+};
 
 // The main menu's summaries: an action and what it opens, every filter left to the entry's questions.
 struct TSvodMenuRow
 {
     QString Action = {};
     TSvodTarget Opens;
+    TSvodTitle Title = TSvodTitle::Given;
 };
 const std::vector<TSvodMenuRow>& SvodMenuRows();

@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <map>
 
 namespace {
 
@@ -66,6 +67,23 @@ TGridSetup svodSetup(const TSvodDeclaration& declaration, const QString& caption
 }
 
 } // namespace
+
+TSvodFilterSpec SvodOktmoFilterSpec(const QString& book)
+{
+    return {.Field = &TSvodFilters::OktmoCode,
+            .Combo = QStringLiteral("cbbOKTMO"),
+            .NameEdit = QStringLiteral("edtOKTMOName"),
+            .Label = QStringLiteral("Муниципальное образование:"),
+            .Book = book,
+            .KeyField = QStringLiteral("OKTMO_CODE"),
+            .CodeField = QStringLiteral("OKTMO_CODE"),
+            .Columns = {QStringLiteral("OKTMO_CODE"), QStringLiteral("OKATO_CODE"), QStringLiteral("NAME")},
+            .Titles = {QStringLiteral("ОКТМО"), QStringLiteral("ОКАТО"), QStringLiteral("Наименование")},
+            .ActiveOnly = true,
+            .TitleWord = QStringLiteral("ОКТМО"),
+            .CodeVariable = QStringLiteral("Код ОКТМО"),
+            .NameVariable = QStringLiteral("Муниципальное образование")};
+}
 
 TfrmSvod::TfrmSvod(TVetlanState& state, QWidget* parent, TSvodDeclaration declaration,
                    const TSvodFilters& filters, const QString& queryName, const QString& caption)
@@ -229,10 +247,11 @@ void TfrmSvod::FormatGrid()
 
 void TfrmSvod::readFilters()
 {
-    // A drop-down off since creation stays empty, so its filter stays off.
+    // A drop-down that is off keeps its filter: off since creation it is empty, fixed by the entry it
+    // keeps the territory the entry gave.
     for (std::size_t i = 0; i < m_combos.size(); ++i)
-        m_filters.*m_declaration.Filters[i].Field =
-            m_combos[i]->isEnabled() ? m_combos[i]->keyValue().toString() : QString();
+        if (m_combos[i]->isEnabled())
+            m_filters.*m_declaration.Filters[i].Field = m_combos[i]->keyValue().toString();
 }
 
 void TfrmSvod::actRefreshExecute()
@@ -367,7 +386,7 @@ void TfrmSvod::addDrillDowns()
 {
     QMenu* popup = gridPopupMenu();
     popup->addSeparator();
-    auto add = [this, popup](const QString& name, const QString& text, std::function<void()> run) {
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> run) {
         auto* a = new QAction(text, this);
         a->setObjectName(name);
         a->setProperty("category", QStringLiteral("SVOD"));
@@ -380,18 +399,33 @@ void TfrmSvod::addDrillDowns()
             }
         });
         addAction(a);
-        popup->addAction(a);
+        menu->addAction(a);
         return a;
     };
+    // A sub-menu is made where its first action stands, and found again by its path.
+    std::map<QString, QMenu*> subMenus;
+    const auto menuOf = [&](const QString& path) {
+        QMenu* menu = popup;
+        QString at;
+        for (const QString& title : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            at += QLatin1Char('/') + title;
+            QMenu*& sub = subMenus[at];
+            if (!sub)
+                sub = menu->addMenu(title);
+            menu = sub;
+        }
+        return menu;
+    };
     for (const TSvodDrillDown& row : m_declaration.DrillDowns) {
+        QMenu* menu = menuOf(row.Menu);
         if (row.SeparatorBefore)
-            popup->addSeparator();
+            menu->addSeparator();
         m_drillActions.push_back(
-            add(row.Action, row.Text, [this, &row] { ShowSvod(m_state, row.Opens, row.Args(*this)); }));
+            add(menu, row.Action, row.Text, [this, &row] { ShowSvod(m_state, row.Opens, row.Args(*this)); }));
     }
     if (m_declaration.Settlements) {
         popup->addSeparator()->setObjectName(QStringLiteral("miSeparatorSettlements"));
-        add(QStringLiteral("actShowSettlements"), QStringLiteral("Населённые пункты поселения"),
+        add(popup, QStringLiteral("actShowSettlements"), QStringLiteral("Населённые пункты поселения"),
             [this] { showSettlements(); });
     }
 }
@@ -417,7 +451,8 @@ void TfrmSvod::alGridUpdate()
         m_drillActions[i]->setVisible((row.ShownFor.isEmpty() || row.ShownFor == m_queryName) &&
                                       levelAllows(row.Level, m_state.login.MunicipalityLevel));
         m_drillActions[i]->setEnabled(m_queryName != row.Opens.Query &&
-                                      (row.NeedsColumn.isEmpty() || !rowText(row.NeedsColumn).isEmpty()));
+                                      (row.NeedsColumn.isEmpty() || !rowText(row.NeedsColumn).isEmpty()) &&
+                                      (!row.NeedsFilter || !(m_filters.*row.NeedsFilter).isEmpty()));
     }
     if (!m_declaration.Settlements)
         return;

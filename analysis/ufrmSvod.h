@@ -33,6 +33,9 @@ struct TSvodFilterSpec
     QString CodeVariable, NameVariable; // the report variables of the code and the name; empty: none
 };
 
+// The territory drop-down of the summary windows ("cbbOKTMO"), its active rows of the book given.
+TSvodFilterSpec SvodOktmoFilterSpec(const QString& book);
+
 // What a summary window states about itself; the base does the rest.
 struct TSvodDeclaration
 {

@@ -6,10 +6,14 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sched.h>
+#include <stdexcept>
 
 namespace bench {
 
@@ -42,6 +46,36 @@ inline void pinToOneCore()
     CPU_SET(cpu < 0 ? 0 : cpu, &set);
     if (sched_setaffinity(0, sizeof set, &set) != 0)
         std::printf("warning: could not pin to one core\n");
+}
+
+struct TScan
+{
+    double seconds = 0;
+    qint64 lines = 0;
+};
+
+// The yardstick of reading: the same bytes read in the reader's block size and split into lines with
+// memchr.
+inline TScan scanLines(const QStringList& files, qint64 blockSize = qint64(1) << 20)
+{
+    TScan result;
+    std::unique_ptr<char[]> buffer(new char[std::size_t(blockSize)]);
+    const TClock::time_point start = TClock::now();
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw std::runtime_error("cannot open " + path.toStdString());
+        for (qint64 n; (n = file.read(buffer.get(), blockSize)) > 0;) {
+            const char* p = buffer.get();
+            const char* const end = p + n;
+            while (const void* lf = std::memchr(p, '\n', std::size_t(end - p))) {
+                ++result.lines;
+                p = static_cast<const char*>(lf) + 1;
+            }
+        }
+    }
+    result.seconds = seconds(start);
+    return result;
 }
 
 } // namespace bench

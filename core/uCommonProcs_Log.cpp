@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -48,22 +49,46 @@ void SetLogFileName(const QString& path)
     failureTold() = false;
 }
 
-void WriteLog(const QString& text)
+namespace {
+
+// The stamp of the current second, made once a second: a batch of a load may add many entries in one.
+QByteArray stampNow()
+{
+    thread_local qint64 second = -1;
+    thread_local QByteArray stamp;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        second = now;
+        stamp = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")).toLatin1();
+    }
+    return stamp;
+}
+
+// The entry of a Windows-1251 text: one stamp whatever the locale, and CR LF inside an entry as between
+// entries.
+void appendEntry(QByteArray& entries, QByteArrayView text)
+{
+    entries += stampNow();
+    entries += ": ";
+    if (!text.contains('\n')) {
+        entries += text;
+    } else {
+        QByteArray body = text.toByteArray();
+        body.replace("\r\n", "\n").replace("\n", "\r\n");
+        entries += body;
+    }
+    entries += "\r\n\r\n";
+}
+
+void appendToLog(const QByteArray& entries)
 {
     const QString path = LogFileName();
-    // One stamp whatever the locale, and CR LF inside an entry as between entries.
-    QString body = text;
-    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QString entry = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
-                          QStringLiteral(": ") + body + QStringLiteral("\r\n\r\n");
     QString failure;
     {
         std::lock_guard lock(logMutex());
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(text::toCp1251(entry)) < 0 ||
-            !file.flush())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(entries) < 0 || !file.flush())
             failure = file.errorString();
     }
     // The log never stops its caller: the entry is lost and the user told.
@@ -73,4 +98,42 @@ void WriteLog(const QString& text)
                            "Убедитесь, что у Вас имеются все необходимые права для выполнения операций "
                            "записи на диск.\r\nТекущая директория: ") +
             AppPath() + QStringLiteral("\r\n\r\n") + failure);
+}
+
+} // namespace
+
+void WriteLog(const QString& text)
+{
+    QByteArray entry;
+    appendEntry(entry, text::toCp1251(text));
+    appendToLog(entry);
+}
+
+TLogBatch::~TLogBatch()
+{
+    flush();
+}
+
+void TLogBatch::add(const QString& text)
+{
+    addCp1251(text::toCp1251(text));
+}
+
+void TLogBatch::addCp1251(QByteArrayView text)
+{
+    constexpr qsizetype kBatchBytes = qsizetype(1) << 16;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_entries.isEmpty())
+        m_first = now;
+    appendEntry(m_entries, text);
+    if (m_entries.size() >= kBatchBytes || now - m_first >= std::chrono::seconds(1))
+        flush();
+}
+
+void TLogBatch::flush()
+{
+    if (m_entries.isEmpty())
+        return;
+    const QByteArray entries = std::exchange(m_entries, QByteArray());
+    appendToLog(entries);
 }

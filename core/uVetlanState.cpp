@@ -83,8 +83,9 @@ TVetlanState::TVetlanState()
         };
     svodQuestions = {[this] { return SelectResource(ctx, QStringLiteral("Информационный ресурс")); },
                      [this] { return SelectKBK(books, QString(), true); },
+                     [this] { return SelectOKTMO(books, kDistrictFilter, false); },
                      [this] {
-                         return SelectOKTMO(books, kDistrictFilter, false);
+                         return SelectOKVED(ctx, false);
                      },
                      [this](const QString& parameter) { return AskAdditionalParameter(*this, parameter); }};
 }

@@ -50,6 +50,7 @@ struct TSvodQuestions
     std::function<QString()> resource; // a resource ID
     std::function<QString()> kbk;      // a КБК ID
     std::function<QString()> district; // the ОКТМО code of a municipal or city district
+    std::function<QString()> okved;    // an ОКВЭД code
     // A parameter of an additional summary by its name (RESOURCE_ID, KBK_CODE...).
     std::function<QString(const QString& parameter)> additional;
 };

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 
 class TDbContext;
 
@@ -31,11 +32,17 @@ public:
     void add(TBook book, QByteArrayView code, const QString& id);
 
     const QHash<QByteArray, QString>& map(TBook book) const { return m_maps[static_cast<int>(book)]; }
+    // The code of an ID as the book lists it, for the messages that name a record's codes; none when the
+    // book has no such ID.
+    std::optional<QString> codeOf(TBook book, const QString& id) const;
     // The key a book's code is kept under.
     static QByteArray keyOf(TBook book, QByteArrayView code);
 
 private:
+    void addKey(TBook book, QByteArrayView code, const QString& id);
+
     std::array<QHash<QByteArray, QString>, 5> m_maps;
+    std::array<QHash<QString, QString>, 5> m_codes; // ID = code as listed
 };
 
 // Reads the five books a load and the format check resolve codes with, logging each. Throws when a book

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -60,6 +61,39 @@ void startWriting(fb::Transaction& transaction)
     transaction.start();
 }
 
+// Adds the seconds of its scope to a stage's time.
+class TStageTimer
+{
+public:
+    explicit TStageTimer(double& seconds) : m_seconds(seconds), m_start(std::chrono::steady_clock::now()) {}
+    ~TStageTimer()
+    {
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    TStageTimer(const TStageTimer&) = delete;
+    TStageTimer& operator=(const TStageTimer&) = delete;
+
+private:
+    double& m_seconds;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// The fixed parts of a skipped record's log entry and of its file's list.
+struct TSkippedTexts
+{
+    QByteArray logEntry = text::toCp1251(u"Пропущена запись: ИДДОК= ");
+    QByteArray listHead = text::toCp1251(u"Пропущены записи: \r\n");
+    QByteArray listEntry = text::toCp1251(u"ИДДОК=");
+    QByteArray oktmo = text::toCp1251(u"; ОКТМО=");
+    QByteArray kbk = text::toCp1251(u"; КБК=");
+};
+
+const TSkippedTexts& skippedTexts()
+{
+    static const TSkippedTexts texts;
+    return texts;
+}
+
 QString withoutTrailingSeparator(QString folder)
 {
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
@@ -88,7 +122,7 @@ struct TLoadPipeline::TFileState
     TVetlanFile header;
     std::int64_t documentsRead = 0;
     std::int64_t bytesBefore = 0;
-    QString skippedText;
+    QByteArray skippedText; // Windows-1251
     std::unique_ptr<TContentAggregate> aggregate;
 };
 
@@ -125,6 +159,7 @@ bool TLoadPipeline::checkPoint()
     m_host.idle();
     if (!m_held.load())
         return !m_terminate.load();
+    m_recordLog.flush(); // the log is whole while the load waits
     QMutexLocker lock(&m_holdMutex);
     while (m_held.load() && !m_terminate.load())
         m_released.wait(&m_holdMutex);
@@ -202,8 +237,7 @@ TLoadOutcome TLoadPipeline::execute()
     updateStatistics(QStringLiteral("UpdateOkatoIndexStatistics"));
     stage(QStringLiteral("Загрузка справочников..."));
     m_operation = QStringLiteral("Загрузка справочников");
-    TBookMaps maps;
-    LoadBookMaps(m_ctx, maps);
+    LoadBookMaps(m_ctx, m_books);
 
     WriteLog(QStringLiteral("Создание ресурса в БД..."));
     m_operation = QStringLiteral("Создание информационного ресурса");
@@ -211,16 +245,19 @@ TLoadOutcome TLoadPipeline::execute()
 
     TOkatoCache okatoCache;
     TPaymentRecordBuilder builder(
-        maps, m_order.Options, m_recoding,
+        m_books, m_order.Options, m_recoding,
         [this, &okatoCache](const QString& code) {
             return GetBudgetRecipientByOkato(m_ctx, okatoCache, code);
         },
-        [](const QString& text) { WriteLog(text); });
+        [this](const QString& text) { m_recordLog.add(text); });
 
     m_contents = std::make_unique<TContentAggregate>(builder);
     stage(QStringLiteral("Загрузка данных..."));
     m_operation = QStringLiteral("Загрузка данных");
-    loadFiles(builder);
+    {
+        const TStageTimer timer(m_times.Read);
+        loadFiles(builder);
+    }
     stage(QStringLiteral("Сохранение данных в базу..."));
     m_operation = QStringLiteral("Сохранение данных в базу");
 
@@ -233,7 +270,13 @@ TLoadOutcome TLoadPipeline::execute()
     // A month of skipped files is no month: it must not stand as a loaded, empty resource.
     if (m_filesLinked == 0)
         throw EVetlan(QStringLiteral("Ни один файл не был загружен: информационный ресурс не создан."));
-    if (!saveContents() || !finish()) {
+    updateStatistics(QStringLiteral("UpdateContentsTmpIndexStatistics"));
+    bool saved = false;
+    {
+        const TStageTimer timer(m_times.SaveRows);
+        saved = saveContents();
+    }
+    if (!saved || !finish()) {
         m_contents.reset();
         removeResource();
         return TLoadOutcome::Terminated;
@@ -320,12 +363,13 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
     file.path = QDir(m_order.Folder).filePath(name);
     file.bytesBefore = m_progress.BytesRead.load();
     try {
-        m_progress.FileLineCount = TTaxFileReader::countLines(file.path);
+        const TTaxFileReader::TScan scan = TTaxFileReader::scanFile(file.path);
+        m_progress.FileLineCount = scan.Lines;
         m_progress.FileLinesRead = 0;
         WriteLog(QStringLiteral("Загрузка файла \"") + name + QStringLiteral("\"..."));
         m_progress.setStageText(QStringLiteral("Файл \"") + name + QStringLiteral("\"..."));
 
-        file.crcText = CRC32Text(FileCRC32(file.path));
+        file.crcText = CRC32Text(scan.Crc);
         TTaxFileReader reader(file.path);
         file.header = reader.readHeader();
         m_progress.DeclaredDocuments = file.header.DocumentCount;
@@ -378,6 +422,7 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         m_progress.AggregateKeys = m_contents->size();
         return true;
     } catch (const std::exception& e) {
+        m_recordLog.flush();
         const QString message = ErrorMessage(e);
         WriteLog(message);
         m_progress.AggregateKeys = m_contents->size();
@@ -397,38 +442,67 @@ void TLoadPipeline::readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader
 {
     builder.readDocuments(
         reader, [&](const TTaxDocument& document, const std::vector<TPaymentRecord>& records) {
-            ++m_progress.DocumentsRead;
+            // The load alone writes the counters and the window only shows them: plain stores, not the
+            // locked instructions of ++ and =, four of them for every document.
+            constexpr auto relaxed = std::memory_order_relaxed;
+            m_progress.DocumentsRead.store(m_progress.DocumentsRead.load(relaxed) + 1, relaxed);
             for (const TPaymentRecord& record : records) {
                 if (record.hasKbk() && record.hasOktmo()) {
                     file.aggregate->add(record);
                     continue;
                 }
-                ++m_progress.RecordsSkipped;
-                const QString oktmo =
-                    record.hasOktmo()
-                        ? GetFieldById(m_ctx, QStringLiteral("BUDGET_RECIPIENT_TBL"),
-                                       QStringLiteral("OKTMO_CODE"), builder.idText(record.Key.Oktmo))
-                              .toString()
-                        : QString();
-                const QString kbk = record.hasKbk()
-                                        ? GetFieldById(m_ctx, QStringLiteral("KBK_TBL"),
-                                                       QStringLiteral("CODE"), builder.idText(record.Key.Kbk))
-                                              .toString()
-                                        : QString();
-                const QString id = text::fromCp1251(document.Id);
-                WriteLog(QStringLiteral("Пропущена запись: ИДДОК= ") + id + QStringLiteral("; ОКТМО=") +
-                         oktmo + QStringLiteral("; КБК=") + kbk);
-                if (file.skippedText.isEmpty())
-                    file.skippedText = QStringLiteral("Пропущены записи: ") + kCrLf;
-                file.skippedText += QStringLiteral("ИДДОК=") + id + QStringLiteral("; ОКТМО=") + oktmo +
-                                    QStringLiteral("; КБК=") + kbk + QLatin1Char(';') + kCrLf;
+                m_progress.RecordsSkipped.store(m_progress.RecordsSkipped.load(relaxed) + 1, relaxed);
+                skipRecord(builder, document, record, file);
             }
             ++file.documentsRead;
-            m_progress.AggregateKeys = m_contents->size() + file.aggregate->size();
-            m_progress.FileLinesRead = reader.lineNumber();
-            m_progress.BytesRead = file.bytesBefore + reader.position();
+            m_progress.AggregateKeys.store(m_contents->size() + file.aggregate->size(), relaxed);
+            m_progress.FileLinesRead.store(reader.lineNumber(), relaxed);
+            m_progress.BytesRead.store(file.bytesBefore + reader.position(), relaxed);
             return checkPoint();
         });
+    m_recordLog.flush();
+}
+
+void TLoadPipeline::skipRecord(const TPaymentRecordBuilder& builder, const TTaxDocument& document,
+                               const TPaymentRecord& record, TFileState& file)
+{
+    // Built in Windows-1251, as the log and the database take them: a month with many unknown codes
+    // spends little on them.
+    const QByteArray oktmo = skippedCode(builder, TBook::Oktmo, record.Key.Oktmo);
+    const QByteArray kbk = skippedCode(builder, TBook::Kbk, record.Key.Kbk);
+    QByteArray& codes = m_skippedLine;
+    codes.clear();
+    codes += document.Id;
+    codes += skippedTexts().oktmo;
+    codes += oktmo;
+    codes += skippedTexts().kbk;
+    codes += kbk;
+    m_recordLog.addCp1251(skippedTexts().logEntry + codes);
+    file.skippedText += file.skippedText.isEmpty() ? skippedTexts().listHead : QByteArray();
+    file.skippedText += skippedTexts().listEntry;
+    file.skippedText += codes;
+    file.skippedText += ";\r\n";
+}
+
+QByteArray TLoadPipeline::skippedCode(const TPaymentRecordBuilder& builder, TBook book, std::int32_t index)
+{
+    if (index < 0)
+        return QByteArray();
+    const auto known = m_skippedCodes.constFind(index);
+    if (known != m_skippedCodes.constEnd())
+        return *known;
+    const QString& id = builder.idText(index);
+    std::optional<QString> code = m_books.codeOf(book, id);
+    if (!code) {
+        code = book == TBook::Oktmo
+                   ? GetFieldById(m_ctx, QStringLiteral("BUDGET_RECIPIENT_TBL"), QStringLiteral("OKTMO_CODE"),
+                                  id)
+                         .toString()
+                   : GetFieldById(m_ctx, QStringLiteral("KBK_TBL"), QStringLiteral("CODE"), id).toString();
+    }
+    const QByteArray bytes = text::toCp1251(*code);
+    m_skippedCodes.insert(index, bytes);
+    return bytes;
 }
 
 void TLoadPipeline::saveFile(TFileState& file)
@@ -442,7 +516,7 @@ void TLoadPipeline::saveFile(TFileState& file)
                    {fb::Value(m_resourceId), file.name,
                     withoutTrailingSeparator(QDir::toNativeSeparators(m_order.Folder)), file.crcText,
                     file.header.IdFile, file.header.SenderName, file.header.DocumentCount, file.documentsRead,
-                    file.skippedText.isEmpty() ? fb::Value() : fb::Value(file.skippedText),
+                    file.skippedText.isEmpty() ? fb::Value() : fb::Value(text::fromCp1251(file.skippedText)),
                     file.registeredId});
     if (update.statement().affectedRows() != 1)
         throw EVetlan(QStringLiteral("Файл \"") + file.name + QStringLiteral("\" не зарегистрирован."));
@@ -456,7 +530,6 @@ void TLoadPipeline::saveFile(TFileState& file)
 
 bool TLoadPipeline::saveContents()
 {
-    updateStatistics(QStringLiteral("UpdateContentsTmpIndexStatistics"));
     const std::vector<TContent> rows = m_contents->contents();
     m_contents.reset();
     m_progress.DeclaredDocuments = std::int64_t(rows.size());
@@ -501,14 +574,21 @@ bool TLoadPipeline::finish()
 {
     stage(QStringLiteral("Завершение загрузки данных..."));
     m_operation = QStringLiteral("Завершение загрузки данных");
-    ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentSumList"), {m_resourceId}, true);
+    {
+        const TStageTimer timer(m_times.Finish);
+        ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentSumList"), {m_resourceId}, true);
+    }
     if (!checkPoint())
         return false;
-    ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentTmpSumList"), {m_resourceId}, true);
+    {
+        const TStageTimer timer(m_times.Finish);
+        ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateContentTmpSumList"), {m_resourceId}, true);
+    }
     if (!checkPoint())
         return false;
     // The books' own update scripts: one that fails is logged there, and the load's data stand.
     for (const QString& script : {QStringLiteral("UPDATE_KBK.sql"), QStringLiteral("UPDATE_OKVED.sql")}) {
+        const TStageTimer timer(m_times.UpdateScripts);
         const QString path = ResolvePathNoCase(m_ctx.queryDir() + script);
         if (QFileInfo::exists(path))
             (void)RunScriptFile(m_ctx, path, false);
@@ -524,6 +604,7 @@ bool TLoadPipeline::finish()
 
     // The move, the clean-up of this load's work rows and the loaded flag: all or nothing.
     m_operation = QStringLiteral("Перенос данных");
+    const TStageTimer timer(m_times.Move);
     std::unique_ptr<fb::Transaction> own;
     fb::Transaction& transaction = writeTransaction(own);
     TNamedQuery query(m_ctx, transaction);
@@ -549,6 +630,7 @@ void TLoadPipeline::updateStatistics(const QString& query)
     if (m_ctx.fibdbVetlan.userName().toUpper() != QStringLiteral("SYSDBA"))
         return;
     // Only the plans gain from it: a failure is logged and the load goes on.
+    const TStageTimer timer(m_times.Statistics);
     try {
         ExecNamedQueryOnce(m_ctx, query, {});
     } catch (const std::exception& e) {

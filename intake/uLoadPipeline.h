@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/uCommonProcs_Log.h"
+#include "intake/uBookMaps.h"
 #include "intake/uPaymentRecordBuilder.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QWaitCondition>
@@ -16,6 +19,7 @@ class TContentAggregate;
 class TDbContext;
 class IOktmoRecoding;
 class TTaxFileReader;
+struct TTaxDocument;
 namespace fb {
 class Transaction;
 }
@@ -47,6 +51,17 @@ struct TLoadProgress
 private:
     mutable QMutex m_mutex;
     QString m_stageText;
+};
+
+// Where a load's time went, in seconds: the load benchmark prints it beside its yardsticks.
+struct TLoadTimes
+{
+    double Read = 0;          // the files: their lines, CRC, documents and links
+    double SaveRows = 0;      // the work rows
+    double Finish = 0;        // the totals steps
+    double UpdateScripts = 0; // the books' update scripts
+    double Move = 0;          // the work rows into the contents, and the loaded flag
+    double Statistics = 0;    // the index statistics
 };
 
 enum class TLoadOutcome
@@ -117,6 +132,8 @@ public:
     bool terminationRequested() const { return m_terminate.load(); }
 
     const TLoadProgress& progress() const { return m_progress; }
+    // Meaningful once run() has returned.
+    const TLoadTimes& times() const { return m_times; }
     const QString& resourceId() const { return m_resourceId; }
 
 private:
@@ -132,6 +149,12 @@ private:
     // False when the load is to stop.
     bool loadFile(TPaymentRecordBuilder& builder, const QString& name);
     void readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader& reader, TFileState& file);
+    // Logs a record without a КБК or an ОКТМО and lists it in its file's skipped-records text.
+    void skipRecord(const TPaymentRecordBuilder& builder, const TTaxDocument& document,
+                    const TPaymentRecord& record, TFileState& file);
+    // A code a skipped record's texts name, in Windows-1251: from the books the load holds, from the
+    // database only for an ID they lack, once per ID.
+    QByteArray skippedCode(const TPaymentRecordBuilder& builder, TBook book, std::int32_t index);
     // Links the file to the resource and adds its rows to the load's.
     void saveFile(TFileState& file);
     // Writes the load's rows into the work table, once per key. False when termination was asked.
@@ -150,6 +173,12 @@ private:
     TLoadOrder m_order;
     IOktmoRecoding& m_recoding;
     TLoadProgress m_progress;
+    TLoadTimes m_times;
+    TBookMaps m_books;
+    QHash<std::int32_t, QByteArray> m_skippedCodes; // the builder's index of an ID = its code
+    QByteArray m_skippedLine;
+    // The entries of the records read (skipped, bad amounts), flushed before any other entry of the load.
+    TLogBatch m_recordLog;
     QString m_resourceId;
     bool m_stop = false;
     bool m_ran = false;

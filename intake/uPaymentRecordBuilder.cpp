@@ -134,6 +134,12 @@ void TPaymentRecordBuilder::setOkato(QByteArrayView value)
 
 void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
 {
+    // Only a code found as it stands is remembered: a recoded or replaced one is counted every time.
+    std::int32_t found;
+    if (m_oktmoMemo.find(value, found)) {
+        m_oktmo = found;
+        return;
+    }
     char buffer[TCodeIndex::kPaddedBytes] = {};
     QByteArrayView code(buffer, OktmoKey(value, buffer));
     const QByteArray recoded = m_recoding.newCode(code);
@@ -142,6 +148,8 @@ void TPaymentRecordBuilder::setOktmo(QByteArrayView value)
         code = QByteArrayView(buffer, OktmoKey(recoded, buffer));
     }
     std::int32_t index = m_oktmoIndex.findPadded(code);
+    if (index >= 0 && recoded.isEmpty())
+        m_oktmoMemo.remember(value, index);
     if (index < 0) {
         m_recoding.count(code);
         const QByteArray replacement = m_recoding.defaultReplacement();
@@ -208,11 +216,11 @@ void TPaymentRecordBuilder::logBadMoney()
     ++record.PayCount;
 }
 
-[[gnu::always_inline]] inline void TPaymentRecordBuilder::addLine(const TTaxLine& line)
+[[gnu::always_inline]] inline void TPaymentRecordBuilder::addLine(const TTaxLine& line, bool digitKey)
 {
-    if (line.Key.size() != 5)
+    if (!digitKey && line.Key.size() != 5)
         return;
-    const int codeClass = TaxCodeClassOf(line.Key.data());
+    const int codeClass = digitKey ? TaxCodeClassOfDigits(line.Key.data()) : TaxCodeClassOf(line.Key.data());
     // Money lines are most of a file: they are tested first.
     if (codeClass >= 0) {
         addMoney(codeClass, line.Value);
@@ -250,8 +258,7 @@ void TPaymentRecordBuilder::readDocuments(TTaxFileReader& reader, const Document
     TTaxDocument document;
     while (reader.nextDocument(document)) {
         beginDocument(document);
-        while (reader.nextAttribute())
-            addLine(reader.line());
+        reader.readAttributes([this](const TTaxLine& line, bool digitKey) { addLine(line, digitKey); });
         if (!handler(document, m_records))
             return;
     }

@@ -70,8 +70,9 @@ public:
     using DocumentHandler =
         std::function<bool(const TTaxDocument& document, const std::vector<TPaymentRecord>& records)>;
 
-    // The maps are copied; the recoding is used and counted for as long as the builder lives. Bad money
-    // values and a file cut short are written to the log.
+    // The maps are copied; the recoding is used and counted for as long as the builder lives, its table
+    // unchanged meanwhile (a code found as it stands is remembered). Bad money values and a file cut short
+    // are written to the log.
     TPaymentRecordBuilder(const TBookMaps& maps, const TPaymentRecordOptions& options,
                           IOktmoRecoding& recoding, TOkatoResolver okato, TLogSink log);
     ~TPaymentRecordBuilder();
@@ -89,8 +90,9 @@ public:
 
 private:
     void beginDocument(const TTaxDocument& document);
-    // A line of the reader: its bytes are followed by the reader's padding.
-    void addLine(const TTaxLine& line);
+    // A line of the reader: its bytes are followed by the reader's padding. digitKey: its key is known to
+    // be five digits.
+    void addLine(const TTaxLine& line, bool digitKey);
 
     std::int32_t intern(const QString& id);
     TCodeIndex internBook(const TBookMaps& maps, int book);
@@ -111,7 +113,7 @@ private:
     std::vector<QString> m_ids;
     QHash<QString, std::int32_t> m_idIndex;
     TCodeIndex m_okvedIndex, m_kbkIndex, m_oktmoIndex, m_categoryIndex, m_statusIndex;
-    TValueMemo m_okvedMemo, m_kbkMemo;
+    TValueMemo m_okvedMemo, m_kbkMemo, m_oktmoMemo;
     QHash<QByteArray, std::int32_t> m_okatoAnswers;
     std::int32_t m_okvedZero = -1, m_categoryZero = -1, m_statusZero = -1, m_ownOktmo = -1;
 

@@ -18,27 +18,24 @@
 #include <emmintrin.h>
 #endif
 
-// A bit per "\n" among the 32 bytes at p, the first byte lowest: the portable rule.
-inline std::uint32_t Newlines32Portable(const char* p)
+// The vector unit that splits lines: the widest the processor has, unless a test chose another.
+enum class TVectorUnit
 {
-    std::uint32_t mask = 0;
-    for (int i = 0; i < 32; ++i)
-        mask |= std::uint32_t(p[i] == '\n') << i;
-    return mask;
-}
+    Portable,
+    Sse2,
+    Avx2
+};
+bool VectorUnitSupported(TVectorUnit unit);
+TVectorUnit UsedVectorUnit();
+// For the readers made from now on; a unit the processor lacks gives the widest it has.
+void UseVectorUnit(TVectorUnit unit);
 
-inline std::uint32_t Newlines32(const char* p)
-{
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    return std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
-           (std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16);
-#else
-    return Newlines32Portable(p);
-#endif
-}
+// A bit per "\n" of each 64 bytes from p, the first byte lowest, into masks[0] to masks[words - 1]: the
+// reader marks a whole block's line ends at once, so that finding a line's end is a bit search.
+using TNewlineMasks = void (*)(const char* p, qsizetype words, std::uint64_t* masks);
+TNewlineMasks NewlineMasksOf(TVectorUnit unit);
+// The bits set in masks[0] to masks[words - 1].
+qint64 CountMaskBits(const std::uint64_t* masks, qsizetype words);
 
 // Which of the 16 bytes at p are digits and which are a point ("." or ","), a bit each, the first byte
 // lowest.
@@ -165,6 +162,15 @@ inline const TClasses kClasses;
 
 } // namespace tax_code
 
+// The class of a key of five digits.
+[[gnu::always_inline]] inline int TaxCodeClassOfDigits(const char* key)
+{
+    std::uint32_t first4;
+    std::memcpy(&first4, key, sizeof first4);
+    return key[4] != '0' ? int(tax_code::Other)
+                         : tax_code::kClasses.byTens[tax_detail::parseFourDigits(first4)];
+}
+
 // The class of a five-byte key, read a word at a time.
 inline int TaxCodeClassOf(const char* key)
 {
@@ -230,12 +236,12 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
 
 // The line loop runs once per line of a region's month: it stays inline in the callers' loops.
 
-[[gnu::always_inline]] inline void TTaxFileReader::setLine(const char* begin, const char* end)
+[[gnu::always_inline]] inline bool TTaxFileReader::splitLine(const char* begin, const char* end,
+                                                             TTaxLine& line)
 {
     if (end > begin && end[-1] == '\r')
         --end;
-    m_line.Text = QByteArrayView(begin, end - begin);
-    ++m_lineNumber;
+    line.Text = QByteArrayView(begin, end - begin);
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     const qsizetype size = end - begin;
@@ -252,10 +258,10 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
     // An empty line at the buffer's start has no byte before its end: its own end is tested instead.
     if (digitKey & (((word >> 40) & 0xFF) == ':') & !IsBlankByte(begin[6]) &
         !IsBlankByte(end[size > 0 ? -1 : 0])) {
-        m_line.HasColon = true;
-        m_line.Key = QByteArrayView(begin, 5);
-        m_line.Value = QByteArrayView(begin + 6, size - 6);
-        return;
+        line.HasColon = true;
+        line.Key = QByteArrayView(begin, 5);
+        line.Value = QByteArrayView(begin + 6, size - 6);
+        return true;
     }
     // Keys are short: the colon is mostly within the first eight bytes. The lowest marked byte of the
     // zero-byte test is always a true colon.
@@ -273,34 +279,45 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
     }
     // Mostly no blank is next to the colon or at the line's ends: then there is nothing to trim. An
     // empty key tests the colon, an empty value the line end after it, and an empty line its end.
-    m_line.HasColon = colon < end;
-    if (m_line.HasColon) {
+    line.HasColon = colon < end;
+    if (line.HasColon) {
         if (!(IsBlankByte(*begin) | IsBlankByte(colon[colon > begin ? -1 : 0]) | IsBlankByte(colon[1]) |
               IsBlankByte(end[-1]))) {
-            m_line.Key = QByteArrayView(begin, colon - begin);
-            m_line.Value = QByteArrayView(colon + 1, end - colon - 1);
+            line.Key = QByteArrayView(begin, colon - begin);
+            line.Value = QByteArrayView(colon + 1, end - colon - 1);
         } else {
-            m_line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
-            m_line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
+            line.Key = TrimBlanks(QByteArrayView(begin, colon - begin));
+            line.Value = TrimBlanks(QByteArrayView(colon + 1, end - colon - 1));
         }
     } else {
-        m_line.Key = QByteArrayView();
-        m_line.Value =
-            IsBlankByte(*begin) | IsBlankByte(end[size > 0 ? -1 : 0]) ? TrimBlanks(m_line.Text) : m_line.Text;
+        line.Key = QByteArrayView();
+        line.Value =
+            IsBlankByte(*begin) | IsBlankByte(end[size > 0 ? -1 : 0]) ? TrimBlanks(line.Text) : line.Text;
     }
+    return false;
 }
 
-// Most lines are shorter than 32 bytes: their end is found without a loop. The padding past m_filled is
-// zeros, so no line end is found beyond the bytes read.
+[[gnu::always_inline]] inline void TTaxFileReader::setLine(const char* begin, const char* end)
+{
+    splitLine(begin, end, m_line);
+    ++m_lineNumber;
+}
+
+// The line ends of the buffer are marked once per block: a line's end is the first mark from its start.
 [[gnu::always_inline]] inline bool TTaxFileReader::readLine()
 {
-    const char* const data = m_buffer.get();
-    const std::uint32_t mask = Newlines32(data + m_begin);
-    if (mask == 0)
-        return readLongLine();
-    const char* const end = data + m_begin + std::countr_zero(mask);
-    setLine(data + m_begin, end);
-    m_begin = end - data + 1;
+    const qsizetype begin = m_begin;
+    qsizetype word = begin >> 6;
+    std::uint64_t bits = m_masks[std::size_t(word)] & (~std::uint64_t(0) << (begin & 63));
+    while (bits == 0) {
+        if (++word >= m_maskWords)
+            return readAcross();
+        bits = m_masks[std::size_t(word)];
+    }
+    const qsizetype end = (word << 6) + std::countr_zero(bits);
+    char* const data = m_buffer.get();
+    setLine(data + begin, data + end);
+    m_begin = end + 1;
     return true;
 }
 
@@ -318,4 +335,53 @@ inline QByteArrayView ZeroKbkDetailPadded(QByteArrayView value, char (&buffer)[T
         return false;
     }
     return true;
+}
+
+// The attribute loop keeps its place in locals, the line ends of the current word of marks among them:
+// the next line's end is a bit search away, not a store and a load through the reader.
+template <typename F> [[gnu::always_inline]] inline void TTaxFileReader::readAttributes(F&& handle)
+{
+    if (!m_inDocument)
+        return;
+    TTaxLine line;
+    const char* data = m_buffer.get();
+    const std::uint64_t* masks = m_masks.get();
+    qsizetype begin = m_begin;
+    qsizetype word = begin >> 6;
+    std::uint64_t bits = masks[std::size_t(word)] & (~std::uint64_t(0) << (begin & 63));
+    qint64 lines = 0;
+    for (;;) {
+        while (bits == 0 && ++word < m_maskWords)
+            bits = masks[std::size_t(word)];
+        bool digitKey = false;
+        if (bits != 0) {
+            const qsizetype end = (word << 6) + std::countr_zero(bits);
+            bits &= bits - 1;
+            digitKey = splitLine(data + begin, data + end, line);
+            begin = end + 1;
+            ++lines;
+        } else {
+            m_begin = begin;
+            m_lineNumber += lines;
+            lines = 0;
+            if (!readAcross()) {
+                m_inDocument = false;
+                m_end = TTaxFileEnd::DocumentCutShort;
+                return;
+            }
+            line = m_line;
+            data = m_buffer.get();
+            masks = m_masks.get();
+            begin = m_begin;
+            word = begin >> 6;
+            bits = masks[std::size_t(word)] & (~std::uint64_t(0) << (begin & 63));
+        }
+        if (line.isTerminator())
+            break;
+        handle(line, digitKey);
+    }
+    m_inDocument = false;
+    m_begin = begin;
+    m_lineNumber += lines;
+    m_line = line;
 }

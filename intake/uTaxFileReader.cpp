@@ -1,5 +1,6 @@
 #include "intake/uTaxFileReader.h"
 
+#include "core/uCommonProcs_Crc.h"
 #include "intake/ETaxFileError.h"
 #include "intake/uTaxFastPaths.h"
 #include "platform/text/Cp1251.h"
@@ -63,6 +64,11 @@ void copyInto(QByteArray& target, QByteArrayView source)
         std::memcpy(target.data(), source.data(), std::size_t(source.size()));
 }
 
+qsizetype maskWordsOf(qsizetype bytes)
+{
+    return (bytes + 63) / 64;
+}
+
 bool parseInt32(QByteArrayView text, std::int32_t& result)
 {
     qsizetype i = 0;
@@ -98,9 +104,12 @@ TTaxFileReader::TTaxFileReader(const QString& path, qsizetype blockSize)
 
 TTaxFileReader::TTaxFileReader(std::unique_ptr<QIODevice> device, const QString& fileName,
                                qsizetype blockSize)
-    : m_device(std::move(device)), m_fileName(fileName), m_capacity(qMax<qsizetype>(blockSize, 16))
+    : m_device(std::move(device)), m_fileName(fileName), m_capacity(qMax<qsizetype>(blockSize, 16)),
+      m_newlineMasks(NewlineMasksOf(UsedVectorUnit()))
 {
+    static_assert(kPadding >= 64, "the masks read a block's last word whole");
     m_buffer.reset(new char[std::size_t(m_capacity + kPadding)]());
+    m_masks.reset(new std::uint64_t[std::size_t(maskWordsOf(m_capacity) + 1)]());
 }
 
 TTaxFileReader::~TTaxFileReader() = default;
@@ -124,6 +133,7 @@ void TTaxFileReader::refill()
         std::memcpy(grown.get(), m_buffer.get(), std::size_t(m_filled));
         m_buffer = std::move(grown);
         m_capacity = capacity;
+        m_masks.reset(new std::uint64_t[std::size_t(maskWordsOf(m_capacity) + 1)]);
     }
     const qint64 n = m_device->read(m_buffer.get() + m_filled, m_capacity - m_filled);
     if (n < 0)
@@ -132,38 +142,34 @@ void TTaxFileReader::refill()
         m_eof = true;
     m_filled += n;
     std::memset(m_buffer.get() + m_filled, 0, kPadding);
+    m_maskWords = maskWordsOf(m_filled);
+    m_newlineMasks(m_buffer.get(), m_maskWords, m_masks.get());
+    m_masks[std::size_t(m_maskWords)] = 0;
 }
 
-bool TTaxFileReader::readLongLine()
+bool TTaxFileReader::readAcross()
 {
-    // The first 32 bytes from m_begin (or all up to m_filled) hold no line end. The next 32 are read
-    // without a call, as the ИДДОК lines are that long; the padding past m_filled holds no line end.
-    if (const std::uint32_t mask = Newlines32(m_buffer.get() + m_begin + 32)) {
-        const char* const begin = m_buffer.get() + m_begin;
-        const char* const end = begin + 32 + std::countr_zero(mask);
-        setLine(begin, end);
-        m_begin = end - m_buffer.get() + 1;
-        return true;
-    }
-    qsizetype scanned = qMin<qsizetype>(64, m_filled - m_begin);
     for (;;) {
         char* const data = m_buffer.get();
-        const qsizetype from = m_begin + scanned;
-        if (const void* lf = std::memchr(data + from, '\n', std::size_t(m_filled - from))) {
-            const char* end = static_cast<const char*>(lf);
-            setLine(data + m_begin, end);
-            m_begin = end - data + 1;
-            return true;
-        }
-        scanned = m_filled - m_begin;
         if (m_eof) {
-            if (scanned == 0)
+            if (m_begin == m_filled)
                 return false;
             setLine(data + m_begin, data + m_filled);
             m_begin = m_filled;
             return true;
         }
+        // The bytes up to m_filled hold no line end: after the refill they start the buffer.
+        const qsizetype searched = m_filled - m_begin;
         refill();
+        qsizetype word = searched >> 6;
+        for (; word < m_maskWords; ++word) {
+            if (const std::uint64_t bits = m_masks[std::size_t(word)]) {
+                const qsizetype end = (word << 6) + std::countr_zero(bits);
+                setLine(m_buffer.get() + m_begin, m_buffer.get() + end);
+                m_begin = end + 1;
+                return true;
+            }
+        }
     }
 }
 
@@ -176,7 +182,9 @@ bool TTaxFileReader::keyIs(QByteArrayView key, QByteArrayView upperKey)
     return text::upperCp1251(key.toByteArray()) == upperKey;
 }
 
-bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t& spelling)
+// The word compare is inline in nextDocument; an unseen spelling goes through the slow path once.
+[[gnu::always_inline]] inline bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey,
+                                                              std::uint64_t& spelling)
 {
     Q_ASSERT(upperKey.size() <= 8);
     if (key.size() != upperKey.size() || key.isEmpty())
@@ -185,8 +193,12 @@ bool TTaxFileReader::keyMatches(QByteArrayView key, QByteArrayView upperKey, std
     std::uint64_t word;
     std::memcpy(&word, key.data(), sizeof word);
     word &= ~std::uint64_t(0) >> (64 - 8 * key.size());
-    if (word == spelling)
-        return true;
+    return word == spelling || newSpellingMatches(key, upperKey, word, spelling);
+}
+
+bool TTaxFileReader::newSpellingMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t word,
+                                        std::uint64_t& spelling)
+{
     copyInto(m_upper, key);
     m_upper = text::upperCp1251(std::move(m_upper));
     if (QByteArrayView(m_upper) != upperKey)
@@ -284,10 +296,23 @@ QString TTaxFileReader::endMessage() const
 
 qint64 TTaxFileReader::countLines(const QString& path, qsizetype blockSize)
 {
+    return scan(path, blockSize, false).Lines;
+}
+
+TTaxFileReader::TScan TTaxFileReader::scanFile(const QString& path, qsizetype blockSize)
+{
+    return scan(path, blockSize, true);
+}
+
+TTaxFileReader::TScan TTaxFileReader::scan(const QString& path, qsizetype blockSize, bool withCrc)
+{
     std::unique_ptr<QIODevice> file = openFile(path);
-    blockSize = qMax<qsizetype>(blockSize, 32) & ~qsizetype(31);
-    std::unique_ptr<char[]> buffer(new char[std::size_t(blockSize + 32)]);
-    qint64 lines = 0;
+    blockSize = qMax<qsizetype>(blockSize, 64) & ~qsizetype(63);
+    std::unique_ptr<char[]> buffer(new char[std::size_t(blockSize + 64)]);
+    std::unique_ptr<std::uint64_t[]> masks(new std::uint64_t[std::size_t(maskWordsOf(blockSize))]);
+    const TNewlineMasks newlineMasks = NewlineMasksOf(UsedVectorUnit());
+    TScan result;
+    quint32 crc = 0xFFFFFFFFu;
     char last = '\n';
     for (;;) {
         const qint64 n = file->read(buffer.get(), blockSize);
@@ -295,12 +320,18 @@ qint64 TTaxFileReader::countLines(const QString& path, qsizetype blockSize)
             throwReadFailed(path, *file);
         if (n == 0)
             break;
-        std::memset(buffer.get() + n, 0, 32);
-        for (qint64 chunk = 0; chunk < n; chunk += 32)
-            lines += std::popcount(Newlines32(buffer.get() + chunk));
+        if (withCrc)
+            crc = UpdateCRC32(crc, buffer.get(), n);
+        std::memset(buffer.get() + n, 0, 64);
+        const qsizetype words = maskWordsOf(n);
+        newlineMasks(buffer.get(), words, masks.get());
+        result.Lines += CountMaskBits(masks.get(), words);
         last = buffer[n - 1];
     }
-    return last == '\n' ? lines : lines + 1;
+    if (last != '\n')
+        ++result.Lines;
+    result.Crc = crc ^ 0xFFFFFFFFu;
+    return result;
 }
 
 QString TTaxFileReader::textFault(const QString& path)

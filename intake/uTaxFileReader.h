@@ -88,6 +88,10 @@ public:
     // The next attribute line of the current document into line(); false at its "@@@" or at the end of
     // the file.
     bool nextAttribute();
+    // Hands every attribute line of the current document to handle(const TTaxLine&, bool digitKey), as
+    // nextAttribute would give them, digitKey telling a key of five digits; the fast loop of the loads.
+    // The handler must not use the reader. Defined in uTaxFastPaths.h.
+    template <typename F> void readAttributes(F&& handle);
 
     TTaxFileEnd end() const { return m_end; }
     // The user's message for a file that was cut short; empty when it was not.
@@ -104,16 +108,30 @@ public:
     static bool keyIs(QByteArrayView key, QByteArrayView upperKey);
     // The number of lines of a file, counted as the reader splits them. Throws ETaxFileError.
     static qint64 countLines(const QString& path, qsizetype blockSize = kDefaultBlockSize);
+    // The lines and the CRC-32 of a file in one reading of it, for a load that needs both before it reads
+    // the file's documents. Throws ETaxFileError.
+    struct TScan
+    {
+        qint64 Lines = 0;
+        quint32 Crc = 0;
+    };
+    static TScan scanFile(const QString& path, qsizetype blockSize = kDefaultBlockSize);
 
 private:
-    // The line end past the first 32 bytes of a line, reading on when the buffer holds none.
-    bool readLongLine();
+    static TScan scan(const QString& path, qsizetype blockSize, bool withCrc);
+    // The next line when the buffer holds no line end past m_begin: reads on, or takes the file's last
+    // bytes as its last line.
+    bool readAcross();
     void refill();
     void setLine(const char* begin, const char* end);
+    // True for the common line of a key of five digits, a colon and a value, nothing to trim.
+    static bool splitLine(const char* begin, const char* end, TTaxLine& line);
     // keyIs without an allocation per call, for the keys that come with every document (ИДДОК, ДАТАДОК;
     // eight bytes at most). A file keeps one spelling of a key, so the last spelling that matched, kept as
     // a word, is compared first.
     bool keyMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t& spelling);
+    bool newSpellingMatches(QByteArrayView key, QByteArrayView upperKey, std::uint64_t word,
+                            std::uint64_t& spelling);
 
     std::unique_ptr<QIODevice> m_device;
     QString m_fileName;
@@ -122,6 +140,11 @@ private:
     qsizetype m_begin = 0; // first byte not yet consumed
     qsizetype m_filled = 0;
     qint64 m_discarded = 0; // bytes moved out of the buffer
+    // The line ends of the buffer, a bit per byte, for m_maskWords words of 64 bytes and a zero word
+    // after them.
+    std::unique_ptr<std::uint64_t[]> m_masks;
+    qsizetype m_maskWords = 0;
+    void (*m_newlineMasks)(const char*, qsizetype, std::uint64_t*);
     bool m_eof = false;
 
     QByteArray m_upper;                                       // reused by keyMatches

@@ -1,12 +1,16 @@
 // The load benchmark: a demo month loaded end to end into a fresh embedded database, against a bare
 // prepared insert of the same final rows into CONTENTS_TBL in one transaction, in the same run.
 //
-//   vetlan-bench-load [--size-mb N] [--files N] [--documents N] [--limit R]
+//   vetlan-bench-load [--size-mb N] [--files N] [--limit R] [--skipped-percent P] [--skipped-limit R]
+//                     [--repeat N]
 //
-// Exits 1 when the load fails, its sums differ from the generator's, or the ratio is below the limit.
+// The floor of a load is a memchr line scan of its files plus the bare insert of its final rows; the
+// load's time is printed stage by stage against it. The same month with a share of its payment records
+// skipped (a КБК the book lacks) is loaded too, and its speed compared with the plain month's. Exits 1
+// when a load fails, its sums differ from the generator's, or a ratio is beyond its limit.
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Records.h"
@@ -23,12 +27,13 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -82,7 +87,7 @@ std::vector<std::vector<fb::Value>> finalRows(TDbContext& ctx, const QString& re
 }
 
 // The engine's limit: the same rows under another resource, one prepared insert, one transaction.
-double bareInsertSeconds(TDbContext& ctx, std::vector<std::vector<fb::Value>> rows)
+double bareInsertSeconds(TDbContext& ctx, const std::vector<std::vector<fb::Value>>& rows)
 {
     const QString resourceId = NewRecordId();
     InsertResource(ctx, {resourceId, QDate::currentDate(), QDate::currentDate(), 2024, 2, {}, {}, {}, {}});
@@ -95,7 +100,7 @@ double bareInsertSeconds(TDbContext& ctx, std::vector<std::vector<fb::Value>> ro
         params += QStringLiteral(", ?");
     q.prepare(QStringLiteral("insert into CONTENTS_TBL (ID, ") + columnList() +
               QStringLiteral(") values (?, ") + params + QLatin1Char(')'));
-    for (std::vector<fb::Value>& row : rows) {
+    for (const std::vector<fb::Value>& row : rows) {
         q.setParam(0, NewRecordId());
         q.setParam(1, resourceId);
         for (int i = 1; i < int(row.size()); ++i)
@@ -104,6 +109,83 @@ double bareInsertSeconds(TDbContext& ctx, std::vector<std::vector<fb::Value>> ro
     }
     t.commit();
     return seconds(start);
+}
+
+struct TLoadRun
+{
+    double seconds = 0;
+    TLoadTimes times;
+    QString resourceId;
+    std::int64_t skipped = 0;
+    double skippedTextMb = 0; // the skipped-records texts the load stored with its files
+};
+
+// A fresh database with the month's files registered, as the format check leaves them.
+void openDatabase(TDbContext& ctx, const QString& database, const taxgen::TResult& month)
+{
+    CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
+    ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
+    if (!InstallSqlDecryptor(ctx))
+        throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
+    ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    bench::registerFiles(ctx, month.Files);
+}
+
+TLoadRun load(TDbContext& ctx, const QString& folder)
+{
+    TConsoleHost host;
+    TOktmoRecodingTable recoding;
+    TLoadPipeline pipeline(ctx, host, taxgen::DemoLoadOrder(folder), recoding);
+    const auto start = TClock::now();
+    pipeline.run();
+    TLoadRun run;
+    run.seconds = seconds(start);
+    if (host.end.Outcome != TLoadOutcome::Loaded)
+        throw EVetlan(QStringLiteral("load failed: ") + host.end.ErrorText);
+    run.times = pipeline.times();
+    run.resourceId = host.end.ResourceId;
+    run.skipped = pipeline.progress().RecordsSkipped.load();
+    fb::Transaction t(ctx.fibdbVetlan);
+    t.start();
+    fb::Statement q(ctx.fibdbVetlan, t);
+    q.prepare(QStringLiteral("select coalesce(sum(octet_length(SKIPPED_RECORDS)), 0) from VETLAN_FILE_TBL"));
+    q.open();
+    if (q.fetch())
+        run.skippedTextMb = double(q.row()[0].toInt64()) / (1 << 20);
+    q.close();
+    t.commit();
+    return run;
+}
+
+// Column totals against the generator's: every key of the demo month is in the books but the skipped
+// records' КБК.
+void checkSums(const taxgen::TResult& month, const std::vector<std::vector<fb::Value>>& rows)
+{
+    static const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
+    std::array<std::int64_t, kIndicatorCount> meant{}, loaded{};
+    for (const taxgen::TExpectedRow& r : month.Rows) {
+        if (demo.idOf(TBook::Kbk, r.Key.Kbk).isEmpty())
+            continue;
+        for (int i = 0; i < kIndicatorCount; ++i)
+            meant[std::size_t(i)] += r.Sums[std::size_t(i)];
+    }
+    for (const std::vector<fb::Value>& row : rows)
+        for (int i = 0; i < kIndicatorCount; ++i)
+            if (!row[std::size_t(7 + i)].isNull())
+                loaded[std::size_t(i)] += row[std::size_t(7 + i)].toAmount();
+    if (meant != loaded)
+        throw EVetlan(QStringLiteral("the loaded sums differ from the generator's"));
+}
+
+taxgen::TResult generate(const QString& folder, std::int64_t bytes, int files, int skippedPercent)
+{
+    QDir().mkpath(folder);
+    taxgen::TOptions options;
+    options.Folder = folder;
+    options.Files = files;
+    options.Bytes = bytes;
+    options.SkippedPercent = skippedPercent;
+    return taxgen::GenerateMonth(options);
 }
 
 } // namespace
@@ -118,80 +200,113 @@ int main(int argc, char** argv)
                                     QStringLiteral("N"), QStringLiteral("64"));
     const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Number of files."),
                                    QStringLiteral("N"), QStringLiteral("4"));
-    const QCommandLineOption limit(QStringLiteral("limit"), QStringLiteral("Lowest ratio accepted."),
-                                   QStringLiteral("R"), QStringLiteral("0.4"));
-    parser.addOptions({sizeMb, files, limit});
+    const QCommandLineOption limit(
+        QStringLiteral("limit"),
+        QStringLiteral("Highest load time accepted, in floors (scan + bare insert)."), QStringLiteral("R"),
+        QStringLiteral("2.0"));
+    const QCommandLineOption skipped(QStringLiteral("skipped-percent"),
+                                     QStringLiteral("Payment records skipped in the month compared with the "
+                                                    "plain one; 0 leaves it out."),
+                                     QStringLiteral("P"), QStringLiteral("5"));
+    const QCommandLineOption skippedLimit(QStringLiteral("skipped-limit"),
+                                          QStringLiteral("Lowest speed of the skipping month accepted, in "
+                                                         "the plain month's."),
+                                          QStringLiteral("R"), QStringLiteral("0.9"));
+    const QCommandLineOption repeat(QStringLiteral("repeat"),
+                                    QStringLiteral("Loads of each month, each into a fresh database; the "
+                                                   "best counts."),
+                                    QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions({sizeMb, files, limit, skipped, skippedLimit, repeat});
     parser.process(app);
+    const int repeats = qMax(1, parser.value(repeat).toInt());
+    const int skippedPercent = qBound(0, parser.value(skipped).toInt(), 100);
 
     try {
         QTemporaryDir work;
+        SetLogFileName(work.filePath(QStringLiteral("Log.log")));
+        const std::int64_t bytes = parser.value(sizeMb).toLongLong() << 20;
+        const int fileCount = parser.value(files).toInt();
         const QString folder = work.filePath(QStringLiteral("month"));
-        QDir().mkpath(folder);
-        taxgen::TOptions options;
-        options.Folder = folder;
-        options.Files = parser.value(files).toInt();
-        options.Bytes = parser.value(sizeMb).toLongLong() << 20;
-        const taxgen::TResult month = taxgen::GenerateMonth(options);
+        const taxgen::TResult month = generate(folder, bytes, fileCount, 0);
         std::printf("month: %d files, %lld documents, %.1f MB, %zu keys meant\n", int(month.Files.size()),
                     qlonglong(month.Documents), double(month.Bytes) / (1 << 20), month.Rows.size());
+        const QString skippedFolder = work.filePath(QStringLiteral("skipped"));
+        std::optional<taxgen::TResult> skippedMonth;
+        if (skippedPercent > 0)
+            skippedMonth = generate(skippedFolder, bytes, fileCount, skippedPercent);
 
-        const QString database = work.filePath(QStringLiteral("Vetlan.fdb"));
-        CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-        TDbContext ctx;
-        ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-        if (!InstallSqlDecryptor(ctx))
-            throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
-        SetLogFileName(work.filePath(QStringLiteral("Log.log")));
-        ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        {
-            fb::Transaction t(ctx.fibdbVetlan);
-            t.start();
-            fb::Statement q(ctx.fibdbVetlan, t);
-            q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
-            for (const QString& path : month.Files) {
-                q.setParam(0, QFileInfo(path).fileName());
-                q.setParam(1, CRC32Text(FileCRC32(path)));
-                q.execute();
+        const long baseKb = statusKb("VmHWM");
+        TLoadRun best, bestSkipped;
+        std::vector<std::vector<fb::Value>> rows;
+        double bare = 0;
+        long peakKb = 0;
+        // The plain loads first: the peak after the first is what a month's keys take; the skipped
+        // records' texts come on top of it in the other month.
+        for (int pass = 0; pass < (skippedMonth ? 2 : 1); ++pass) {
+            for (int i = 0; i < repeats; ++i) {
+                TDbContext ctx;
+                const taxgen::TResult& m = pass == 0 ? month : *skippedMonth;
+                openDatabase(ctx, work.filePath(QStringLiteral("Vetlan%1-%2.fdb").arg(pass).arg(i)), m);
+                const TLoadRun run = load(ctx, pass == 0 ? folder : skippedFolder);
+                if (pass == 0 && i == 0)
+                    peakKb = statusKb("VmHWM"); // before the benchmark's own copy of the rows
+                TLoadRun& kept = pass == 0 ? best : bestSkipped;
+                if (i == 0 || run.seconds < kept.seconds)
+                    kept = run;
+                const std::vector<std::vector<fb::Value>> loaded = finalRows(ctx, run.resourceId);
+                checkSums(m, loaded);
+                if (pass > 0)
+                    continue;
+                rows = loaded;
+                const double b = bareInsertSeconds(ctx, rows);
+                if (i == 0 || b < bare)
+                    bare = b;
             }
-            t.commit();
+        }
+        const long skippedPeakKb = statusKb("VmHWM");
+        bench::TScan scan = bench::scanLines(month.Files);
+        for (int i = 0; i < 3; ++i) {
+            const bench::TScan s = bench::scanLines(month.Files);
+            if (s.seconds < scan.seconds)
+                scan = s;
         }
 
-        const TLoadOrder order = taxgen::DemoLoadOrder(folder);
-        TConsoleHost host;
-        TOktmoRecodingTable recoding;
-        TLoadPipeline pipeline(ctx, host, order, recoding);
-        const auto start = TClock::now();
-        pipeline.run();
-        const double loadSeconds = seconds(start);
-        if (host.end.Outcome != TLoadOutcome::Loaded) {
-            std::printf("load failed: %s\n", qPrintable(host.end.ErrorText));
-            return 1;
-        }
-        const long peakKb = statusKb("VmHWM");
-        auto rows = finalRows(ctx, host.end.ResourceId);
         const double rowCount = double(rows.size());
-        // Column totals against the generator's: every key of the demo month is in the books.
-        std::array<std::int64_t, kIndicatorCount> meant{}, loaded{};
-        for (const taxgen::TExpectedRow& r : month.Rows)
-            for (int i = 0; i < kIndicatorCount; ++i)
-                meant[std::size_t(i)] += r.Sums[std::size_t(i)];
-        for (const std::vector<fb::Value>& row : rows)
-            for (int i = 0; i < kIndicatorCount; ++i)
-                if (!row[std::size_t(7 + i)].isNull())
-                    loaded[std::size_t(i)] += row[std::size_t(7 + i)].toAmount();
-        if (meant != loaded) {
-            std::printf("the loaded sums differ from the generator's\n");
-            return 1;
+        const double mb = double(month.Bytes) / (1 << 20);
+        std::printf("load: %.2f s, %.0f rows, %.0f documents/s, %.1f MB/s\n", best.seconds, rowCount,
+                    double(month.Documents) / best.seconds, mb / best.seconds);
+        const TLoadTimes& t = best.times;
+        const double other =
+            best.seconds - t.Read - t.SaveRows - t.Finish - t.UpdateScripts - t.Move - t.Statistics;
+        std::printf("  read %.2f s, save of the work rows %.2f s, finishing %.2f s, move %.2f s, update "
+                    "scripts %.2f s, statistics %.2f s, other %.2f s\n",
+                    t.Read, t.SaveRows, t.Finish, t.Move, t.UpdateScripts, t.Statistics, other);
+        std::printf("memchr line scan: %.2f s; bare insert of the %.0f final rows: %.2f s; floor %.2f s\n",
+                    scan.seconds, rowCount, bare, scan.seconds + bare);
+        const double ratio = best.seconds / (scan.seconds + bare);
+        const double maxRatio = parser.value(limit).toDouble();
+        const bool passed = ratio <= maxRatio;
+        std::printf("load / floor: %.2f (limit %.2f) %s\n", ratio, maxRatio, passed ? "PASS" : "FAIL");
+        bool skippedPassed = true;
+        if (skippedMonth) {
+            // Speeds in bytes: the two months differ only in the skipped records' КБК.
+            const double plainRate = double(month.Bytes) / best.seconds;
+            const double skippedRate = double(skippedMonth->Bytes) / bestSkipped.seconds;
+            const double skippedRatio = skippedRate / plainRate;
+            const double minRatio = parser.value(skippedLimit).toDouble();
+            skippedPassed = skippedRatio >= minRatio;
+            std::printf("with %d %% of the records skipped (%lld records, %.1f MB of skipped-records texts "
+                        "stored): %.2f s (read %.2f s); speed / plain: %.2f (limit %.2f) %s\n",
+                        skippedPercent, qlonglong(bestSkipped.skipped), bestSkipped.skippedTextMb,
+                        bestSkipped.seconds, bestSkipped.times.Read, skippedRatio, minRatio,
+                        skippedPassed ? "PASS" : "FAIL");
         }
-        const double bare = bareInsertSeconds(ctx, std::move(rows));
-        const double loadRate = rowCount / loadSeconds, bareRate = rowCount / bare;
-        std::printf("load: %.2f s, %.0f rows/s, %.0f documents/s, %.1f MB/s\n", loadSeconds, loadRate,
-                    double(month.Documents) / loadSeconds, double(month.Bytes) / (1 << 20) / loadSeconds);
-        std::printf("bare insert of the %.0f final rows: %.2f s, %.0f rows/s\n", rowCount, bare, bareRate);
-        const double ratio = loadRate / bareRate;
-        std::printf("ratio: %.3f (limit %s)\npeak memory: %ld kB\n", ratio, qPrintable(parser.value(limit)),
-                    peakKb);
-        return ratio >= parser.value(limit).toDouble() ? 0 : 1;
+        std::printf("peak memory: %.1f MB before the loads, %.1f MB after the plain ones (%.0f content keys)",
+                    baseKb / 1024.0, peakKb / 1024.0, rowCount);
+        if (skippedMonth)
+            std::printf(", %.1f MB after the skipping ones", skippedPeakKb / 1024.0);
+        std::printf("\n");
+        return passed && skippedPassed ? 0 : 1;
     } catch (const EVetlan& e) {
         std::printf("error: %s\n", qPrintable(e.message()));
     } catch (const std::exception& e) {

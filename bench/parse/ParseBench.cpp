@@ -34,34 +34,11 @@ using bench::seconds;
 using bench::statusKb;
 using bench::TClock;
 using bench::TParse;
+using bench::TScan;
 
-struct TScan
-{
-    double seconds = 0;
-    qint64 lines = 0;
-};
-
-// The yardstick: the same bytes read in the reader's block size and split into lines with memchr.
 TScan scan(const QStringList& files)
 {
-    TScan result;
-    std::unique_ptr<char[]> buffer(new char[TTaxFileReader::kDefaultBlockSize]);
-    const TClock::time_point start = TClock::now();
-    for (const QString& path : files) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw std::runtime_error("cannot open " + path.toStdString());
-        for (qint64 n; (n = file.read(buffer.get(), TTaxFileReader::kDefaultBlockSize)) > 0;) {
-            const char* p = buffer.get();
-            const char* const end = p + n;
-            while (const void* lf = std::memchr(p, '\n', std::size_t(end - p))) {
-                ++result.lines;
-                p = static_cast<const char*>(lf) + 1;
-            }
-        }
-    }
-    result.seconds = seconds(start);
-    return result;
+    return bench::scanLines(files, TTaxFileReader::kDefaultBlockSize);
 }
 
 } // namespace

@@ -1,13 +1,15 @@
-// The summary by КБК of a generated region month, opened as the window opens it (the enciphered query,
-// its parameters, every row fetched), timed beside isql-fb running the same SQL on the same database:
+// Summaries of a generated region month, each opened as its window opens it (the enciphered query, the
+// parameters of its window, every row fetched), timed beside isql-fb running the same SQL on the same
+// database:
 //
-//   vetlan-bench-svod [--size-mb N] [--limit R]
+//   vetlan-bench-svod [--size-mb N] [--limit R] [--query NAME]...
 //
-// Both sides attach, run and fetch once. Exits 1 when the ratio (ours / isql-fb) is above the limit.
+// The summary by КБК unless queries are named. Both sides attach, run and fetch once per query. Exits 1
+// when a ratio (ours / isql-fb) is above the limit.
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "analysis/uSvodFilters.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Log.h"
@@ -25,7 +27,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -72,7 +73,9 @@ int main(int argc, char** argv)
                                     QStringLiteral("N"), QStringLiteral("32"));
     const QCommandLineOption limit(QStringLiteral("limit"), QStringLiteral("Highest ratio accepted."),
                                    QStringLiteral("R"), QStringLiteral("1.2"));
-    parser.addOptions({sizeMb, limit});
+    const QCommandLineOption queries(QStringLiteral("query"), QStringLiteral("Summary query name."),
+                                     QStringLiteral("NAME"));
+    parser.addOptions({sizeMb, limit, queries});
     parser.process(app);
 
     try {
@@ -96,16 +99,7 @@ int main(int argc, char** argv)
                 throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
             SetLogFileName(work.filePath(QStringLiteral("Log.log")));
             ctx.fibdbVetlan.connect(connect);
-            fb::Transaction t(ctx.fibdbVetlan);
-            t.start();
-            fb::Statement q(ctx.fibdbVetlan, t);
-            q.prepare(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"));
-            for (const QString& path : month.Files) {
-                q.setParam(0, QFileInfo(path).fileName());
-                q.setParam(1, CRC32Text(FileCRC32(path)));
-                q.execute();
-            }
-            t.commit();
+            bench::registerFiles(ctx, month.Files);
             TQuietHost host;
             TOktmoRecodingTable recoding;
             TLoadPipeline pipeline(ctx, host, taxgen::DemoLoadOrder(folder), recoding);
@@ -117,55 +111,66 @@ int main(int argc, char** argv)
                         double(month.Bytes) / (1 << 20), qlonglong(host.end.RowsLoaded));
         }
 
-        const QString query = QStringLiteral("SvodChargeEnterKBK");
-        // The window's opening from the menu: the region's own territory by the setting.
-        const TSvodFilters filters{resourceId, {}, QString::fromLatin1(taxgen::DemoBook().OwnOktmo), {}};
-        QStringList names;
-        TParamValues params;
-        QString sql;
-        int rows = 0;
-        double ours = 0;
-        {
-            const auto start = TClock::now();
-            TDbContext ctx;
-            ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-            InstallSqlDecryptor(ctx);
-            ctx.fibdbVetlan.connect(connect);
-            params = SvodKbkParams(ctx, filters);
-            fb::DataSet svod;
-            OpenNamedDataSet(ctx, svod, query, params, true);
-            rows = svod.totalRowCount();
-            ours = seconds(start);
-            names = QStringList{QStringLiteral("RES_ID"), QStringLiteral("KBK_MASK"),
-                                QStringLiteral("OKTMO_MASK"), QStringLiteral("OKVED_GROUP")};
-            sql = DecryptSqlText(ctx, ReadTextFile(ctx.queryDir() + query + QStringLiteral("_s.sql")));
-        }
+        QStringList names = parser.values(queries);
+        if (names.isEmpty())
+            names << QStringLiteral("SvodChargeEnterKBK");
+        bool withinLimit = true;
+        for (const QString& query : names) {
+            const std::optional<TSvodWindow> window = SvodWindowOfQuery(query);
+            if (!window)
+                throw EVetlan(QStringLiteral("no summary ") + query);
+            // The window's opening from the menu: the region's own territory by the setting.
+            const TSvodFilters filters{.ResourceId = resourceId,
+                                       .OktmoCode = QString::fromLatin1(taxgen::DemoBook().OwnOktmo)};
+            QStringList occurrences;
+            TParamValues params;
+            QString sql;
+            int rows = 0;
+            double ours = 0;
+            {
+                const auto start = TClock::now();
+                TDbContext ctx;
+                ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
+                if (!InstallSqlDecryptor(ctx))
+                    throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
+                ctx.fibdbVetlan.connect(connect);
+                const TParamValues slotValues = SvodParamsOf(*window)(ctx, filters);
+                fb::DataSet svod;
+                OpenNamedDataSet(ctx, svod, query, slotValues, true);
+                rows = svod.totalRowCount();
+                ours = seconds(start);
+                occurrences = svod.paramNames();
+                params = BindByDistinctNames(occurrences, slotValues);
+                sql = DecryptSqlText(ctx, ReadTextFile(ctx.queryDir() + query + QStringLiteral("_s.sql")));
+            }
 
-        const QString script = work.filePath(QStringLiteral("svod.sql"));
-        {
-            QFile f(script);
-            if (!f.open(QIODevice::WriteOnly))
-                throw EVetlan(QStringLiteral("cannot write ") + script);
-            // The same statement the data layer sends: its long titles shortened as it shortens them.
-            f.write((fb::shortenLongIdentifiers(withLiterals(sql, names, params)).sql.trimmed() +
-                     QStringLiteral(";\n"))
-                        .toUtf8());
+            const QString script = work.filePath(query + QStringLiteral(".sql"));
+            {
+                QFile f(script);
+                if (!f.open(QIODevice::WriteOnly))
+                    throw EVetlan(QStringLiteral("cannot write ") + script);
+                // The same statement the data layer sends: its long titles shortened as it shortens them.
+                f.write((fb::shortenLongIdentifiers(withLiterals(sql, occurrences, params)).sql.trimmed() +
+                         QStringLiteral(";\n"))
+                            .toUtf8());
+            }
+            const auto start = TClock::now();
+            QProcess isql;
+            isql.setStandardOutputFile(QProcess::nullDevice());
+            isql.start(QStringLiteral("isql-fb"),
+                       {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                        QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script,
+                        database});
+            if (!isql.waitForFinished(600000) || isql.exitCode() != 0)
+                throw EVetlan(QStringLiteral("isql-fb failed: ") +
+                              QString::fromLocal8Bit(isql.readAllStandardError()));
+            const double theirs = seconds(start);
+            const double ratio = ours / theirs;
+            std::printf("%s: %d rows, %.3f s; isql-fb: %.3f s\nratio: %.3f (limit %s)\n", qPrintable(query),
+                        rows, ours, theirs, ratio, qPrintable(parser.value(limit)));
+            withinLimit = withinLimit && ratio <= parser.value(limit).toDouble();
         }
-        const auto start = TClock::now();
-        QProcess isql;
-        isql.setStandardOutputFile(QProcess::nullDevice());
-        isql.start(QStringLiteral("isql-fb"),
-                   {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                    QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script,
-                    database});
-        if (!isql.waitForFinished(600000) || isql.exitCode() != 0)
-            throw EVetlan(QStringLiteral("isql-fb failed: ") +
-                          QString::fromLocal8Bit(isql.readAllStandardError()));
-        const double theirs = seconds(start);
-        const double ratio = ours / theirs;
-        std::printf("%s: %d rows, %.3f s; isql-fb: %.3f s\nratio: %.3f (limit %s)\n", qPrintable(query), rows,
-                    ours, theirs, ratio, qPrintable(parser.value(limit)));
-        return ratio <= parser.value(limit).toDouble() ? 0 : 1;
+        return withinLimit ? 0 : 1;
     } catch (const EVetlan& e) {
         std::printf("error: %s\n", qPrintable(e.message()));
     } catch (const std::exception& e) {

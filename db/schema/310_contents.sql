@@ -135,10 +135,10 @@ CREATE TABLE CONTENTS_TMP_TBL (
 );
 COMMIT;
 
--- Finds the row of a key on every save of a batch; สมส and territory are
--- never null, so they come first.
-CREATE INDEX IDX_CONTENTS_TMP_KEY ON CONTENTS_TMP_TBL
-  (RESOURCE_ID, KBK_ID, BUDGET_RECIPIENT_ID, OKVED_ID, TAXPAYER_CATEGORY_ID, TAXPAYER_STATUS_ID);
+-- The load writes each key once, its sums whole in memory, and finds its rows
+-- by resource only (the move, the clean-up): a wider key would double the
+-- cost of every row written.
+CREATE INDEX IDX_CONTENTS_TMP_RESOURCE ON CONTENTS_TMP_TBL (RESOURCE_ID);
 COMMIT;
 
 SET TERM ^ ;

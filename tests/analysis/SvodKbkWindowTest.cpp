@@ -2,9 +2,9 @@
 // main menu and from the window's own drill-downs.
 #include "../platform/sheet/SheetReadBack.h"
 #include "ErrorBoxCloser.h"
-#include "LoadedMonth.h"
 #include "ModalHands.h"
 #include "Screenshot.h"
+#include "SvodWindowFixture.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "analysis/uSvods.h"
@@ -37,25 +37,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-// Answers the entries' questions, remembering which were put.
-struct TAnswers
-{
-    QString resource, kbk, district;
-    QStringList asked;
-    explicit TAnswers(TSvodQuestions& questions)
-    {
-        questions = {[this] { return asked << QStringLiteral("resource"), resource; },
-                     [this] { return asked << QStringLiteral("kbk"), kbk; },
-                     [this] {
-                         return asked << QStringLiteral("district"), district;
-                     }};
-    }
-};
-
-} // namespace
 
 TEST(SvodKbkEntries, EachEntryAsksWhatIsMissingAndTakesItsDefaults)
 {
@@ -201,65 +182,7 @@ TEST(SvodKbkWindow, ALongCaptionNamesTheReportDataSetByItsEnds)
     EXPECT_EQ(TfrmSvodKBK::ReportUserName(QStringLiteral("Свод")), QStringLiteral("Свод"));
 }
 
-class SvodKbkWindowTest : public DemoDbFixture
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        DemoDbFixture::SetUpTestSuite();
-        s_work = std::make_unique<QTemporaryDir>();
-        TDbContext ctx;
-        ctx.appPath = s_work->filePath(QStringLiteral("app/"));
-        CopyInstalledQueries(ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(ctx));
-        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        const QString folder = s_work->filePath(QStringLiteral("month"));
-        QDir().mkpath(folder);
-        taxgen::TOptions options;
-        options.Folder = folder;
-        options.Documents = 400;
-        const taxgen::TResult month = taxgen::GenerateMonth(options);
-        const TMonthLoad load = RegisterAndLoadMonth(ctx, month, taxgen::DemoLoadOrder(folder));
-        ASSERT_EQ(load.end.Outcome, TLoadOutcome::Loaded);
-        s_resource = load.end.ResourceId;
-    }
-    static void TearDownTestSuite()
-    {
-        s_work.reset();
-        VetlanDbFixture::TearDownTestSuite();
-    }
-
-    void SetUp() override
-    {
-        VetlanDbFixture::SetUp();
-        state.ctx.appPath = ctx.appPath;
-        QDir(state.ctx.queryDir()).removeRecursively();
-        CopyInstalledQueries(state.ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(state.ctx));
-        SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        main.BindMenu(SvodKbkMenuRows(state));
-        main.resize(1200, 800);
-        main.show();
-    }
-    void TearDown() override
-    {
-        state.mdiArea->closeAllSubWindows();
-        SetLogFileName({});
-    }
-
-    TfrmSvodKBK* activeSvod() const
-    {
-        QMdiSubWindow* sub = state.mdiArea->currentSubWindow();
-        return sub ? qobject_cast<TfrmSvodKBK*>(sub->widget()) : nullptr;
-    }
-
-    static inline std::unique_ptr<QTemporaryDir> s_work;
-    static inline QString s_resource;
-    TVetlanState state;
-    TfrmVetlanMain main{state};
-    TAnswers answers{state.svodQuestions};
-};
+using SvodKbkWindowTest = SvodWindowTest<TfrmSvodKBK>;
 
 // From the menu: the resource is asked, the territory is the setting's and can be changed, the КБК
 // filter is off for the window's life; the drill-downs of a summary by КБК are offered.
@@ -302,13 +225,22 @@ TEST_F(SvodKbkWindowTest, TheMenuOpensTheSummaryByKbkOnTheResourceAsked)
     };
     EXPECT_EQ(w->SvodVariables(), variables);
 
-    // A refresh over the whole region's territory list takes the combo's territory.
-    const int regionRows = w->dsGrid.rowCount();
+    // A refresh over the whole region's territory list takes the combo's territory: the region's
+    // payments hold the settlement's and more.
+    const auto payments = [w] {
+        std::int64_t total = 0;
+        const int field = w->dsGrid.fieldIndex(QStringLiteral("Количество платежей"));
+        for (int row = 0; row < w->dsGrid.rowCount(); ++row)
+            total += w->dsGrid.value(row, field).toInt64();
+        return total;
+    };
+    const std::int64_t regionPayments = payments();
     w->cbbOKTMO->setKeyValue(fb::Value(QStringLiteral("65 601 404")));
     w->action(QStringLiteral("actRefresh"))->trigger();
     EXPECT_EQ(w->Filters().OktmoCode, QStringLiteral("65 601 404"));
     EXPECT_GT(w->dsGrid.rowCount(), 0);
-    EXPECT_NE(w->dsGrid.rowCount(), regionRows);
+    EXPECT_GT(payments(), 0);
+    EXPECT_LT(payments(), regionPayments);
 
     // The workbook carries the summary's title and the filter it was opened with, the КБК left out.
     EXPECT_TRUE(w->ExportTitle().startsWith(QStringLiteral(
@@ -672,16 +604,21 @@ TEST_F(SvodKbkWindowTest, ASummaryWindowDeclaredOnTheBaseOpensPrintsAndDrillsDow
     EXPECT_TRUE(w->stbPanel1->text().isEmpty());
 }
 
-// A query name misspelt in a row would open nothing.
-TEST(SvodCatalogue, EveryQueryItOpensHasItsFile)
+// A query name misspelt in a row would open nothing; the runner builds the parameters of the window
+// the entry opens.
+TEST(SvodCatalogue, EveryQueryItOpensHasItsFileAndItsWindow)
 {
     std::vector<TSvodTarget> targets;
-    for (const TSvodDrillDown& row : SvodKbkDrillDowns())
-        targets.push_back(row.Opens);
+    for (const auto* table : {&SvodKbkDrillDowns(), &SvodOktmoDrillDowns(), &SvodStatusDrillDowns(),
+                              &SvodCategoryDrillDowns(), &SvodOkvedDrillDowns()})
+        for (const TSvodDrillDown& row : *table)
+            targets.push_back(row.Opens);
     for (const TSvodMenuRow& row : SvodMenuRows())
         targets.push_back(row.Opens);
-    for (const TSvodTarget& t : targets)
+    for (const TSvodTarget& t : targets) {
+        SCOPED_TRACE(t.Query.toStdString());
         EXPECT_TRUE(
-            QFile::exists(QStringLiteral(VETLAN_SOURCE_DIR "/query/") + t.Query + QStringLiteral("_s.sql")))
-            << t.Query.toStdString();
+            QFile::exists(QStringLiteral(VETLAN_SOURCE_DIR "/query/") + t.Query + QStringLiteral("_s.sql")));
+        EXPECT_EQ(SvodWindowOfQuery(t.Query), SvodWindowOf(t.Entry));
+    }
 }

@@ -45,12 +45,15 @@ std::ostream& operator<<(std::ostream& out, const TTotals& t)
 
 using TKeyed = std::map<QStringList, TTotals>;
 
-// What each query groups by: its key columns, and the same key of a generator row.
+// What each query groups by: its key columns, and the same key of a generator row; and, for a query
+// that shows only some territories, which.
 struct TQueryShape
 {
-    const char* name;
+    std::string name;
     QStringList keyColumns;
     std::function<QStringList(const taxgen::TExpectedKey&)> key;
+    std::function<bool(const taxgen::TExpectedKey&)> covers = {};
+    bool regionWide = false; // the territory narrows it to its region only
 };
 
 QString S(const QByteArray& b)
@@ -91,68 +94,216 @@ bool InOkvedGroup(const QByteArray& code, const QString& group)
     return S(code) == okvedClass || S(code).startsWith(okvedClass + QLatin1Char('.'));
 }
 
+// The value a key column shows for a generator row.
+QString KeyOf(const QString& column, const taxgen::TExpectedKey& k)
+{
+    static const std::map<QString, std::function<QString(const taxgen::TExpectedKey&)>> columns = {
+        {QStringLiteral("Код дохода по БК"),
+         [](const auto& k) {
+             return S(k.Kbk);
+         }},
+        {QStringLiteral("Код МР или ГО по ОКТМО"),
+         [](const auto& k) {
+             return S(k.Oktmo.left(6)) + QStringLiteral(" 000");
+         }},
+        {QStringLiteral("Код поселения по ОКТМО"),
+         [](const auto& k) {
+             return S(k.Oktmo);
+         }},
+        {QStringLiteral("ОКВЭД"),
+         [](const auto& k) {
+             return S(k.Okved);
+         }},
+        {QStringLiteral("Раздел ОКВЭД"),
+         [](const auto& k) {
+             return k.Okved.isEmpty() ? QString() : Section(k.Okved);
+         }},
+        {QStringLiteral("Класс ОКВЭД"),
+         [](const auto& k) {
+             return S(k.Okved.left(2));
+         }},
+        {QStringLiteral("Код статуса"),
+         [](const auto& k) {
+             return S(k.Status);
+         }},
+        {QStringLiteral("Код категории"),
+         [](const auto& k) {
+             return S(k.Category);
+         }},
+        {QStringLiteral("Группа КБК"),
+         [](const auto& k) {
+             return S(k.Kbk.mid(3, 3));
+         }},
+    };
+    return columns.at(column)(k);
+}
+
 const std::vector<TQueryShape>& Shapes()
 {
     static const QString kbk = QStringLiteral("Код дохода по БК"), okved = QStringLiteral("ОКВЭД"),
                          section = QStringLiteral("Раздел ОКВЭД"), okvedClass = QStringLiteral("Класс ОКВЭД");
-    static const std::vector<TQueryShape> shapes = {
-        {"SvodChargeEnterKBK",
-         {kbk},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk)};
-         }},
-        {"SvodMonitoringKBK",
-         {kbk},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk)};
-         }},
-        {"SvodChargeEnterMRGO_KBK",
-         {QStringLiteral("Код МР или ГО по ОКТМО")},
-         [](const auto& k) {
-             return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000")};
-         }},
-        {"SvodChargeEnterMRGO_KBK_Ex",
-         {QStringLiteral("Код МР или ГО по ОКТМО"), QStringLiteral("Код поселения по ОКТМО")},
-         [](const auto& k) {
-             return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000"), S(k.Oktmo)};
-         }},
-        {"SvodChargeEnterKBK_OKVED",
-         {kbk, okved},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Okved)};
-         }},
-        {"SvodChargeEnterKBK_Status",
-         {kbk, QStringLiteral("Код статуса")},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Status)};
-         }},
-        {"SvodChargeEnterKBK_Category",
-         {kbk, QStringLiteral("Код категории")},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Category)};
-         }},
-        {"SvodChargeEnterKBK_R_OKVED",
-         {kbk, section},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved)};
-         }},
-        {"SvodChargeEnterKBK_PR_OKVED",
-         {kbk, section, okvedClass},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved),
-                                S(k.Okved.left(2))};
-         }},
-        {"SvodChargeEnterKBK_OKVED_R",
-         {kbk, section, okved},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved), S(k.Okved)};
-         }},
-        {"SvodChargeEnterKBK_OKVED_PR",
-         {kbk, okvedClass, okved},
-         [](const auto& k) {
-             return QStringList{S(k.Kbk), S(k.Okved.left(2)), S(k.Okved)};
-         }},
-    };
+    static const std::vector<TQueryShape> shapes = [] {
+        // A query's key from its key columns alone.
+        const auto byColumns = [](const char* name, const QStringList& columns,
+                                  std::function<bool(const taxgen::TExpectedKey&)> covers = {}) {
+            return TQueryShape{name, columns,
+                               [columns](const taxgen::TExpectedKey& k) {
+                                   QStringList key;
+                                   for (const QString& column : columns)
+                                       key << KeyOf(column, k);
+                                   return key;
+                               },
+                               std::move(covers)};
+        };
+        const QString status = QStringLiteral("Код статуса"), category = QStringLiteral("Код категории"),
+                      district = QStringLiteral("Код МР или ГО по ОКТМО"),
+                      settlement = QStringLiteral("Код поселения по ОКТМО"),
+                      kbkGroup = QStringLiteral("Группа КБК");
+        const auto territoryDigit = [](int position, char digit) {
+            return [position, digit](const taxgen::TExpectedKey& k) {
+                return k.Oktmo.mid(position, 1) == QByteArray(1, digit);
+            };
+        };
+        std::vector<TQueryShape> shapes = {
+            byColumns("CrossMRGO_KBK_Total", {district}),
+            byColumns("CrossMRGO_KBK_Group", {district, kbkGroup}),
+            byColumns("CrossMRGO_KBK_All", {district, kbk}),
+            byColumns("CrossMRGO_OKVEDFields", {district, section}),
+            byColumns("CrossMRGO_OKVEDSubFields", {district, okvedClass}),
+            byColumns("CrossKBK_OKVEDFields", {kbk, section}),
+            byColumns("CrossKBK_OKVEDSubFields", {kbk, okvedClass}),
+            byColumns("CrossKBK_Statuses", {kbk, status}),
+            byColumns("CrossKBK_Categories", {kbk, category}),
+            byColumns("CrossPGS_KBK_Group", {district, settlement, kbkGroup}),
+            byColumns("CrossPGS_KBK_Total", {district, settlement}),
+            byColumns("CrossPGS_KBK_All", {district, settlement, kbk}),
+            byColumns("CrossPGS_OKVEDFields", {district, settlement, section}),
+            byColumns("CrossPGS_OKVEDSubFields", {district, settlement, okvedClass}),
+            byColumns("CrossOKVEDFields_KBKMRGO", {section, kbk, district}),
+            byColumns("CrossOKVEDSubFields_KBKMRGO", {okvedClass, kbk, district}),
+            byColumns("CrossCategories_KBKMRGO", {category, kbk, district}),
+            byColumns("CrossOKVED_KBKMRGO", {okved, kbk, district}),
+            byColumns("SvodChargeEnterMRGO_KBK_Svod", {kbk, district}),
+            byColumns("SvodChargeEnterMRGO_KBK_Ex_Svod", {kbk, district, settlement}),
+            byColumns("SvodChargeEnterR_OKVED_MRGO", {section, district}),
+            byColumns("SvodChargeEnterR_OKVED_MRGO_Ex", {section, district, settlement}),
+            byColumns("SvodTaxStatusMRGO", {status, district}),
+            byColumns("SvodTaxStatusMRGO_Ex", {status, district, settlement}),
+            byColumns("SvodTaxCategoryMRGO", {category, district}),
+            byColumns("SvodEnterRatingKBK", {kbk}),
+            byColumns("SvodEnterRatingMRGO_KBK", {kbk, district}),
+            byColumns("SvodEnterRatingOKVEDField", {section}),
+            byColumns("SvodEnterRatingMRGO_OKVEDField", {section, district}),
+            byColumns("SvodChargeEnterOKVED", {okved}),
+            byColumns("SvodMonitoringOKVED", {okved}),
+            byColumns("SvodChargeEnterR_OKVED", {section}),
+            byColumns("SvodChargeEnterPR_OKVED", {section, okvedClass}),
+            byColumns("SvodChargeEnterR_OKVED_R", {section, okved}),
+            byColumns("SvodChargeEnterR_OKVED_KBK_R", {section, kbk}),
+            byColumns("SvodChargeEnterR_OKVED_Status_R", {section, status}),
+            byColumns("SvodChargeEnterR_OKVED_Category_R", {section, category}),
+            byColumns("SvodChargeEnterR_OKVED_PR", {okvedClass, okved}),
+            byColumns("SvodChargeEnterR_OKVED_KBK_PR", {okvedClass, kbk}),
+            byColumns("SvodChargeEnterR_OKVED_Status_PR", {okvedClass, status}),
+            byColumns("SvodChargeEnterR_OKVED_Category_PR", {okvedClass, category}),
+            byColumns("SvodChargeEnterOKVED_KBK", {okved, kbk}),
+            byColumns("SvodChargeEnterOKVED_MRGO", {district}),
+            byColumns("SvodChargeEnterR_OKVED_MRGO_R", {section, district}),
+            byColumns("SvodChargeEnterR_OKVED_MRGO_PR", {okvedClass, district}),
+            byColumns("SvodStatus_MO_Full", {status}),
+            byColumns("SvodStatus_MO_KBK_Full", {status, kbk}),
+            byColumns("SvodStatus_MO_R_OKVED_Full", {status, section}),
+            byColumns("SvodStatus_MO_PR_OKVED_Full", {status, section, okvedClass}),
+            byColumns("SvodMonitoringStatus", {status}),
+            byColumns("SvodCategory_MO_Full", {category}),
+            byColumns("SvodCategory_MO_KBK_Full", {category, kbk}),
+            byColumns("SvodCategory_MO_R_OKVED_Full", {category, section}),
+            byColumns("SvodCategory_MO_PR_OKVED_Full", {category, section, okvedClass}),
+            byColumns("SvodMonitoringCategory", {category}),
+            byColumns("SvodTaxCategoryMRGO_Ex", {district, settlement, category}),
+            // Over the whole region of the territory: municipal districts, city districts, urban settlements.
+            byColumns("SvodMonitoringMR", {district}, territoryDigit(3, '6')),
+            byColumns("SvodMonitoringGO", {district}, territoryDigit(3, '7')),
+            byColumns("SvodMonitoringGP", {district, settlement}, territoryDigit(7, '1')),
+            {"SvodChargeEnterKBK",
+             {kbk},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk)};
+             }},
+            {"SvodMonitoringKBK",
+             {kbk},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk)};
+             }},
+            {"SvodChargeEnterMRGO_KBK",
+             {QStringLiteral("Код МР или ГО по ОКТМО")},
+             [](const auto& k) {
+                 return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000")};
+             }},
+            {"SvodChargeEnterMRGO_KBK_Ex",
+             {QStringLiteral("Код МР или ГО по ОКТМО"), QStringLiteral("Код поселения по ОКТМО")},
+             [](const auto& k) {
+                 return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000"), S(k.Oktmo)};
+             }},
+            {"SvodChargeEnterKBK_OKVED",
+             {kbk, okved},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), S(k.Okved)};
+             }},
+            {"SvodChargeEnterKBK_Status",
+             {kbk, QStringLiteral("Код статуса")},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), S(k.Status)};
+             }},
+            {"SvodChargeEnterKBK_Category",
+             {kbk, QStringLiteral("Код категории")},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), S(k.Category)};
+             }},
+            {"SvodChargeEnterKBK_R_OKVED",
+             {kbk, section},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved)};
+             }},
+            {"SvodChargeEnterKBK_PR_OKVED",
+             {kbk, section, okvedClass},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved),
+                                    S(k.Okved.left(2))};
+             }},
+            {"SvodChargeEnterKBK_OKVED_R",
+             {kbk, section, okved},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), k.Okved.isEmpty() ? QString() : Section(k.Okved), S(k.Okved)};
+             }},
+            {"SvodChargeEnterKBK_OKVED_PR",
+             {kbk, okvedClass, okved},
+             [](const auto& k) {
+                 return QStringList{S(k.Kbk), S(k.Okved.left(2)), S(k.Okved)};
+             }},
+            {"SvodMonitoringSP",
+             {QStringLiteral("Код МР или ГО по ОКТМО"), QStringLiteral("Код поселения по ОКТМО"), kbk},
+             [](const auto& k) {
+                 return QStringList{S(k.Oktmo.left(6)) + QStringLiteral(" 000"), S(k.Oktmo), S(k.Kbk)};
+             },
+             // Rural settlements only.
+             [](const auto& k) {
+                 return k.Oktmo.mid(7, 1) == "4";
+             }},
+        };
+        // The structures and the debts group as the charges and receipts do.
+        for (const char* kind : {"ChargeStructure", "EnterStructure", "Debts"})
+            for (const char* suffix : {"KBK", "MRGO_KBK", "KBK_OKVED", "MRGO_KBK_Ex"})
+                for (const TQueryShape& shape : std::vector(shapes))
+                    if (shape.name == std::string("SvodChargeEnter") + suffix) {
+                        shapes.push_back(shape);
+                        shapes.back().name = std::string("Svod") + kind + suffix;
+                    }
+        for (TQueryShape& shape : shapes)
+            shape.regionWide = shape.name == "SvodMonitoringMR" || shape.name == "SvodMonitoringGO" ||
+                               shape.name == "SvodMonitoringGP";
+        return shapes;
+    }();
     return shapes;
 }
 
@@ -161,6 +312,7 @@ struct TFilterCase
 {
     const char* label;
     QString kbkCode, oktmo, okvedGroup;
+    QByteArray statusCode = {}, categoryCode = {}, okvedCode = {};
 };
 
 struct TLoadedMonth
@@ -224,6 +376,13 @@ protected:
         ASSERT_TRUE(InstallSqlDecryptor(ctx));
     }
 
+    QString idOfCode(const QString& table, const QByteArray& code)
+    {
+        return queryValue(QStringLiteral("select ID from ") + table + QStringLiteral(" where CODE = ?"),
+                          {QString::fromLatin1(code)})
+            .toString();
+    }
+
     QString kbkId(const QString& code)
     {
         return queryValue(QStringLiteral("select ID from KBK_TBL where CODE = ?"), {code}).toString();
@@ -233,7 +392,11 @@ protected:
     TKeyed opened(const TQueryShape& shape, const TSvodFilters& filters)
     {
         fb::DataSet svod;
-        OpenNamedDataSet(ctx, svod, QString::fromLatin1(shape.name), SvodKbkParams(ctx, filters), true);
+        const QString name = QString::fromStdString(shape.name);
+        const std::optional<TSvodWindow> window = SvodWindowOfQuery(name);
+        EXPECT_TRUE(window.has_value());
+        OpenNamedDataSet(ctx, svod, name, SvodParamsOf(window.value_or(TSvodWindow::KBK))(ctx, filters),
+                         true);
         EXPECT_TRUE(svod.isActive());
         std::vector<int> keyFields;
         for (const QString& column : shape.keyColumns) {
@@ -268,16 +431,30 @@ protected:
             for (const auto& [slot, sum] : shownColumnsFrom.begin()->second.sums)
                 shownSlots.push_back(slot);
         const QString kbkMask = filter.kbkCode.isEmpty() ? QString() : KbkMaskOfCode(filter.kbkCode);
-        const QString oktmoMask = filter.oktmo.isEmpty() ? QString() : OktmoLevelMask(filter.oktmo);
+        const QString oktmoMask =
+            filter.oktmo.isEmpty() ? QString()
+            : SvodWindowOfQuery(QString::fromStdString(shape.name)) == TSvodWindow::OKTMO
+                ? DistrictSettlementsMask(filter.oktmo)
+                : OktmoLevelMask(filter.oktmo);
         TKeyed keyed;
         for (taxgen::TExpectedRow row : month.rows.Rows) {
             if (!month.detailed)
                 row.Key.Okved = row.Key.Category = row.Key.Status = {};
             if (!kbkMask.isEmpty() && !Like(S(row.Key.Kbk), kbkMask))
                 continue;
-            if (!oktmoMask.isEmpty() && !Like(S(row.Key.Oktmo), oktmoMask))
+            if (!oktmoMask.isEmpty() &&
+                !(shape.regionWide ? row.Key.Oktmo.left(2) == filter.oktmo.left(2).toLatin1()
+                                   : Like(S(row.Key.Oktmo), oktmoMask)))
+                continue;
+            if (!filter.okvedCode.isEmpty() && row.Key.Okved != filter.okvedCode)
+                continue;
+            if (!filter.statusCode.isEmpty() && row.Key.Status != filter.statusCode)
+                continue;
+            if (!filter.categoryCode.isEmpty() && row.Key.Category != filter.categoryCode)
                 continue;
             if (!filter.okvedGroup.isEmpty() && !InOkvedGroup(row.Key.Okved, filter.okvedGroup))
+                continue;
+            if (shape.covers && !shape.covers(row.Key))
                 continue;
             TTotals& totals = keyed[shape.key(row.Key)];
             totals.payCount += row.PayCount;
@@ -311,15 +488,75 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
         {"district", {}, QStringLiteral("65 601 000"), {}},
         {"group КБК", QStringLiteral("18210100000000000000"), {}, {}},
     };
+    // The window by ОКТМО takes a district, given by its own code or by one of its settlements.
+    const std::vector<TFilterCase> districtCases = {
+        {"no filter", {}, {}, {}},
+        {"district", {}, QStringLiteral("65 601 000"), {}},
+        {"district of a settlement", {}, QStringLiteral("65 602 402"), {}},
+    };
+    // The windows by taxpayers and by ОКВЭД filter by territory, ОКВЭД group, and their own status,
+    // category or code; a territory cleared with a group kept sends the group alone.
+    const std::vector<TFilterCase> ownCases = {
+        {"no filter", {}, {}, {}},
+        {"region", {}, QStringLiteral("65 000 000"), {}},
+        {"district", {}, QStringLiteral("65 601 000"), {}},
+        {"settlement", {}, QStringLiteral("65 601 404"), {}},
+        {"ОКВЭД section", {}, {}, QStringLiteral("A")},
+        {"ОКВЭД class in a district", {}, QStringLiteral("65 601 000"), QStringLiteral("01")},
+        {"their own one", {}, {}, {}, "2", "2", "10.71"},
+        {"their own one in a district", {}, QStringLiteral("65 602 000"), {}, "3", "1", "47.11"},
+    };
+    const std::vector<TFilterCase> plainTaxpayerCases = {
+        {"no filter", {}, {}, {}},
+        {"district", {}, QStringLiteral("65 601 000"), {}},
+    };
+    // The selections over the region's districts are given the login's territory, or none.
+    const std::vector<TFilterCase> regionCases = {
+        {"no filter", {}, {}, {}},
+        {"region", {}, QStringLiteral("65 000 000"), {}},
+    };
+    const std::vector<TFilterCase> noFilter = {{"no filter", {}, {}, {}}};
+    const auto casesOf = [&](const TQueryShape& shape, bool detailed) -> const std::vector<TFilterCase>& {
+        if (shape.regionWide)
+            return regionCases;
+        switch (SvodWindowOfQuery(QString::fromStdString(shape.name)).value_or(TSvodWindow::KBK)) {
+        case TSvodWindow::OKTMO:
+            return districtCases;
+        case TSvodWindow::Status:
+        case TSvodWindow::Category:
+        case TSvodWindow::OKVED:
+            return detailed ? ownCases : plainTaxpayerCases;
+        case TSvodWindow::Simple:
+            return noFilter;
+        case TSvodWindow::KBK:
+            break;
+        }
+        return detailed ? detailedCases : plainCases;
+    };
     for (const TQueryShape& shape : Shapes())
-        for (const auto& [month, cases] :
-             {std::pair{&s_detailed, &detailedCases}, std::pair{&s_plain, &plainCases}})
-            for (const TFilterCase& filter : *cases) {
-                SCOPED_TRACE(std::string(shape.name) + ", " + filter.label +
+        for (const TLoadedMonth* month : {&s_detailed, &s_plain})
+            for (TFilterCase filter : casesOf(shape, month->detailed)) {
+                // A window filters by its own kind of taxpayers or its code only.
+                const std::optional<TSvodWindow> window =
+                    SvodWindowOfQuery(QString::fromStdString(shape.name));
+                if (window != TSvodWindow::Status)
+                    filter.statusCode.clear();
+                if (window != TSvodWindow::Category)
+                    filter.categoryCode.clear();
+                if (window != TSvodWindow::OKVED)
+                    filter.okvedCode.clear();
+                SCOPED_TRACE(shape.name + ", " + filter.label +
                              (month->detailed ? "" : ", month without details"));
                 const QString id = filter.kbkCode.isEmpty() ? QString() : kbkId(filter.kbkCode);
                 ASSERT_TRUE(filter.kbkCode.isEmpty() || !id.isEmpty());
-                const TKeyed shown = opened(shape, {month->resourceId, id, filter.oktmo, filter.okvedGroup});
+                TSvodFilters filters{month->resourceId, id, filter.oktmo, filter.okvedGroup};
+                filters.OkvedCode = QString::fromLatin1(filter.okvedCode);
+                if (!filter.statusCode.isEmpty())
+                    filters.StatusId = idOfCode(QStringLiteral("TAXPAYER_STATUS_TBL"), filter.statusCode);
+                if (!filter.categoryCode.isEmpty())
+                    filters.CategoryId =
+                        idOfCode(QStringLiteral("TAXPAYER_CATEGORY_TBL"), filter.categoryCode);
+                const TKeyed shown = opened(shape, filters);
                 EXPECT_EQ(shown, expected(shape, *month, filter, shown));
                 // Each case is meant to find rows: a filter that matched nothing would prove little.
                 EXPECT_FALSE(shown.empty());
@@ -358,7 +595,7 @@ TEST_F(SvodQueriesTest, TheRunnerPrintsTheSumsOfTheMonth)
         QProcess runner;
         runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
                      {QStringLiteral("--database"), databasePath(), QStringLiteral("--app"), ctx.appPath,
-                      QStringLiteral("--query"), QString::fromLatin1(shape.name),
+                      QStringLiteral("--query"), QString::fromStdString(shape.name),
                       QStringLiteral("--resource"), s_detailed.resourceId});
         ASSERT_TRUE(runner.waitForFinished(60000));
         ASSERT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
@@ -386,7 +623,8 @@ TEST_F(SvodQueriesTest, TheRunnerPrintsTheSumsOfTheMonth)
         for (const auto& [slot, sum] : printed) {
             meant[slot] = 0;
             for (const taxgen::TExpectedRow& row : s_detailed.rows.Rows)
-                meant[slot] += row.Sums[slot];
+                if (!shape.covers || shape.covers(row.Key))
+                    meant[slot] += row.Sums[slot];
         }
         EXPECT_FALSE(printed.empty());
         EXPECT_EQ(printed, meant);
@@ -460,6 +698,12 @@ TEST_F(SvodQueriesTest, TheRunnerRefusesWhatItCannotReadExactly)
          1,
          {},
          QStringLiteral("нет в справочнике КБК")},
+        {"a query no window shows",
+         QStringLiteral("SvodNoSuchQuery"),
+         {},
+         1,
+         {},
+         QStringLiteral("Свода SvodNoSuchQuery нет среди сводов программы")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -469,5 +713,83 @@ TEST_F(SvodQueriesTest, TheRunnerRefusesWhatItCannotReadExactly)
         if (!c.errorPart.isEmpty()) {
             EXPECT_TRUE(r.err.contains(c.errorPart)) << r.err.toStdString();
         }
+    }
+}
+
+// A rating's place is one more than the rows of its group that received more.
+TEST_F(SvodQueriesTest, ARatingPlacesEachRowByItsReceiptsWithinItsGroup)
+{
+    const std::vector<std::pair<const char*, QString>> ratings = {
+        {"SvodEnterRatingKBK", {}},
+        {"SvodEnterRatingMRGO_KBK", QStringLiteral("Код дохода по БК")},
+        {"SvodEnterRatingOKVEDField", {}},
+        {"SvodEnterRatingMRGO_OKVEDField", QStringLiteral("Раздел ОКВЭД")},
+    };
+    for (const auto& [name, groupColumn] : ratings) {
+        SCOPED_TRACE(name);
+        fb::DataSet svod;
+        OpenNamedDataSet(ctx, svod, QString::fromLatin1(name), SvodSimpleParams(ctx, {s_detailed.resourceId}),
+                         true);
+        ASSERT_TRUE(svod.isActive());
+        const int place = svod.fieldIndex(QStringLiteral("Место")),
+                  received = svod.fieldIndex(QStringLiteral("30200"));
+        const int group = groupColumn.isEmpty() ? -1 : svod.fieldIndex(groupColumn);
+        ASSERT_GE(place, 0);
+        ASSERT_GE(received, 0);
+        ASSERT_GT(svod.totalRowCount(), 1);
+        const auto receiptsOf = [&](int row) {
+            return svod.rowValue(row, received).isNull() ? std::int64_t(0)
+                                                         : svod.rowValue(row, received).toAmount();
+        };
+        for (int row = 0; row < svod.totalRowCount(); ++row) {
+            std::int64_t above = 0;
+            for (int other = 0; other < svod.totalRowCount(); ++other)
+                if ((group < 0 ||
+                     svod.rowValue(other, group).toString() == svod.rowValue(row, group).toString()) &&
+                    receiptsOf(other) > receiptsOf(row))
+                    ++above;
+            EXPECT_EQ(svod.rowValue(row, place).toInt64(), above + 1) << row;
+        }
+    }
+}
+
+// The runner builds the slots of the window that shows the query: its own status, category, ОКВЭД code,
+// or district.
+TEST_F(SvodQueriesTest, TheRunnerFiltersAsTheQuerysWindowDoes)
+{
+    const QString statusId = idOfCode(QStringLiteral("TAXPAYER_STATUS_TBL"), "2");
+    const QString categoryId = idOfCode(QStringLiteral("TAXPAYER_CATEGORY_TBL"), "3");
+    ctx.fibdbVetlan.disconnect();
+    struct TCase
+    {
+        const char* query;
+        QStringList filters;
+        QString linePrefix; // of every row printed
+    };
+    const std::vector<TCase> cases = {
+        {"SvodStatus_MO_Full", {QStringLiteral("--status"), statusId}, QStringLiteral("2,")},
+        {"SvodCategory_MO_Full", {QStringLiteral("--category"), categoryId}, QStringLiteral("3,")},
+        {"SvodChargeEnterOKVED",
+         {QStringLiteral("--okved"), QStringLiteral("10.71")},
+         QStringLiteral("10.71,")},
+        {"SvodMonitoringSP",
+         {QStringLiteral("--oktmo"), QStringLiteral("65 601 404")},
+         QStringLiteral("65 601 000,65 601 4")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.query);
+        QProcess runner;
+        runner.start(QStringLiteral(VETLAN_SVOD_TOOL),
+                     QStringList{QStringLiteral("--database"), databasePath(), QStringLiteral("--app"),
+                                 ctx.appPath, QStringLiteral("--query"), QString::fromLatin1(c.query),
+                                 QStringLiteral("--resource"), s_detailed.resourceId} +
+                         c.filters);
+        ASSERT_TRUE(runner.waitForFinished(60000));
+        ASSERT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+        const QStringList lines =
+            QString::fromUtf8(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GT(lines.size(), 1);
+        for (const QString& line : lines.mid(1))
+            EXPECT_TRUE(line.startsWith(c.linePrefix)) << line.toStdString();
     }
 }

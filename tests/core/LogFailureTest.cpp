@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 // In the window, a log that cannot be written is told in one error box per run, not one per entry.
@@ -30,4 +33,37 @@ TEST(LogFailureTest, ALogThatCannotBeWrittenIsToldOnce)
     closer.stop();
     SetLogFileName({});
     EXPECT_EQ(boxes, 1);
+}
+
+// A batch writes the bytes WriteLog would have written, entry by entry, in their order.
+TEST(LogFailureTest, ABatchWritesWhatWriteLogWould)
+{
+    QTemporaryDir dir;
+    const QStringList texts = {QStringLiteral("Пропущена запись: ИДДОК= 1; ОКТМО=; КБК=182"),
+                               QStringLiteral("две\r\nстроки\nи ещё"), QString(), QStringLiteral("\r")};
+    const auto written = [&dir](const QString& name, const std::function<void()>& write) {
+        SetLogFileName(dir.filePath(name));
+        write();
+        SetLogFileName({});
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        // The stamps may differ by a second.
+        return QString::fromLatin1(file.readAll().toHex())
+            .replace(
+                QRegularExpression(QStringLiteral("(3[0-9]){2}2e(3[0-9]){2}2e(3[0-9]){4}20(3[0-9]){2}3a(3["
+                                                  "0-9]){2}3a(3[0-9]){2}")),
+                QStringLiteral("stamp"));
+    };
+    const QString plain = written(QStringLiteral("plain.log"), [&texts] {
+        for (const QString& text : texts)
+            WriteLog(text);
+    });
+    const QString batched = written(QStringLiteral("batch.log"), [&texts] {
+        TLogBatch batch;
+        for (const QString& text : texts)
+            batch.add(text);
+        batch.addCp1251(QByteArrayView("\xCF\xF0\xEE"));
+    });
+    EXPECT_EQ(plain.count(QStringLiteral("stamp")), texts.size());
+    EXPECT_EQ(batched, plain + QStringLiteral("stamp3a20cff0ee0d0a0d0a"));
 }

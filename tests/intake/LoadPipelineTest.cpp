@@ -150,6 +150,34 @@ protected:
         return host.ends.empty() ? TLoadEnd{} : host.ends.back();
     }
 
+    // A load of a folder that holds one registered file of the text, its lines written with CR LF.
+    struct TTextLoad
+    {
+        QString name;
+        TLoadEnd end;
+        std::int64_t skipped = 0;
+    };
+    TTextLoad loadText(const QString& text)
+    {
+        TTextLoad result;
+        QTemporaryDir folder;
+        result.name = QFileInfo(m_month.Files[0]).fileName().left(19) + QStringLiteral("000.txt");
+        QFile file(folder.filePath(result.name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text::toCp1251(text).replace("\n", "\r\n"));
+        file.close();
+        registerFile(file.fileName());
+        order.Folder = folder.path() + QLatin1Char('/');
+        TRecordingHost host;
+        TOktmoRecodingTable recoding;
+        TLoadPipeline pipeline(ctx, host, order, recoding);
+        pipeline.run();
+        EXPECT_EQ(host.ends.size(), 1u);
+        result.end = host.ends.empty() ? TLoadEnd{} : host.ends.back();
+        result.skipped = pipeline.progress().RecordsSkipped.load();
+        return result;
+    }
+
     std::map<TCodes, TRow> loadedRows(const QString& resourceId)
     {
         QString sql = QStringLiteral("select o.CODE, k.CODE, c.CODE, b.OKTMO_CODE, s.CODE, t.PAY_COUNT");
@@ -506,8 +534,6 @@ TEST_F(LoadPipelineTest, ThreadAsksOnTheGuiThreadAndEndsOnce)
 
 TEST_F(LoadPipelineTest, KeepsNullForAColumnNoAmountReachedAndCountsOnlyWithAnAmount)
 {
-    QTemporaryDir folder;
-    const QString name = QFileInfo(m_month.Files[0]).fileName().left(19) + QStringLiteral("000.txt");
     const QString header =
         QStringLiteral("ИдФайл:6500**20240301100001\nТипИнф:ПЛАТЕЖИ\nНаимОтпр:УФНС\nКолДок:4\n@@@\n");
     const QString document =
@@ -521,22 +547,12 @@ TEST_F(LoadPipelineTest, KeepsNullForAColumnNoAmountReachedAndCountsOnlyWithAnAm
                                       QStringLiteral("30100:-5.25\n")) +
                          document.arg(QStringLiteral("D4"), QStringLiteral("99999999999999999999"),
                                       QStringLiteral("30100:10\n"));
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text::toCp1251(text).replace("\n", "\r\n"));
-    file.close();
-    registerFile(file.fileName());
-    order.Folder = folder.path() + QLatin1Char('/');
-
-    TRecordingHost host;
-    TOktmoRecodingTable recoding;
-    TLoadPipeline pipeline(ctx, host, order, recoding);
-    pipeline.run();
-    ASSERT_EQ(host.ends.size(), 1u);
-    ASSERT_EQ(host.ends[0].Outcome, TLoadOutcome::Loaded) << host.ends[0].ErrorText.toStdString();
+    const TTextLoad loaded = loadText(text);
+    const QString& name = loaded.name;
+    ASSERT_EQ(loaded.end.Outcome, TLoadOutcome::Loaded) << loaded.end.ErrorText.toStdString();
 
     std::map<QString, TRow> byKbk;
-    for (const auto& [key, row] : loadedRows(host.ends[0].ResourceId))
+    for (const auto& [key, row] : loadedRows(loaded.end.ResourceId))
         byKbk[std::get<1>(key)] = row;
     ASSERT_EQ(byKbk.size(), 2u);
     TRow zeros; // every sum zero: nulls, and no count
@@ -546,13 +562,40 @@ TEST_F(LoadPipelineTest, KeepsNullForAColumnNoAmountReachedAndCountsOnlyWithAnAm
     EXPECT_EQ(byKbk.at(QStringLiteral("18210601030130000110")), zeros);
     EXPECT_EQ(byKbk.at(QStringLiteral("18210102010010000110")), netted);
 
-    EXPECT_EQ(pipeline.progress().RecordsSkipped.load(), 1);
+    EXPECT_EQ(loaded.skipped, 1);
     const QString skipped =
         queryValue(QStringLiteral("select SKIPPED_RECORDS from VETLAN_FILE_TBL where NAME = ?"), {name})
             .toString();
-    EXPECT_TRUE(skipped.contains(QStringLiteral("ИДДОК=D4;"))) << skipped.toStdString();
+    EXPECT_EQ(skipped, QStringLiteral("Пропущены записи: \r\nИДДОК=D4; ОКТМО=65 601 101; КБК=;\r\n"))
+        << skipped.toStdString();
+    EXPECT_TRUE(ReadCp1251File(LogFileName())
+                    .contains(QStringLiteral(": Пропущена запись: ИДДОК= D4; ОКТМО=65 601 101; КБК=\r\n")));
     EXPECT_EQ(count(QStringLiteral("select LOADED_DOC_COUNT from VETLAN_FILE_TBL where NAME = ?"), {name}),
               4);
+}
+
+// A skipped record names its territory's code even when the ОКТМО book's query leaves the territory
+// out and only its ОКАТО found it: from the database then, once.
+TEST_F(LoadPipelineTest, SkippedRecordNamesATerritoryTheBookQueryLeavesOut)
+{
+    writeQuery(
+        QStringLiteral("NhiOKTMO_s.sql"),
+        QStringLiteral("SELECT ID, OKTMO_CODE FROM BUDGET_RECIPIENT_TBL WHERE OKTMO_CODE <> '65 601 404'"));
+    const QString document =
+        QStringLiteral("ИдДок:%1\nДатаДок:06.02.2024\n20100:65220804\n20300:%2\n30100:1\n@@@\n");
+    const QString text =
+        QStringLiteral("ИдФайл:6500**20240301100001\nТипИнф:ПЛАТЕЖИ\nНаимОтпр:УФНС\nКолДок:3\n@@@\n") +
+        document.arg(QStringLiteral("S1"), QStringLiteral("99999999999999999999")) +
+        document.arg(QStringLiteral("S2"), QStringLiteral("18210102010012100110")) +
+        document.arg(QStringLiteral("S3"), QStringLiteral("99999999999999999999"));
+    const TTextLoad loaded = loadText(text);
+    ASSERT_EQ(loaded.end.Outcome, TLoadOutcome::Loaded) << loaded.end.ErrorText.toStdString();
+    EXPECT_EQ(loaded.skipped, 2);
+    EXPECT_EQ(queryValue(QStringLiteral("select SKIPPED_RECORDS from VETLAN_FILE_TBL where NAME = ?"),
+                         {loaded.name})
+                  .toString(),
+              QStringLiteral("Пропущены записи: \r\nИДДОК=S1; ОКТМО=65 601 404; КБК=;\r\n"
+                             "ИДДОК=S3; ОКТМО=65 601 404; КБК=;\r\n"));
 }
 
 TEST_F(LoadPipelineTest, ThreadDestroyedWhileItAsksEndsWithoutAnAnswerAndLeavesNoTrace)

@@ -1,4 +1,5 @@
 #include "TaxFixtures.h"
+#include "core/uCommonProcs_Crc.h"
 #include "intake/ETaxFileError.h"
 #include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"
@@ -272,6 +273,17 @@ TEST(TaxFileReader, CountsLinesAsItSplitsThemAndReportsAMissingFile)
     const QString path = writeTaxFile(dir.path(), QStringLiteral("TAX.txt"), "a\r\nb\nc");
     EXPECT_EQ(TTaxFileReader::countLines(path, 2), 3);
     EXPECT_EQ(TTaxFileReader::countLines(writeTaxFile(dir.path(), QStringLiteral("E.txt"), "a\n\n")), 2);
+    // Lines across blocks, and the CRC of the same reading.
+    QByteArray bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += QByteArray(i % 70, char('0' + i % 10)) + (i % 3 ? "\r\n" : "\n");
+    const QString long_ = writeTaxFile(dir.path(), QStringLiteral("L.txt"), bytes + "end");
+    for (const qsizetype block : {64, 128, 4096}) {
+        const TTaxFileReader::TScan scan = TTaxFileReader::scanFile(long_, block);
+        EXPECT_EQ(scan.Lines, 301) << block;
+        EXPECT_EQ(scan.Crc, FileCRC32(long_)) << block;
+        EXPECT_EQ(TTaxFileReader::countLines(long_, block), 301) << block;
+    }
     try {
         TTaxFileReader reader(dir.filePath(QStringLiteral("absent.txt")));
         ADD_FAILURE() << "opened a missing file";

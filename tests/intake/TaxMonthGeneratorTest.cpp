@@ -3,6 +3,7 @@
 #include "intake/uContentAggregate.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/uPaymentRecordBuilder.h"
+#include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"
 #include "platform/text/Cp1251.h"
 
@@ -25,7 +26,8 @@ struct TReadBack
     int recordsWithoutKbk = 0;
 };
 
-TReadBack readBack(const taxgen::TDemoMaps& demo, const QStringList& files)
+TReadBack readBack(const taxgen::TDemoMaps& demo, const QStringList& files,
+                   qsizetype blockSize = TTaxFileReader::kDefaultBlockSize)
 {
     TReadBack back;
     TOktmoRecodingTable recoding;
@@ -37,7 +39,7 @@ TReadBack readBack(const taxgen::TDemoMaps& demo, const QStringList& files)
         [&back](const QString& text) { back.log << text; });
     TContentAggregate aggregate(builder);
     for (const QString& path : files) {
-        TTaxFileReader reader(path);
+        TTaxFileReader reader(path, blockSize);
         back.declared += reader.readHeader().DocumentCount;
         builder.readDocuments(reader, [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
             ++back.documents;
@@ -89,6 +91,58 @@ TEST(TaxMonthGenerator, ReadsBackToTheSumsItMeant)
     options.Folder = again.path();
     const taxgen::TResult repeated = taxgen::GenerateMonth(options);
     EXPECT_EQ(fileBytes(repeated.Files[0]), fileBytes(result.Files[0]));
+}
+
+// The plain line split and every vector unit of the processor, in large blocks and in blocks that cut
+// lines, read the same month to the same rows, log and ends.
+TEST(TaxMonthGenerator, EveryVectorUnitReadsTheSameMonth)
+{
+    QTemporaryDir dir;
+    taxgen::TOptions options;
+    options.Folder = dir.path();
+    options.Files = 2;
+    options.Documents = 3000;
+    options.Seed = 29;
+    options.SkippedPercent = 5;
+    options.Faults.BadAmount = options.Faults.MissingEnd = options.Faults.CutOff = true;
+    options.Faults.UnknownOkato = options.Faults.UnknownOktmo = options.Faults.UnknownOkved = true;
+    const taxgen::TResult month = taxgen::GenerateMonth(options);
+    const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
+    // Without the skipped records it is the same month but for their КБК, of the same length.
+    QTemporaryDir plainDir;
+    options.Folder = plainDir.path();
+    options.SkippedPercent = 0;
+    const taxgen::TResult withoutSkipped = taxgen::GenerateMonth(options);
+    ASSERT_EQ(withoutSkipped.Files.size(), month.Files.size());
+    for (qsizetype f = 0; f < month.Files.size(); ++f) {
+        const QByteArray a = fileBytes(month.Files[f]), b = fileBytes(withoutSkipped.Files[f]);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_NE(a, b);
+        EXPECT_EQ(a.count('\n'), b.count('\n'));
+    }
+
+    struct TRestore
+    {
+        ~TRestore() { UseVectorUnit(TVectorUnit::Avx2); } // the widest the processor has
+    } restore;
+    UseVectorUnit(TVectorUnit::Portable);
+    const TReadBack plain = readBack(demo, month.Files);
+    ASSERT_GT(plain.recordsWithoutKbk, 100);
+    ASSERT_FALSE(plain.log.isEmpty());
+    for (const TVectorUnit unit : {TVectorUnit::Portable, TVectorUnit::Sse2, TVectorUnit::Avx2}) {
+        if (!VectorUnitSupported(unit))
+            continue;
+        UseVectorUnit(unit);
+        for (const qsizetype block : {qsizetype(100), qsizetype(4096), TTaxFileReader::kDefaultBlockSize}) {
+            SCOPED_TRACE(testing::Message() << "unit " << int(unit) << ", block " << block);
+            const TReadBack back = readBack(demo, month.Files, block);
+            EXPECT_TRUE(back.rows == plain.rows);
+            EXPECT_EQ(back.log, plain.log);
+            EXPECT_EQ(back.documents, plain.documents);
+            EXPECT_EQ(back.ends, plain.ends);
+            EXPECT_EQ(back.recordsWithoutKbk, plain.recordsWithoutKbk);
+        }
+    }
 }
 
 TEST(TaxMonthGenerator, FaultsHaveTheirEffectAndNoOther)

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -142,20 +144,35 @@ TEST(TaxRules, FormingDateTextOfIdFile)
 
 } // namespace
 
-// The vector scans give the portable rules' answers on any bytes.
+// The vector scans give the portable rules' answers on any bytes, in every unit the processor has.
 TEST(TaxRules, VectorScansAgreeWithThePortableRules)
 {
     std::mt19937 random(23);
     const char alphabet[] = "\n\r0123456789.,:+- a\xC0\xFF";
-    char bytes[32];
-    for (int i = 0; i < 100000; ++i) {
+    const TNewlineMasks plainMasks = NewlineMasksOf(TVectorUnit::Portable);
+    char bytes[192];
+    std::uint64_t plain[3], fast[3];
+    for (int i = 0; i < 30000; ++i) {
         for (char& b : bytes)
             b = alphabet[random() % (sizeof alphabet - 1)];
-        ASSERT_EQ(Newlines32(bytes), Newlines32Portable(bytes));
-        const TByteClasses16 fast = ClassifyBytes16(bytes), plain = ClassifyBytes16Portable(bytes);
-        ASSERT_EQ(fast.digits, plain.digits);
-        ASSERT_EQ(fast.points, plain.points);
+        plainMasks(bytes, 3, plain);
+        for (const TVectorUnit unit : {TVectorUnit::Sse2, TVectorUnit::Avx2}) {
+            if (!VectorUnitSupported(unit))
+                continue;
+            NewlineMasksOf(unit)(bytes, 3, fast);
+            ASSERT_TRUE(std::equal(plain, plain + 3, fast)) << int(unit);
+        }
+        std::uint64_t bits = 0;
+        for (int w = 0; w < 3; ++w)
+            bits += std::uint64_t(std::popcount(plain[w]));
+        ASSERT_EQ(CountMaskBits(plain, 3), qint64(bits));
+        const TByteClasses16 classes = ClassifyBytes16(bytes), plainClasses = ClassifyBytes16Portable(bytes);
+        ASSERT_EQ(classes.digits, plainClasses.digits);
+        ASSERT_EQ(classes.points, plainClasses.points);
     }
+    for (int w = 0; w < 3; ++w)
+        for (int b = 0; b < 64; ++b)
+            ASSERT_EQ((plain[w] >> b) & 1, std::uint64_t(bytes[64 * w + b] == '\n'));
 }
 
 // The class of a key read a word at a time is what the indicator rules say of every five-digit key, and

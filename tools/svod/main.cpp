@@ -1,11 +1,13 @@
-// Opens a summary by КБК without a window, through the same parameters and query files as the window,
-// and prints its rows as CSV (a header of the column titles, then one line per row):
+// Opens a summary without a window, through the parameters of the window that shows the query and the
+// same query files, and prints its rows as CSV (a header of the column titles, then one line per row):
 //
 //   vetlan-svod --database PATH [--user NAME --password TEXT] [--app FOLDER] --query NAME --resource ID
-//               [--kbk ID] [--oktmo CODE] [--okved-group G]
+//               [--kbk ID] [--oktmo CODE] [--okved-group G] [--status ID] [--category ID]
+//               [--okved CODE]
 //
 // The ОКТМО code is NN NNN NNN, or its 8 digits, or 11 digits (the settlement's 8 are taken); the group
-// is a section letter or a class, taken as written ("_" and "%" are no patterns).
+// is a section letter or a class, taken as written ("_" and "%" are no patterns). For a query of the
+// window by ОКТМО the code names the district whose settlements it sums.
 // Exits 0 when the summary opened; a resource the database does not hold, a refused filter or a failed
 // opening goes to the standard error and the log (exit 1); a command line it cannot use, to the standard
 // error (exit 2).
@@ -50,7 +52,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     return RunRunner([&app] {
         QCommandLineParser parser;
-        parser.setApplicationDescription(QStringLiteral("Prints a summary by КБК as CSV"));
+        parser.setApplicationDescription(QStringLiteral("Prints a summary as CSV"));
         const TRunnerDatabase db(QStringLiteral("Program folder (query files, key)."));
         const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Summary query name."),
                                        QStringLiteral("NAME"));
@@ -61,8 +63,14 @@ int main(int argc, char** argv)
                                        QStringLiteral("CODE"));
         const QCommandLineOption okvedGroup(QStringLiteral("okved-group"),
                                             QStringLiteral("ОКВЭД section or class."), QStringLiteral("G"));
+        const QCommandLineOption status(QStringLiteral("status"), QStringLiteral("Taxpayer status ID."),
+                                        QStringLiteral("ID"));
+        const QCommandLineOption category(QStringLiteral("category"), QStringLiteral("Taxpayer category ID."),
+                                          QStringLiteral("ID"));
+        const QCommandLineOption okved(QStringLiteral("okved"), QStringLiteral("ОКВЭД code."),
+                                       QStringLiteral("CODE"));
         db.addTo(parser);
-        parser.addOptions({query, resource, kbk, oktmo, okvedGroup});
+        parser.addOptions({query, resource, kbk, oktmo, okvedGroup, status, category, okved});
         ParseCommandLine(parser, app);
 
         const QString queryName = RequiredValue(parser, query);
@@ -71,6 +79,11 @@ int main(int argc, char** argv)
             filters.KbkId = RecordIdValue(parser, kbk);
         if (parser.isSet(oktmo))
             filters.OktmoCode = OktmoValue(parser, oktmo);
+        if (parser.isSet(status))
+            filters.StatusId = RecordIdValue(parser, status);
+        if (parser.isSet(category))
+            filters.CategoryId = RecordIdValue(parser, category);
+        filters.OkvedCode = parser.value(okved);
         db.check(parser);
 
         TDbContext ctx;
@@ -80,9 +93,13 @@ int main(int argc, char** argv)
                              filters.ResourceId))
             throw EVetlan(
                 QStringLiteral("Ресурс %1 (--resource) не найден в базе данных.").arg(filters.ResourceId));
+        const std::optional<TSvodWindow> window = SvodWindowOfQuery(queryName);
+        if (!window)
+            throw EVetlan(QStringLiteral("Свода ") + queryName +
+                          QStringLiteral(" нет среди сводов программы"));
         fb::DataSet svod;
         RunStep(QStringLiteral("Открытие свода ") + queryName,
-                [&] { OpenNamedDataSet(ctx, svod, queryName, SvodKbkParams(ctx, filters), true); });
+                [&] { OpenNamedDataSet(ctx, svod, queryName, SvodParamsOf(*window)(ctx, filters), true); });
         if (!svod.isActive())
             return 1; // the missing file has been told
         QStringList header;

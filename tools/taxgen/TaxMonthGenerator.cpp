@@ -128,7 +128,8 @@ class TMonthWriter
 {
 public:
     TMonthWriter(const TOptions& options, TResult& result)
-        : m_options(options), m_result(result), m_rng(options.Seed)
+        : m_options(options), m_result(result), m_rng(options.Seed),
+          m_skipRng(options.Seed ^ 0xC3A5C85C97CB3127ull)
     {
     }
 
@@ -180,6 +181,7 @@ private:
     const TOptions& m_options;
     TResult& m_result;
     TRandom m_rng;
+    TRandom m_skipRng;
     QFile m_file;
     QByteArray m_out;
     bool m_counting = true; // false while sampling
@@ -398,6 +400,10 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
                 m_result.Faults.push_back({TFaultKind::UnknownCode, m_path, id, "20300:" + raw});
         } else {
             raw.replace(13, 4, kSubaccounts[m_rng.below(std::size(kSubaccounts))]);
+            if (m_options.SkippedPercent > 0 && m_skipRng.percent(m_options.SkippedPercent)) {
+                key.Kbk = QByteArray(kUnknownKbk).replace(13, 4, "0000");
+                raw = QByteArray(kUnknownKbk).replace(13, 4, raw.mid(13, 4));
+            }
         }
         line("20300", raw);
         writeMoney(key, plan.badAmount && g == 0);

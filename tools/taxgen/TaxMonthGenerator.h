@@ -77,6 +77,9 @@ struct TOptions
     // The ОКВЭД grouping length of the load the expected rows are for (DemoLoadOrder's).
     int GroupingLength = 4;
     TFaults Faults;
+    // The share of payment records, in percent, whose КБК the book lacks, drawn apart from the rest of
+    // the month: the same seed gives the same month with only those codes changed.
+    int SkippedPercent = 0;
 };
 
 // A content row as the books' codes name it. The ОКВЭД is the book's code that the document's value cut

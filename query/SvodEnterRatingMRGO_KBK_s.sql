@@ -1,0 +1,14 @@
+SELECT RANK() OVER (PARTITION BY t."Код дохода по БК" ORDER BY t."30200" DESC NULLS LAST) AS "Место", t.* FROM (
+SELECT k.CODE AS "Код дохода по БК", MIN(k.NAME) AS "Наименование дохода по БК",
+  SUBSTRING(r.OKTMO_CODE FROM 1 FOR 6) || ' 000' AS "Код МР или ГО по ОКТМО", MIN(d.NAME) AS "Муниципальное образование",
+  SUM(c.PAY_COUNT) AS "Количество платежей",
+  SUM(c.C30200) AS "30200", SUM(c.C30210) AS "30210", SUM(c.C30220) AS "30220", SUM(c.C30230) AS "30230", SUM(c.C30240) AS "30240"
+FROM CONTENTS_TBL c
+  JOIN KBK_TBL k ON k.ID = c.KBK_ID
+  JOIN BUDGET_RECIPIENT_TBL r ON r.ID = c.BUDGET_RECIPIENT_ID
+  LEFT JOIN OKVED_TBL o ON o.ID = c.OKVED_ID
+  LEFT JOIN BUDGET_RECIPIENT_TBL d ON d.OKTMO_CODE = SUBSTRING(r.OKTMO_CODE FROM 1 FOR 6) || ' 000'
+WHERE c.RESOURCE_ID = :RES_ID
+GROUP BY k.CODE, SUBSTRING(r.OKTMO_CODE FROM 1 FOR 6) || ' 000'
+) t
+ORDER BY t."Код дохода по БК", 1
