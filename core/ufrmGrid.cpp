@@ -345,6 +345,13 @@ void TfrmGrid::insertToolWidget(QWidget* widget)
     ui->tlbToolbar->insertWidget(ui->tlbToolbar->actions().value(0), widget);
 }
 
+void TfrmGrid::insertToolAction(QAction* action, TGridAction after)
+{
+    const QList<QAction*> actions = ui->tlbToolbar->actions();
+    const qsizetype at = actions.indexOf(gridAction(after));
+    ui->tlbToolbar->insertAction(actions.value(at + 1), action);
+}
+
 void TfrmGrid::setUpActions()
 {
     for (const TActionGlyph& g : kGlyphs)

@@ -179,6 +179,8 @@ protected:
     void addRecordAction(QAction* action);
     // A widget of the descendant at the head of the main toolbar.
     void insertToolWidget(QWidget* widget);
+    // A command of the descendant on the main toolbar, right after one of the base's.
+    void insertToolAction(QAction* action, TGridAction after);
     // Whether the window's columns came from a saved layout at creation.
     bool layoutRestored() const { return m_layoutRestored; }
 
