@@ -2,9 +2,7 @@
 
 #include "analysis/uSvodFilters.h"
 #include "core/EVetlan.h"
-#include "core/uDbContext.h"
 #include "intake/uResource.h"
-#include "platform/fb/DataSet.h"
 
 namespace {
 
@@ -130,22 +128,4 @@ TDynamicsSelect DynamicsSelect(TDbContext& ctx, const TDynamicsFilters& f)
             where.join(QStringLiteral("\n    and ")) + QStringLiteral("\n  group by ") + key +
             QStringLiteral(") d\norder by d.K");
     return s;
-}
-
-void OpenDynamics(TDbContext& ctx, fb::DataSet& dataSet, const TDynamicsSelect& select)
-{
-    dataSet.close();
-    dataSet.setDatabase(ctx.fibdbVetlan);
-    dataSet.setTransaction(ctx.fibtaRead);
-    dataSet.setUpdateTransaction(ctx.fibtaWrite);
-    dataSet.setAutoCommit(true);
-    dataSet.clearSql();
-    dataSet.setSelectSql(select.Sql);
-    TNamedQueryLock::Guard lock(ctx.NamedQueryBusy);
-    if (!ctx.fibtaRead.isActive())
-        ctx.fibtaRead.start();
-    dataSet.prepare();
-    for (int i = 0; i < int(select.Params.size()); ++i)
-        dataSet.setParam(i, select.Params[i]);
-    dataSet.open();
 }

@@ -6,9 +6,6 @@
 #include <QStringList>
 
 class TDbContext;
-namespace fb {
-class DataSet;
-}
 
 // The filters of the dynamics of an indicator; empty is "not set", except the year and the indicator,
 // which it always needs.
@@ -42,6 +39,8 @@ QStringList DynamicsTitles(const QString& indicatorCode);
 // of the indicators is refused (EVetlan), as is a year that cannot be shown.
 TDynamicsSelect DynamicsSelect(TDbContext& ctx, const TDynamicsFilters& filters);
 
-// Opens the select on the data set as the lists read: through fibtaRead, posting through fibtaWrite
-// with AutoCommit.
-void OpenDynamics(TDbContext& ctx, fb::DataSet& dataSet, const TDynamicsSelect& select);
+// Opens the select on the data set as the lists read.
+inline void OpenDynamics(TDbContext& ctx, fb::DataSet& dataSet, const TDynamicsSelect& select)
+{
+    OpenSelectDataSet(ctx, dataSet, select.Sql, select.Params);
+}

@@ -102,12 +102,8 @@ int main(int argc, char** argv)
             {query, resource, kbk, oktmo, okvedGroup, status, category, okved, dynamics, year, indicator});
         ParseCommandLine(parser, app);
 
-        if (parser.isSet(dynamics)) {
-            TDynamicsFilters filters{QString::number(IntegerValue(parser, year, 1951, 2099)),
-                                     RequiredValue(parser, indicator)};
-            if (IndicatorSlot(filters.IndicatorCode) < 0)
-                throw ERunnerUsage(QStringLiteral("Показатель ") + filters.IndicatorCode +
-                                   QStringLiteral(" (--indicator) не входит в число показателей"));
+        // The filters both kinds of output take.
+        const auto readFilters = [&](auto& filters) {
             if (parser.isSet(kbk))
                 filters.KbkId = RecordIdValue(parser, kbk);
             if (parser.isSet(oktmo))
@@ -116,6 +112,14 @@ int main(int argc, char** argv)
                 filters.StatusId = RecordIdValue(parser, status);
             if (parser.isSet(category))
                 filters.CategoryId = RecordIdValue(parser, category);
+        };
+        if (parser.isSet(dynamics)) {
+            TDynamicsFilters filters{QString::number(IntegerValue(parser, year, 1951, 2099)),
+                                     RequiredValue(parser, indicator)};
+            if (IndicatorSlot(filters.IndicatorCode) < 0)
+                throw ERunnerUsage(QStringLiteral("Показатель ") + filters.IndicatorCode +
+                                   QStringLiteral(" (--indicator) не входит в число показателей"));
+            readFilters(filters);
             filters.OkvedText = parser.value(okved);
             db.check(parser);
             TDbContext ctx;
@@ -129,14 +133,7 @@ int main(int argc, char** argv)
 
         const QString queryName = RequiredValue(parser, query);
         TSvodFilters filters{RecordIdValue(parser, resource), {}, {}, parser.value(okvedGroup)};
-        if (parser.isSet(kbk))
-            filters.KbkId = RecordIdValue(parser, kbk);
-        if (parser.isSet(oktmo))
-            filters.OktmoCode = OktmoValue(parser, oktmo);
-        if (parser.isSet(status))
-            filters.StatusId = RecordIdValue(parser, status);
-        if (parser.isSet(category))
-            filters.CategoryId = RecordIdValue(parser, category);
+        readFilters(filters);
         filters.OkvedCode = parser.value(okved);
         db.check(parser);
 
