@@ -366,3 +366,55 @@ TEST_F(DynamicsTest, TheRunnerPrintsTheRowsOfTheSelect)
     ASSERT_TRUE(runner.waitForFinished(60000));
     EXPECT_EQ(runner.exitCode(), 2);
 }
+
+// The months of one district from its cumulative sums, in a year of its own: a month not loaded is 0 and
+// the next takes its whole sum, a falling sum is a negative month, a January not loaded is 0 and
+// February its whole sum.
+TEST_F(DynamicsTest, AMonthIsItsSumLessTheMonthBefore)
+{
+    struct TCase
+    {
+        const char* district;
+        std::map<int, int> sums; // cumulative, by month
+        TAmounts shown;          // in whole units
+    };
+    const TCase cases[] = {
+        {"65 781 000",
+         {{1, 100}, {2, 150}, {4, 180}, {5, 170}},
+         {100, 50, 0, 150, 180, -10, 0, 170, 0, 0, 0, 0, 0, 0, 0, 0, 320}},
+        {"65 782 000", {{2, 40}, {3, 60}}, {0, 40, 20, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60}},
+    };
+    const QString year = QStringLiteral("2031");
+    std::map<int, QString> resources;
+    for (int month = 1; month <= 5; ++month) {
+        execSql(QStringLiteral("insert into RESOURCE_TBL (STATE_DATE, FOR_YEAR, FOR_MONTH, IS_LOADED) "
+                               "values ('01.01.2031', 2031, ?, 1)"),
+                {month});
+        resources[month] = queryValue(QStringLiteral("select ID from RESOURCE_TBL where FOR_YEAR = 2031 and "
+                                                     "FOR_MONTH = ?"),
+                                      {month})
+                               .toString();
+    }
+    for (const TCase& c : cases) {
+        execSql(QStringLiteral("insert into BUDGET_RECIPIENT_TBL (OKTMO_CODE, NAME) values (?, 'Район')"),
+                {QString::fromLatin1(c.district)});
+        for (const auto& [month, sum] : c.sums)
+            execSql(
+                QStringLiteral("insert into CONTENTS_TBL (RESOURCE_ID, KBK_ID, BUDGET_RECIPIENT_ID, C30100) "
+                               "select cast(? as char(32)), (select first 1 ID from KBK_TBL), ID, "
+                               "cast(? as numeric(18, 4)) from BUDGET_RECIPIENT_TBL where OKTMO_CODE = ?"),
+                {resources[month], sum, QString::fromLatin1(c.district)});
+    }
+    const TShown rows = shown({year, QStringLiteral("30100")});
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.district);
+        const auto row = rows.find(QString::fromLatin1(c.district).left(6));
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(row->second.name, QStringLiteral("Район"));
+        TAmounts meant = c.shown;
+        for (std::int64_t& a : meant)
+            a *= 10000;
+        EXPECT_EQ(row->second.amounts, meant);
+    }
+}
