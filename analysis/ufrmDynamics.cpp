@@ -132,6 +132,16 @@ void TfrmDynamics::buildPanel()
                      this, changed);
     cbbOKVED = AddFilterBox(grid, 5, byCode("cbbOKVED", "edtOKVED", QStringLiteral("ОКВЭД:")), this, changed);
     grid->setColumnStretch(2, 1);
+    grid->setRowStretch(6, 1);
+    // Folded, the panel keeps the indicator's row only.
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (row > 0 && grid->itemAt(i)->widget())
+            m_details.push_back(grid->itemAt(i)->widget());
+    }
+    for (QWidget* w : m_details)
+        w->hide();
     qobject_cast<QVBoxLayout*>(layout())->insertWidget(1, pnlCommon);
 }
 
@@ -139,6 +149,8 @@ void TfrmDynamics::btnDetailedClick()
 {
     const bool unfold = pnlCommon->height() == kFolded;
     pnlCommon->setFixedHeight(unfold ? kUnfolded : kFolded);
+    for (QWidget* w : m_details)
+        w->setVisible(unfold);
     btnDetailed->setText(unfold ? QStringLiteral("Подробно <<") : QStringLiteral("Подробно >>"));
 }
 

@@ -52,6 +52,7 @@ private:
 
     std::vector<std::unique_ptr<fb::DataSet>> m_books;
     TChangeBalloon m_balloon;
+    std::vector<QWidget*> m_details; // the filters' rows of the panel
 };
 
 // The main menu's entry of the dynamics.

@@ -1,5 +1,6 @@
 // The window of the dynamics over a loaded month: opened from the menu, shown by "Показать" only, its
 // balloon while the list is open, its folding panel.
+#include "Screenshot.h"
 #include "SvodWindowFixture.h"
 #include "analysis/ufrmDynamics.h"
 #include "platform/grid/DataGrid.h"
@@ -86,6 +87,10 @@ TEST_F(DynamicsWindowTest, ShowFillsTheListThatTheFiltersChangedThenOnlyMark)
     EXPECT_EQ(tint(5), QColor(255, 255, 225));
     EXPECT_EQ(tint(18), QColor(225, 255, 225));
     EXPECT_FALSE(tint(2).isValid());
+    SaveScreenshot(main, QStringLiteral("dynamics.png"));
+    w->btnDetailed->click();
+    QApplication::processEvents();
+    SaveScreenshot(main, QStringLiteral("dynamics-detailed.png"));
 
     // A district chosen while the list is open changes nothing until it is shown again.
     const int districts = w->dsGrid.rowCount();
