@@ -1,13 +1,15 @@
 #include "app/uMainMenu.h"
 
 #include "analysis/uSvods.h"
+#include "analysis/uTaxBenefitsMenu.h"
 #include "intake/uIntakeMenu.h"
 #include "refbooks/uRefbookMenu.h"
 
 TMenuRows MainMenuRows(TVetlanState& state)
 {
     TMenuRows rows;
-    for (TMenuRows part : {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state)})
+    for (TMenuRows part : {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state),
+                            TaxBenefitsMenuRows(state)})
         for (TMenuRow& row : part)
             rows.push_back(std::move(row));
     return rows;
@@ -17,7 +19,7 @@ const QStringList& NotBuiltActions()
 {
     static const QStringList names{"actReceiveFiles",        "Act_LoadDolgniiki_UR",   "Act_LoadDolgniiki_FI",
                                    "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI", "actUnloadOKTMO",
-                                   "actTaxBenefits",         "actUnloadTaxBenefits",   "actSvod_DEB_URF",
+                                   "actUnloadTaxBenefits",   "actSvod_DEB_URF",
                                    "actSvod_DEB_FIF",        "actSvodDynamics",        "actDocMonitoring",
                                    "actHlpContents"};
     return names;
