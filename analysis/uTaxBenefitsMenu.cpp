@@ -1,5 +1,6 @@
 #include "analysis/uTaxBenefitsMenu.h"
 
+#include "analysis/ufrmOKTMOUnloadingParams.h"
 #include "analysis/ufrmTaxBenefits.h"
 #include "core/uVetlanState.h"
 
@@ -7,8 +8,15 @@ TMenuRows TaxBenefitsMenuRows(TVetlanState& state)
 {
     return {
         {QStringLiteral("actTaxBenefits"),
+         [&state](QObject*) { state.ShowMdiChild(new TfrmTaxBenefits(state)); },
+         {},
+         {}},
+        {QStringLiteral("actUnloadOKTMO"),
          [&state](QObject*) {
-             state.ShowMdiChild(new TfrmTaxBenefits(state));
-         }},
+             TfrmOKTMOUnloadingParams dialog(state, state.mainWindow());
+             dialog.exec();
+         },
+         {},
+         {}},
     };
 }

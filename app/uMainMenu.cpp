@@ -18,7 +18,7 @@ TMenuRows MainMenuRows(TVetlanState& state)
 const QStringList& NotBuiltActions()
 {
     static const QStringList names{"actReceiveFiles",        "Act_LoadDolgniiki_UR",   "Act_LoadDolgniiki_FI",
-                                   "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI", "actUnloadOKTMO",
+                                   "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI",
                                    "actUnloadTaxBenefits",   "actSvod_DEB_URF",
                                    "actSvod_DEB_FIF",        "actSvodDynamics",        "actDocMonitoring",
                                    "actHlpContents"};
