@@ -2,6 +2,7 @@
 
 #include "analysis/ufrmOKTMOUnloadingParams.h"
 #include "analysis/ufrmTaxBenefits.h"
+#include "analysis/ufrmTaxBenefitsUnloadingParams.h"
 #include "core/uVetlanState.h"
 
 TMenuRows TaxBenefitsMenuRows(TVetlanState& state)

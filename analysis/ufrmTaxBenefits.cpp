@@ -1,11 +1,14 @@
 #include "analysis/ufrmTaxBenefits.h"
 
+#include "analysis/ufrmCancelTaxBenefitsUnloading.h"
 #include "analysis/ufrmTaxBenefit.h"
+#include "analysis/ufrmTaxBenefitsUnloadingParams.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uVetlanState.h"
 
 #include <QAction>
+#include <QMessageBox>
 
 const std::vector<const char*>& TaxBenefitCopiedFields()
 {
@@ -43,6 +46,12 @@ TfrmTaxBenefits::TfrmTaxBenefits(TVetlanState& state, QWidget* parent)
       m_state(state)
 {
     actCopy = AddBookAction("actCopy", QStringLiteral("Копировать"), [this] { actCopyExecute(); });
+    AddBookAction("actUnloadTaxBenefits",
+                  QStringLiteral("Выгрузка информации о предоставленных налоговых льготах"),
+                  [this] { actUnloadTaxBenefitsExecute(); });
+    AddBookAction("actCancelTaxBenefitsUnloading",
+                  QStringLiteral("Отмена выгрузки информации о предоставленных налоговых льготах"),
+                  [this] { actCancelTaxBenefitsUnloadingExecute(); });
     // A copy's values go in once the base has inserted the row and given it its ID.
     auto ensureId = fibdsGrid.events.afterInsert;
     fibdsGrid.events.afterInsert = [this, ensureId](fb::DataSet& d) {
@@ -97,4 +106,37 @@ void TfrmTaxBenefits::actCopyExecute()
         ~Clear() { v.clear(); }
     } clear{m_copied};
     actAddNewExecute();
+}
+
+void TfrmTaxBenefits::actUnloadTaxBenefitsExecute()
+{
+    if (dsGrid.isFiltered() &&
+        QMessageBox::question(
+            this, QStringLiteral("Внимание"),
+            QStringLiteral("К списку применен фильтр, при экспорте данных фильтр не будет учтён,\r\n"
+                           "будут экспортированы все данные, не экспортированные ранее. Продолжить?"),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    {
+        TfrmTaxBenefitsUnloadingParams dialog(m_state, this);
+        dialog.exec();
+    }
+    refreshKeepingPosition();
+}
+
+void TfrmTaxBenefits::actCancelTaxBenefitsUnloadingExecute()
+{
+    {
+        TfrmCancelTaxBenefitsUnloading dialog(m_ctx, this);
+        if (fibdsGrid.isActive() && dsGrid.syncDataSetCurrent()) {
+            const fb::Value date = fibdsGrid.value(QStringLiteral("UNLOAD_DATE"));
+            const fb::Value file = fibdsGrid.value(QStringLiteral("FILE_NAME"));
+            dialog.Preselect(date.isNull() ? QDate() : date.toDate(),
+                             file.isNull() ? QString() : file.toString());
+        }
+        if (dialog.exec() == QDialog::Accepted)
+            ExecNamedQueryOnce(m_ctx, QStringLiteral("CancelBenefitsUnloading"),
+                               {fb::Value(dialog.unloadDate()), dialog.fileName()});
+    }
+    refreshKeepingPosition();
 }

@@ -26,6 +26,8 @@ protected:
 
 private:
     void actCopyExecute();
+    void actUnloadTaxBenefitsExecute();
+    void actCancelTaxBenefitsUnloadingExecute();
     void refreshKeepingPosition();
 
     TVetlanState& m_state;

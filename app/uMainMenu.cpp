@@ -8,8 +8,8 @@
 TMenuRows MainMenuRows(TVetlanState& state)
 {
     TMenuRows rows;
-    for (TMenuRows part : {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state),
-                            TaxBenefitsMenuRows(state)})
+    for (TMenuRows part :
+         {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state), TaxBenefitsMenuRows(state)})
         for (TMenuRow& row : part)
             rows.push_back(std::move(row));
     return rows;
@@ -18,8 +18,7 @@ TMenuRows MainMenuRows(TVetlanState& state)
 const QStringList& NotBuiltActions()
 {
     static const QStringList names{"actReceiveFiles",        "Act_LoadDolgniiki_UR",   "Act_LoadDolgniiki_FI",
-                                   "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI",
-                                   "actUnloadTaxBenefits",   "actSvod_DEB_URF",
+                                   "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI", "actSvod_DEB_URF",
                                    "actSvod_DEB_FIF",        "actSvodDynamics",        "actDocMonitoring",
                                    "actHlpContents"};
     return names;

@@ -1,12 +1,19 @@
+#include "MessageBoxAnswerer.h"
 #include "ModalHands.h"
 #include "ProgramDbFixture.h"
+#include "analysis/ufrmCancelTaxBenefitsUnloading.h"
 #include "analysis/ufrmTaxBenefit.h"
 #include "analysis/ufrmTaxBenefits.h"
+#include "analysis/ufrmTaxBenefitsUnloadingParams.h"
 #include "platform/fb/DataSet.h"
 #include "platform/grid/DbLineEdit.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
@@ -89,6 +96,103 @@ TEST_F(TaxBenefitsTest, CopyIsEnabledAsEdit)
     list->alGridUpdate();
     EXPECT_FALSE(list->action(QStringLiteral("actEdit"))->isEnabled());
     EXPECT_FALSE(list->action(QStringLiteral("actCopy"))->isEnabled());
+}
+
+TEST(CancelUnloadingLists, ChoosingInOneListNarrowsTheOther)
+{
+    const QDate day(2024, 3, 1), other(2024, 4, 2);
+    const std::vector<TUnloadingStamp> rows{{},
+                                            {day, QStringLiteral("a.txt")},
+                                            {day, QStringLiteral("b'c.txt")},
+                                            {other, QStringLiteral("d.txt")},
+                                            {day, QStringLiteral("a.txt")}};
+    const QStringList allDates{QString(), QStringLiteral("01.03.2024"), QStringLiteral("02.04.2024")};
+    EXPECT_EQ(UnloadDateItems(rows, {}), allDates);
+    EXPECT_EQ(UnloadFileNameItems(rows, {}),
+              QStringList(
+                  {QString(), QStringLiteral("a.txt"), QStringLiteral("b'c.txt"), QStringLiteral("d.txt")}));
+    // Two files of one day; a quote in a name is only a character.
+    EXPECT_EQ(UnloadFileNameItems(rows, day),
+              QStringList({QString(), QStringLiteral("a.txt"), QStringLiteral("b'c.txt")}));
+    EXPECT_EQ(UnloadDateItems(rows, QStringLiteral("b'c.txt")),
+              QStringList({QString(), QStringLiteral("01.03.2024")}));
+    EXPECT_EQ(UnloadDateItems({{}, {}}, {}), QStringList{QString()});
+}
+
+// Unloading from a filtered register asks first; the T01 stamps the due rows, and the cancel of that
+// unloading, preselected on the current row, makes them due again.
+TEST_F(TaxBenefitsTest, UnloadFromTheRegisterAndCancelIt)
+{
+    auto list = std::make_unique<TfrmTaxBenefits>(state);
+    {
+        TfrmCancelTaxBenefitsUnloading before(state.ctx);
+        EXPECT_EQ(before.findChild<QComboBox*>(QStringLiteral("cbbFileName"))->count(),
+                  2); // the demo's one file
+    }
+    list->dsGrid.setFilterText(QStringLiteral("REASON_DOC_NUM = '12'"));
+    {
+        MessageBoxAnswerer no(QMessageBox::No);
+        list->action(QStringLiteral("actUnloadTaxBenefits"))->trigger();
+        ASSERT_EQ(no.texts.size(), 1);
+        EXPECT_TRUE(no.texts[0].startsWith(QStringLiteral("К списку применен фильтр")));
+    }
+    list->dsGrid.clearFilter();
+    QTemporaryDir folder;
+    {
+        ModalHands hands(5s);
+        hands.when<TfrmTaxBenefitsUnloadingParams>([&](TfrmTaxBenefitsUnloadingParams& d) {
+            for (const auto& [name, text] : {std::pair{"edtName", "Финансовое управление"},
+                                             {"edtINN", "6501000001"},
+                                             {"edtKPP", "650101001"},
+                                             {"edtSONO", "6501"},
+                                             {"edtNum", "5"}})
+                d.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
+            d.askFolder = [&] {
+                return folder.path();
+            };
+            d.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+            if (d.isVisible())
+                d.reject();
+        });
+        MessageBoxAnswerer boxes(QMessageBox::Yes);
+        list->action(QStringLiteral("actUnloadTaxBenefits"))->trigger();
+        EXPECT_EQ(boxes.texts,
+                  QStringList{QStringLiteral("Данные успешно выгружены.\r\nКоличество записей: 2.")});
+        EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
+    }
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("FILE_NAME = '") + files[0] +
+                    QStringLiteral("' and UNLOAD_DATE = CURRENT_DATE")),
+              2);
+    EXPECT_EQ(count(QStringLiteral("FILE_NAME is null")), 0);
+    // The register shows the stamp after the unloading.
+    ASSERT_TRUE(list->dsGrid.locate(QStringLiteral("REASON_DOC_NUM"), fb::Value(QStringLiteral("12"))));
+    ASSERT_TRUE(list->dsGrid.syncDataSetCurrent());
+    EXPECT_EQ(list->fibdsGrid.value(QStringLiteral("FILE_NAME")).toString(), files[0]);
+
+    bool okEnabled = false;
+    {
+        ModalHands hands(5s);
+        hands.when<TfrmCancelTaxBenefitsUnloading>([&](TfrmCancelTaxBenefitsUnloading& d) {
+            EXPECT_EQ(d.fileName(), files[0]);
+            EXPECT_EQ(d.unloadDate(), QDate::currentDate());
+            okEnabled = d.findChild<QPushButton*>(QStringLiteral("btnOK"))->isEnabled();
+            // The empty file lists every date again; the date alone does not let it go on.
+            d.findChild<QComboBox*>(QStringLiteral("cbbFileName"))->setCurrentIndex(0);
+            EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("cbbUnloadDate"))->count(), 3);
+            EXPECT_FALSE(d.findChild<QPushButton*>(QStringLiteral("btnOK"))->isEnabled());
+            d.Preselect(QDate::currentDate(), files[0]);
+            d.accept();
+        });
+        list->action(QStringLiteral("actCancelTaxBenefitsUnloading"))->trigger();
+        EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(count(QStringLiteral("FILE_NAME is null and UNLOAD_DATE is null")), 2);
+    EXPECT_EQ(count(QStringLiteral("FILE_NAME = 'T016501650000000123001.txt'")), 1);
+    ASSERT_TRUE(list->dsGrid.syncDataSetCurrent());
+    EXPECT_TRUE(list->fibdsGrid.value(QStringLiteral("FILE_NAME")).isNull());
 }
 
 } // namespace
