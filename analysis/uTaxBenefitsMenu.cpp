@@ -19,5 +19,12 @@ TMenuRows TaxBenefitsMenuRows(TVetlanState& state)
          },
          {},
          {}},
+        {QStringLiteral("actUnloadTaxBenefits"),
+         [&state](QObject*) {
+             TfrmTaxBenefitsUnloadingParams dialog(state, state.mainWindow());
+             dialog.exec();
+         },
+         {},
+         {}},
     };
 }
