@@ -12,6 +12,7 @@ TMenuRows MainMenuRows(TVetlanState& state)
          {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state), TaxBenefitsMenuRows(state)})
         for (TMenuRow& row : part)
             rows.push_back(std::move(row));
+    AddTerritoryRules(rows);
     return rows;
 }
 
