@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,13 +21,15 @@ TfrmUnloadingParams::TfrmUnloadingParams(TVetlanState& state, const char* name, 
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
-    setMinimumWidth(560);
+    setMinimumWidth(640);
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     edtName = edit("edtName", 160);
-    form->addRow(QStringLiteral("Наименование отправителя (наименование органа государственной власти)"),
-                 edtName);
+    // The name's label is long: the field takes the whole width below it rather than being squeezed.
+    form->addRow(new QLabel(
+        QStringLiteral("Наименование отправителя (наименование органа государственной власти)"), this));
+    form->addRow(edtName);
     edtINN = edit("edtINN", 10);
     form->addRow(QStringLiteral("ИНН"), edtINN);
     edtKPP = edit("edtKPP", 9);

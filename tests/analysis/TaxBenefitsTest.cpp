@@ -1,6 +1,7 @@
 #include "MessageBoxAnswerer.h"
 #include "ModalHands.h"
 #include "ProgramDbFixture.h"
+#include "Screenshot.h"
 #include "analysis/ufrmCancelTaxBenefitsUnloading.h"
 #include "analysis/ufrmTaxBenefit.h"
 #include "analysis/ufrmTaxBenefits.h"
@@ -43,6 +44,9 @@ protected:
 TEST_F(TaxBenefitsTest, ACopyIsDueAndAnEditKeepsTheStamp)
 {
     auto list = std::make_unique<TfrmTaxBenefits>(state);
+    list->resize(1200, 400);
+    list->show();
+    SaveScreenshot(*list, QStringLiteral("tax-benefits.png"));
     locate(*list, QStringLiteral("45-ОЗ"));
     {
         ModalHands hands(5s);
@@ -74,6 +78,7 @@ TEST_F(TaxBenefitsTest, ACopyIsDueAndAnEditKeepsTheStamp)
         hands.when<TfrmTaxBenefit>([](TfrmTaxBenefit& card) {
             card.findChild<grid::DbLineEdit*>(QStringLiteral("edtBenefitType"))
                 ->setText(QStringLiteral("Исправлено"));
+            SaveScreenshot(card, QStringLiteral("tax-benefit-card.png"));
             card.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
         });
         list->action(QStringLiteral("actEdit"))->trigger();
@@ -150,6 +155,7 @@ TEST_F(TaxBenefitsTest, UnloadFromTheRegisterAndCancelIt)
             d.askFolder = [&] {
                 return folder.path();
             };
+            SaveScreenshot(d, QStringLiteral("tax-benefits-unloading.png"));
             d.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
             if (d.isVisible())
                 d.reject();
@@ -175,6 +181,7 @@ TEST_F(TaxBenefitsTest, UnloadFromTheRegisterAndCancelIt)
     {
         ModalHands hands(5s);
         hands.when<TfrmCancelTaxBenefitsUnloading>([&](TfrmCancelTaxBenefitsUnloading& d) {
+            SaveScreenshot(d, QStringLiteral("tax-benefits-cancel.png"));
             EXPECT_EQ(d.fileName(), files[0]);
             EXPECT_EQ(d.unloadDate(), QDate::currentDate());
             okEnabled = d.findChild<QPushButton*>(QStringLiteral("btnOK"))->isEnabled();

@@ -1,6 +1,7 @@
 #include "MessageBoxAnswerer.h"
 #include "ModalHands.h"
 #include "ProgramDbFixture.h"
+#include "Screenshot.h"
 #include "analysis/ufrmOKTMOUnloadingParams.h"
 #include "analysis/ufrmUnloadingErrors.h"
 
@@ -72,11 +73,13 @@ TEST_F(UnloadingDialogsTest, T02DialogKeepsARefusedInputAndShowsTheErrors)
     EXPECT_EQ(child<QLineEdit>(dialog, "edtINN")->text(), QStringLiteral("6501000001"));
 
     type(dialog, "edtName", QStringLiteral("Финансовое управление"));
+    SaveScreenshot(dialog, QStringLiteral("oktmo-unloading.png"));
     QString shown;
     {
         ModalHands hands(5s);
         hands.when<TfrmUnloadingErrors>([&](TfrmUnloadingErrors& errors) {
             shown = errors.text();
+            SaveScreenshot(errors, QStringLiteral("unloading-errors.png"));
             errors.reject();
         });
         MessageBoxAnswerer boxes(QMessageBox::Yes);
