@@ -1,6 +1,7 @@
 #include "app/uMainMenu.h"
 
 #include "analysis/uSvods.h"
+#include "analysis/uTaxBenefitsMenu.h"
 #include "analysis/ufrmDynamics.h"
 #include "intake/uIntakeMenu.h"
 #include "refbooks/uRefbookMenu.h"
@@ -8,8 +9,8 @@
 TMenuRows MainMenuRows(TVetlanState& state)
 {
     TMenuRows rows;
-    for (TMenuRows part :
-         {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state), DynamicsMenuRows(state)})
+    for (TMenuRows part : {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state),
+                           DynamicsMenuRows(state), TaxBenefitsMenuRows(state)})
         for (TMenuRow& row : part)
             rows.push_back(std::move(row));
     AddTerritoryRules(rows);
@@ -19,8 +20,7 @@ TMenuRows MainMenuRows(TVetlanState& state)
 const QStringList& NotBuiltActions()
 {
     static const QStringList names{"actReceiveFiles",        "Act_LoadDolgniiki_UR",   "Act_LoadDolgniiki_FI",
-                                   "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI", "actUnloadOKTMO",
-                                   "actTaxBenefits",         "actUnloadTaxBenefits",   "actSvod_DEB_URF",
+                                   "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI", "actSvod_DEB_URF",
                                    "actSvod_DEB_FIF",        "actDocMonitoring",       "actHlpContents"};
     return names;
 }

@@ -7,14 +7,14 @@
 
 namespace {
 
-TGridSetup bookSetup(fb::DataSet& dataSet, const QString& formName, const QString& caption,
+TGridSetup bookSetup(fb::DataSet* dataSet, const QString& formName, const QString& caption,
                      std::initializer_list<TNhiColumn> columns, const QString& tableName,
                      std::function<QDialog*(QWidget*)> editor)
 {
     TGridSetup setup;
     setup.formName = formName;
     setup.caption = caption;
-    setup.dataSet = &dataSet;
+    setup.dataSet = dataSet;
     for (const TNhiColumn& c : columns) {
         TGridColumnSetup column;
         column.column.fieldName = QString::fromLatin1(c.field);
@@ -34,7 +34,14 @@ TfrmNhiBook::TfrmNhiBook(TDbContext& ctx, fb::DataSet& dataSet, const QString& f
                          const QString& caption, std::initializer_list<TNhiColumn> columns,
                          const QString& tableName, std::function<QDialog*(QWidget* list)> editor,
                          QWidget* parent)
-    : TfrmGrid(ctx, bookSetup(dataSet, formName, caption, columns, tableName, std::move(editor)), parent)
+    : TfrmGrid(ctx, bookSetup(&dataSet, formName, caption, columns, tableName, std::move(editor)), parent)
+{
+}
+
+TfrmNhiBook::TfrmNhiBook(TDbContext& ctx, const QString& formName, const QString& caption,
+                         std::initializer_list<TNhiColumn> columns, const QString& tableName,
+                         std::function<QDialog*(QWidget* list)> editor, QWidget* parent)
+    : TfrmGrid(ctx, bookSetup(nullptr, formName, caption, columns, tableName, std::move(editor)), parent)
 {
 }
 

@@ -23,6 +23,10 @@ protected:
     TfrmNhiBook(TDbContext& ctx, fb::DataSet& dataSet, const QString& formName, const QString& caption,
                 std::initializer_list<TNhiColumn> columns, const QString& tableName,
                 std::function<QDialog*(QWidget* list)> editor, QWidget* parent);
+    // Over the window's own data set, fibdsGrid, which the descendant opens.
+    TfrmNhiBook(TDbContext& ctx, const QString& formName, const QString& caption,
+                std::initializer_list<TNhiColumn> columns, const QString& tableName,
+                std::function<QDialog*(QWidget* list)> editor, QWidget* parent);
 
     // A command of the book on the record band; what its run throws goes to the error box.
     QAction* AddBookAction(const char* name, const QString& text, std::function<void()> execute);
