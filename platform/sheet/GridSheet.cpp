@@ -119,6 +119,15 @@ TitleBlock layoutTitleBlock(const std::vector<QStringList>& levels)
     return b;
 }
 
+double cellWidth(const Font& font, const QString& text)
+{
+    const QFontMetricsF m(qtFont(font), pointDevice());
+    double width = 0;
+    for (const QString& line : text.split(u'\n'))
+        width = std::max(width, m.horizontalAdvance(line));
+    return width + 2 * kCellMarginX;
+}
+
 double cellHeight(const Font& font, const QString& text, std::optional<double> wrapWidth)
 {
     const QFontMetricsF m(qtFont(font), pointDevice());

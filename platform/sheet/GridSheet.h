@@ -63,6 +63,9 @@ TitleBlock layoutTitleBlock(const std::vector<QStringList>& levels);
 // wrapped to a width in points; with the cell's margins.
 double cellHeight(const Font& font, const QString& text, std::optional<double> wrapWidth = std::nullopt);
 
+// The points a text takes in width on one line in the font, with the cell's margins.
+double cellWidth(const Font& font, const QString& text);
+
 // The sheet of a list from the top: the caption row (merged over five columns), the filter rows (name
 // over two columns, the value bold as text), the grey title block, the data rows from `rows` (which
 // must outlive the sheet). Only the caption and the titles wrap, and their rows are as tall as their
