@@ -14,6 +14,7 @@
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmColumnList.h"
+#include "core/ufrmCrossQuery.h"
 #include "core/ufrmEditManyRecords.h"
 #include "core/ufrmSumList.h"
 #include "platform/fb/Error.h"
@@ -161,7 +162,7 @@ TGridActionEnabling GridActionEnabling(const TGridActionState& s)
     e.showSumListChecked = s.sumListActive;
     e.lockChecked = s.frozenColumns > 0;
     e.report = s.active;
-    e.print = rows;
+    e.print = e.crossQuery = rows;
     e.multiSelect = s.hasTableName;
     e.editButtonEditsMany = s.selected >= 1;
     return e;
@@ -406,6 +407,7 @@ void TfrmGrid::setUpActions()
     on(ui->actDeleteFRReport, &TfrmGrid::actDeleteFRReportExecute);
     on(ui->Act_ToExcel, &TfrmGrid::Act_ToExcelExecute);
     on(ui->Act_ToOpenOfficeCalc, &TfrmGrid::Act_ToOpenOfficeCalcExecute);
+    on(ui->actCrossQuery, &TfrmGrid::actCrossQueryExecute);
     connect(ui->Act_CopyToClipBoard, &QAction::triggered, this,
             [this] { CopyGridToClipboard(*ui->EhGrid, true); });
     on(ui->actFind, &TfrmGrid::actFindExecute);
@@ -436,7 +438,7 @@ void TfrmGrid::setUpActions()
     connect(&dsGrid, &grid::DataView::rowChanged, this, update);
     connect(ui->EhGrid, &grid::DataGrid::currentCellChanged, this, update);
     // The commands of the later steps are shown and stay disabled until they are built.
-    for (QAction* a : {ui->actSaveToFile, ui->actCrossQuery, ui->actExport, ui->actImport})
+    for (QAction* a : {ui->actSaveToFile, ui->actExport, ui->actImport})
         a->setEnabled(false);
     alGridUpdate();
 }
@@ -526,6 +528,7 @@ void TfrmGrid::alGridUpdate()
     ui->actLockColumns->setChecked(e.lockChecked);
     ui->actFRReport->setEnabled(e.report);
     ui->actPrint->setEnabled(e.print);
+    ui->actCrossQuery->setEnabled(e.crossQuery);
     if (ui->EhGrid->multiSelect() != e.multiSelect)
         ui->EhGrid->setMultiSelect(e.multiSelect);
     QAction* editAction = e.editButtonEditsMany ? ui->actEditMany : ui->actEdit;
@@ -682,6 +685,12 @@ void TfrmGrid::Act_ToExcelExecute()
 void TfrmGrid::Act_ToOpenOfficeCalcExecute()
 {
     ExportGridToCalc(*ui->EhGrid, windowTitle());
+}
+
+void TfrmGrid::actCrossQueryExecute()
+{
+    TfrmCrossQuery dialog(*ui->EhGrid, windowTitle(), this);
+    dialog.exec();
 }
 
 void TfrmGrid::actLockColumnsExecute()

@@ -49,7 +49,7 @@ struct TGridActionState
 struct TGridActionEnabling
 {
     bool refresh, addNew, edit, del, editMany, find, filterSelected, deleteFilter, showSumList,
-        showSumListChecked, lockChecked, report, print, multiSelect;
+        showSumListChecked, lockChecked, report, print, crossQuery, multiSelect;
     bool editButtonEditsMany; // the edit button carries the editing of the selected rows
 };
 
@@ -192,6 +192,8 @@ protected:
     // The list into a new workbook under the window's caption.
     virtual void Act_ToExcelExecute();
     virtual void Act_ToOpenOfficeCalcExecute();
+    // The cross table of the shown rows, chosen in its dialog, into a new workbook.
+    virtual void actCrossQueryExecute();
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -60,7 +60,7 @@ TResourcesActionEnabling ResourcesActionEnabling(const TResourcesActionState& s)
 {
     TResourcesActionEnabling e{};
     const bool rows = s.contentsOpen && s.rows > 0;
-    e.find = e.print = e.showSumList = rows;
+    e.find = e.print = e.showSumList = e.crossQuery = rows;
     e.filterSelected = rows && s.hasCurrentField;
     e.deleteFilter = s.filtered;
     e.deleteResource = s.monthSelected;

@@ -46,7 +46,7 @@ struct TResourcesActionState
 
 struct TResourcesActionEnabling
 {
-    bool find, filterSelected, deleteFilter, print, showSumList; // the contents have rows
+    bool find, filterSelected, deleteFilter, print, showSumList, crossQuery; // the contents have rows
     bool deleteResource; // a month is chosen
     bool refresh;
     bool showSumListChecked, lockChecked, report;

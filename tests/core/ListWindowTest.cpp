@@ -252,6 +252,7 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
         EXPECT_EQ(e.multiSelect, c.multiSelect) << c.name;
         EXPECT_EQ(e.editButtonEditsMany, c.editsMany) << c.name;
         EXPECT_EQ(e.refresh, c.state.active) << c.name;
+        EXPECT_EQ(e.crossQuery, c.find) << c.name; // with rows, whatever the rights
     }
     EXPECT_TRUE(GridActionEnabling(with([](auto& s) { s.filtered = true; })).deleteFilter);
     EXPECT_FALSE(GridActionEnabling(editable).deleteFilter);
