@@ -231,11 +231,12 @@ Sheet buildCrossSheet(const CrossTable& table, CrossBodyRows& body, const Font& 
     const int totalStyle = s.addStyle(total);
 
     const QLocale locale = QLocale::system();
+    const CellWidths plain(font), bold(total.font);
     std::vector<double> widths(r + v, 0);
     const auto put = [&](int row, int column, const CellValue& cv, int style, const QString& shown, bool merged) {
         s.cells.push_back({row, column, cv, style});
         if (!merged)
-            widths[column] = std::max(widths[column], cellWidth(style == totalStyle ? total.font : font, shown));
+            widths[column] = std::max(widths[column], (style == totalStyle ? bold : plain).of(shown));
     };
     const auto text = [&](int row, int column, const QString& t, int style, bool merged = false) {
         put(row, column, CellValue::of(t), style, t, merged);
@@ -273,9 +274,9 @@ Sheet buildCrossSheet(const CrossTable& table, CrossBodyRows& body, const Font& 
     // The body's widths; its cells come from the data block.
     for (int row = 0; row < k; ++row) {
         for (int j = 0; j < r; ++j)
-            widths[j] = std::max(widths[j], cellWidth(font, table.rowKeys[row].value(j)));
+            widths[j] = std::max(widths[j], plain.of(table.rowKeys[row].value(j)));
         for (int i = 0; i < v; ++i)
-            widths[r + i] = std::max(widths[r + i], cellWidth(font, locale.toString(table.value(row, i), 'f', 2)));
+            widths[r + i] = std::max(widths[r + i], plain.of(locale.toString(table.value(row, i), 'f', 2)));
     }
     s.data.firstRow = c + 1;
     s.data.columnStyles.assign(r, keyStyle);

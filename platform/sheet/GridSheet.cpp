@@ -119,12 +119,13 @@ TitleBlock layoutTitleBlock(const std::vector<QStringList>& levels)
     return b;
 }
 
-double cellWidth(const Font& font, const QString& text)
+CellWidths::CellWidths(const Font& font) : m_metrics(qtFont(font), pointDevice()) {}
+
+double CellWidths::of(const QString& text) const
 {
-    const QFontMetricsF m(qtFont(font), pointDevice());
     double width = 0;
     for (const QString& line : text.split(u'\n'))
-        width = std::max(width, m.horizontalAdvance(line));
+        width = std::max(width, m_metrics.horizontalAdvance(line));
     return width + 2 * kCellMarginX;
 }
 
