@@ -23,9 +23,10 @@ using TClock = std::chrono::steady_clock;
 // for the engine's recursion stops at 1024 levels.
 inline QString generatedRowsSql(const QString& fields, int rows)
 {
-    return QStringLiteral(
-               "with recursive n as (select 0 i from rdb$database union all select i + 1 from n where i < 999) "
-               "select %1 from (select a.i * 1000 + b.i as k from n a cross join n b where a.i < %2) where k < %3")
+    return QStringLiteral("with recursive n as (select 0 i from rdb$database union all select i + 1 from n "
+                          "where i < 999) "
+                          "select %1 from (select a.i * 1000 + b.i as k from n a cross join n b where a.i < "
+                          "%2) where k < %3")
         .arg(fields)
         .arg((rows + 999) / 1000)
         .arg(rows);

@@ -1,5 +1,4 @@
 #include "core/ufrmCrossQuery.h"
-#include "ui_ufrmCrossQuery.h"
 
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Dialogs.h"
@@ -8,6 +7,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataView.h"
 #include "platform/sheet/XlsxWriter.h"
+#include "ui_ufrmCrossQuery.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -95,7 +95,8 @@ TfrmCrossQuery::TfrmCrossQuery(grid::DataGrid& grid, QString caption, QWidget* p
     ui->btnRemoveCalcColumn->setDefaultAction(ui->actRemoveCalcColumn);
     connect(ui->actAddColumn, &QAction::triggered, this,
             [this] { moveSelected(ui->lbUseColumns, ui->lbColumns, false); });
-    connect(ui->actAddRow, &QAction::triggered, this, [this] { moveSelected(ui->lbUseColumns, ui->lbRows, false); });
+    connect(ui->actAddRow, &QAction::triggered, this,
+            [this] { moveSelected(ui->lbUseColumns, ui->lbRows, false); });
     connect(ui->actAddCalcColumn, &QAction::triggered, this,
             [this] { moveSelected(ui->lbUseColumns, ui->lbCalcColumns, true); });
     connect(ui->actRemoveColumn, &QAction::triggered, this,

@@ -47,13 +47,14 @@ int main(int argc, char** argv)
     ds.setTransaction(read);
     // About 400 КБК and 60 ОКТМО of a region: 60 × 4 value columns stay within the table's 256.
     ds.setSelectSql(bench::generatedRowsSql(
-        QStringLiteral("cast('182' || lpad(mod(k * 7919, 401), 7, '0') || '0000110' as varchar(20)) as KBK_CODE, "
-                       "cast('046' || lpad(mod(k * 104729, 61), 8, '0') as varchar(11)) as OKTMO_CODE, "
-                       "cast('Плательщик ' || mod(k, 9973) as varchar(100)) as NAME, "
-                       "cast(mod(k * 7919, 1000003) / 100.0 as numeric(18,4)) as C30100, "
-                       "cast(mod(k * 104729, 1000003) / 100.0 as numeric(18,4)) as C30110, "
-                       "cast(mod(k * 15485863, 100003) / 100.0 as numeric(18,4)) as C30120, "
-                       "cast(mod(k * 32452843, 10007) / 100.0 as numeric(18,4)) as C30130"),
+        QStringLiteral(
+            "cast('182' || lpad(mod(k * 7919, 401), 7, '0') || '0000110' as varchar(20)) as KBK_CODE, "
+            "cast('046' || lpad(mod(k * 104729, 61), 8, '0') as varchar(11)) as OKTMO_CODE, "
+            "cast('Плательщик ' || mod(k, 9973) as varchar(100)) as NAME, "
+            "cast(mod(k * 7919, 1000003) / 100.0 as numeric(18,4)) as C30100, "
+            "cast(mod(k * 104729, 1000003) / 100.0 as numeric(18,4)) as C30110, "
+            "cast(mod(k * 15485863, 100003) / 100.0 as numeric(18,4)) as C30120, "
+            "cast(mod(k * 32452843, 10007) / 100.0 as numeric(18,4)) as C30130"),
         rows));
     ds.open();
     grid::DataView view(ds);

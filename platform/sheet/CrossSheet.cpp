@@ -140,7 +140,8 @@ CrossTable computeCrossTable(const CrossRows& rows, const CrossQuery& query)
     const int nColumnKeys = std::max(1, columnKeys.size());
     const long long v = static_cast<long long>(nColumnKeys) * nCalc;
     if (r + v > kCrossMaxColumns)
-        throw CrossLimitError(limitMessage(QStringLiteral("столбцов"), static_cast<int>(r + v), kCrossMaxColumns));
+        throw CrossLimitError(
+            limitMessage(QStringLiteral("столбцов"), static_cast<int>(r + v), kCrossMaxColumns));
     if (c + rowKeys.size() + 1 > kCrossMaxRows)
         throw CrossLimitError(limitMessage(QStringLiteral("строк"), c + rowKeys.size() + 1, kCrossMaxRows));
 
@@ -172,10 +173,11 @@ CrossTable computeCrossTable(const CrossRows& rows, const CrossQuery& query)
             if (n.kind == CrossNumber::Kind::Null)
                 continue;
             if (t.calcs[k].real)
-                a.real += n.kind == CrossNumber::Kind::Real ? n.real : static_cast<double>(n.tenThousandths) / 10000;
+                a.real += n.kind == CrossNumber::Kind::Real ? n.real
+                                                            : static_cast<double>(n.tenThousandths) / 10000;
             else
-                a.tenThousandths += n.kind == CrossNumber::Kind::Exact ? n.tenThousandths
-                                                                       : std::llround(n.real * 10000);
+                a.tenThousandths +=
+                    n.kind == CrossNumber::Kind::Exact ? n.tenThousandths : std::llround(n.real * 10000);
         }
     }
     return t;
@@ -233,7 +235,8 @@ Sheet buildCrossSheet(const CrossTable& table, CrossBodyRows& body, const Font& 
     const QLocale locale = QLocale::system();
     const CellWidths plain(font), bold(total.font);
     std::vector<double> widths(r + v, 0);
-    const auto put = [&](int row, int column, const CellValue& cv, int style, const QString& shown, bool merged) {
+    const auto put = [&](int row, int column, const CellValue& cv, int style, const QString& shown,
+                         bool merged) {
         s.cells.push_back({row, column, cv, style});
         if (!merged)
             widths[column] = std::max(widths[column], (style == totalStyle ? bold : plain).of(shown));
@@ -299,9 +302,11 @@ Sheet buildCrossSheet(const CrossTable& table, CrossBodyRows& body, const Font& 
             sum = static_cast<double>(exact) / 10000;
         }
         const QString letters = columnLetters(r + i);
-        const QString formula = k > 0 ? QStringLiteral("=SUM(%1%2:%1%3)").arg(letters).arg(c + 2).arg(c + k + 1)
-                                      : QStringLiteral("=0");
-        put(totalRow, r + i, CellValue::ofFormula(formula, sum), totalStyle, locale.toString(sum, 'f', 2), false);
+        const QString formula = k > 0
+                                    ? QStringLiteral("=SUM(%1%2:%1%3)").arg(letters).arg(c + 2).arg(c + k + 1)
+                                    : QStringLiteral("=0");
+        put(totalRow, r + i, CellValue::ofFormula(formula, sum), totalStyle, locale.toString(sum, 'f', 2),
+            false);
     }
 
     const double perChar = sheetPoints(1) - sheetPoints(0);

@@ -80,7 +80,10 @@ struct CellValue
     static CellValue of(double v) { return {Kind::Number, v, {}}; }
     static CellValue of(const QString& v) { return {Kind::Text, 0, v}; }
     static CellValue ofDecimal(double v, const QString& digits) { return {Kind::Number, v, digits}; }
-    static CellValue ofFormula(const QString& formula, double computed) { return {Kind::Formula, computed, formula}; }
+    static CellValue ofFormula(const QString& formula, double computed)
+    {
+        return {Kind::Formula, computed, formula};
+    }
 };
 
 struct Cell

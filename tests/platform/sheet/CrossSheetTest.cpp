@@ -1,5 +1,6 @@
-#include "SheetReadBack.h"
 #include "platform/sheet/CrossSheet.h"
+
+#include "SheetReadBack.h"
 #include "platform/sheet/Error.h"
 #include "platform/sheet/OdsWriter.h"
 #include "platform/sheet/XlsxWriter.h"
@@ -177,14 +178,13 @@ TEST(CrossSheetTest, HeadingsMergeInsideTheValueColumnsAndTotalsCarryTheirValues
     const Sheet s = buildCrossSheet(t, body, {QStringLiteral("DejaVu Sans"), 9});
     // R = 2, C = 2, K = 3 (A/x, A/y, B/x), V = 4 keys × 2 fields = 8.
     const std::vector<Merge> expected = {
-        {0, 0, 0, 1},   // column-field captions over the row-field columns
-        {0, 2, 0, 5},   // "2024" over two keys × two fields
-        {0, 6, 0, 7},   // "2025"
-        {0, 8, 0, 9},   // "2026"
-        {1, 0, 1, 1},
-        {1, 2, 1, 3},   // "01" over its two calculated fields
-        {1, 4, 1, 7},   // "02" under "2024" and under "2025": equal neighbours merge
-        {1, 8, 1, 9},   // the empty last heading stays inside, never past the table
+        {0, 0, 0, 1},               // column-field captions over the row-field columns
+        {0, 2, 0, 5},               // "2024" over two keys × two fields
+        {0, 6, 0, 7},               // "2025"
+        {0, 8, 0, 9},               // "2026"
+        {1, 0, 1, 1}, {1, 2, 1, 3}, // "01" over its two calculated fields
+        {1, 4, 1, 7},               // "02" under "2024" and under "2025": equal neighbours merge
+        {1, 8, 1, 9},               // the empty last heading stays inside, never past the table
     };
     EXPECT_EQ(s.merges, expected);
     auto cells = cellTexts(s);
@@ -251,8 +251,10 @@ TEST(CrossSheetTest, TheWrittenWorkbookReadsBackAsTheTable)
     EXPECT_EQ(cells["A6"].text, QStringLiteral("ИТОГО"));
     const QByteArray xml = readback::entry(path, "xl/worksheets/sheet1.xml");
     const int hyperlink = t.columnKeys[0].first() == QStringLiteral("0101") ? 1 : 0;
-    const QByteArray sumOf0101 = hyperlink == 1 ? "<f>SUM(B3:B5)</f><v>12345678902.01" : "<f>SUM(C3:C5)</f><v>12345678902.01";
-    const QByteArray sumOfLink = hyperlink == 1 ? "<f>SUM(C3:C5)</f><v>87777.41" : "<f>SUM(B3:B5)</f><v>87777.41";
+    const QByteArray sumOf0101 =
+        hyperlink == 1 ? "<f>SUM(B3:B5)</f><v>12345678902.01" : "<f>SUM(C3:C5)</f><v>12345678902.01";
+    const QByteArray sumOfLink =
+        hyperlink == 1 ? "<f>SUM(C3:C5)</f><v>87777.41" : "<f>SUM(B3:B5)</f><v>87777.41";
     EXPECT_TRUE(xml.contains(sumOf0101)) << xml.toStdString();
     EXPECT_TRUE(xml.contains(sumOfLink)) << xml.toStdString();
     EXPECT_EQ(xml.count("<f>"), 2);
@@ -268,10 +270,11 @@ TEST(CrossSheetTest, TheWrittenWorkbookReadsBackAsTheTable)
         GTEST_SKIP() << "no office converter installed";
     QProcess p;
     p.setWorkingDirectory(dir.path());
-    p.start(office, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                     QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                     QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                     QStringLiteral("--outdir"), dir.path(), path});
+    p.start(office,
+            {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+             QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+             QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+             dir.path(), path});
     ASSERT_TRUE(p.waitForFinished(120000));
     QFile csv(dir.filePath(QStringLiteral("cross.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
