@@ -19,6 +19,19 @@ namespace bench {
 
 using TClock = std::chrono::steady_clock;
 
+// A select of the fields (over k, from 0) giving so many rows: a thousand by as many hundreds as needed,
+// for the engine's recursion stops at 1024 levels.
+inline QString generatedRowsSql(const QString& fields, int rows)
+{
+    return QStringLiteral("with recursive n as (select 0 i from rdb$database union all select i + 1 from n "
+                          "where i < 999) "
+                          "select %1 from (select a.i * 1000 + b.i as k from n a cross join n b where a.i < "
+                          "%2) where k < %3")
+        .arg(fields)
+        .arg((rows + 999) / 1000)
+        .arg(rows);
+}
+
 inline double seconds(TClock::time_point from)
 {
     return std::chrono::duration<double>(TClock::now() - from).count();

@@ -328,20 +328,16 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
         ShowMessageBox(kNoData, kMessage);
         return false;
     }
-    const TExportPlace& place = ExportPlace();
-    const QString folder = ExportFolder();
     const QString extension = target == TExportTarget::Excel ? QStringLiteral("xlsx") : QStringLiteral("ods");
-    const QString path = uniquePath(folder, ExportFileName(caption, QDateTime::currentDateTime(), extension));
-    std::unique_ptr<TExportProgress> progress;
-    if (rows >= kProgressFromRows) {
-        const QPointer<grid::DataGrid> alive(&grid);
-        progress = std::make_unique<TExportProgress>(&grid, rows);
-        if (!alive)
-            return false;
-    }
-    try {
-        if (const QString refused = makePrivateFolder(folder); !refused.isEmpty())
-            throw sheet::Error(path, refused);
+    return WriteExportWorkbook(caption, extension, [&](const QString& path) {
+        // Gone before a message or the opened file shows, whatever happens.
+        std::unique_ptr<TExportProgress> shown;
+        if (rows >= kProgressFromRows) {
+            const QPointer<grid::DataGrid> alive(&grid);
+            shown = std::make_unique<TExportProgress>(&grid, rows);
+            if (!alive)
+                return false;
+        }
         TWaitCursor wait;
         const grid::ColumnPicture picture = grid.columnPicture();
         TGridRows source(*grid.view(), picture);
@@ -349,23 +345,36 @@ bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const Q
                                                      target == TExportTarget::Excel ? sheet::Flavour::Excel
                                                                                     : sheet::Flavour::Calc);
         const sheet::Progress step = [&](int done) {
-            if (progress)
-                progress->step(done);
+            if (shown)
+                shown->step(done);
         };
         if (target == TExportTarget::Excel)
             sheet::writeXlsx(s, path, step);
         else
             sheet::writeOds(s, path, step);
+        return true;
+    });
+}
+
+bool WriteExportWorkbook(const QString& caption, const QString& extension,
+                         const std::function<bool(const QString& path)>& write)
+{
+    const TExportPlace& place = ExportPlace();
+    const QString folder = ExportFolder();
+    const QString path = uniquePath(folder, ExportFileName(caption, QDateTime::currentDateTime(), extension));
+    try {
+        if (const QString refused = makePrivateFolder(folder); !refused.isEmpty())
+            throw sheet::Error(path, refused);
+        if (!write(path))
+            return false;
         if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
             WriteLog(QStringLiteral("Не удалось закрыть файл от других пользователей: ") + path);
     } catch (const sheet::Error& e) {
-        progress.reset();
         WriteLog(QStringLiteral("Error: ") + ErrorMessage(e));
         ShowMessageBox(QStringLiteral("Ошибка при записи файла ") + e.path() + QLatin1Char('\n') + e.reason(),
                        QStringLiteral("Ошибка"));
         return false;
     }
-    progress.reset();
     const bool opened = place.open ? place.open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)
         ShowMessageBox(

@@ -65,6 +65,11 @@ QString ExportFileName(const QString& caption, const QDateTime& at, const QStrin
 // the rows are read.
 bool ExportGridToSpreadsheet(grid::DataGrid& grid, TExportTarget target, const QString& caption,
                              const std::optional<QStringList>& filterLines);
+// Writes a new workbook through `write` (which throws sheet::Error, or returns false having written
+// nothing) into the export folder under a name from the caption, and opens it; false when it is not
+// written (an error's message names the file). The user is told when nothing opens it.
+bool WriteExportWorkbook(const QString& caption, const QString& extension,
+                         const std::function<bool(const QString& path)>& write);
 bool ExportGridToExcel(grid::DataGrid& grid, const QString& caption,
                        const std::optional<QStringList>& filterLines = std::nullopt);
 bool ExportGridToCalc(grid::DataGrid& grid, const QString& caption,

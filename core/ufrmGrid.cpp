@@ -16,6 +16,7 @@
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmColumnList.h"
+#include "core/ufrmCrossQuery.h"
 #include "core/ufrmEditManyRecords.h"
 #include "core/ufrmSumList.h"
 #include "platform/fb/Error.h"
@@ -184,7 +185,7 @@ TGridActionEnabling GridActionEnabling(const TGridActionState& s)
     e.showSumListChecked = s.sumListActive;
     e.lockChecked = s.frozenColumns > 0;
     e.report = s.active;
-    e.print = rows;
+    e.print = e.crossQuery = rows;
     e.multiSelect = s.hasTableName;
     e.xmlExport = s.hasTableName && rows;
     e.xmlImport = s.hasTableName;
@@ -440,6 +441,7 @@ void TfrmGrid::setUpActions()
     on(ui->actDeleteFRReport, &TfrmGrid::actDeleteFRReportExecute);
     on(ui->Act_ToExcel, &TfrmGrid::Act_ToExcelExecute);
     on(ui->Act_ToOpenOfficeCalc, &TfrmGrid::Act_ToOpenOfficeCalcExecute);
+    on(ui->actCrossQuery, &TfrmGrid::actCrossQueryExecute);
     connect(ui->Act_CopyToClipBoard, &QAction::triggered, this,
             [this] { CopyGridToClipboard(*ui->EhGrid, true); });
     on(ui->actFind, &TfrmGrid::actFindExecute);
@@ -470,7 +472,7 @@ void TfrmGrid::setUpActions()
     connect(&dsGrid, &grid::DataView::rowChanged, this, update);
     connect(ui->EhGrid, &grid::DataGrid::currentCellChanged, this, update);
     // The commands of the later steps are shown and stay disabled until they are built.
-    for (QAction* a : {ui->actSaveToFile, ui->actCrossQuery})
+    for (QAction* a : {ui->actSaveToFile})
         a->setEnabled(false);
     alGridUpdate();
 }
@@ -560,6 +562,7 @@ void TfrmGrid::alGridUpdate()
     ui->actLockColumns->setChecked(e.lockChecked);
     ui->actFRReport->setEnabled(e.report);
     ui->actPrint->setEnabled(e.print);
+    ui->actCrossQuery->setEnabled(e.crossQuery);
     ui->actExport->setEnabled(e.xmlExport);
     ui->actImport->setEnabled(e.xmlImport);
     if (ui->EhGrid->multiSelect() != e.multiSelect)
@@ -718,6 +721,12 @@ void TfrmGrid::Act_ToExcelExecute()
 void TfrmGrid::Act_ToOpenOfficeCalcExecute()
 {
     ExportGridToCalc(*ui->EhGrid, windowTitle());
+}
+
+void TfrmGrid::actCrossQueryExecute()
+{
+    TfrmCrossQuery dialog(*ui->EhGrid, windowTitle(), this);
+    dialog.exec();
 }
 
 void TfrmGrid::actExportExecute()

@@ -49,7 +49,7 @@ struct TGridActionState
 struct TGridActionEnabling
 {
     bool refresh, addNew, edit, del, editMany, find, filterSelected, deleteFilter, showSumList,
-        showSumListChecked, lockChecked, report, print, multiSelect, xmlExport, xmlImport;
+        showSumListChecked, lockChecked, report, print, crossQuery, multiSelect, xmlExport, xmlImport;
     bool editButtonEditsMany; // the edit button carries the editing of the selected rows
 };
 
@@ -194,6 +194,8 @@ protected:
     // The list into a new workbook under the window's caption.
     virtual void Act_ToExcelExecute();
     virtual void Act_ToOpenOfficeCalcExecute();
+    // The cross table of the shown rows, chosen in its dialog, into a new workbook.
+    virtual void actCrossQueryExecute();
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

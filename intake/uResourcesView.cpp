@@ -60,7 +60,7 @@ TResourcesActionEnabling ResourcesActionEnabling(const TResourcesActionState& s)
 {
     TResourcesActionEnabling e{};
     const bool rows = s.contentsOpen && s.rows > 0;
-    e.print = e.showSumList = e.groupBy = rows;
+    e.print = e.showSumList = e.groupBy = e.crossQuery = rows;
     e.find = rows && !s.grouped;
     e.selectColumns = e.addCalcColumn = !s.grouped;
     e.filterSelected = rows && s.hasCurrentField;

@@ -48,7 +48,7 @@ struct TResourcesActionState
 struct TResourcesActionEnabling
 {
     bool find, filterSelected, deleteFilter, print, showSumList; // the contents have rows
-    bool groupBy;                    // the contents have rows, grouped or not
+    bool groupBy, crossQuery;        // the contents have rows, grouped or not
     bool selectColumns, addCalcColumn; // while not grouped
     bool deleteResource; // a month is chosen
     bool refresh;

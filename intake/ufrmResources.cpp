@@ -456,6 +456,7 @@ void TfrmResources::alGridUpdate()
     set(TGridAction::Refresh, e.refresh);
     set(TGridAction::FRReport, e.report);
     set(TGridAction::Print, e.print);
+    set(TGridAction::CrossQuery, e.crossQuery);
     set(TGridAction::ShowSumList, e.showSumList);
     gridAction(TGridAction::ShowSumList)->setChecked(e.showSumListChecked);
     gridAction(TGridAction::LockColumns)->setChecked(e.lockChecked);

@@ -146,14 +146,7 @@ int main(int argc, char** argv)
                 << QStringLiteral("dateadd(mod(k + %1, 3650) day to date '2015-01-01') as C%2").arg(k).arg(c);
         }
     }
-    ds.setSelectSql(
-        QStringLiteral(
-            "with recursive n as (select 0 i from rdb$database union all select i + 1 from n where i < 999) "
-            "select %1 from (select a.i * 1000 + b.i as k from n a cross join n b where a.i < %2) where k < "
-            "%3")
-            .arg(fields.join(QStringLiteral(", ")))
-            .arg((rows + 999) / 1000)
-            .arg(rows));
+    ds.setSelectSql(bench::generatedRowsSql(fields.join(QStringLiteral(", ")), rows));
     const bench::TClock::time_point fetchStart = bench::TClock::now();
     ds.open();
     std::printf("%d rows x %d columns fetched in %.1f s; memory %ld MB\n\n", ds.totalRowCount(), kColumns,

@@ -119,6 +119,16 @@ TitleBlock layoutTitleBlock(const std::vector<QStringList>& levels)
     return b;
 }
 
+CellWidths::CellWidths(const Font& font) : m_metrics(qtFont(font), pointDevice()) {}
+
+double CellWidths::of(const QString& text) const
+{
+    double width = 0;
+    for (const QString& line : text.split(u'\n'))
+        width = std::max(width, m_metrics.horizontalAdvance(line));
+    return width + 2 * kCellMarginX;
+}
+
 double cellHeight(const Font& font, const QString& text, std::optional<double> wrapWidth)
 {
     const QFontMetricsF m(qtFont(font), pointDevice());

@@ -2,6 +2,7 @@
 
 #include "platform/sheet/Sheet.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 
 #include <optional>
@@ -62,6 +63,17 @@ TitleBlock layoutTitleBlock(const std::vector<QStringList>& levels);
 // The points a cell takes in height for its text in the font: one line, or the lines the text makes
 // wrapped to a width in points; with the cell's margins.
 double cellHeight(const Font& font, const QString& text, std::optional<double> wrapWidth = std::nullopt);
+
+// The points texts take in width in one font, with the cell's margins; a text of lines its longest line.
+class CellWidths
+{
+public:
+    explicit CellWidths(const Font& font);
+    double of(const QString& text) const;
+
+private:
+    QFontMetricsF m_metrics;
+};
 
 // The sheet of a list from the top: the caption row (merged over five columns), the filter rows (name
 // over two columns, the value bold as text), the grey title block, the data rows from `rows` (which

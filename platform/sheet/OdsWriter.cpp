@@ -196,6 +196,8 @@ private:
     bool m_failed = false;
 };
 
+const QString kNoFormulas = QStringLiteral("формулы в этом формате не записываются");
+
 void cellXml(QByteArray& out, const CellValue& v, int style, const text::DisplayMask& mask,
              const QLocale& locale, int columnsSpanned = 1, int rowsSpanned = 1)
 {
@@ -218,6 +220,9 @@ void cellXml(QByteArray& out, const CellValue& v, int style, const text::Display
         out += " office:value-type=\"string\">";
         appendParagraphs(out, v.text);
         break;
+    case CellValue::Kind::Formula: // refused before the file is begun
+        out += "/>";
+        return;
     }
     out += "</table:table-cell>";
 }
@@ -359,6 +364,11 @@ QByteArray emptyStylesXml()
 void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
 {
     QFile::remove(path);
+    // A formula would need the format's own notation; a sheet that holds one is refused, never written
+    // without it.
+    for (const Cell& c : sheet.cells)
+        if (c.value.kind == CellValue::Kind::Formula)
+            throw Error(path, kNoFormulas);
     try {
         std::vector<text::DisplayMask> masks;
         for (const Style& st : sheet.styles)
@@ -451,6 +461,8 @@ void writeOds(const Sheet& sheet, const QString& path, const Progress& progress)
             data.source->row(i, values);
             rowStart(data.firstRow + i, data.rowHeight);
             for (size_t c = 0; c < values.size(); ++c) {
+                if (values[c].kind == CellValue::Kind::Formula)
+                    throw Error(path, kNoFormulas);
                 const int style = data.columnStyles[c];
                 cellXml(out, values[c], style, masks[style], sheet.locale);
             }

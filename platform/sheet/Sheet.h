@@ -63,21 +63,27 @@ struct Style
 
 // A typed cell value: a number is a number, a text is a text (one that begins with "=" too). A number
 // from an exact decimal keeps its digits as text too, so that the file holds 87777.4 and not the double
-// nearest to it printed to sixteen places.
+// nearest to it printed to sixteen places. A formula ("=SUM(C3:C9)", A1 references) carries the value it
+// computes, which a program that does not recalculate on opening shows.
 struct CellValue
 {
     enum class Kind
     {
         Empty,
         Number,
-        Text
+        Text,
+        Formula
     } kind = Kind::Empty;
-    double number = 0;
-    QString text; // a number's exact decimal ("-12.5"), or empty
+    double number = 0; // a formula's computed value too
+    QString text;      // a number's exact decimal ("-12.5"), or empty; a formula's text
 
     static CellValue of(double v) { return {Kind::Number, v, {}}; }
     static CellValue of(const QString& v) { return {Kind::Text, 0, v}; }
     static CellValue ofDecimal(double v, const QString& digits) { return {Kind::Number, v, digits}; }
+    static CellValue ofFormula(const QString& formula, double computed)
+    {
+        return {Kind::Formula, computed, formula};
+    }
 };
 
 struct Cell

@@ -248,6 +248,8 @@ lxw_error writeCell(lxw_worksheet* ws, int row, int column, const CellValue& v, 
         return worksheet_write_number(ws, row, column, v.number, f);
     case CellValue::Kind::Text:
         return worksheet_write_string(ws, row, column, v.text.left(kMaxText).toUtf8().constData(), f);
+    case CellValue::Kind::Formula:
+        return worksheet_write_formula_num(ws, row, column, v.text.toUtf8().constData(), f, v.number);
     case CellValue::Kind::Empty:
         break;
     }

@@ -254,6 +254,7 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
         EXPECT_EQ(e.multiSelect, c.multiSelect) << c.name;
         EXPECT_EQ(e.editButtonEditsMany, c.editsMany) << c.name;
         EXPECT_EQ(e.refresh, c.state.active) << c.name;
+        EXPECT_EQ(e.crossQuery, c.find) << c.name; // with rows, whatever the rights
         EXPECT_EQ(e.xmlExport, c.xmlExport) << c.name;
         EXPECT_EQ(e.xmlImport, c.xmlImport) << c.name;
     }

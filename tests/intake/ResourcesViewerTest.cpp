@@ -1,5 +1,6 @@
 // The resources viewer on months loaded by vetlan-load: its tree, its sums, the deletion of a month and
 // the clean-up of what an interrupted load left.
+#include "../platform/sheet/SheetReadBack.h"
 #include "MessageBoxAnswerer.h"
 #include "ModalHands.h"
 #include "Screenshot.h"
@@ -7,6 +8,8 @@
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Export.h"
+#include "core/ufrmCrossQuery.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uResource.h"
 #include "intake/ufrmAddCalcColumn.h"
@@ -28,6 +31,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -329,6 +334,93 @@ TEST_F(ResourcesViewerTest, ClosingKeepsTheCalculatedColumnsOfContentsIni)
         QFile file(ctx.appPath + QStringLiteral("Contents.ini"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), text::toCp1251(c.after)) << c.before.toStdString();
+    }
+}
+
+// A month's contents pivoted by КБК against ОКТМО with four sums: the dialog's rules, then a workbook
+// whose cells read back as the table computed from the rows shown, and whose totals are the month's.
+TEST_F(ResourcesViewerTest, AMonthPivotsByKbkAgainstOktmoIntoAWorkbookOfItsSums)
+{
+    TfrmResources viewer(ctx);
+    QAction* cross = viewer.action(QStringLiteral("actCrossQuery"));
+    EXPECT_FALSE(cross->isEnabled()); // no month yet
+    choose(viewer, QStringLiteral("01/2024"));
+    viewer.alGridUpdate();
+    ASSERT_TRUE(cross->isEnabled());
+
+    QStringList opened;
+    ExportPlace() = {m_work.filePath(QStringLiteral("export")), [&](const QString& path) {
+                         opened << path;
+                         return true;
+                     }};
+    const grid::DataView& view = viewer.dsGrid;
+    std::optional<sheet::CrossQuery> query;
+    ModalHands hands(std::chrono::seconds(30));
+    hands.when<TfrmCrossQuery>([&](TfrmCrossQuery& d) {
+        auto* use = d.findChild<QListWidget*>(QStringLiteral("lbUseColumns"));
+        auto* calcs = d.findChild<QListWidget*>(QStringLiteral("lbCalcColumns"));
+        auto* ok = d.findChild<QPushButton*>(QStringLiteral("btnOK"));
+        const auto act = [&](const char* name) { d.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+        const auto pick = [&](const QStringList& fields) {
+            use->clearSelection();
+            for (int i = 0; i < use->count(); ++i)
+                for (const QString& f : fields)
+                    if (use->item(i)->data(Qt::UserRole).toInt() == view.fieldIndex(f))
+                        use->item(i)->setSelected(true);
+        };
+        EXPECT_FALSE(ok->isEnabled());
+        pick({QStringLiteral("KBK_NAME")});
+        act("actAddCalcColumn");
+        EXPECT_EQ(calcs->count(), 0) << "a text is no calculated field";
+        pick({QStringLiteral("OKTMO_CODE")});
+        act("actAddColumn");
+        pick({QStringLiteral("KBK_CODE")});
+        act("actAddRow");
+        EXPECT_FALSE(ok->isEnabled()) << "no calculated field yet";
+        QStringList sums;
+        for (int slot = 0; slot < 4; ++slot)
+            sums << IndicatorColumnName(slot).toUpper();
+        pick(sums);
+        act("actAddCalcColumn");
+        EXPECT_EQ(calcs->count(), 4);
+        EXPECT_TRUE(ok->isEnabled());
+        query = d.query();
+        SaveScreenshot(d, QStringLiteral("vetlan-cross-query.png"));
+        ok->click();
+    });
+    cross->trigger();
+    ExportPlace() = {};
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(u'\n').toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_TRUE(query);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
+
+    const sheet::CrossTable t = sheet::computeCrossTable(TGridCrossRows(view), *query);
+    const auto cells = readback::xlsxCells(opened[0]);
+    // One column field, one row field: keys from row 3, values from column B.
+    const int k = static_cast<int>(t.rowKeys.size());
+    ASSERT_GT(k, 1);
+    ASSERT_GT(t.columnKeys.size(), 1u);
+    for (int j = 0; j < t.valueColumns(); j += 4)
+        EXPECT_EQ(cells[readback::cellName(0, 1 + j)].text, t.columnKeys[j / 4].first());
+    for (int r = 0; r < k; ++r) {
+        EXPECT_EQ(cells[readback::cellName(2 + r, 0)].type, QStringLiteral("s"));
+        EXPECT_EQ(cells[readback::cellName(2 + r, 0)].text, t.rowKeys[r].first());
+        for (int i = 0; i < t.valueColumns(); ++i)
+            EXPECT_EQ(cells[readback::cellName(2 + r, 1 + i)].text.toDouble(), t.value(r, i))
+                << readback::cellName(2 + r, 1 + i).toStdString();
+    }
+    EXPECT_EQ(cells[readback::cellName(2 + k, 0)].text, QStringLiteral("ИТОГО"));
+    for (int slot = 0; slot < 4; ++slot) {
+        std::int64_t month = 0;
+        double shown = 0;
+        for (int i = slot; i < t.valueColumns(); i += 4) {
+            for (int r = 0; r < k; ++r)
+                month += t.values[static_cast<std::size_t>(r) * t.valueColumns() + i].tenThousandths;
+            shown += cells[readback::cellName(2 + k, 1 + i)].text.toDouble();
+        }
+        EXPECT_EQ(month, m_expected[0][1 + slot]) << "slot " << slot;
+        EXPECT_EQ(std::llround(shown * 100), (m_expected[0][1 + slot] + 50) / 100) << "slot " << slot;
     }
 }
 
