@@ -5,14 +5,21 @@
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
+#include "core/uVetlanState.h"
+#include "core/ufrmVetlanMain.h"
 #include "intake/uCommonProcs_Resources.h"
+#include "intake/uIntakeMenu.h"
 #include "intake/uResource.h"
 #include "intake/ufrmResources.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -322,4 +329,29 @@ TEST_F(ResourcesViewerTest, ClosingKeepsTheCalculatedColumnsOfContentsIni)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), text::toCp1251(c.after)) << c.before.toStdString();
     }
+}
+
+// The menu opens one viewer: a second would write Contents.ini over the first's, so the row brings the
+// open one forward.
+TEST_F(ResourcesViewerTest, TheMenuOpensOneViewerAndBringsItForward)
+{
+    TVetlanState state;
+    TfrmVetlanMain main{state};
+    state.ctx.appPath = ctx.appPath;
+    state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    main.BindMenu(IntakeMenuRows(state));
+    main.show();
+    QAction* open = state.menu.action(QStringLiteral("actResources"));
+    open->trigger();
+    ASSERT_EQ(state.mdiArea->subWindowList().size(), 1);
+    QMdiSubWindow* viewer = state.mdiArea->subWindowList().front();
+    ASSERT_TRUE(qobject_cast<TfrmResources*>(viewer->widget()));
+    auto* other = new QWidget;
+    state.ShowMdiChild(other);
+    ASSERT_EQ(state.mdiArea->currentSubWindow()->widget(), other);
+    open->trigger();
+    EXPECT_EQ(state.mdiArea->subWindowList().size(), 2);
+    EXPECT_EQ(state.mdiArea->currentSubWindow(), viewer);
+    state.mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
