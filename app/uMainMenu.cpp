@@ -10,6 +10,7 @@ TMenuRows MainMenuRows(TVetlanState& state)
     for (TMenuRows part : {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state)})
         for (TMenuRow& row : part)
             rows.push_back(std::move(row));
+    AddTerritoryRules(rows);
     return rows;
 }
 
@@ -19,6 +20,6 @@ const QStringList& NotBuiltActions()
                                    "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI", "actUnloadOKTMO",
                                    "actTaxBenefits",         "actUnloadTaxBenefits",   "actSvod_DEB_URF",
                                    "actSvod_DEB_FIF",        "actSvodDynamics",        "actDocMonitoring",
-                                   "actNhiPercents",         "actHlpContents"};
+                                   "actHlpContents"};
     return names;
 }

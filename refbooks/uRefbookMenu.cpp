@@ -9,15 +9,29 @@
 #include "refbooks/ufrmNhiTaxPayerCategories.h"
 #include "refbooks/ufrmNhiTaxPayerStatuses.h"
 #include "refbooks/ufrmNhiTaxTypes.h"
+#include "refbooks/ufrmPercentList.h"
 
 namespace {
 
 template <class List>
-TMenuRow book(TVetlanState& state, const char* action, fb::DataSet TReferenceBooks::*dataSet)
+TMenuRow book(TVetlanState& state, const char* action, fb::DataSet TReferenceBooks::*dataSet,
+              std::function<void(List&)> setUp = {})
 {
-    return {QString::fromLatin1(action), [&state, dataSet](QObject*) {
-                state.ShowMdiChild(new List(state.ctx, state.books.*dataSet));
+    return {QString::fromLatin1(action), [&state, dataSet, setUp](QObject*) {
+                auto* list = new List(state.ctx, state.books.*dataSet);
+                if (setUp)
+                    setUp(*list);
+                state.ShowMdiChild(list);
             }};
+}
+
+// The percents list; a КБК's ID shows only its rows.
+void showPercents(TVetlanState& state, const fb::Value& kbkId)
+{
+    auto* list = new TfrmPercentList(state);
+    if (!kbkId.isNull())
+        list->ShowKbkOnly(kbkId);
+    state.ShowMdiChild(list);
 }
 
 } // namespace
@@ -25,7 +39,11 @@ TMenuRow book(TVetlanState& state, const char* action, fb::DataSet TReferenceBoo
 TMenuRows RefbookMenuRows(TVetlanState& state)
 {
     return {
-        book<TfrmNhiKBKs>(state, "actNhiKBK", &TReferenceBooks::fibdsNhiKBK),
+        book<TfrmNhiKBKs>(state, "actNhiKBK", &TReferenceBooks::fibdsNhiKBK,
+                          [&state](TfrmNhiKBKs& list) {
+                              list.SetPercentsOpener(
+                                  [&state](const fb::Value& kbkId) { showPercents(state, kbkId); });
+                          }),
         book<TfrmNhiOKVEDs>(state, "actNhiOKVED", &TReferenceBooks::fibdsNhiOKVED),
         book<TfrmNhiTaxPayerCategories>(state, "actNhiTaxPayerCategories",
                                         &TReferenceBooks::fibdsNhiTaxPayerCategories),
@@ -35,6 +53,10 @@ TMenuRows RefbookMenuRows(TVetlanState& state)
                                       &TReferenceBooks::fibdsNhiTaxPayerStatuses),
         book<TfrmNhiColumns>(state, "actNhiColumns", &TReferenceBooks::fibdsNhiColumns),
         book<TfrmNhiTaxTypes>(state, "actNhiTaxTypes", &TReferenceBooks::fibdsNhiTaxTypes),
+        {QStringLiteral("actNhiPercents"),
+         [&state](QObject*) {
+             showPercents(state, {});
+         }},
         {QStringLiteral("actNhiOKTMO"),
          [&state](QObject*) {
              state.ShowMdiChild(new TfrmNhiOKTMOs(state));

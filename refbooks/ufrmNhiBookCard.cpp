@@ -3,6 +3,7 @@
 #include "platform/grid/DbCheckBox.h"
 #include "platform/grid/DbLineEdit.h"
 #include "platform/grid/DbLookupCombo.h"
+#include "platform/grid/DbNumberEdit.h"
 
 #include <QFormLayout>
 
@@ -44,4 +45,14 @@ grid::DbLookupCombo* TfrmNhiBookCard::AddLookup(const char* objectName, const ch
     lookup->setDataField(QString::fromLatin1(field));
     m_form->addRow(label, lookup);
     return lookup;
+}
+
+grid::DbNumberEdit* TfrmNhiBookCard::AddNumber(const QString& objectName, const char* field,
+                                               const QString& label)
+{
+    auto* edit = new grid::DbNumberEdit(pnlPanel());
+    edit->setObjectName(objectName);
+    edit->setDataField(QString::fromLatin1(field));
+    m_form->addRow(label, edit);
+    return edit;
 }

@@ -7,6 +7,7 @@ namespace grid {
 class DbCheckBox;
 class DbLineEdit;
 class DbLookupCombo;
+class DbNumberEdit;
 } // namespace grid
 
 // The record card of a reference book: its labelled data-aware editors in one column, in tab order.
@@ -21,6 +22,7 @@ protected:
     grid::DbLineEdit* AddEdit(const char* objectName, const char* field, const QString& label);
     grid::DbCheckBox* AddCheck(const char* objectName, const char* field, const QString& text);
     grid::DbLookupCombo* AddLookup(const char* objectName, const char* field, const QString& label);
+    grid::DbNumberEdit* AddNumber(const QString& objectName, const char* field, const QString& label);
 
 private:
     QFormLayout* m_form;

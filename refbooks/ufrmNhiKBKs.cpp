@@ -17,11 +17,30 @@ TfrmNhiKBKs::TfrmNhiKBKs(TDbContext& ctx, fb::DataSet& dataSet, QWidget* parent)
           QStringLiteral("KBK_TBL"),
           [&ctx, &dataSet](QWidget* list) { return new TfrmNhiKBK(&ctx, list, false, dataSet); }, parent)
 {
-    // The percents of a code open with their own book; until then the command is shown disabled.
-    auto* actPercents = new QAction(QStringLiteral("Проценты"), this);
-    actPercents->setObjectName(QStringLiteral("actPercents"));
-    actPercents->setEnabled(false);
-    addRecordAction(actPercents);
+    actPercents = AddBookAction("actPercents", QStringLiteral("Проценты"), [this] { actPercentsExecute(); });
+    alGridUpdate();
+}
+
+void TfrmNhiKBKs::SetPercentsOpener(std::function<void(const fb::Value& kbkId)> open)
+{
+    m_openPercents = std::move(open);
+    alGridUpdate();
+}
+
+void TfrmNhiKBKs::alGridUpdate()
+{
+    TfrmNhiBook::alGridUpdate();
+    if (actPercents)
+        actPercents->setEnabled(m_openPercents && dsGrid.currentPosition() >= 0 &&
+                                dsGrid.fieldIndex(QStringLiteral("ID")) >= 0);
+}
+
+void TfrmNhiKBKs::actPercentsExecute()
+{
+    const int id = dsGrid.fieldIndex(QStringLiteral("ID"));
+    if (!m_openPercents || dsGrid.currentPosition() < 0 || id < 0)
+        return;
+    m_openPercents(dsGrid.value(dsGrid.currentPosition(), id));
 }
 
 void TfrmNhiKBKs::actRefreshExecute()

@@ -33,10 +33,29 @@ std::optional<fb::Value> DbNumberEdit::parsed() const
     return exactFieldValue(*s, c ? c->scale : s->scale);
 }
 
+void DbNumberEdit::setBounds(std::int64_t minimum, std::int64_t maximum)
+{
+    m_bounds = std::make_pair(minimum, maximum);
+}
+
 QString DbNumberEdit::problem() const
 {
-    if (parsed())
-        return {};
+    if (const auto v = parsed()) {
+        if (!m_bounds || v->isNull())
+            return {};
+        const bool below = v->type() == fb::Value::Type::Integer
+                               ? compareScaled(v->asScaled(), {m_bounds->first, 0}) < 0
+                               : v->toDouble() < static_cast<double>(m_bounds->first);
+        const bool above = v->type() == fb::Value::Type::Integer
+                               ? compareScaled(v->asScaled(), {m_bounds->second, 0}) > 0
+                               : v->toDouble() > static_cast<double>(m_bounds->second);
+        if (!below && !above)
+            return {};
+        return QStringLiteral("Значение должно быть от %1 до %2: «%3»")
+            .arg(m_bounds->first)
+            .arg(m_bounds->second)
+            .arg(text());
+    }
     const fb::Column* c = column();
     if (c && fieldKind(*c) == FieldKind::Exact && parseDecimal(text().trimmed()))
         return exactFieldProblem(*c, text());

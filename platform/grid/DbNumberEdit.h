@@ -4,6 +4,10 @@
 
 #include <QLineEdit>
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 namespace grid {
 
 // A number field's editor: digits with "," or "." as the decimal separator and blanks between groups;
@@ -17,6 +21,9 @@ public:
     explicit DbNumberEdit(QWidget* parent = nullptr);
 
     QWidget* editorWidget() override { return this; }
+    // Whole-number bounds of the value, both included; a value outside them is a problem, not written
+    // differently.
+    void setBounds(std::int64_t minimum, std::int64_t maximum);
     QString problem() const override;
 
 protected:
@@ -25,6 +32,8 @@ protected:
 private:
     // The value of the text for the field; nullopt when it is none.
     std::optional<fb::Value> parsed() const;
+
+    std::optional<std::pair<std::int64_t, std::int64_t>> m_bounds;
 };
 
 } // namespace grid
