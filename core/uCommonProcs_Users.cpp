@@ -79,8 +79,9 @@ QString RevokeOperatorSql(const QString& userName)
 QStringList UsersSelectSql(const std::vector<fb::ServerUser>& users)
 {
     QStringList sql;
-    sql << QStringLiteral("execute block returns (ID integer, USER_NAME varchar(255), LAST_NAME varchar(255), "
-                          "FIRST_NAME varchar(255), MIDDLE_NAME varchar(255))")
+    sql << QStringLiteral("execute block returns (ID integer, USER_NAME varchar(255) character set UTF8, "
+                          "LAST_NAME varchar(255) character set UTF8, FIRST_NAME varchar(255) character set UTF8, "
+                          "MIDDLE_NAME varchar(255) character set UTF8)")
         << QStringLiteral("as begin");
     int id = 0;
     for (const fb::ServerUser& u : users)

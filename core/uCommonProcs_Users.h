@@ -20,7 +20,8 @@ QString GrantOperatorSql(const QString& userName);
 QString RevokeOperatorSql(const QString& userName);
 
 // The accounts as a result set a data set can open: one row per account with ID (its place in the
-// list, from 1), USER_NAME, LAST_NAME, FIRST_NAME and MIDDLE_NAME, texts of up to 255 characters.
+// list, from 1), USER_NAME, LAST_NAME, FIRST_NAME and MIDDLE_NAME, UTF8 texts of up to 255 characters
+// (opened on a UTF8 connection, they keep names in any script).
 // One statement without a table, so the number of accounts is not bounded by the server's limit
 // of contexts in a query.
 QStringList UsersSelectSql(const std::vector<fb::ServerUser>& users);

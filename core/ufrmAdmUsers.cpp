@@ -109,7 +109,8 @@ TfrmAdmUsers::TfrmAdmUsers(TDbContext& ctx, const fb::ConnectParams& connection,
     connect(&dsUsers, &grid::DataView::filterChanged, this, update);
 
     try {
-        fibdbUsers.connect({connection.databaseName, connection.userName, connection.password, {}});
+        // UTF8: the server keeps names in any script, and Windows-1251 would show and write back "?".
+        fibdbUsers.connect({connection.databaseName, connection.userName, connection.password, {}, true});
         BuildUsersList({});
         GridFormat = IntegerSetting(GetParameter(m_ctx, QStringLiteral("GRID_FORMAT")), 0);
         if (GridFormat < 0 || GridFormat > 2)

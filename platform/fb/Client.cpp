@@ -129,8 +129,10 @@ void misuse(const QString& operation, const QString& text)
     throw Error(Error::Kind::Misuse, operation, text);
 }
 
-QByteArray encodeText(const QString& text)
+QByteArray encodeText(const QString& text, unsigned charset)
 {
+    if (charset == kCharsetUtf8)
+        return text.toUtf8();
     return text::toCp1251(text);
 }
 

@@ -76,13 +76,14 @@ void Database::attach(const ConnectParams& params, bool create)
     Firebird::IXpbBuilder* dpb = client.util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
     st.check(operation);
     // The server reads DPB strings in the connection character set.
+    const unsigned charset = params.utf8 ? detail::kCharsetUtf8 : detail::kCharsetWin1251;
     auto insert = [&](unsigned char tag, const QString& value) {
-        const QByteArray bytes = detail::encodeText(value);
+        const QByteArray bytes = detail::encodeText(value, charset);
         dpb->insertString(&st, tag, bytes.constData());
     };
     insert(isc_dpb_user_name, params.userName);
     insert(isc_dpb_password, params.password);
-    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1251");
+    dpb->insertString(&st, isc_dpb_lc_ctype, params.utf8 ? "UTF8" : "WIN1251");
     if (!params.role.isEmpty())
         insert(isc_dpb_sql_role_name, params.role);
     // A file the embedded engine cannot open would next be tried on a server of this machine,
@@ -111,6 +112,7 @@ void Database::attach(const ConnectParams& params, bool create)
         std::lock_guard lock(m_core->mutex);
         m_core->client = &client;
         m_core->attachment = att;
+        m_core->charset = charset;
         ++m_core->generation;
     }
     m_params = params;

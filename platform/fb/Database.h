@@ -34,9 +34,11 @@ struct ConnectParams
     QString userName;
     QString password;
     QString role;
+    // The connection character set; UTF8 for texts that Windows-1251 cannot hold.
+    bool utf8 = false;
 };
 
-// One attachment to a database, with the connection character set WIN1251 and dialect 3.
+// One attachment to a database, with the connection character set WIN1251 (or UTF8) and dialect 3.
 // The same object may be used from the GUI thread and from a worker: calls are serialised.
 class Database
 {

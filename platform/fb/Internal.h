@@ -84,6 +84,7 @@ struct ConnectionCore
     Client* client = nullptr;
     Firebird::IAttachment* attachment = nullptr;
     unsigned generation = 0; // bumped on every connect
+    unsigned charset = 52;   // of the connection: kCharsetWin1251 or kCharsetUtf8
     std::recursive_mutex mutex;
     std::vector<std::weak_ptr<TransactionCore>> transactions;
 
@@ -104,13 +105,13 @@ struct TransactionCore
 
 [[noreturn]] void misuse(const QString& operation, const QString& text);
 
-// Connection character set WIN1251: texts cross the boundary as CP1251 bytes.
+// Texts cross the boundary in the connection character set: CP1251 bytes, or UTF-8 on a UTF8 connection.
 constexpr unsigned kCharsetNone = 0;
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kCharsetWin1251 = 52;
 
-QByteArray encodeText(const QString& text);
+QByteArray encodeText(const QString& text, unsigned charset = kCharsetWin1251);
 QString decodeText(const char* data, unsigned length, unsigned charset);
 
 } // namespace fb::detail

@@ -180,7 +180,7 @@ void Statement::prepare(const QString& sql)
 
     const ShortenedIdentifiers shortened = shortenLongIdentifiers(sql);
     const ParsedParameters parsed = parseParameters(shortened.sql);
-    const QByteArray text = detail::encodeText(parsed.sql);
+    const QByteArray text = detail::encodeText(parsed.sql, m_connection->charset);
 
     auto& h = *m_handles;
     Status st(*m_connection->client);
@@ -210,8 +210,8 @@ void Statement::prepare(const QString& sql)
         for (unsigned i = 0; i < outCount; ++i) {
             Column c;
             // Names are described in the connection character set.
-            auto name = [](const char* text) {
-                return detail::decodeText(text, std::strlen(text), detail::kCharsetWin1251);
+            auto name = [this](const char* text) {
+                return detail::decodeText(text, std::strlen(text), m_connection->charset);
             };
             const QString alias = name(h.outMeta->getAlias(&st, i));
             c.name = shortened.originals.value(alias, alias);
@@ -305,7 +305,7 @@ void Statement::buildInput(const QString& operation)
         case Value::Type::Text:
         case Value::Type::Bytes: {
             const bool binary = v.type() == Value::Type::Bytes;
-            data[i].bytes = binary ? v.toBytes() : detail::encodeText(v.toString());
+            data[i].bytes = binary ? v.toBytes() : detail::encodeText(v.toString(), m_connection->charset);
             if (described == SQL_BLOB) {
                 s = {SQL_BLOB, sizeof(ISC_QUAD), 0, 0};
                 break;
@@ -314,7 +314,7 @@ void Statement::buildInput(const QString& operation)
                 detail::misuse(operation, QStringLiteral("Text of parameter %1 is too long").arg(i + 1));
             const unsigned need = std::max<unsigned>(s.length, static_cast<unsigned>(data[i].bytes.size()));
             s = {SQL_VARYING, std::min(32765u, (need + 63) / 64 * 64),
-                 binary ? detail::kCharsetOctets : detail::kCharsetWin1251, 0};
+                 binary ? detail::kCharsetOctets : m_connection->charset, 0};
             break;
         }
         case Value::Type::Date:

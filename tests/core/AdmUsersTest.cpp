@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -282,6 +283,48 @@ TEST_F(AdmUsersServerTest, ANameTypedInLowerCaseLogsInAsOperatorAndIsChangedWith
 
     const QString text = log();
     EXPECT_FALSE(text.contains(QLatin1String("Secret-")));
+}
+
+// Names in a script Windows-1251 lacks show as the server keeps them, and a card saved over them writes
+// them back unchanged.
+TEST_F(AdmUsersServerTest, NamesOutsideWindows1251AreShownAndWrittenBackWhole)
+{
+    const fb::ServerUser stored{QStringLiteral("INTL"), QStringLiteral("Łucja"), QStringLiteral("Zoë"),
+                                QStringLiteral("Ωμέγα-Åström")};
+    {
+        fb::Service s;
+        s.attach(service());
+        s.addUser(stored, QStringLiteral("Intl-pw-1"));
+        s.detach();
+    }
+    auto w = open();
+    ASSERT_TRUE(select(*w, QStringLiteral("INTL")));
+    EXPECT_EQ(cell(*w, "FIRST_NAME"), stored.firstName);
+    EXPECT_EQ(cell(*w, "MIDDLE_NAME"), stored.middleName);
+    EXPECT_EQ(cell(*w, "LAST_NAME"), stored.lastName);
+    {
+        CardPlayer player([&](TfrmAdmUser& card, int) {
+            EXPECT_EQ(edit(card, "edtFirstName")->text(), stored.firstName);
+            EXPECT_EQ(edit(card, "edtLastName")->text(), stored.lastName);
+            edit(card, "edtPassword")->setText(QStringLiteral("Intl-pw-2"));
+            edit(card, "edtConfirmPassword")->setText(QStringLiteral("Intl-pw-2"));
+            save(card);
+        });
+        w->action(QStringLiteral("actEdit"))->trigger();
+        EXPECT_EQ(player.shown, 1);
+    }
+    fb::Service s;
+    s.attach(service());
+    const std::vector<fb::ServerUser> users = s.users();
+    s.detach();
+    const auto it = std::find_if(users.begin(), users.end(), [](const fb::ServerUser& u) {
+        return u.userName == QStringLiteral("INTL");
+    });
+    ASSERT_NE(it, users.end());
+    EXPECT_EQ(it->firstName, stored.firstName);
+    EXPECT_EQ(it->middleName, stored.middleName);
+    EXPECT_EQ(it->lastName, stored.lastName);
+    EXPECT_EQ(cell(*w, "LAST_NAME"), stored.lastName);
 }
 
 TEST_F(AdmUsersServerTest, ADeleteAnsweredNoKeepsTheAccountAndItsRole)

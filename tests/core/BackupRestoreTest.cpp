@@ -1,4 +1,5 @@
 #include "BackupRestoreChecks.h"
+#include "TestFiles.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
 #include "platform/fb/Error.h"
@@ -105,4 +106,29 @@ TEST(BackupRestoreTest, OtherAttachmentsAreCounted)
         EXPECT_NE(other.info().attachmentId, db.info().attachmentId);
     }
     EXPECT_EQ(OtherAttachmentCount(db), 0);
+}
+
+// A final restore that fails after the trial passed gives the database back from the copy taken just before,
+// and the error says it is as it was. Here the chosen file is named as that copy's partial file, so taking
+// the copy removes it from under the final restore.
+TEST(BackupRestoreTest, AFailedFinalRestoreGivesTheOldDatabaseBack)
+{
+    ProgramDatabase p;
+    QTemporaryDir logs;
+    SetLogFileName(logs.filePath(QStringLiteral("Log.log")));
+    const QString fbk = p.params.databaseName + QStringLiteral(".old.tmp");
+    BackupDatabase(p.params, fbk);
+    ExecSql(p.params, QStringLiteral("delete from PARAMETERS where NAME = 'REGION_CODE'"));
+    const QMap<QString, qint64> changed = RowCounts(p.params);
+    try {
+        RestoreDatabase(p.params, fbk);
+        ADD_FAILURE() << "a restore from a file gone was reported done";
+    } catch (const ERestoreFailed& e) {
+        EXPECT_TRUE(e.returned()) << e.message().toStdString();
+    }
+    EXPECT_EQ(RowCounts(p.params), changed);
+    const QString log = ReadCp1251File(LogFileName());
+    EXPECT_TRUE(log.contains(QStringLiteral("Backup copy successfully restored..."))) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(p.params.databaseName + QStringLiteral(".old")));
+    SetLogFileName({});
 }

@@ -439,3 +439,27 @@ TEST_F(EditRecordFormTest, ClichesThatCannotBeReadAreLoggedAndTheCardOpensWithou
 }
 
 } // namespace
+
+// A row the server took whose refresh then failed is saved: the card closes as saved, its error logged.
+TEST_F(EditRecordFormTest, ARowPostedWhoseRefreshFailedClosesAsSaved)
+{
+    const QString code = QStringLiteral("18210102060011000110");
+    kbk().setRefreshSql(QStringLiteral("select * from NO_SUCH_TABLE where ID = :ID"));
+    kbk().append();
+    KbkCard card(state.ctx, kbk());
+    bool stayedOpen = false;
+    const int result = runCard(card, [&] {
+        card.code->setText(code);
+        card.name->setText(QStringLiteral("Сохранён без обновления"));
+        click(card, "btnSave");
+        stayedOpen = card.isVisible();
+        if (stayedOpen)
+            click(card, "btnCancel");
+    });
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(kbk().state(), fb::DataSet::State::Browse);
+    EXPECT_TRUE(locateCode(code));
+    EXPECT_EQ(dbValue(QStringLiteral("NAME"), code).toString(), QStringLiteral("Сохранён без обновления"));
+    EXPECT_TRUE(log().contains(QStringLiteral("NO_SUCH_TABLE"))) << log().toStdString();
+}

@@ -188,6 +188,18 @@ protected:
                            "(gen_uuid(), ?, ?, 'string', ?) matching (CODE)"),
             {code, code, value});
     }
+    // The text of the protocol printed from the current template into a PDF of that name.
+    QString printedText(const TProtocolRows& rows, const QString& pdfName)
+    {
+        TdmCheckProtocol protocol(ctx);
+        protocol.prepare(rows);
+        const QString pdf = m_app.filePath(pdfName);
+        protocol.report().exportToPdf(pdf);
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(reader.waitForFinished(30000));
+        return QString::fromUtf8(reader.readAllStandardOutput());
+    }
     // A window with a row on every tab; the ОКАТО row with its settlement and municipality.
     std::unique_ptr<TfrmFileErrors> filledWindow()
     {
@@ -211,14 +223,8 @@ TEST_F(CheckProtocolTest, PrintedProtocolListsEachTabUnderItsHeading)
     w->show();
     name(*w, TResultTab::Kbk, 1, QStringLiteral("Налог на доходы физических лиц"));
 
-    TdmCheckProtocol protocol(ctx);
-    protocol.prepare(w->protocolRows());
+    const QString text = printedText(w->protocolRows(), QStringLiteral("control-protocol.pdf"));
     const QString pdf = m_app.filePath(QStringLiteral("control-protocol.pdf"));
-    protocol.report().exportToPdf(pdf);
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(reader.waitForFinished(30000));
-    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
     if (const QString dir = qEnvironmentVariable("VETLAN_SCREENSHOTS"); !dir.isEmpty() && QDir().mkpath(dir))
         QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("control-protocol.pdf")));
 
@@ -257,6 +263,24 @@ TEST_F(CheckProtocolTest, PrintedProtocolListsEachTabUnderItsHeading)
     EXPECT_FALSE(text.contains(QStringLiteral("/tmp/"))) << "a file is named without its folder";
     EXPECT_EQ(text.count(QStringLiteral("Ошибок в списке: 1")), 6) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Ошибок в списке: 2")), 1) << text.toStdString();
+}
+
+// A template that reads an ОКАТО row's settlement under NAME, the field the data set declares, prints it
+// as one that reads SETTLEMENT_NAME does.
+TEST_F(CheckProtocolTest, AnOkatosSettlementPrintsUnderEitherOfItsNames)
+{
+    QFile file(templatePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray layout = file.readAll();
+    file.close();
+    ASSERT_TRUE(layout.contains("[frxds_OKATO.\"SETTLEMENT_NAME\"]"));
+    layout.replace("[frxds_OKATO.\"SETTLEMENT_NAME\"]", "[frxds_OKATO.\"NAME\"]");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(layout);
+    file.close();
+    auto w = filledWindow();
+    const QString text = printedText(w->protocolRows(), QStringLiteral("okato-name.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("пос. Лесной"))) << text.toStdString();
 }
 
 // The protocol opens in the preview, or in the template editor when the setting asks for it; a template

@@ -365,8 +365,8 @@ TEST_F(LoadDialogTest, CancelAtEachStageLeavesNoResourceAndNoWorkRows)
     }
 }
 
-// Pause holds the worker after its document; "Продолжить" lets it go on to a whole load; Cancel then No
-// loses nothing; the close box in the finishing steps asks nothing.
+// Pause holds the worker after its document, and Cancel then No leaves it held; "Продолжить" lets it go
+// on to a whole load; Cancel then No loses nothing; the close box in the finishing steps asks nothing.
 TEST_F(LoadDialogTest, PauseHoldsAndReleasesAndTheFinishingStepsCannotBeStopped)
 {
     QStringList expected;
@@ -378,6 +378,7 @@ TEST_F(LoadDialogTest, PauseHoldsAndReleasesAndTheFinishingStepsCannotBeStopped)
     {
         kWaiting,
         kHeld,
+        kHeldAskedNo,
         kResumed,
         kAskedNo,
         kClosedInFinishing
@@ -407,6 +408,14 @@ TEST_F(LoadDialogTest, PauseHoldsAndReleasesAndTheFinishingStepsCannotBeStopped)
                 heldAt = progress->DocumentsRead.load(); // the worker has ended its document by now
                 heldFor.start();
             } else if (heldFor.elapsed() > 300) {
+                step = kHeldAskedNo;
+                p.close(); // answered No
+                EXPECT_EQ(pause->text(), QStringLiteral("Продолжить"));
+                heldFor.start();
+            }
+            break;
+        case kHeldAskedNo:
+            if (heldFor.elapsed() > 300) {
                 stayedHeld = progress->DocumentsRead.load() == heldAt;
                 pause->click();
                 EXPECT_EQ(pause->text(), QStringLiteral("Пауза"));
@@ -432,9 +441,10 @@ TEST_F(LoadDialogTest, PauseHoldsAndReleasesAndTheFinishingStepsCannotBeStopped)
     });
     EXPECT_TRUE(stayedHeld);
     EXPECT_EQ(step, kClosedInFinishing);
-    ASSERT_EQ(answerer.texts.size(), 2) << answerer.texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(answerer.texts.size(), 3) << answerer.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(answerer.texts[0], QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?"));
-    EXPECT_TRUE(answerer.texts[1].startsWith(QStringLiteral("Загрузка данных завершена.")));
+    EXPECT_EQ(answerer.texts[1], answerer.texts[0]);
+    EXPECT_TRUE(answerer.texts[2].startsWith(QStringLiteral("Загрузка данных завершена.")));
     EXPECT_FALSE(dialog->lastResourceId().isEmpty());
     EXPECT_EQ(contentsLines(), expected);
 }

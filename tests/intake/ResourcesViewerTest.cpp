@@ -10,7 +10,10 @@
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Export.h"
 #include "core/ufrmCrossQuery.h"
+#include "core/uVetlanState.h"
+#include "core/ufrmVetlanMain.h"
 #include "intake/uCommonProcs_Resources.h"
+#include "intake/uIntakeMenu.h"
 #include "intake/uResource.h"
 #include "intake/ufrmAddCalcColumn.h"
 #include "intake/ufrmGroupContentsBy.h"
@@ -20,9 +23,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QProcess>
 #include <QScreen>
@@ -714,4 +721,28 @@ TEST_F(ResourcesViewerTest, ColumnsTheServerCannotComputeLeaveTheMonthWithoutThe
     EXPECT_EQ(hands.errors, QStringList{QStringLiteral("Неверно заданы вычисляемые поля.")});
     EXPECT_EQ(shownTotals(viewer), m_expected[0]);
     EXPECT_LT(viewer.dsGrid.fieldIndex(QStringLiteral("Двойная")), 0);
+}
+
+// The menu opens one viewer, and brings the open one forward when it is asked again.
+TEST_F(ResourcesViewerTest, TheMenuOpensOneViewerAndBringsItForward)
+{
+    TVetlanState state;
+    TfrmVetlanMain main{state};
+    state.ctx.appPath = ctx.appPath;
+    state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    main.BindMenu(IntakeMenuRows(state));
+    main.show();
+    QAction* open = state.menu.action(QStringLiteral("actResources"));
+    open->trigger();
+    ASSERT_EQ(state.mdiArea->subWindowList().size(), 1);
+    QMdiSubWindow* viewer = state.mdiArea->subWindowList().front();
+    ASSERT_TRUE(qobject_cast<TfrmResources*>(viewer->widget()));
+    auto* other = new QWidget;
+    state.ShowMdiChild(other);
+    ASSERT_EQ(state.mdiArea->currentSubWindow()->widget(), other);
+    open->trigger();
+    EXPECT_EQ(state.mdiArea->subWindowList().size(), 2);
+    EXPECT_EQ(state.mdiArea->currentSubWindow(), viewer);
+    state.mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

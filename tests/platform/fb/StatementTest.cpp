@@ -209,6 +209,27 @@ TEST(DatabaseTest, ConnectionFactsAndHooks)
     EXPECT_EQ(s.db.userName(), QStringLiteral("SYSDBA"));
 }
 
+// On a UTF8 connection the statement's text, its parameters and its column names keep letters Windows-1251
+// lacks.
+TEST(DatabaseTest, AUtf8ConnectionKeepsTextsWindows1251Lacks)
+{
+    ScratchDatabase s;
+    s.db.disconnect();
+    s.db.connect({s.path, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}, true});
+    const QString name = QStringLiteral("Łucja Ωμέγα");
+    fb::Transaction tra(s.db);
+    tra.start();
+    fb::Statement q(s.db, tra);
+    q.prepare(QStringLiteral("select cast(? as varchar(40) character set UTF8) as \"Имя Ł\", "
+                             "cast('Zoë' as varchar(10) character set UTF8) from rdb$database"));
+    q.setParam(0, Value(name));
+    q.execute();
+    EXPECT_EQ(q.value(0).toString(), name);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("Zoë"));
+    EXPECT_EQ(q.column(0).name, QStringLiteral("Имя Ł"));
+    tra.commit();
+}
+
 TEST(DatabaseTest, BadConnectionsAreServerErrors)
 {
     fb::Database db;
