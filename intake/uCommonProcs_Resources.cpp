@@ -59,6 +59,16 @@ void InsertResource(TDbContext& ctx, const TResourceRow& r, fb::Transaction& tra
     ExecNamedQuery(ctx, query, QStringLiteral("InsertResource"), resourceValues(r));
 }
 
+void UpdateResource(TDbContext& ctx, const TResourceRow& r, fb::Transaction& transaction)
+{
+    TNamedQuery query(ctx, transaction);
+    ExecNamedQuery(ctx, query, QStringLiteral("UpdateResource"),
+                   {r.stateDate, r.formingDate, r.year, r.month, 0, r.receiverName, r.receiverJobTitle,
+                    r.receiverPhone, r.receiverEmail, r.id});
+    if (query.statement().affectedRows() != 1)
+        throw EVetlan(QStringLiteral("Информационный ресурс ") + r.id + QStringLiteral(" не найден."));
+}
+
 void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId)
 {
     const bool debtors =

@@ -14,6 +14,8 @@
 #include "intake/ufrmLoadData.h"
 #include "intake/ufrmLoadProgress.h"
 #include "intake/ufrmResources.h"
+#include "intake/ufrmSimpleLoading.h"
+#include "core/uCommonProcs_Settings.h"
 #include "platform/fb/Value.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -49,6 +52,21 @@ TfrmLoadProgress* progressWindow()
         if (auto* p = qobject_cast<TfrmLoadProgress*>(w); p && p->isVisible())
             return p;
     return nullptr;
+}
+
+TfrmSimpleLoading* simpleWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<TfrmSimpleLoading*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+QStringList memoLines(TfrmSimpleLoading& w)
+{
+    return w.findChild<QPlainTextEdit*>(QStringLiteral("memLoadingProgress"))
+        ->toPlainText()
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -187,6 +205,47 @@ protected:
     }
 
     QStringList contentsLines() { return ContentsLines(ctx); }
+
+    void chooseSimpleLoading()
+    {
+        SetParameters(ctx, {{QStringLiteral("SIMPLE_LOADING"),
+                             QStringLiteral("Использовать упрощённую процедуру загрузки файлов"),
+                             QStringLiteral("string"), QStringLiteral("true")}});
+    }
+    // Clicks Load with the simple load chosen and "Начать" once its window shows; `during` runs every few
+    // milliseconds while the window is up; "Закрыть" is clicked once the load has ended. What the memo
+    // held last is kept in `memo`.
+    void loadSimply(TfrmLoadData& dialog, const std::function<void(TfrmSimpleLoading&)>& during = {})
+    {
+        bool started = false;
+        QTimer poll;
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TfrmSimpleLoading* w = simpleWindow();
+            if (!w)
+                return;
+            memo = memoLines(*w);
+            if (!started) {
+                // Not inside this slot: the load serves the events, this timer's among them.
+                started = true;
+                QTimer::singleShot(0, w, [w] { child<QPushButton>(*w, "btnStart")->click(); });
+                return;
+            }
+            if (during)
+                during(*w);
+            if (w->loadEnd() && !w->loading() && QApplication::activeModalWidget() == w) {
+                if (!endShot.isEmpty())
+                    SaveScreenshot(*w, endShot);
+                child<QPushButton>(*w, "btnCancel")->click();
+            }
+        });
+        poll.start();
+        child<QPushButton>(dialog, "btnLoad")->click();
+    }
+    QString logText() { return ReadCp1251File(ctx.appPath + QStringLiteral("Logs/Log.log")); }
+
+    QStringList memo;
+    QString endShot; // the screenshot of the window once its load has ended
 
     QTemporaryDir m_work;
     TOktmoRecodingTable recoding;
@@ -508,4 +567,73 @@ TEST_F(LoadDialogTest, ProtocolNamesEachFileWithItsCounts)
     }
     if (const QString dir = qEnvironmentVariable("VETLAN_SCREENSHOTS"); !dir.isEmpty())
         QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("protocol.pdf")));
+}
+
+// The simple load: the window lists the load's steps and loads the generator's month; the dialog offers
+// no protocol after it, and the log no longer says the simple load is missing.
+TEST_F(LoadDialogTest, SimpleLoadListsItsStepsAndLoadsTheGeneratorsRows)
+{
+    QStringList expected;
+    const QString folder = generate(QStringLiteral("simple"), 600, 7, &expected);
+    registerFolder(folder);
+    chooseSimpleLoading();
+    QFile::remove(ctx.appPath + QStringLiteral("Logs/Log.log"));
+    auto dialog = dialogOn(folder);
+    MessageBoxAnswerer answerer(QMessageBox::No);
+    bool shot = false;
+    endShot = QStringLiteral("simple-loading-ended.png");
+    loadSimply(*dialog, [&](TfrmSimpleLoading& w) {
+        if (!shot && memo.size() > 20) {
+            shot = true;
+            SaveScreenshot(w, QStringLiteral("simple-loading.png"));
+        }
+    });
+    EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contentsLines(), expected);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+    EXPECT_TRUE(dialog->lastResourceId().isEmpty());
+    EXPECT_FALSE(child<QPushButton>(*dialog, "btnProtocol")->isVisible());
+    EXPECT_EQ(child<QPushButton>(*dialog, "btnCancel")->text(), QStringLiteral("Отмена"));
+
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);
+    const qsizetype save = memo.indexOf(QStringLiteral("Сохранение данных в базу..."));
+    ASSERT_GT(save, 0) << memo.join(QLatin1Char('\n')).toStdString();
+    ASSERT_LT(save + 1, memo.size());
+    EXPECT_EQ(memo[save + 1], memo[save - 1]); // the line before the save, again after it
+    EXPECT_TRUE(memo[save - 1].startsWith(QStringLiteral("Обработка документа ")));
+    struct TLine
+    {
+        QString text;
+        bool inMemo;
+    };
+    const TLine lines[] = {{QStringLiteral("Обновление статистики индексов для ОКАТО..."), true},
+                           {QStringLiteral("Загрузка справочников..."), true},
+                           {QStringLiteral("Загрузка данных..."), true},
+                           {QStringLiteral("Файл \"") + files[0] + QStringLiteral("\"..."), true},
+                           {QStringLiteral("Файл \"") + files[1] + QStringLiteral("\"..."), true},
+                           {QStringLiteral("Завершение загрузки данных..."), true},
+                           {QStringLiteral("Создание ресурса в БД..."), false},
+                           {QStringLiteral("Перенос данных..."), false}};
+    qsizetype last = -1;
+    for (const TLine& line : lines) {
+        const qsizetype at = memo.indexOf(line.text);
+        EXPECT_EQ(at >= 0, line.inMemo) << line.text.toStdString();
+        if (line.inMemo) {
+            EXPECT_GT(at, last) << line.text.toStdString();
+            last = at;
+        }
+    }
+    EXPECT_EQ(memo.back(), QStringLiteral("Завершено!"));
+    // Every document's line, and the one written again after the save.
+    EXPECT_EQ(memo.filter(QRegularExpression(QStringLiteral("^Обработка документа \\S+\\.\\.\\.$"))).size(),
+              count(QStringLiteral("select sum(LOADED_DOC_COUNT) from VETLAN_FILE_TBL")) + 1);
+
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Создание ресурса в БД...")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Перенос данных...")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Загрузка справочника ОКВЭД...")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Загрузка справочника ОКАТО...")));
+    EXPECT_FALSE(log.contains(QStringLiteral("SIMPLE_LOADING")));
 }
