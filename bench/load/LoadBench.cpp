@@ -9,6 +9,7 @@
 // skipped (a КБК the book lacks) is loaded too, and its speed compared with the plain month's. Exits 1
 // when a load fails, its sums differ from the generator's, or a ratio is beyond its limit.
 #include "BenchDatabase.h"
+#include "LoadBenchMonth.h"
 #include "BenchSupport.h"
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crypt.h"
@@ -40,6 +41,8 @@ namespace {
 using bench::seconds;
 using bench::statusKb;
 using bench::TClock;
+using bench::generate;
+using bench::openDatabase;
 
 // Answers every question "go on" and prints it: a benchmark month has none.
 class TConsoleHost : public ILoadHost
@@ -120,17 +123,6 @@ struct TLoadRun
     double skippedTextMb = 0; // the skipped-records texts the load stored with its files
 };
 
-// A fresh database with the month's files registered, as the format check leaves them.
-void openDatabase(TDbContext& ctx, const QString& database, const taxgen::TResult& month)
-{
-    CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-    if (!InstallSqlDecryptor(ctx))
-        throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
-    ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-    bench::registerFiles(ctx, month.Files);
-}
-
 TLoadRun load(TDbContext& ctx, const QString& folder)
 {
     TConsoleHost host;
@@ -175,17 +167,6 @@ void checkSums(const taxgen::TResult& month, const std::vector<std::vector<fb::V
                 loaded[std::size_t(i)] += row[std::size_t(7 + i)].toAmount();
     if (meant != loaded)
         throw EVetlan(QStringLiteral("the loaded sums differ from the generator's"));
-}
-
-taxgen::TResult generate(const QString& folder, std::int64_t bytes, int files, int skippedPercent)
-{
-    QDir().mkpath(folder);
-    taxgen::TOptions options;
-    options.Folder = folder;
-    options.Files = files;
-    options.Bytes = bytes;
-    options.SkippedPercent = skippedPercent;
-    return taxgen::GenerateMonth(options);
 }
 
 } // namespace
