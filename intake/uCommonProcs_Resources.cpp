@@ -195,7 +195,8 @@ QString LoadedPeriodRefusal(TDbContext& ctx, const QDate& stateDate, int year, i
 QString FindRegisteredFileCrc(TDbContext& ctx, const QString& filePath)
 {
     fb::Transaction transaction(ctx.fibdbVetlan);
-    transaction.setParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    transaction.setParams(
+        {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
     transaction.start();
     fb::Statement query(ctx.fibdbVetlan, transaction);
     query.prepare(QStringLiteral("select first 1 CRC32 from VETLAN_FILE_TBL where NAME = ?"));

@@ -192,7 +192,8 @@ void TLoadPipeline::run()
     } catch (const fb::Error& e) {
         // The engine's text says what was refused, not what the load was doing: the step comes first.
         end.Outcome = TLoadOutcome::Failed;
-        end.ErrorText = m_operation.isEmpty() ? ErrorMessage(e) : m_operation + QStringLiteral(": ") + ErrorMessage(e);
+        end.ErrorText =
+            m_operation.isEmpty() ? ErrorMessage(e) : m_operation + QStringLiteral(": ") + ErrorMessage(e);
     } catch (const std::exception& e) {
         end.Outcome = TLoadOutcome::Failed;
         end.ErrorText = ErrorMessage(e);
@@ -312,7 +313,8 @@ void TLoadPipeline::createResource()
     if (m_order.ReusePeriodResource)
         row.id = LookupByFields(m_ctx, QStringLiteral("RESOURCE_TBL"),
                                 {QStringLiteral("FOR_YEAR"), QString::number(m_order.Year),
-                                 QStringLiteral("FOR_MONTH"), QStringLiteral("%1").arg(m_order.Month, 2, 10, QLatin1Char('0'))},
+                                 QStringLiteral("FOR_MONTH"),
+                                 QStringLiteral("%1").arg(m_order.Month, 2, 10, QLatin1Char('0'))},
                                 QStringLiteral("ID"))
                      .toString();
     const bool reuse = !row.id.isEmpty();
@@ -440,8 +442,8 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         if (reader.end() != TTaxFileEnd::Complete)
             throw EVetlan(reader.endMessage());
         if (file.documentsRead != file.header.DocumentCount)
-            throw EVetlan(
-                TTaxFileReader::documentCountMessage(file.path, file.header.DocumentCount, file.documentsRead));
+            throw EVetlan(TTaxFileReader::documentCountMessage(file.path, file.header.DocumentCount,
+                                                               file.documentsRead));
         saveFile(file);
         m_progress.DocumentsDone += file.header.DocumentCount;
         m_progress.DocumentsRead = 0;

@@ -119,8 +119,9 @@ public:
     virtual void loadEnded(const TLoadEnd& end) = 0;
 };
 
-// The load of one folder into a new resource, with no knowledge of windows. run() is called once, on
-// any thread; hold, release and terminate may be called from any other thread while it runs.
+// The load of one folder into a new resource (or the period's one without contents, when the order says
+// so), with no knowledge of windows. run() is called once, on any thread; hold, release and terminate may
+// be called from any other thread while it runs.
 class TLoadPipeline
 {
 public:
@@ -131,8 +132,8 @@ public:
 
     void run();
 
-    // Takes effect at the next check point: after each document, after the file loop, every few hundred
-    // rows of the save and between the steps of the finishing, up to the move.
+    // Takes effect at the next check point: after each document, after the file loop, before each row of
+    // the save and between the steps of the finishing, up to the move.
     void hold();
     void release();
     void terminate();
@@ -189,8 +190,8 @@ private:
     TLogBatch m_recordLog;
     QString m_resourceId;
     bool m_stop = false;
-    bool m_notes = false;  // the host lists the steps
-    QString m_lastNote;    // written again after the save's line
+    bool m_notes = false; // the host lists the steps
+    QString m_lastNote;   // written again after the save's line
     bool m_ran = false;
     std::int64_t m_documentsLinked = 0, m_rowsMoved = 0;
     int m_filesLinked = 0;

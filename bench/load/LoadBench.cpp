@@ -9,8 +9,8 @@
 // skipped (a КБК the book lacks) is loaded too, and its speed compared with the plain month's. Exits 1
 // when a load fails, its sums differ from the generator's, or a ratio is beyond its limit.
 #include "BenchDatabase.h"
-#include "LoadBenchMonth.h"
 #include "BenchSupport.h"
+#include "LoadBenchMonth.h"
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
@@ -38,11 +38,11 @@
 
 namespace {
 
+using bench::generate;
+using bench::openDatabase;
 using bench::seconds;
 using bench::statusKb;
 using bench::TClock;
-using bench::generate;
-using bench::openDatabase;
 
 // Answers every question "go on" and prints it: a benchmark month has none.
 class TConsoleHost : public ILoadHost

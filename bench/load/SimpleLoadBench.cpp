@@ -112,16 +112,16 @@ int main(int argc, char** argv)
         QTemporaryDir work;
         SetLogFileName(work.filePath(QStringLiteral("Log.log")));
         const QString folder = work.filePath(QStringLiteral("month"));
-        const taxgen::TResult month = bench::generate(folder, parser.value(sizeMb).toLongLong() << 20,
-                                                      parser.value(files).toInt(), 0);
+        const taxgen::TResult month =
+            bench::generate(folder, parser.value(sizeMb).toLongLong() << 20, parser.value(files).toInt(), 0);
         std::printf("month: %d files, %lld documents, %.1f MB\n", int(month.Files.size()),
                     qlonglong(month.Documents), double(month.Bytes) / (1 << 20));
         TRun worker, window;
         for (int i = 0; i < repeats; ++i) {
             for (const bool gui : {false, true}) {
                 TDbContext ctx;
-                bench::openDatabase(ctx, work.filePath(QStringLiteral("Vetlan%1-%2.fdb").arg(int(gui)).arg(i)),
-                                    month);
+                bench::openDatabase(
+                    ctx, work.filePath(QStringLiteral("Vetlan%1-%2.fdb").arg(int(gui)).arg(i)), month);
                 const TRun run = gui ? windowLoad(ctx, folder) : workerLoad(ctx, folder);
                 TRun& kept = gui ? window : worker;
                 if (i == 0 || run.seconds < kept.seconds)
@@ -133,14 +133,18 @@ int main(int argc, char** argv)
                     qlonglong(worker.rows.size()), sameRows ? "the same" : "DIFFERENT");
         const double ratio = window.seconds / worker.seconds;
         const double maxRatio = parser.value(limit).toDouble();
-        std::printf("window / worker: %.2f (limit %.2f) %s\n", ratio, maxRatio, ratio <= maxRatio ? "PASS" : "FAIL");
+        std::printf("window / worker: %.2f (limit %.2f) %s\n", ratio, maxRatio,
+                    ratio <= maxRatio ? "PASS" : "FAIL");
         // A single finishing statement serves nothing while it runs: its stall is shown, not judged.
         const bool finishing = window.stallStage == QStringLiteral("Завершение загрузки данных...");
         const double stall = double(window.stallMs) / 1000.0;
         const double maxStall = parser.value(stallLimit).toDouble();
         const bool stallPassed = finishing || stall <= maxStall;
-        std::printf("longest stall: %.3f s in \"%s\" (limit %.2f s outside the finishing statements) %s\n", stall,
-                    qPrintable(window.stallStage), maxStall, finishing ? "not judged" : stallPassed ? "PASS" : "FAIL");
+        std::printf("longest stall: %.3f s in \"%s\" (limit %.2f s outside the finishing statements) %s\n",
+                    stall, qPrintable(window.stallStage), maxStall,
+                    finishing     ? "not judged"
+                    : stallPassed ? "PASS"
+                                  : "FAIL");
         return sameRows && ratio <= maxRatio && stallPassed ? 0 : 1;
     } catch (const EVetlan& e) {
         std::printf("error: %s\n", qPrintable(e.message()));

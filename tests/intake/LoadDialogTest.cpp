@@ -8,6 +8,7 @@
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Settings.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/udmLoadResourceProtocol.h"
@@ -15,7 +16,6 @@
 #include "intake/ufrmLoadProgress.h"
 #include "intake/ufrmResources.h"
 #include "intake/ufrmSimpleLoading.h"
-#include "core/uCommonProcs_Settings.h"
 #include "platform/fb/Value.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
@@ -247,19 +247,22 @@ protected:
     QString debtorResource()
     {
         const QString id = QStringLiteral("DEB0000000000000000000000000RES1");
-        execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, ADM_FORMING_TIME, FOR_YEAR, FOR_MONTH, "
-                               "IS_LOADED, RECEIVER_FIO) values (?, '2024-02-01', '2024-02-20 10:00:00', 2024, 2, 0, "
-                               "'Иванов И. И.')"),
+        execSql(QStringLiteral(
+                    "insert into RESOURCE_TBL (ID, STATE_DATE, ADM_FORMING_TIME, FOR_YEAR, FOR_MONTH, "
+                    "IS_LOADED, RECEIVER_FIO) values (?, '2024-02-01', '2024-02-20 10:00:00', 2024, 2, 0, "
+                    "'Иванов И. И.')"),
                 {id});
-        execSql(QStringLiteral("insert into DEB_URF_TBL (ID, RESOURCE_ID) values ('DEB0000000000000000000000000URF1', ?)"),
-                {id});
+        execSql(
+            QStringLiteral(
+                "insert into DEB_URF_TBL (ID, RESOURCE_ID) values ('DEB0000000000000000000000000URF1', ?)"),
+            {id});
         return id;
     }
     QString logText() { return ReadCp1251File(ctx.appPath + QStringLiteral("Logs/Log.log")); }
 
     QStringList memo;
     int closeClicks = 0; // "Закрыть" clicked after a load
-    QString endShot; // the screenshot of the window once its load has ended
+    QString endShot;     // the screenshot of the window once its load has ended
 
     QTemporaryDir m_work;
     TOktmoRecodingTable recoding;
@@ -673,7 +676,9 @@ TEST_F(LoadDialogTest, SimpleLoadCancelStopsAtTheNextServedPointAndTheCloseBoxWa
     const TCase cases[] = {
         {"Отменить in a file", inFile, false},
         {"Отменить in the save",
-         [](const QStringList& m) { return !m.isEmpty() && m.back() == QStringLiteral("Сохранение данных в базу..."); },
+         [](const QStringList& m) {
+             return !m.isEmpty() && m.back() == QStringLiteral("Сохранение данных в базу...");
+         },
          false},
         {"the close box in a file", inFile, true},
     };
@@ -698,13 +703,14 @@ TEST_F(LoadDialogTest, SimpleLoadCancelStopsAtTheNextServedPointAndTheCloseBoxWa
             });
             EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(QLatin1Char('\n')).toStdString();
             if (!acted) {
-                const QString id = queryValue(QStringLiteral("select first 1 ID from RESOURCE_TBL")).toString();
+                const QString id =
+                    queryValue(QStringLiteral("select first 1 ID from RESOURCE_TBL")).toString();
                 if (!id.isEmpty())
                     DeleteLoadedResource(ctx, id);
             }
         }
         ASSERT_TRUE(acted);
-        EXPECT_TRUE(stillShown); // the load runs on until its next served point at least
+        EXPECT_TRUE(stillShown);   // the load runs on until its next served point at least
         EXPECT_EQ(closeClicks, 0); // the window closed by itself
         if (c.closeBox) {
             EXPECT_EQ(contentsLines(), expected);
@@ -722,11 +728,13 @@ TEST_F(LoadDialogTest, SimpleLoadCancelStopsAtTheNextServedPointAndTheCloseBoxWa
 TEST_F(LoadDialogTest, SimpleLoadClosedBeforeStartAsksAndDeletesNothing)
 {
     const QString running = QStringLiteral("RUN0000000000000000000000000RES1");
-    execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH, IS_LOADED) values (?, "
-                           "'2024-05-01', 2024, 4, 0)"),
-            {running});
-    execSql(QStringLiteral("insert into CONTENTS_TMP_TBL (ID, RESOURCE_ID, KBK_ID, BUDGET_RECIPIENT_ID) select first 1 "
-                           "'TMP00000000000000000000000000001', ?, k.ID, b.ID from KBK_TBL k, BUDGET_RECIPIENT_TBL b"),
+    execSql(
+        QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH, IS_LOADED) values (?, "
+                       "'2024-05-01', 2024, 4, 0)"),
+        {running});
+    execSql(QStringLiteral(
+                "insert into CONTENTS_TMP_TBL (ID, RESOURCE_ID, KBK_ID, BUDGET_RECIPIENT_ID) select first 1 "
+                "'TMP00000000000000000000000000001', ?, k.ID, b.ID from KBK_TBL k, BUDGET_RECIPIENT_TBL b"),
             {running});
     const QString before = databaseState();
     const QString question = QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?");
@@ -794,7 +802,9 @@ TEST_F(LoadDialogTest, SimpleLoadGoesIntoThePeriodsDebtorResource)
         if (cancel) {
             EXPECT_TRUE(cancelled);
             EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
-            EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 0);
+            EXPECT_EQ(
+                count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
+                0);
             EXPECT_EQ(count(QStringLiteral("select IS_LOADED from RESOURCE_TBL")), 0);
         } else {
             EXPECT_FALSE(flags.empty());
@@ -847,9 +857,12 @@ TEST_F(LoadDialogTest, SimpleLoadFileErrorsAndAFailedLoad)
         EXPECT_EQ(closeClicks, 1); // the window waits for "Закрыть"
         if (goOn) {
             ASSERT_GT(second, first);
-            EXPECT_GT(memo.mid(first, second - first).filter(QStringLiteral("Обработка документа ")).size(), 0);
+            EXPECT_GT(memo.mid(first, second - first).filter(QStringLiteral("Обработка документа ")).size(),
+                      0);
             EXPECT_EQ(memo.back(), QStringLiteral("Завершено!"));
-            EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 1);
+            EXPECT_EQ(
+                count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
+                1);
             EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 1);
             DeleteLoadedResource(ctx, queryValue(QStringLiteral("select ID from RESOURCE_TBL")).toString());
         } else {
