@@ -250,61 +250,10 @@ void ShowSvodSimple(TVetlanState& state, const QString& queryName, const QString
     ShowSvod(state, {TSvodEntry::ShowSvodSimple, queryName, caption}, {.ResourceId = resourceId});
 }
 
-namespace {
-
-// Which territory levels see a summary of the menu: those by districts the region only, those by the
-// settlements of a district the district only, those by districts and settlements both.
-TAccessRule svodVisibility(const QString& name)
-{
-    static const QStringList region = {"miSvodMonitoring",
-                                       "actSvodChargeEnterMRGO_KBK",
-                                       "actSvodChargeEnterOKVED_MRGO",
-                                       "actSvodChargeEnterMRGO_KBK_Svod",
-                                       "actSvodEnterRatingMRGO_KBK",
-                                       "actSvodOKVEDFieldMGRO",
-                                       "actSvodEnterRatingMRGO_OKVEDField",
-                                       "actSvodTaxStatusMRGO",
-                                       "actSvodTaxCategoryMRGO",
-                                       "actCrossMRGO_KBK_Total",
-                                       "actCrossMRGO_KBK_Group",
-                                       "actCrossMRGO_KBK_All",
-                                       "actCrossMRGO_OKVEDFields",
-                                       "actCrossMRGO_OKVEDSubFields",
-                                       "actCrossOKVEDFields_KBKMRGO",
-                                       "actCrossOKVEDSubFields_KBKMRGO",
-                                       "actCrossCategories_KBKMRGO",
-                                       "actCrossOKVED_KBKMRGO"};
-    static const QStringList district = {"actCrossPGS_KBK_Group", "actCrossPGS_KBK_Total",
-                                         "actCrossPGS_KBK_All", "actCrossPGS_OKVEDFields",
-                                         "actCrossPGS_OKVEDSubFields"};
-    static const QStringList regionAndDistrict = {"actSvodChargeEnterMRGO_KBK_Ex_Svod",
-                                                  "actSvodOKVEDFieldMRGO_Ex", "actSvodTaxStatusMRGO_Ex",
-                                                  "actSvodTaxCategoryMRGO_Ex"};
-    if (region.contains(name))
-        return [](const TAccessFacts& f) {
-            return f.level == 0;
-        };
-    if (district.contains(name))
-        return [](const TAccessFacts& f) {
-            return f.level == 1;
-        };
-    if (regionAndDistrict.contains(name))
-        return [](const TAccessFacts& f) {
-            return f.level != 2;
-        };
-    if (name == QLatin1String("actSvodChargeEnterMRGO_KBK_Ex"))
-        return [](const TAccessFacts&) {
-            return false;
-        };
-    return {};
-}
-
-} // namespace
-
 TMenuRows SvodKbkMenuRows(TVetlanState& state)
 {
-    TMenuRows rows{
-        {QStringLiteral("miSvodMonitoring"), {}, svodVisibility(QStringLiteral("miSvodMonitoring")), {}}};
+    // The territory level's rules of these entries join the rows with the main menu's (AddTerritoryRules).
+    TMenuRows rows;
     for (const TSvodMenuRow& row : SvodMenuRows())
         rows.push_back({row.Action,
                         [&state, &row](QObject*) {
@@ -315,7 +264,7 @@ TMenuRows SvodKbkMenuRows(TVetlanState& state)
                                         row.Title == TSvodTitle::ActionText ? a->text() : a->toolTip();
                             ShowSvod(state, target, {});
                         },
-                        svodVisibility(row.Action),
+                        {},
                         {}});
     return rows;
 }

@@ -1,4 +1,5 @@
 #include "app/uMainMenu.h"
+#include "core/uAdditionalSvods.h"
 #include "core/uCommonProcs_Export.h"
 #include "core/uCommonProcs_Files.h"
 #include "core/uVetlanApplication.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
     // From here a logout or a kill closes the program as its window's close button does.
     os::TerminationSignals termination([&window](int) { window.CloseForSystem(); });
     window.BindMenu(MainMenuRows(state));
+    state.buildAdditionalSvodsMenu = [&state](QMainWindow& main) {
+        BuildAdditionalSvodsMenu(state, main);
+    };
     app.onException = [&window](const QString& sender, const QString& message) {
         window.aeEventsException(sender, message);
     };

@@ -10,6 +10,7 @@ TMenuRows MainMenuRows(TVetlanState& state)
     for (TMenuRows part : {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state)})
         for (TMenuRow& row : part)
             rows.push_back(std::move(row));
+    AddTerritoryRules(rows);
     return rows;
 }
 

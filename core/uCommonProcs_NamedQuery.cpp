@@ -21,21 +21,6 @@ QString queryFile(const TDbContext& ctx, const QString& name, const QString& suf
     return ResolvePathNoCase(ctx.queryDir() + name + suffix);
 }
 
-// A file that gives no SQL when deciphered (a plain copy, another key's file) is named to the user
-// instead of being left to the engine's parse error; an empty file stays empty.
-QString decipheredSql(const TDbContext& ctx, const QString& text, const QString& path)
-{
-    const QString sql = DecryptSqlText(ctx, text);
-    const bool control = std::any_of(sql.cbegin(), sql.cend(), [](QChar c) {
-        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') &&
-               c != QLatin1Char('\n');
-    });
-    if (!text.trimmed().isEmpty() && (sql.trimmed().isEmpty() || control))
-        throw EVetlan(QStringLiteral("Файл запроса %1 не расшифровывается в текст SQL.")
-                          .arg(QFileInfo(path).fileName()));
-    return sql;
-}
-
 void bindAll(fb::Statement& statement, const TParamValues& values)
 {
     for (int i = 0; i < static_cast<int>(values.size()); ++i)
@@ -49,13 +34,26 @@ void prepareAndRun(TDbContext& ctx, fb::Statement& statement, const QString& nam
     const QString path = queryFile(ctx, name, QStringLiteral("_q.sql"));
     QString sql = ReadTextFile(path);
     if (decipherFlag)
-        sql = decipheredSql(ctx, sql, path);
+        sql = DecipheredQueryText(ctx, sql, path);
     statement.prepare(sql);
     bindAll(statement, BindByOccurrence(statement.paramNames(), values));
     statement.execute();
 }
 
 } // namespace
+
+QString DecipheredQueryText(const TDbContext& ctx, const QString& text, const QString& path)
+{
+    const QString sql = DecryptSqlText(ctx, text);
+    const bool control = std::any_of(sql.cbegin(), sql.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') &&
+               c != QLatin1Char('\n');
+    });
+    if (!text.trimmed().isEmpty() && (sql.trimmed().isEmpty() || control))
+        throw EVetlan(QStringLiteral("Файл запроса %1 не расшифровывается в текст SQL.")
+                          .arg(QFileInfo(path).fileName()));
+    return sql;
+}
 
 TNamedQuery::TNamedQuery(TDbContext& ctx) : m_tag(0), m_statement(ctx.fibdbVetlan, ctx.fibtaWrite) {}
 
@@ -133,7 +131,7 @@ void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name
         selectPath = alternative;
     auto companion = [&](const QString& path) {
         const QString text = QFileInfo::exists(path) ? ReadTextFile(path) : QString();
-        return decipherFlag ? decipheredSql(ctx, text, path) : text;
+        return decipherFlag ? DecipheredQueryText(ctx, text, path) : text;
     };
     const QString selectSql = companion(selectPath);
     const QString deleteSql = companion(queryFile(ctx, name, QStringLiteral("_d.sql")));

@@ -35,6 +35,11 @@ private:
     fb::Statement m_statement;
 };
 
+// The SQL of an enciphered query file's text. A file that gives no SQL when deciphered (a plain copy,
+// another key's file) throws EVetlan naming the file, instead of being left to the engine's parse
+// error; an empty file stays empty.
+QString DecipheredQueryText(const TDbContext& ctx, const QString& text, const QString& path);
+
 // The values for each parameter occurrence of a data set's select: one value per distinct
 // name, in the order of first occurrence, given to every occurrence of the name. Throws
 // EVetlan when fewer values are given than there are distinct names; extra values are

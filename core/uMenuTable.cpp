@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QMenu>
 
+#include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace {
@@ -40,7 +42,58 @@ QAction* separatorBelow(const QAction* action)
     return nullptr;
 }
 
+// What the level shows: the district summaries only to the region, the settlements' cross selections
+// only to a district, the summaries by settlements to both; the one by КБК of a district's settlements
+// to nobody.
+struct TLevelList
+{
+    bool (*shows)(int level);
+    std::initializer_list<const char*> names;
+};
+const TLevelList kLevelLists[] = {
+    {[](int level) { return level == 0; },
+     {"miSvodMonitoring", "actSvodChargeEnterMRGO_KBK", "actSvodChargeEnterOKVED_MRGO",
+      "actSvodChargeEnterMRGO_KBK_Svod", "actSvodEnterRatingMRGO_KBK", "actSvodOKVEDFieldMGRO",
+      "actSvodEnterRatingMRGO_OKVEDField", "actSvodTaxStatusMRGO", "actSvodTaxCategoryMRGO",
+      "actCrossMRGO_KBK_Total", "actCrossMRGO_KBK_Group", "actCrossMRGO_KBK_All", "actCrossMRGO_OKVEDFields",
+      "actCrossMRGO_OKVEDSubFields", "actCrossOKVEDFields_KBKMRGO", "actCrossOKVEDSubFields_KBKMRGO",
+      "actCrossCategories_KBKMRGO", "actCrossOKVED_KBKMRGO"}},
+    {[](int level) { return level == 1; },
+     {"actCrossPGS_KBK_Group", "actCrossPGS_KBK_Total", "actCrossPGS_KBK_All", "actCrossPGS_OKVEDFields",
+      "actCrossPGS_OKVEDSubFields"}},
+    {[](int level) { return level == 0 || level == 1; },
+     {"actSvodChargeEnterMRGO_KBK_Ex_Svod", "actSvodOKVEDFieldMRGO_Ex", "actSvodTaxStatusMRGO_Ex",
+      "actSvodTaxCategoryMRGO_Ex"}},
+    {[](int) { return false; }, {"actSvodChargeEnterMRGO_KBK_Ex"}},
+};
+
 } // namespace
+
+bool IsLocalDatabase(bool remote, const QString& databaseName)
+{
+    return !remote || databaseName.startsWith(QLatin1String("localhost"), Qt::CaseInsensitive);
+}
+
+void AddTerritoryRules(TMenuRows& rows)
+{
+    for (const TLevelList& list : kLevelLists)
+        for (const char* name : list.names) {
+            const TAccessRule level = [shows = list.shows](const TAccessFacts& f) {
+                return shows(f.level);
+            };
+            const auto row = std::find_if(rows.begin(), rows.end(), [name](const TMenuRow& r) {
+                return r.name == QLatin1String(name);
+            });
+            if (row == rows.end())
+                rows.push_back({QString::fromLatin1(name), {}, level, {}});
+            else if (!row->visible)
+                row->visible = level;
+            else
+                row->visible = [own = row->visible, level](const TAccessFacts& f) {
+                    return own(f) && level(f);
+                };
+        }
+}
 
 void TMenuTable::bind(QMainWindow& window, const TMenuRows& rows)
 {

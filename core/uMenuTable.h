@@ -34,6 +34,13 @@ struct TMenuRow
 };
 using TMenuRows = std::vector<TMenuRow>;
 
+// Whether a database is on this machine: an embedded one, or one named "localhost...".
+bool IsLocalDatabase(bool remote, const QString& databaseName);
+
+// The entries the territory level shows and hides, read by their names: a row of one of them gets its
+// level rule (beside the rule it has), and one no subsystem gives yet is added as a row of rules only.
+void AddTerritoryRules(TMenuRows& rows);
+
 // The one binder of the main menu and the one place of its access rules.
 class TMenuTable
 {

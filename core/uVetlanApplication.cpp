@@ -1,6 +1,7 @@
 #include "core/uVetlanApplication.h"
 
 #include "core/EVetlan.h"
+#include "core/uActionLog.h"
 #include "core/uCommonProcs_DialogWindows.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uVetlanIcon.h"
@@ -34,6 +35,7 @@ TVetlanApplication::TVetlanApplication(int& argc, char** argv) : QApplication(ar
     // Every window's frame, the MDI children's and the dialogs' included, takes the application's.
     setWindowIcon(VetlanIcon());
     InstallDialogWindows();
+    InstallActionLog();
 }
 
 bool TVetlanApplication::notify(QObject* receiver, QEvent* event)

@@ -1,5 +1,6 @@
 #include "core/uVetlanState.h"
 
+#include "core/uAdditionalSvods.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Records.h"
@@ -85,7 +86,8 @@ TVetlanState::TVetlanState()
                      [this] { return SelectOKTMO(books, kDistrictFilter, false); },
                      [this] {
                          return SelectOKVED(ctx, false);
-                     }};
+                     },
+                     [this](const QString& parameter) { return AskAdditionalParameter(*this, parameter); }};
 }
 
 TVetlanState::~TVetlanState() = default;
@@ -128,8 +130,7 @@ TAccessFacts TVetlanState::accessFacts() const
     f.connected = db.isConnected();
     f.sysdba = f.connected && db.userName() == QLatin1String("SYSDBA");
     f.byDialog = login.LoggedInByDialog;
-    f.local = f.connected && (!db.isRemote() ||
-                              db.databaseName().startsWith(QLatin1String("localhost"), Qt::CaseInsensitive));
+    f.local = f.connected && IsLocalDatabase(db.isRemote(), db.databaseName());
     f.level = login.MunicipalityLevel;
     return f;
 }
@@ -152,4 +153,5 @@ void TVetlanState::OpenConnection()
     books.open(ctx);
     if (RefreshRegion)
         RefreshRegion();
+    updateActions();
 }

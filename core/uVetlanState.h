@@ -51,6 +51,8 @@ struct TSvodQuestions
     std::function<QString()> kbk;      // a КБК ID
     std::function<QString()> district; // the ОКТМО code of a municipal or city district
     std::function<QString()> okved;    // an ОКВЭД code
+    // A parameter of an additional summary by its name (RESOURCE_ID, KBK_CODE...).
+    std::function<QString(const QString& parameter)> additional;
 };
 
 // An MDI window that holds a connection of its own to the program's database: a restore counts it as

@@ -10,7 +10,9 @@
 #include "core/uCommonProcs_Records.h"
 #include "core/uCommonProcs_Reports.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/uCommonProcs_System.h"
 #include "core/uCommonProcs_Text.h"
+#include "core/uCommonProcs_Xml.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
 #include "core/ufrmColumnList.h"
@@ -26,6 +28,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -133,6 +136,26 @@ QIcon glyphIcon(char16_t glyph, QRgb color)
     return icon;
 }
 
+// The exchange file the user picks; empty when cancelled. Saving asks before it overwrites a file.
+QString chooseXmlFile(QWidget* owner, QFileDialog::AcceptMode mode, const QString& defaultName)
+{
+    QFileDialog dialog(owner);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const bool save = mode == QFileDialog::AcceptSave;
+    dialog.setObjectName(save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
+    dialog.setWindowTitle(save ? QStringLiteral("Экспорт данных в файл")
+                               : QStringLiteral("Импорт данных из файла"));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Файлы данных (*.xml)"));
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    if (save)
+        dialog.selectFile(defaultName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 QIcon ListActionIcon(const QString& action)
@@ -163,6 +186,8 @@ TGridActionEnabling GridActionEnabling(const TGridActionState& s)
     e.report = s.active;
     e.print = rows;
     e.multiSelect = s.hasTableName;
+    e.xmlExport = s.hasTableName && rows;
+    e.xmlImport = s.hasTableName;
     e.editButtonEditsMany = s.selected >= 1;
     return e;
 }
@@ -345,6 +370,13 @@ void TfrmGrid::insertToolWidget(QWidget* widget)
     ui->tlbToolbar->insertWidget(ui->tlbToolbar->actions().value(0), widget);
 }
 
+void TfrmGrid::insertToolAction(QAction* action, TGridAction after)
+{
+    const QList<QAction*> actions = ui->tlbToolbar->actions();
+    const qsizetype at = actions.indexOf(gridAction(after));
+    ui->tlbToolbar->insertAction(actions.value(at + 1), action);
+}
+
 void TfrmGrid::setUpActions()
 {
     for (const TActionGlyph& g : kGlyphs)
@@ -401,6 +433,8 @@ void TfrmGrid::setUpActions()
     on(ui->actLockColumns, &TfrmGrid::actLockColumnsExecute);
     on(ui->actFont, &TfrmGrid::actFontExecute);
     on(ui->actEditCopy, &TfrmGrid::actEditCopyExecute);
+    on(ui->actExport, &TfrmGrid::actExportExecute);
+    on(ui->actImport, &TfrmGrid::actImportExecute);
     on(ui->actFRReport, &TfrmGrid::actFRReportExecute);
     on(ui->actAddFRReport, &TfrmGrid::actAddFRReportExecute);
     on(ui->actDeleteFRReport, &TfrmGrid::actDeleteFRReportExecute);
@@ -436,7 +470,7 @@ void TfrmGrid::setUpActions()
     connect(&dsGrid, &grid::DataView::rowChanged, this, update);
     connect(ui->EhGrid, &grid::DataGrid::currentCellChanged, this, update);
     // The commands of the later steps are shown and stay disabled until they are built.
-    for (QAction* a : {ui->actSaveToFile, ui->actCrossQuery, ui->actExport, ui->actImport})
+    for (QAction* a : {ui->actSaveToFile, ui->actCrossQuery})
         a->setEnabled(false);
     alGridUpdate();
 }
@@ -526,6 +560,8 @@ void TfrmGrid::alGridUpdate()
     ui->actLockColumns->setChecked(e.lockChecked);
     ui->actFRReport->setEnabled(e.report);
     ui->actPrint->setEnabled(e.print);
+    ui->actExport->setEnabled(e.xmlExport);
+    ui->actImport->setEnabled(e.xmlImport);
     if (ui->EhGrid->multiSelect() != e.multiSelect)
         ui->EhGrid->setMultiSelect(e.multiSelect);
     QAction* editAction = e.editButtonEditsMany ? ui->actEditMany : ui->actEdit;
@@ -682,6 +718,42 @@ void TfrmGrid::Act_ToExcelExecute()
 void TfrmGrid::Act_ToOpenOfficeCalcExecute()
 {
     ExportGridToCalc(*ui->EhGrid, windowTitle());
+}
+
+void TfrmGrid::actExportExecute()
+{
+    const QString file =
+        chooseXmlFile(this, QFileDialog::AcceptSave, m_reportUserName + QStringLiteral(".xml"));
+    if (file.isEmpty())
+        return;
+    TWaitCursor wait;
+    // A filtered view (a filter text or a list filter) offers the rows it shows, found by ID; its filter
+    // never becomes SQL.
+    std::optional<QStringList> ids;
+    if (dsGrid.isActive() && dsGrid.isFiltered()) {
+        const int id = dsGrid.fieldIndex(QStringLiteral("ID"));
+        if (id < 0) {
+            ShowErrorText(
+                QStringLiteral("Экспорт данных в файл не выполнен: в списке нет поля ID, по которому "
+                               "можно выбрать показанные строки."));
+            return;
+        }
+        ids.emplace();
+        for (int row : dsGrid.rows())
+            ids->append(gridDataSet()->rowValue(row, id).toString());
+    }
+    (void)ExportListToXml(m_ctx, m_tableName, file, GetAppVersion(), ids);
+}
+
+void TfrmGrid::actImportExecute()
+{
+    const QString file = chooseXmlFile(this, QFileDialog::AcceptOpen, {});
+    if (file.isEmpty())
+        return;
+    TWaitCursor wait;
+    ImportListFromXml(m_ctx, m_tableName, file);
+    if (fb::DataSet* ds = gridDataSet())
+        RefreshKeepingPosition(*ds);
 }
 
 void TfrmGrid::actLockColumnsExecute()

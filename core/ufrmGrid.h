@@ -49,7 +49,7 @@ struct TGridActionState
 struct TGridActionEnabling
 {
     bool refresh, addNew, edit, del, editMany, find, filterSelected, deleteFilter, showSumList,
-        showSumListChecked, lockChecked, report, print, multiSelect;
+        showSumListChecked, lockChecked, report, print, multiSelect, xmlExport, xmlImport;
     bool editButtonEditsMany; // the edit button carries the editing of the selected rows
 };
 
@@ -179,6 +179,8 @@ protected:
     void addRecordAction(QAction* action);
     // A widget of the descendant at the head of the main toolbar.
     void insertToolWidget(QWidget* widget);
+    // A command of the descendant on the main toolbar, right after one of the base's.
+    void insertToolAction(QAction* action, TGridAction after);
     // Whether the window's columns came from a saved layout at creation.
     bool layoutRestored() const { return m_layoutRestored; }
 
@@ -209,6 +211,8 @@ private:
     void actLockColumnsExecute();
     void actFontExecute();
     void actEditCopyExecute();
+    void actExportExecute();
+    void actImportExecute();
     void actFRReportExecute();
     void ShowAdditionalReport(const QString& name); // a named report, by its file's name
     void actAddFRReportExecute();

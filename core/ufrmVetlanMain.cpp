@@ -281,6 +281,8 @@ void TfrmVetlanMain::RefreshRegion()
                       QStringLiteral(" - ") + name);
     m_state.login.MunicipalityLevel =
         TerritoryLevel(GetParameter(m_state.ctx, QStringLiteral("OKTMO_CODE")).toString());
+    // A new level shows in the menus at once, not only when one of them next opens.
+    updateActions();
 }
 
 void TfrmVetlanMain::actPrmParametersExecute()
@@ -295,8 +297,12 @@ void TfrmVetlanMain::actOpenSavedReportExecute()
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Выберите ранее сформированный отчет..."), {},
                                      QStringLiteral("Сохраненные отчеты (*.fp3)"));
-    if (file.isEmpty())
-        return;
+    if (!file.isEmpty())
+        OpenSavedReport(file);
+}
+
+void TfrmVetlanMain::OpenSavedReport(const QString& file)
+{
     try {
         report::Report::showPrepared(file, this);
     } catch (const std::exception& e) {

@@ -36,6 +36,9 @@ public:
     void RefreshRegion();
     void actPrmParametersExecute();
     void actOpenSavedReportExecute();
+    // The prepared pages of a saved report in the preview; a damaged file or one not ours gives the
+    // error box naming it.
+    void OpenSavedReport(const QString& file);
     void aeEventsException(const QString& senderClass, const QString& message);
 
     // A main-menu action by its name; every action stays disabled until a menu table binds it. Null for

@@ -60,7 +60,9 @@ TResourcesActionEnabling ResourcesActionEnabling(const TResourcesActionState& s)
 {
     TResourcesActionEnabling e{};
     const bool rows = s.contentsOpen && s.rows > 0;
-    e.find = e.print = e.showSumList = rows;
+    e.print = e.showSumList = e.groupBy = rows;
+    e.find = rows && !s.grouped;
+    e.selectColumns = e.addCalcColumn = !s.grouped;
     e.filterSelected = rows && s.hasCurrentField;
     e.deleteFilter = s.filtered;
     e.deleteResource = s.monthSelected;
@@ -98,4 +100,12 @@ bool WriteCalcColumns(const QString& iniPath, const QStringList& columns)
             return false;
     }
     return true;
+}
+
+bool ChangeCalcColumns(const QString& iniPath, const QStringList& deletedLines, const QStringList& addedLines)
+{
+    QStringList lines = ReadCalcColumns(iniPath);
+    for (const QString& line : deletedLines)
+        lines.removeAll(line);
+    return WriteCalcColumns(iniPath, lines + addedLines);
 }

@@ -42,11 +42,14 @@ struct TResourcesActionState
     bool filtered = false;
     bool sumListActive = false;
     int frozenColumns = 0;
+    bool grouped = false;
 };
 
 struct TResourcesActionEnabling
 {
     bool find, filterSelected, deleteFilter, print, showSumList; // the contents have rows
+    bool groupBy;                    // the contents have rows, grouped or not
+    bool selectColumns, addCalcColumn; // while not grouped
     bool deleteResource; // a month is chosen
     bool refresh;
     bool showSumListChecked, lockChecked, report;
@@ -65,3 +68,6 @@ QStringList ReadCalcColumns(const QString& iniPath);
 // Rewrites the section with the list, in its order; an empty list leaves no section. False when the
 // file cannot be written.
 bool WriteCalcColumns(const QString& iniPath, const QStringList& columns);
+// One viewer's change of the columns applied to the file as it is now, so that the columns another viewer
+// kept meanwhile stay. False when the file cannot be written.
+bool ChangeCalcColumns(const QString& iniPath, const QStringList& deletedLines, const QStringList& addedLines);

@@ -1,14 +1,18 @@
 #include "intake/ufrmResources.h"
 
+#include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_GridTools.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
+#include "intake/uCalcColumns.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uResource.h"
 #include "intake/udmLoadResourceProtocol.h"
+#include "intake/ufrmAddCalcColumn.h"
+#include "intake/ufrmGroupContentsBy.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
 
@@ -58,6 +62,17 @@ public:
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// The fields of the contents, which no calculated column may repeat.
+QStringList contentsFields()
+{
+    QStringList fields;
+    for (const TContentsColumn& c : kColumns)
+        fields << QString::fromLatin1(c.field);
+    for (int slot = 0; slot < kIndicatorCount; ++slot)
+        fields << IndicatorColumnName(slot).toUpper();
+    return fields;
+}
 
 TGridSetup resourcesSetup()
 {
@@ -126,6 +141,29 @@ TfrmResources::TfrmResources(TDbContext& ctx, QWidget* parent) : TfrmGrid(ctx, r
             HandleException(this, e);
         }
     });
+    // A tool of the viewer's own, after the sum list; a failure is reported, the rules run after it.
+    const auto addTool = [this](const QString& text, const QString& name, void (TfrmResources::*execute)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, execute] {
+            try {
+                (this->*execute)();
+            } catch (const std::exception& e) {
+                HandleException(this, e);
+            }
+            alGridUpdate();
+        });
+        addAction(action);
+        return action;
+    };
+    actGroupBy = addTool(QStringLiteral("Группировка"), QStringLiteral("actGroupBy"), &TfrmResources::actGroupByExecute);
+    actGroupBy->setCheckable(true);
+    actAddCalcColumn = addTool(QStringLiteral("Добавить вычисляемое поле"), QStringLiteral("actAddCalcColumn"),
+                               &TfrmResources::actAddCalcColumnExecute);
+    actAddCalcColumn->setIconText(QStringLiteral("f(x)"));
+    insertToolAction(actAddCalcColumn, TGridAction::ShowSumList);
+    insertToolAction(actGroupBy, TGridAction::ShowSumList);
+
     pmResource = new QMenu(this);
     pmResource->addAction(actShowLoadedProtocol);
     pmResource->addSeparator();
@@ -197,6 +235,8 @@ void TfrmResources::refillResourceTree()
         m_shown && std::any_of(m_resources.begin(), m_resources.end(),
                                [this](const TResource& r) { return r.ID == m_shown->ID; });
     if (m_shown && !shownStays) {
+        if (m_grouped)
+            ungroup(false);
         fibdsGrid.close();
         m_shown.reset();
     }
@@ -220,6 +260,9 @@ void TfrmResources::tvResourcesChange()
 
 void TfrmResources::openContents(const TResource& resource)
 {
+    // The grouping belongs to the month it was made on.
+    if (m_grouped)
+        ungroup(false);
     TWaitCursor wait;
     fibdsGrid.close();
     m_shown.reset();
@@ -227,11 +270,134 @@ void TfrmResources::openContents(const TResource& resource)
     if (!fibdsGrid.isActive())
         return;
     m_shown = resource;
+    m_contentsSql = fibdsGrid.selectSql();
+    ApplyCalcColumns();
     // Without a saved layout the first month shown sizes the codes and names; the user's widths stay.
     if (!layoutRestored() && !m_fitted) {
         FitTextColumns(*grid());
         m_fitted = true;
     }
+}
+
+void TfrmResources::openContentsSelect(const QString& sql)
+{
+    fibdsGrid.close();
+    fibdsGrid.setSelectSql(sql);
+    fibdsGrid.prepare();
+    const QStringList& names = fibdsGrid.paramNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == QLatin1String("RES_ID"))
+            fibdsGrid.setParam(i, m_shown->ID);
+    fibdsGrid.open();
+}
+
+void TfrmResources::ApplyCalcColumns()
+{
+    const TCalcColumnsRead read = ReadCalcColumnLines(CalcColumnList, contentsFields());
+    grid::DataGrid& g = *grid();
+    for (const TCalcColumn& c : read.columns) {
+        const QString title = CalcColumnTitle(c);
+        bool shown = false;
+        for (int i = 0; i < g.columnCount() && !shown; ++i)
+            shown = g.column(i).caption == title;
+        if (shown)
+            continue;
+        std::vector<grid::GridColumn> columns;
+        for (int i = 0; i < g.columnCount(); ++i)
+            columns.push_back(g.column(i));
+        grid::GridColumn column;
+        column.fieldName = c.name;
+        column.caption = title;
+        column.displayFormat = QStringLiteral("#,##0.00");
+        column.readOnly = true;
+        columns.push_back(column);
+        g.setColumns(std::move(columns));
+    }
+    if (!fibdsGrid.isActive() || !m_shown)
+        return;
+    if (!read.refused.isEmpty()) {
+        ShowErrorText(QStringLiteral("Неверно заданы вычисляемые поля."));
+        WriteLog(QStringLiteral("Неверно заданы вычисляемые поля: ") + read.refused.join(QStringLiteral("; ")));
+    }
+    if (read.columns.empty())
+        return;
+    TWaitCursor wait;
+    try {
+        openContentsSelect(CalcColumnsSelect(m_contentsSql, read.columns));
+    } catch (const std::exception& e) {
+        ShowErrorText(QStringLiteral("Неверно заданы вычисляемые поля."));
+        WriteLog(ErrorMessage(e));
+        openContentsSelect(m_contentsSql);
+    }
+}
+
+void TfrmResources::actAddCalcColumnExecute()
+{
+    // The columns another viewer kept meanwhile are taken too.
+    QStringList taken = contentsFields();
+    for (const QString& line : ReadCalcColumns(m_iniPath))
+        if (const std::optional<TCalcColumn> column = ParseCalcColumnLine(line))
+            taken << column->name;
+    TfrmAddCalcColumn dialog(this, m_ctx, CalcColumnList, taken);
+    const bool added = dialog.exec() == QDialog::Accepted;
+    QStringList addedLines;
+    if (added)
+        addedLines << CalcColumnLine(dialog.column());
+    CalcColumnList << addedLines;
+    if (!ChangeCalcColumns(m_iniPath, dialog.deletedLines(), addedLines))
+        WriteLog(QStringLiteral("Не удалось записать файл ") + m_iniPath);
+    if (added)
+        ApplyCalcColumns();
+}
+
+void TfrmResources::actGroupByExecute()
+{
+    if (m_grouped) {
+        ungroup(true);
+        return;
+    }
+    actGroupBy->setChecked(false);
+    if (!fibdsGrid.isActive() || !m_shown)
+        return;
+    TfrmGroupContentsBy dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TWaitCursor wait;
+    UngroupedSql = fibdsGrid.selectSql();
+    const QString sql =
+        GroupedContentsSelect(dialog.chosen(), ReadCalcColumnLines(CalcColumnList, contentsFields()).columns);
+    // The grouped rows carry no field a filter of the month's rows could test.
+    dsGrid.clearFilter();
+    try {
+        openContentsSelect(sql);
+    } catch (...) {
+        openContentsSelect(UngroupedSql);
+        throw;
+    }
+    m_grouped = true;
+    actGroupBy->setChecked(true);
+    grid::DataGrid& g = *grid();
+    m_visibleUngrouped.clear();
+    for (int i = 0; i < g.columnCount(); ++i) {
+        m_visibleUngrouped.push_back(g.isColumnVisible(i));
+        g.setColumnVisible(i, g.isColumnVisible(i) && g.columnField(i) >= 0);
+    }
+}
+
+void TfrmResources::ungroup(bool reopen)
+{
+    TWaitCursor wait;
+    m_grouped = false;
+    actGroupBy->setChecked(false);
+    grid::DataGrid& g = *grid();
+    g.setSumListActive(false);
+    for (int i = 0; i < g.columnCount(); ++i)
+        g.setColumnFooter(i, grid::FooterKind::None);
+    if (reopen && m_shown)
+        openContentsSelect(UngroupedSql);
+    for (int i = 0; i < g.columnCount() && i < int(m_visibleUngrouped.size()); ++i)
+        g.setColumnVisible(i, m_visibleUngrouped[i]);
+    RestoreGridLayout(g, GridFormat, m_ctx.appPath);
 }
 
 void TfrmResources::actRefreshExecute()
@@ -253,6 +419,8 @@ void TfrmResources::actDeleteExecute()
         DeleteLoadedResource(m_ctx, deleted.ID);
     }
     if (m_shown && m_shown->ID == deleted.ID) {
+        if (m_grouped)
+            ungroup(false);
         fibdsGrid.close();
         m_shown.reset();
     }
@@ -272,6 +440,7 @@ void TfrmResources::alGridUpdate()
     s.filtered = dsGrid.isFiltered();
     s.sumListActive = grid()->sumListActive();
     s.frozenColumns = grid()->frozenColumnCount();
+    s.grouped = m_grouped;
     const TResourcesActionEnabling e = ResourcesActionEnabling(s);
     const auto set = [this](TGridAction a, bool on) {
         gridAction(a)->setEnabled(on);
@@ -291,6 +460,10 @@ void TfrmResources::alGridUpdate()
     gridAction(TGridAction::ShowSumList)->setChecked(e.showSumListChecked);
     gridAction(TGridAction::LockColumns)->setChecked(e.lockChecked);
     actShowLoadedProtocol->setEnabled(e.deleteResource);
+    actGroupBy->setEnabled(e.groupBy);
+    actGroupBy->setChecked(m_grouped);
+    actAddCalcColumn->setEnabled(e.addCalcColumn);
+    set(TGridAction::SelectColumns, e.selectColumns);
     if (grid()->multiSelect() != e.multiSelect)
         grid()->setMultiSelect(e.multiSelect);
 }
@@ -306,6 +479,8 @@ void TfrmResources::SetFRVariables()
 void TfrmResources::closeEvent(QCloseEvent* event)
 {
     TfrmGrid::closeEvent(event);
-    if (!WriteCalcColumns(m_iniPath, CalcColumnList))
+    // Every change was written when it was made, against the file as it then was: writing this
+    // viewer's list now would drop what another viewer kept meanwhile.
+    if (!WriteCalcColumns(m_iniPath, ReadCalcColumns(m_iniPath)))
         WriteLog(QStringLiteral("Не удалось записать файл ") + m_iniPath);
 }

@@ -28,6 +28,10 @@ public:
     void FillResourceTree();
     void alGridUpdate() override;
     void SetFRVariables() override;
+    // The viewer's calculated columns in the grid and in the select of the month shown.
+    void ApplyCalcColumns();
+    const QStringList& calcColumnList() const { return CalcColumnList; }
+    bool grouped() const { return m_grouped; }
 
 protected:
     void actRefreshExecute() override;
@@ -40,12 +44,25 @@ private:
     // The tree read again, on the node that was chosen while it is there; a month gone leaves the screen.
     void refillResourceTree();
     const TResource* selectedResource() const;
+    void actAddCalcColumnExecute();
+    void actGroupByExecute();
+    // Back to the month's own rows: the sum list off, no footers, the columns as before the grouping;
+    // reopen false when another month is about to open instead.
+    void ungroup(bool reopen);
+    // The contents opened on the select with the month shown as its RES_ID.
+    void openContentsSelect(const QString& sql);
 
     QTreeWidget* m_tree = nullptr;
     QMenu* pmResource = nullptr;
     QAction* actShowLoadedProtocol = nullptr;
+    QAction* actAddCalcColumn = nullptr;
+    QAction* actGroupBy = nullptr;
+    QString UngroupedSql;
+    bool m_grouped = false;
+    std::vector<bool> m_visibleUngrouped; // per grid column
     std::vector<TResource> m_resources; // the months of the tree, by the index each node carries
     std::optional<TResource> m_shown;
+    QString m_contentsSql; // the month's select as its named query gives it, without calculated columns
     QStringList CalcColumnList;
     QString m_iniPath;
     bool m_fitted = false;

@@ -74,7 +74,10 @@ protected:
         ASSERT_TRUE(InstallSqlDecryptor(state.ctx));
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
         state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        main.BindMenu(SvodKbkMenuRows(state));
+        // The summaries' rows with the territory's rules, as the main menu joins them.
+        TMenuRows rows = SvodKbkMenuRows(state);
+        AddTerritoryRules(rows);
+        main.BindMenu(rows);
         main.resize(1200, 800);
         main.show();
     }

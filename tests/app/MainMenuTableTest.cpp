@@ -8,10 +8,15 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHash>
 #include <QMenu>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -88,37 +93,121 @@ TEST_F(MainMenuTableTest, AnActionsExceptionDoesNotLeaveTheSlot)
     SetLogFileName({});
 }
 
-TEST_F(MainMenuTableTest, TheAccessRulesOfServiceAndAdministrationFollowTheLogin)
+// Every login, database and level against every entry the rules name; the entries they do not name keep
+// what they had.
+TEST_F(MainMenuTableTest, TheAccessRulesFollowTheLoginTheDatabaseAndTheLevel)
 {
+    window.BindMenu(MainMenuRows(state));
     QMenu* admin = window.findChild<QMenu*>(QStringLiteral("miAdmin"));
     QMenu* service = window.findChild<QMenu*>(QStringLiteral("miService"));
+    QMenu* localBudgets = window.findChild<QMenu*>(QStringLiteral("miSvodMonitoring"));
     const QList<QAction*> adminEntries = admin->actions();
     ASSERT_GE(adminEntries.size(), 2);
     ASSERT_TRUE(adminEntries[1]->isSeparator());
+
+    const char* const regionOnly[] = {
+        "actSvodChargeEnterMRGO_KBK", "actSvodChargeEnterOKVED_MRGO", "actSvodChargeEnterMRGO_KBK_Svod",
+        "actSvodEnterRatingMRGO_KBK", "actSvodOKVEDFieldMGRO", "actSvodEnterRatingMRGO_OKVEDField",
+        "actSvodTaxStatusMRGO", "actSvodTaxCategoryMRGO", "actCrossMRGO_KBK_Total", "actCrossMRGO_KBK_Group",
+        "actCrossMRGO_KBK_All", "actCrossMRGO_OKVEDFields", "actCrossMRGO_OKVEDSubFields",
+        "actCrossOKVEDFields_KBKMRGO", "actCrossOKVEDSubFields_KBKMRGO", "actCrossCategories_KBKMRGO",
+        "actCrossOKVED_KBKMRGO"};
+    const char* const districtOnly[] = {"actCrossPGS_KBK_Group", "actCrossPGS_KBK_Total", "actCrossPGS_KBK_All",
+                                        "actCrossPGS_OKVEDFields", "actCrossPGS_OKVEDSubFields"};
+    const char* const regionAndDistrict[] = {"actSvodChargeEnterMRGO_KBK_Ex_Svod", "actSvodOKVEDFieldMRGO_Ex",
+                                             "actSvodTaxStatusMRGO_Ex", "actSvodTaxCategoryMRGO_Ex"};
+    // Named by no rule: a bound one, one not built, one in the menu the level hides.
+    const char* const untouched[] = {"actSvodChargeEnterKBK", "actNhiPercents", "actSvodMonitoringKBK",
+                                     "actCrossKBK_Statuses"};
+    QHash<QString, std::pair<bool, bool>> before;
+    for (const char* name : untouched) {
+        QAction* a = window.menuAction(QString::fromLatin1(name));
+        before.insert(QString::fromLatin1(name), {a->isVisible(), a->isEnabled()});
+    }
+
     const struct
     {
         const char* label;
-        TAccessFacts facts;
-        bool service, admin, users, administrationRuns;
-    } cases[] = {
-        {"nobody connected", {}, true, false, false, false},
-        {"SYSDBA automatically, embedded", {true, true, false, true, 0}, true, true, false, true},
-        {"SYSDBA by the dialog, localhost", {true, true, true, true, 0}, true, true, true, true},
-        {"SYSDBA by the dialog, another server", {true, true, true, false, 0}, true, true, true, false},
-        {"another user by the dialog", {true, false, true, true, 0}, false, false, false, false},
-        {"another user automatically", {true, false, false, true, 0}, true, false, false, false},
+        bool sysdba, byDialog;
+        bool admin, users, service;
+    } logins[] = {
+        {"SYSDBA automatically", true, false, true, false, true},
+        {"SYSDBA through the dialog", true, true, true, true, true},
+        {"an operator automatically", false, false, false, false, true},
+        {"an operator through the dialog", false, true, false, false, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        state.menu.update(c.facts);
-        EXPECT_EQ(service->menuAction()->isVisible(), c.service);
-        EXPECT_EQ(admin->menuAction()->isVisible(), c.admin);
-        EXPECT_EQ(entry("actAdminUsers")->isVisible(), c.users);
-        EXPECT_EQ(adminEntries[1]->isVisible(), c.users) << "the separator goes with its entry";
-        for (const char* name : {"actAdmBackupDB", "actAdmRestoreDB"}) {
-            EXPECT_EQ(entry(name)->isEnabled(), c.facts.local) << name;
-            // The guard of the automatic pair reads the same rules, its menu's included.
-            EXPECT_EQ(state.menu.allows(QString::fromLatin1(name), c.facts), c.administrationRuns) << name;
-        }
-    }
+    const struct
+    {
+        bool remote;
+        const char* name;
+        bool local;
+    } databases[] = {
+        {false, "/srv/DB/Vetlan.fdb", true},
+        {true, "localhost:C:\\DB\\X.fdb", true},
+        {true, "127.0.0.1:/srv/DB/Vetlan.fdb", false},
+        {true, "server:C:\\DB\\X.fdb", false},
+    };
+    const struct
+    {
+        int level;
+        bool region, district, regionAndDistrict;
+    } levels[] = {{0, true, false, true}, {1, false, true, true}, {2, false, false, false}};
+
+    for (const auto& login : logins)
+        for (const auto& db : databases)
+            for (const auto& lv : levels) {
+                SCOPED_TRACE(std::string(login.label) + ", " + db.name + ", level " + std::to_string(lv.level));
+                const TAccessFacts facts{true, login.sysdba, login.byDialog,
+                                         IsLocalDatabase(db.remote, QString::fromLatin1(db.name)), lv.level};
+                ASSERT_EQ(facts.local, db.local);
+                state.menu.update(facts);
+                EXPECT_EQ(admin->menuAction()->isVisible(), login.admin);
+                EXPECT_EQ(entry("actAdminUsers")->isVisible(), login.users);
+                EXPECT_EQ(adminEntries[1]->isVisible(), login.users) << "the separator goes with its entry";
+                EXPECT_EQ(service->menuAction()->isVisible(), login.service);
+                // A hidden action is a disabled one too: no shortcut runs it.
+                EXPECT_EQ(entry("actAdminUsers")->isEnabled(), db.local && login.users);
+                for (const char* name : {"actAdmBackupDB", "actAdmRestoreDB"})
+                    EXPECT_EQ(window.menuAction(QString::fromLatin1(name))->isEnabled(), db.local) << name;
+                for (const char* name : {"actAdmBackupDB", "actAdmRestoreDB"})
+                    // The guard of the automatic pair reads the same rules, its menu's included.
+                    EXPECT_EQ(state.menu.allows(QString::fromLatin1(name), facts), login.admin && db.local)
+                        << name;
+                EXPECT_EQ(localBudgets->menuAction()->isVisible(), lv.region);
+                for (const char* name : regionOnly)
+                    EXPECT_EQ(window.menuAction(QString::fromLatin1(name))->isVisible(), lv.region) << name;
+                for (const char* name : districtOnly)
+                    EXPECT_EQ(window.menuAction(QString::fromLatin1(name))->isVisible(), lv.district) << name;
+                for (const char* name : regionAndDistrict)
+                    EXPECT_EQ(window.menuAction(QString::fromLatin1(name))->isVisible(), lv.regionAndDistrict)
+                        << name;
+                EXPECT_FALSE(window.menuAction(QStringLiteral("actSvodChargeEnterMRGO_KBK_Ex"))->isVisible());
+                for (const char* name : untouched) {
+                    const QAction* a = window.menuAction(QString::fromLatin1(name));
+                    EXPECT_EQ(std::make_pair(a->isVisible(), a->isEnabled()), before[QString::fromLatin1(name)])
+                        << name;
+                }
+            }
+
+    // Nobody connected: only the options show.
+    state.menu.update({});
+    EXPECT_TRUE(service->menuAction()->isVisible());
+    EXPECT_FALSE(admin->menuAction()->isVisible());
+    EXPECT_FALSE(state.menu.allows(QStringLiteral("actAdmBackupDB"), {}));
+}
+
+// A row a subsystem gives for a levelled entry keeps its own rule beside the level's.
+TEST(TerritoryRulesTest, ARowsOwnRuleStandsBesideTheLevel)
+{
+    TMenuRows rows{{QStringLiteral("actCrossPGS_KBK_All"), {}, [](const TAccessFacts& f) { return f.sysdba; }, {}}};
+    AddTerritoryRules(rows);
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [](const TMenuRow& r) { return r.name == QLatin1String("actCrossPGS_KBK_All"); });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const TMenuRow& r) { return r.name == QLatin1String("actCrossPGS_KBK_All"); }),
+              1);
+    EXPECT_TRUE(row->visible({true, true, false, true, 1}));
+    EXPECT_FALSE(row->visible({true, false, false, true, 1}));
+    EXPECT_FALSE(row->visible({true, true, false, true, 0}));
 }

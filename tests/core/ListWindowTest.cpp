@@ -225,10 +225,11 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
         const char* name;
         TGridActionState state;
         bool addNew, edit, del, find, filterSelected, multiSelect, editsMany;
+        bool xmlExport = true, xmlImport = true;
     } cases[] = {
         {"editable", editable, true, true, true, true, true, true, false},
         {"row 0", with([](auto& s) { s.protectedRow = true; }), true, false, false, true, true, true, false},
-        {"empty", with([](auto& s) { s.rows = 0; }), true, false, false, false, false, true, false},
+        {"empty", with([](auto& s) { s.rows = 0; }), true, false, false, false, false, true, false, false},
         {"read-only", with([](auto& s) { s.canInsert = s.canEdit = s.canDelete = false; }), false, false,
          false, true, true, true, false},
         {"a read-only list", with([](auto& s) { s.readOnly = true; }), false, false, false, true, true, true,
@@ -236,9 +237,10 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
         {"no editor", with([](auto& s) { s.hasEditor = false; }), false, false, true, true, true, true,
          false},
         {"no table", with([](auto& s) { s.hasTableName = false; }), true, true, true, true, true, false,
-         false},
+         false, false, false},
         {"one selected", with([](auto& s) { s.selected = 1; }), true, true, true, true, true, true, true},
-        {"closed", with([](auto& s) { s.active = false; }), false, false, false, false, false, true, false},
+        {"closed", with([](auto& s) { s.active = false; }), false, false, false, false, false, true, false,
+         false},
         {"no field under the cursor", with([](auto& s) { s.hasCurrentField = false; }), true, true, true,
          true, false, true, false},
     };
@@ -252,6 +254,8 @@ TEST(GridActionRulesTest, EnablingFollowsTheRowsTheRightsAndTheEditor)
         EXPECT_EQ(e.multiSelect, c.multiSelect) << c.name;
         EXPECT_EQ(e.editButtonEditsMany, c.editsMany) << c.name;
         EXPECT_EQ(e.refresh, c.state.active) << c.name;
+        EXPECT_EQ(e.xmlExport, c.xmlExport) << c.name;
+        EXPECT_EQ(e.xmlImport, c.xmlImport) << c.name;
     }
     EXPECT_TRUE(GridActionEnabling(with([](auto& s) { s.filtered = true; })).deleteFilter);
     EXPECT_FALSE(GridActionEnabling(editable).deleteFilter);
@@ -290,9 +294,11 @@ TEST_F(ListWindowTest, TheDemoBookListEnablesByItsCurrentRow)
     at(w, QStringLiteral("18210100000000000000"));
     EXPECT_TRUE(enabled(w, "actEdit"));
     EXPECT_TRUE(enabled(w, "actDelete"));
-    // shown and disabled until their steps are built
-    for (const char* later : {"actExport", "actImport", "actSaveToFile"})
-        EXPECT_FALSE(enabled(w, later)) << later;
+    // shown and disabled until its step is built
+    EXPECT_FALSE(enabled(w, "actSaveToFile"));
+    // a book with its table and rows exchanges them
+    EXPECT_TRUE(enabled(w, "actExport"));
+    EXPECT_TRUE(enabled(w, "actImport"));
 
     w.action(QStringLiteral("actFind"))->trigger();
     EXPECT_NE(w.findChild<grid::FindDialog*>(), nullptr);

@@ -1,4 +1,5 @@
 #include "ProgramDbFixture.h"
+#include "core/uAdditionalSvods.h"
 #include "core/uCommonProcs_Select.h"
 #include "core/ufrmSelectRecord.h"
 #include "platform/grid/DataView.h"
@@ -181,3 +182,33 @@ TEST_F(SelectDialogsTest, AFilterTheBookCannotUseIsRefusedBeforeTheDialogShows)
 }
 
 } // namespace
+
+// Each parameter of an additional summary is asked with its dialog, for the ID or the code.
+TEST_F(SelectDialogsTest, EachParameterOfAnAdditionalSummaryHasItsDialog)
+{
+    const struct
+    {
+        const char *parameter, *key, *result, *label;
+    } cases[] = {
+        {"RESOURCE_ID", "R1", "R1", "Информационный ресурс"},
+        {"PREV_RESOURCE_ID", "R1", "R1", "Предыдущий информационный ресурс"},
+        {"KBK_ID", "K1", "K1", "Код дохода по БК"},
+        {"KBK_CODE", "K1", "10000000000000000110", "Код дохода по БК"},
+        {"OKTMO_ID", "65 601 000", "T1", "Код муниципального образования"},
+        {"OKTMO_CODE", "65 601 000", "65 601 000", "Код муниципального образования"},
+        {"STATUS_ID", "S1", "S1", "Статус налогоплательщика"},
+        {"STATUS_CODE", "S1", "01", "Статус налогоплательщика"},
+        {"CATEGORY_ID", "C1", "C1", "Категория налогоплательщика"},
+        {"CATEGORY_CODE", "C1", "7", "Категория налогоплательщика"},
+        {"OKVED_ID", "O1", "O1", "Вид деятельности по ОКВЭД"},
+        {"OKVED_CODE", "O1", "01.11", "Вид деятельности по ОКВЭД"},
+        {"KBK_CODE", "", "", "Код дохода по БК"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        Seen seen;
+        answerNextDialog(QString::fromUtf8(c.key), seen);
+        EXPECT_EQ(AskAdditionalParameter(state, QString::fromLatin1(c.parameter)), QString::fromUtf8(c.result));
+        EXPECT_EQ(seen.label, QString::fromUtf8(c.label));
+    }
+}

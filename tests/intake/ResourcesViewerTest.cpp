@@ -1,18 +1,26 @@
 // The resources viewer on months loaded by vetlan-load: its tree, its sums, the deletion of a month and
 // the clean-up of what an interrupted load left.
 #include "MessageBoxAnswerer.h"
+#include "ModalHands.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uResource.h"
+#include "intake/ufrmAddCalcColumn.h"
+#include "intake/ufrmGroupContentsBy.h"
 #include "intake/ufrmResources.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -322,4 +330,296 @@ TEST_F(ResourcesViewerTest, ClosingKeepsTheCalculatedColumnsOfContentsIni)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), text::toCp1251(c.after)) << c.before.toStdString();
     }
+}
+
+// A calculated column is refused at close with its message and the focus back, then taken as typed; a
+// spoiled line of Contents.ini is reported, not shown, and can be deleted; two viewers closed one after
+// the other keep both one's additions and the other's deletion.
+TEST_F(ResourcesViewerTest, CalculatedColumnsAreTestedShownAndKeptPerViewer)
+{
+    const QString longName = QStringLiteral("Начислено и поступило по налогу на доходы");
+    writeFile(QStringLiteral("Contents.ini"),
+              QStringLiteral("[CalcColumns]\r\n") + longName +
+                  QStringLiteral("=30100+30200\r\nИспорченное=30100+SUM(1)\r\n"));
+    auto first = std::make_unique<TfrmResources>(ctx);
+    auto second = std::make_unique<TfrmResources>(ctx);
+    {
+        ModalHands hands;
+        choose(*first, QStringLiteral("01/2024"));
+        EXPECT_EQ(hands.errors, QStringList{QStringLiteral("Неверно заданы вычисляемые поля.")});
+    }
+    grid::DataView& view = first->dsGrid;
+    const auto valueOf = [&view](int row, const QString& field) {
+        const fb::Value v = view.value(row, view.fieldIndex(field));
+        return v.isNull() ? 0.0 : v.toDouble();
+    };
+    ASSERT_GE(view.fieldIndex(longName), 0);
+    EXPECT_GE(first->grid()->columnOfField(longName), 0);
+    EXPECT_EQ(first->grid()->column(first->grid()->columnOfField(longName)).caption,
+              longName + QStringLiteral(" (30100+30200)"));
+    for (int row = 0; row < view.rowCount(); ++row)
+        EXPECT_NEAR(valueOf(row, longName), valueOf(row, QStringLiteral("C30100")) + valueOf(row, QStringLiteral("C30200")),
+                    1e-9);
+
+    {
+        ModalHands hands;
+        hands.when<TfrmAddCalcColumn>([&](TfrmAddCalcColumn& dialog) {
+            auto* expression = dialog.findChild<QLineEdit*>(QStringLiteral("edtExpression"));
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("edtFieldName"));
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lbCalcFields"));
+            auto* add = dialog.findChild<QPushButton*>(QStringLiteral("btnAdd"));
+            EXPECT_EQ(list->count(), 2);
+            list->setCurrentRow(1);
+            {
+                MessageBoxAnswerer yes(QMessageBox::Yes);
+                dialog.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+                EXPECT_EQ(yes.texts, QStringList{QStringLiteral("Удалить вычисляемое поле?")});
+            }
+            EXPECT_EQ(list->count(), 1);
+            const struct
+            {
+                const char* name;
+                const char* expression;
+                const char* error; // nullptr: the dialog closes
+                bool focusOnName;
+            } steps[] = {
+                {"pay_count", "30100*1,5", "Поле с названием \"pay_count\" уже есть.", true},
+                {"Полторы", "30100*", "Некорректное вычисляемое выражение.", false},
+                {"Полторы", "30100*1,5", nullptr, false},
+            };
+            name->setText(QStringLiteral("Полторы"));
+            expression->setText(QStringLiteral("30100*1,5"));
+            SaveScreenshot(dialog, QStringLiteral("add-calc-column.png"));
+            for (const auto& step : steps) {
+                name->setText(QString::fromUtf8(step.name));
+                expression->setText(QString::fromUtf8(step.expression));
+                hands.errors.clear();
+                add->click();
+                if (!step.error) {
+                    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(u' ').toStdString();
+                    break;
+                }
+                EXPECT_EQ(hands.errors, QStringList{QString::fromUtf8(step.error)});
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_EQ(dialog.focusWidget(), step.focusOnName ? name : expression) << step.name;
+                EXPECT_EQ(expression->text(), QString::fromUtf8(step.expression));
+            }
+        });
+        first->findChild<QAction*>(QStringLiteral("actAddCalcColumn"))->trigger();
+    }
+    EXPECT_EQ(first->calcColumnList(),
+              (QStringList{longName + QStringLiteral("=30100+30200"), QStringLiteral("Полторы=30100*1,5")}));
+    ASSERT_GE(view.fieldIndex(QStringLiteral("Полторы")), 0);
+    EXPECT_EQ(first->grid()->column(first->grid()->columnOfField(QStringLiteral("Полторы"))).caption,
+              QStringLiteral("Полторы (30100*1,5)"));
+    for (int row = 0; row < view.rowCount(); ++row)
+        EXPECT_NEAR(valueOf(row, QStringLiteral("Полторы")), 1.5 * valueOf(row, QStringLiteral("C30100")), 1e-9);
+    EXPECT_EQ(shownTotals(*first), m_expected[0]);
+
+    {
+        ModalHands hands;
+        hands.when<TfrmAddCalcColumn>([](TfrmAddCalcColumn& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtFieldName"))->setText(QStringLiteral("Двойная"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtExpression"))->setText(QStringLiteral("C30100*2"));
+            dialog.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        });
+        second->findChild<QAction*>(QStringLiteral("actAddCalcColumn"))->trigger();
+        EXPECT_EQ(hands.errors, QStringList{});
+    }
+    first->close();
+    first.reset();
+    second->close();
+    second.reset();
+    EXPECT_EQ(ReadCp1251File(ctx.appPath + QStringLiteral("Contents.ini")),
+              QStringLiteral("[CalcColumns]\r\n") + longName +
+                  QStringLiteral("=30100+30200\r\nПолторы=30100*1,5\r\nДвойная=C30100*2\r\n"));
+}
+
+namespace {
+
+// The key of an expected row (ОКВЭД;category;КБК;ОКТМО;status) under a grouping item, as the grouped
+// select shows it in the item's field.
+struct TGroupKey
+{
+    TGroupItem item;
+    const char* field;
+    std::function<QString(const QStringList& row)> key;
+};
+
+const TGroupKey kGroupKeys[] = {
+    {TGroupItem::KbkType, "KBK_TYPE_CODE",
+     [](const QStringList& r) {
+         return r[2].mid(3, 1) + u' ' + r[2].mid(4, 2) + u' ' + r[2].mid(6, 5) + u' ' + r[2].mid(11, 2);
+     }},
+    {TGroupItem::KbkFull, "KBK_CODE", [](const QStringList& r) { return r[2]; }},
+    {TGroupItem::Oktmo1, "OKTMO_CODE", [](const QStringList& r) { return r[3].left(2); }},
+    {TGroupItem::Oktmo2, "OKTMO_CODE", [](const QStringList& r) { return r[3].left(6) + QStringLiteral(" 000"); }},
+    {TGroupItem::Oktmo3, "OKTMO_CODE", [](const QStringList& r) { return r[3].left(10); }},
+    {TGroupItem::OkvedClass, "OKVED_CODE", [](const QStringList& r) { return r[0].left(2); }},
+    {TGroupItem::OkvedSubclass, "OKVED_CODE", [](const QStringList& r) { return r[0].left(4); }},
+    {TGroupItem::OkvedGroup, "OKVED_CODE", [](const QStringList& r) { return r[0].left(5); }},
+    {TGroupItem::OkvedSubgroup, "OKVED_CODE", [](const QStringList& r) { return r[0].left(7); }},
+    {TGroupItem::OkvedKind, "OKVED_CODE", [](const QStringList& r) { return r[0].left(8); }},
+    {TGroupItem::Category, "CATEGORY_NAME", [](const QStringList& r) { return r[1].left(2); }},
+    {TGroupItem::Status, "STATUS_NAME", [](const QStringList& r) { return r[4].left(2); }},
+};
+
+const TGroupKey& groupKey(TGroupItem item)
+{
+    return kGroupKeys[static_cast<int>(item)];
+}
+
+} // namespace
+
+// Grouped by each item alone and by combinations, the groups are the generator's rows summed by their
+// keys (so their sums add up to the month's); the grid's filter goes, the tools of the month's rows
+// rest, and the toggle brings back the month with its calculated column. Choosing another month while
+// grouped shows that month's own rows.
+TEST_F(ResourcesViewerTest, GroupingSumsTheMonthByItsItemsAndTheToggleReturns)
+{
+    writeFile(QStringLiteral("Contents.ini"), QStringLiteral("[CalcColumns]\r\nДоля=30100/30200\r\nДвойная=C30100*2\r\n"));
+    QFile file(m_work.filePath(QStringLiteral("01.2024.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList expectedRows = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    expectedRows.removeFirst();
+
+    TfrmResources viewer(ctx);
+    choose(viewer, QStringLiteral("01/2024"));
+    grid::DataView& view = viewer.dsGrid;
+    const TTotals month = shownTotals(viewer);
+    ASSERT_EQ(month, m_expected[0]);
+    const int monthRows = view.rowCount();
+    QAction* groupBy = viewer.findChild<QAction*>(QStringLiteral("actGroupBy"));
+    const auto shownAmount = [&view](int row, const QString& field) {
+        const fb::Value v = view.value(row, view.fieldIndex(field));
+        return v.isNull() ? std::int64_t(0) : v.toAmount();
+    };
+
+    using TItems = std::vector<TGroupItem>;
+    std::vector<TItems> cases;
+    for (const TGroupKey& k : kGroupKeys)
+        cases.push_back({k.item});
+    cases.push_back({TGroupItem::Oktmo2, TGroupItem::OkvedGroup, TGroupItem::Category});
+    cases.push_back({TGroupItem::Status, TGroupItem::KbkType, TGroupItem::Oktmo3});
+    for (const TItems& items : cases) {
+        SCOPED_TRACE(GroupItemCaption(items[0]).toStdString() + " and " + std::to_string(items.size() - 1) + " more");
+        view.setFilterText(QStringLiteral("[PAY_COUNT] > 1"));
+        ASSERT_TRUE(view.isFiltered());
+        ModalHands hands;
+        hands.when<TfrmGroupContentsBy>([&items](TfrmGroupContentsBy& dialog) {
+            auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("cbbGroupBy"));
+            for (TGroupItem item : items) {
+                combo->setCurrentIndex(combo->findText(GroupItemCaption(item)));
+                dialog.findChild<QPushButton*>(QStringLiteral("btnAddGroup"))->click();
+            }
+            if (items.size() == 3)
+                SaveScreenshot(dialog, QStringLiteral("group-contents-by.png"));
+            dialog.findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
+        });
+        groupBy->trigger();
+        EXPECT_EQ(hands.errors, QStringList{});
+        ASSERT_TRUE(viewer.grouped());
+        EXPECT_FALSE(view.isFiltered());
+        EXPECT_TRUE(groupBy->isChecked());
+        for (const char* name : {"actAddCalcColumn", "actSelectColumns", "actFind"})
+            EXPECT_FALSE(viewer.findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_TRUE(groupBy->isEnabled());
+
+        std::map<QString, TTotals> wanted, shown;
+        for (const QString& line : expectedRows) {
+            const QStringList fields = line.split(u';');
+            QString key;
+            for (TGroupItem item : items)
+                key += groupKey(item).key(fields) + u'|';
+            TTotals& t = wanted[key];
+            t[0] += fields[5].toLongLong();
+            for (int slot = 0; slot < kIndicatorCount; ++slot)
+                t[1 + slot] += amountOf(fields[6 + slot]);
+        }
+        for (int row = 0; row < view.rowCount(); ++row) {
+            QString key;
+            for (TGroupItem item : items)
+                key += view.value(row, view.fieldIndex(QString::fromLatin1(groupKey(item).field)))
+                           .toString()
+                           .section(QStringLiteral(" - "), 0, 0) +
+                       u'|';
+            TTotals& t = shown[key];
+            t[0] += shownAmount(row, QStringLiteral("PAY_COUNT")) / 10000;
+            for (int slot = 0; slot < kIndicatorCount; ++slot)
+                t[1 + slot] += shownAmount(row, IndicatorColumnName(slot).toUpper());
+        }
+        EXPECT_EQ(shown, wanted);
+        EXPECT_EQ(shownTotals(viewer), month);
+        if (items.size() == 3) {
+            viewer.resize(1200, 600);
+            viewer.show();
+            SaveScreenshot(viewer, QStringLiteral("grouped-viewer.png"));
+        }
+        EXPECT_GE(view.fieldIndex(QStringLiteral("Доля")), 0);
+        // a column the grouped rows have no field for is hidden
+        const int okato = viewer.grid()->columnOfField(QStringLiteral("OKATO_CODE"));
+        EXPECT_EQ(viewer.grid()->isColumnVisible(okato), items.back() == TGroupItem::Oktmo3);
+
+        groupBy->trigger();
+        EXPECT_FALSE(viewer.grouped());
+        EXPECT_FALSE(groupBy->isChecked());
+        EXPECT_EQ(view.rowCount(), monthRows);
+        EXPECT_EQ(shownTotals(viewer), month);
+        EXPECT_GE(view.fieldIndex(QStringLiteral("Двойная")), 0);
+        EXPECT_TRUE(viewer.grid()->isColumnVisible(okato));
+        EXPECT_TRUE(viewer.findChild<QAction*>(QStringLiteral("actAddCalcColumn"))->isEnabled());
+    }
+
+    // Grouped by the item the dialog offers first.
+    const auto groupByFirstItem = [groupBy] {
+        ModalHands hands;
+        hands.when<TfrmGroupContentsBy>([](TfrmGroupContentsBy& dialog) {
+            dialog.findChild<QPushButton*>(QStringLiteral("btnAddGroup"))->click();
+            dialog.findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
+        });
+        groupBy->trigger();
+    };
+    groupByFirstItem();
+    ASSERT_TRUE(viewer.grouped());
+    choose(viewer, QStringLiteral("02/2024"));
+    EXPECT_FALSE(viewer.grouped());
+    EXPECT_FALSE(groupBy->isChecked());
+    EXPECT_EQ(shownTotals(viewer), m_expected[1]);
+    // the toggle now groups February, never "ungroups" into January
+    {
+        ModalHands hands;
+        bool asked = false;
+        hands.when<TfrmGroupContentsBy>([&asked](TfrmGroupContentsBy& dialog) {
+            asked = true;
+            dialog.reject();
+        });
+        groupBy->trigger();
+        EXPECT_TRUE(asked);
+    }
+    EXPECT_FALSE(groupBy->isChecked());
+    EXPECT_EQ(shownTotals(viewer), m_expected[1]);
+
+    // Deleting the grouped month leaves no grouping behind.
+    groupByFirstItem();
+    ASSERT_TRUE(viewer.grouped());
+    {
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        viewer.action(QStringLiteral("actDelete"))->trigger();
+    }
+    EXPECT_FALSE(viewer.grouped());
+    EXPECT_FALSE(groupBy->isChecked());
+}
+
+// A column the server cannot compute over the month (its decimals overflow) leaves the month shown
+// without calculated columns, with the message.
+TEST_F(ResourcesViewerTest, ColumnsTheServerCannotComputeLeaveTheMonthWithoutThem)
+{
+    writeFile(QStringLiteral("Contents.ini"),
+              QStringLiteral("[CalcColumns]\r\nДвойная=C30100*2\r\nСтепень=C30100*C30100*C30100*C30100*C30100*C30100\r\n"));
+    TfrmResources viewer(ctx);
+    ModalHands hands;
+    choose(viewer, QStringLiteral("01/2024"));
+    EXPECT_EQ(hands.errors, QStringList{QStringLiteral("Неверно заданы вычисляемые поля.")});
+    EXPECT_EQ(shownTotals(viewer), m_expected[0]);
+    EXPECT_LT(viewer.dsGrid.fieldIndex(QStringLiteral("Двойная")), 0);
 }
