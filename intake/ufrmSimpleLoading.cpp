@@ -126,22 +126,25 @@ void TfrmSimpleLoading::appendPending()
     }
 }
 
-bool TfrmSimpleLoading::askSkipFile(const QString& text)
+bool TfrmSimpleLoading::ask(QWidget* owner, QMessageBox::Icon icon, const QString& text,
+                            QMessageBox::StandardButton go, QMessageBox::StandardButton stop)
 {
     appendPending();
+    // A load asked to stop answers "stop" unseen.
     if (m_pipeline && m_pipeline->terminationRequested())
         return false;
-    return QMessageBox::warning(m_questionsOwner, kAttention, text, QMessageBox::Ok | QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+    QMessageBox box(icon, kAttention, text, go | stop, owner);
+    return box.exec() == go;
+}
+
+bool TfrmSimpleLoading::askSkipFile(const QString& text)
+{
+    return ask(m_questionsOwner, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Cancel);
 }
 
 bool TfrmSimpleLoading::askFileError(const QString& text)
 {
-    appendPending();
-    if (m_pipeline && m_pipeline->terminationRequested())
-        return false;
-    return QMessageBox::critical(this, kAttention, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return ask(this, QMessageBox::Critical, text, QMessageBox::Yes, QMessageBox::No);
 }
 
 void TfrmSimpleLoading::showError(const QString& text)

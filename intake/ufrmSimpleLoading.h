@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -54,6 +55,9 @@ private:
     // The question before "Начать"; true when the window may close.
     bool cancelQuery();
     void appendPending();
+    // A question of the load, shown unless the load was asked to stop; true for `go`.
+    bool ask(QWidget* owner, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButton go,
+             QMessageBox::StandardButton stop);
 
     // ILoadHost
     bool askSkipFile(const QString& text) override;
