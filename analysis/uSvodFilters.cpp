@@ -56,16 +56,18 @@ fb::Value okvedGroupOf(const TSvodFilters& f)
 
 } // namespace
 
+QString KbkMaskOfId(TDbContext& ctx, const QString& kbkId)
+{
+    const fb::Value code = GetFieldById(ctx, QStringLiteral("KBK_TBL"), QStringLiteral("CODE"), kbkId);
+    if (code.isNull() || code.toString().size() != 20)
+        throw EVetlan(QStringLiteral("КБК с идентификатором ") + kbkId +
+                      QStringLiteral(" нет в справочнике КБК: свод не построен"));
+    return KbkMaskOfCode(code.toString());
+}
+
 TParamValues SvodKbkParams(TDbContext& ctx, const TSvodFilters& f)
 {
-    QString kbkMask;
-    if (!f.KbkId.isEmpty()) {
-        const fb::Value code = GetFieldById(ctx, QStringLiteral("KBK_TBL"), QStringLiteral("CODE"), f.KbkId);
-        if (code.isNull() || code.toString().size() != 20)
-            throw EVetlan(QStringLiteral("КБК с идентификатором ") + f.KbkId +
-                          QStringLiteral(" нет в справочнике КБК: свод не построен"));
-        kbkMask = KbkMaskOfCode(code.toString());
-    }
+    const QString kbkMask = f.KbkId.isEmpty() ? QString() : KbkMaskOfId(ctx, f.KbkId);
     return {textOrNull(f.ResourceId), textOrNull(kbkMask), oktmoMaskOf(f), okvedGroupOf(f)};
 }
 

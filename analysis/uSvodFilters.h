@@ -17,6 +17,9 @@ QString DistrictSettlementsMask(const QString& oktmoCode);
 // The trailing zeros of characters 5 to 13 become "_", and characters 14 to 20 are free, so a group
 // code covers every КБК of the group.
 QString KbkMaskOfCode(const QString& kbkCode);
+// The mask of the КБК the book holds under that ID. Throws EVetlan for an ID the book does not hold:
+// that filter is never widened.
+QString KbkMaskOfId(TDbContext& ctx, const QString& kbkId);
 // The ОКВЭД group a summary selects: a section is its letter ("A", the codes of its classes); anything
 // else is a class, its first two characters ("01" from "01.1": the code "01" and the codes "01.…").
 // Code "0" (not determined) stays "0" and selects only itself.

@@ -1,5 +1,6 @@
 #include "analysis/ufrmSvod.h"
 
+#include "analysis/uFilterPanel.h"
 #include "analysis/uSvodOpening.h"
 #include "analysis/uSvods.h"
 #include "analysis/ufrmPleaseWait.h"
@@ -27,7 +28,6 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -114,7 +114,6 @@ TfrmSvod::~TfrmSvod()
 {
     // The summary's rows go before the base's view of them, which would run the rules on their way out.
     dsGrid.setDataSet(nullptr);
-    closeBalloon();
 }
 
 QString TfrmSvod::ReportUserName(const QString& caption)
@@ -136,27 +135,14 @@ void TfrmSvod::buildPanel()
     grid->addWidget(lblResource, 1, 0, 1, 3);
     int row = 2;
     for (const TSvodFilterSpec& spec : m_declaration.Filters) {
-        grid->addWidget(new QLabel(spec.Label, Panel1), row, 0);
-        auto* combo = new grid::DbLookupCombo(Panel1);
-        combo->setObjectName(spec.Combo);
-        combo->setKeyField(spec.KeyField);
-        combo->setListFields(spec.Columns.join(QLatin1Char(';')));
-        combo->setColumnTitles(spec.Titles);
-        combo->setMinimumWidth(170);
-        combo->installEventFilter(this);
-        auto* name = new QLineEdit(Panel1);
-        name->setObjectName(spec.NameEdit);
-        name->setReadOnly(true);
-        grid->addWidget(combo, row, 1);
-        grid->addWidget(name, row, 2);
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, name] {
-            name->setText(combo->chosenValue(QStringLiteral("NAME")).toString());
-            name->setCursorPosition(0);
-            if (combo->hasFocus())
-                balloon(combo);
-        });
-        m_combos.push_back(combo);
-        m_names.push_back(name);
+        const TFilterBox box = AddFilterBox(
+            grid, row, {spec.Combo, spec.NameEdit, spec.Label, spec.KeyField, spec.Columns, spec.Titles},
+            this, [this](grid::DbLookupCombo* combo) {
+                if (combo->hasFocus())
+                    m_balloon.show(combo);
+            });
+        m_combos.push_back(box.combo);
+        m_names.push_back(box.name);
         ++row;
     }
     grid->setColumnStretch(2, 1);
@@ -175,11 +161,8 @@ void TfrmSvod::openBooks()
 {
     for (std::size_t i = 0; i < m_declaration.Filters.size(); ++i) {
         const TSvodFilterSpec& spec = m_declaration.Filters[i];
-        auto& book = *m_books.emplace_back(std::make_unique<fb::DataSet>());
-        OpenNamedDataSet(m_ctx, book, spec.Book, {});
-        m_combos[i]->setListDataSet(&book);
-        if (spec.ActiveOnly && book.fieldIndex(QStringLiteral("IS_ACTIVE")) >= 0)
-            m_combos[i]->setListFilter(QStringLiteral("IS_ACTIVE = 1"));
+        OpenFilterBook(m_ctx, m_combos[i], *m_books.emplace_back(std::make_unique<fb::DataSet>()), spec.Book,
+                       spec.ActiveOnly);
     }
 }
 
@@ -256,7 +239,7 @@ void TfrmSvod::readFilters()
 
 void TfrmSvod::actRefreshExecute()
 {
-    closeBalloon();
+    m_balloon.close();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         // The new rows have columns of their own: the totals go off, to be switched on again.
@@ -391,7 +374,7 @@ void TfrmSvod::addDrillDowns()
         a->setObjectName(name);
         a->setProperty("category", QStringLiteral("SVOD"));
         connect(a, &QAction::triggered, this, [this, run = std::move(run)] {
-            closeBalloon();
+            m_balloon.close();
             try {
                 run();
             } catch (const std::exception& e) {
@@ -463,25 +446,9 @@ void TfrmSvod::alGridUpdate()
         s->setVisible(settlements);
 }
 
-void TfrmSvod::balloon(QWidget* combo)
-{
-    closeBalloon();
-    BalloonWnd = ShowBalloonHint(combo, QStringLiteral("Изменено"),
-                                 QStringLiteral("Для вступления изменений в силу необходимо обновить список "
-                                                "нажатием кнопки \"Обновить\""),
-                                 TBalloonIcon::Info);
-}
-
-void TfrmSvod::closeBalloon()
-{
-    delete BalloonWnd.data();
-    BalloonWnd = nullptr;
-}
-
 bool TfrmSvod::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut ||
-        (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape))
-        closeBalloon();
+    if (TChangeBalloon::ends(event))
+        m_balloon.close();
     return TfrmGrid::eventFilter(watched, event);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "analysis/uFilterPanel.h"
 #include "analysis/uSvodCatalogue.h"
 #include "analysis/uSvodFilters.h"
 #include "core/ufrmGrid.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -109,8 +109,6 @@ private:
     void showSettlements();
     // The chosen code and NAME of each filter set, with its spec.
     std::vector<std::pair<const TSvodFilterSpec*, std::pair<QString, QString>>> chosenFilters() const;
-    void balloon(QWidget* combo);
-    void closeBalloon();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TVetlanState& m_state;
@@ -122,5 +120,5 @@ private:
     std::vector<QLineEdit*> m_names;
     std::vector<QAction*> m_drillActions;
     bool m_opening = false;
-    QPointer<QWidget> BalloonWnd;
+    TChangeBalloon m_balloon;
 };

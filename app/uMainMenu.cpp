@@ -1,13 +1,15 @@
 #include "app/uMainMenu.h"
 
 #include "analysis/uSvods.h"
+#include "analysis/ufrmDynamics.h"
 #include "intake/uIntakeMenu.h"
 #include "refbooks/uRefbookMenu.h"
 
 TMenuRows MainMenuRows(TVetlanState& state)
 {
     TMenuRows rows;
-    for (TMenuRows part : {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state)})
+    for (TMenuRows part :
+         {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state), DynamicsMenuRows(state)})
         for (TMenuRow& row : part)
             rows.push_back(std::move(row));
     AddTerritoryRules(rows);
@@ -19,7 +21,6 @@ const QStringList& NotBuiltActions()
     static const QStringList names{"actReceiveFiles",        "Act_LoadDolgniiki_UR",   "Act_LoadDolgniiki_FI",
                                    "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI", "actUnloadOKTMO",
                                    "actTaxBenefits",         "actUnloadTaxBenefits",   "actSvod_DEB_URF",
-                                   "actSvod_DEB_FIF",        "actSvodDynamics",        "actDocMonitoring",
-                                   "actHlpContents"};
+                                   "actSvod_DEB_FIF",        "actDocMonitoring",       "actHlpContents"};
     return names;
 }

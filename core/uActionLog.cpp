@@ -3,6 +3,7 @@
 #include "core/uCommonProcs_Log.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -16,19 +17,35 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // A form makes its actions, as its own children, before it is polished.
-        if (event->type() == QEvent::Polish && watched->isWidgetType())
+        // An action put on a menu or a toolbar is hooked there: a form does so before it connects its own
+        // handlers, so the line comes before what the action does (a modal dialog's included). The polish
+        // catches a form's actions that are on no widget.
+        if (event->type() == QEvent::ActionAdded)
+            hook(static_cast<QActionEvent*>(event)->action());
+        else if (event->type() == QEvent::Polish && watched->isWidgetType())
             for (QAction* action : watched->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
-                if (!action->objectName().isEmpty())
-                    connect(action, &QAction::triggered, this, [action] {
-                        const QObject* owner = action->parent();
-                        const QString form = owner->objectName().isEmpty()
-                                                 ? QString::fromLatin1(owner->metaObject()->className())
-                                                 : owner->objectName();
-                        WriteLog(QStringLiteral("Executing action ") + action->objectName() +
-                                 QStringLiteral(" on form ") + form);
-                    });
+                hook(action);
         return false;
+    }
+
+private:
+    void hook(QAction* action)
+    {
+        if (!action->objectName().isEmpty())
+            connect(action, &QAction::triggered, this, &TActionLog::logTriggered, Qt::UniqueConnection);
+    }
+
+    void logTriggered()
+    {
+        const auto* action = qobject_cast<const QAction*>(sender());
+        const QObject* owner = action ? action->parent() : nullptr;
+        if (!owner)
+            return;
+        const QString form = owner->objectName().isEmpty()
+                                 ? QString::fromLatin1(owner->metaObject()->className())
+                                 : owner->objectName();
+        WriteLog(QStringLiteral("Executing action ") + action->objectName() + QStringLiteral(" on form ") +
+                 form);
     }
 };
 

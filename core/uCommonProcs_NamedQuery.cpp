@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -104,8 +105,10 @@ bool HasConsolidationVariant(const TDbContext& ctx, const QString& name)
     return QFileInfo::exists(queryFile(ctx, name, QStringLiteral("_s.nok")));
 }
 
-void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name, const TParamValues& values,
-                      bool decipherFlag, TConsolidation consolidation)
+namespace {
+
+// The data sets of the lists read through fibtaRead and post through fibtaWrite with AutoCommit.
+void onConnection(TDbContext& ctx, fb::DataSet& dataSet)
 {
     dataSet.close();
     dataSet.setDatabase(ctx.fibdbVetlan);
@@ -113,6 +116,28 @@ void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name
     dataSet.setUpdateTransaction(ctx.fibtaWrite);
     dataSet.setAutoCommit(true);
     dataSet.clearSql();
+}
+
+// Prepares and opens under the lock of the shared connection, bound by the values the prepared
+// statement's parameters take.
+void openLocked(TDbContext& ctx, fb::DataSet& dataSet, const std::function<TParamValues()>& bound)
+{
+    TNamedQueryLock::Guard lock(ctx.NamedQueryBusy);
+    if (!ctx.fibtaRead.isActive())
+        ctx.fibtaRead.start();
+    dataSet.prepare();
+    const TParamValues values = bound();
+    for (int i = 0; i < static_cast<int>(values.size()); ++i)
+        dataSet.setParam(i, values[i]);
+    dataSet.open();
+}
+
+} // namespace
+
+void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name, const TParamValues& values,
+                      bool decipherFlag, TConsolidation consolidation)
+{
+    onConnection(ctx, dataSet);
 
     const QString select = queryFile(ctx, name, QStringLiteral("_s.sql"));
     if (!QFileInfo::exists(select)) {
@@ -144,14 +169,14 @@ void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name
     dataSet.setInsertSql(insertSql);
     dataSet.setRefreshSql(refreshSql);
 
-    TNamedQueryLock::Guard lock(ctx.NamedQueryBusy);
-    if (!ctx.fibtaRead.isActive())
-        ctx.fibtaRead.start();
-    dataSet.prepare();
-    const TParamValues bound = BindByDistinctNames(dataSet.paramNames(), values);
-    for (int i = 0; i < static_cast<int>(bound.size()); ++i)
-        dataSet.setParam(i, bound[i]);
-    dataSet.open();
+    openLocked(ctx, dataSet, [&] { return BindByDistinctNames(dataSet.paramNames(), values); });
+}
+
+void OpenSelectDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& sql, const TParamValues& values)
+{
+    onConnection(ctx, dataSet);
+    dataSet.setSelectSql(sql);
+    openLocked(ctx, dataSet, [&] { return values; });
 }
 
 void ExecNamedQuery(TDbContext& ctx, TNamedQuery& query, const QString& name, const TParamValues& values,

@@ -65,6 +65,10 @@ bool HasConsolidationVariant(const TDbContext& ctx, const QString& name);
 void OpenNamedDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& name, const TParamValues& values,
                       bool decipher = false, TConsolidation consolidation = TConsolidation::Ask);
 
+// Opens the data set over a select built in code, as a named data set opens; the values bound in the
+// order of its "?".
+void OpenSelectDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& sql, const TParamValues& values);
+
 // Runs query/<Name>_q.sql. A query of Tag -20 runs in its own transaction, which the caller
 // started and commits; any other runs on fibtaWrite, committed after it ran.
 void ExecNamedQuery(TDbContext& ctx, TNamedQuery& query, const QString& name, const TParamValues& values,

@@ -201,6 +201,13 @@ int GridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
+void GridModel::setColumnBackground(ColumnBackground rule)
+{
+    m_background = std::move(rule);
+    if (!m_columns.empty() && m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !m_view || index.row() >= m_rows || m_changing)
@@ -211,6 +218,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return cellText(position, index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(index.column()));
+    case Qt::BackgroundRole: {
+        const QColor color = m_background ? m_background(m_columns[index.column()]) : QColor();
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
     case ValueRole: {
         const int field = fieldOf(index.column());
         return field < 0 ? QVariant() : QVariant::fromValue(m_view->value(position, field));

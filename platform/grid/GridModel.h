@@ -5,10 +5,12 @@
 #include "platform/text/DisplayMask.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QLocale>
 #include <QMetaType>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 Q_DECLARE_METATYPE(fb::Value)
@@ -54,6 +56,10 @@ public:
     // Sorts the view again by the markers (after values changed in place); nothing without markers.
     void applySort();
 
+    // The background of a column's cells by the window's rule; an invalid colour leaves the grid's own.
+    using ColumnBackground = std::function<QColor(const GridColumn& column)>;
+    void setColumnBackground(ColumnBackground rule);
+
     QString cellText(int position, int column) const;
     Qt::Alignment alignment(int column) const;
     // True from the start of a change of rows to its end: the positions are not to be trusted then.
@@ -81,6 +87,7 @@ private:
     std::vector<int> m_fields;
     std::vector<text::DisplayMask> m_masks; // per column, read once
     std::vector<ColumnSort> m_sort;
+    ColumnBackground m_background;
     int m_rows = 0; // as told to the views, which may lag the data view within a change
     bool m_changing = false;
     QLocale m_locale = QLocale::system();

@@ -1,6 +1,7 @@
 // The summaries by КБК on months the generator wrote and the load put into a real database: every sum of
 // every query against the generator's own rows that the query's filters cover, to the ten-thousandth.
 #include "LoadedMonth.h"
+#include "RunnerCsv.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "analysis/uSvodFilters.h"
@@ -562,29 +563,6 @@ TEST_F(SvodQueriesTest, EveryQuerySumsTheContentRowsItsFiltersCover)
                 EXPECT_FALSE(shown.empty());
             }
 }
-
-namespace {
-
-// One line of CSV as the runner writes it.
-QStringList CsvFields(const QString& line)
-{
-    QStringList fields{QString()};
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar ch = line[i];
-        if (quoted && ch == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
-            fields.back() += line[++i];
-        else if (ch == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (ch == QLatin1Char(',') && !quoted)
-            fields << QString();
-        else
-            fields.back() += ch;
-    }
-    return fields;
-}
-
-} // namespace
 
 // The runner prints, for every query, column totals equal to the generator's sums over the whole month.
 TEST_F(SvodQueriesTest, TheRunnerPrintsTheSumsOfTheMonth)

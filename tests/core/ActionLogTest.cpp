@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -48,14 +49,24 @@ TEST_F(ActionLogTest, TheMainWindowsTheListsAndTheDialogsActionsAreLogged)
     dialog.setObjectName(QStringLiteral("frmAsk"));
     auto* named = new QAction(QStringLiteral("Да"), &dialog);
     named->setObjectName(QStringLiteral("actYes"));
+    // A form puts its actions on its bars before it connects them, as the generated forms do: the line
+    // comes before the handler, which may open a modal window.
+    dialog.addAction(named);
+    std::optional<bool> loggedFirst;
+    QObject::connect(named, &QAction::triggered, &dialog, [&] {
+        if (!loggedFirst)
+            loggedFirst = log().contains(QStringLiteral("Executing action actYes"));
+    });
     new QAction(QStringLiteral("Без имени"), &dialog); // an action with no name leaves no line
     dialog.show();
     named->trigger();
     for (QAction* a : dialog.findChildren<QAction*>())
         a->trigger();
 
+    EXPECT_EQ(loggedFirst, true);
     const QString text = log();
-    EXPECT_TRUE(text.contains(QStringLiteral("Executing action actNhiPercents on form ") + main->objectName()));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Executing action actNhiPercents on form ") + main->objectName()));
     EXPECT_TRUE(text.contains(QStringLiteral("Executing action actRefresh on form frmGrid")));
     EXPECT_EQ(text.count(QStringLiteral("Executing action actYes on form frmAsk")), 2);
     EXPECT_EQ(text.count(QStringLiteral("Executing action ")), 4);
