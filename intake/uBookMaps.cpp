@@ -46,7 +46,7 @@ std::optional<QString> TBookMaps::codeOf(TBook book, const QString& id) const
     return *it;
 }
 
-void LoadBookMaps(TDbContext& ctx, TBookMaps& maps)
+void LoadBookMaps(TDbContext& ctx, TBookMaps& maps, bool logOkato)
 {
     struct TSource
     {
@@ -65,7 +65,7 @@ void LoadBookMaps(TDbContext& ctx, TBookMaps& maps)
          TBook::Status},
     };
     for (const TSource& source : sources) {
-        if (source.book == TBook::Oktmo)
+        if (logOkato && source.book == TBook::Oktmo)
             WriteLog(QStringLiteral("Загрузка справочника ОКАТО...")); // the cache fills on demand
         WriteLog(QString::fromUtf16(source.log));
         fb::DataSet data;

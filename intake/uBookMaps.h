@@ -47,4 +47,4 @@ private:
 
 // Reads the five books a load and the format check resolve codes with, logging each. Throws when a book
 // cannot be read.
-void LoadBookMaps(TDbContext& ctx, TBookMaps& maps);
+void LoadBookMaps(TDbContext& ctx, TBookMaps& maps, bool logOkato = true);

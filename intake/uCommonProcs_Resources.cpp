@@ -59,6 +59,16 @@ void InsertResource(TDbContext& ctx, const TResourceRow& r, fb::Transaction& tra
     ExecNamedQuery(ctx, query, QStringLiteral("InsertResource"), resourceValues(r));
 }
 
+void UpdateResource(TDbContext& ctx, const TResourceRow& r, fb::Transaction& transaction)
+{
+    TNamedQuery query(ctx, transaction);
+    ExecNamedQuery(ctx, query, QStringLiteral("UpdateResource"),
+                   {r.stateDate, r.formingDate, r.year, r.month, 0, r.receiverName, r.receiverJobTitle,
+                    r.receiverPhone, r.receiverEmail, r.id});
+    if (query.statement().affectedRows() != 1)
+        throw EVetlan(QStringLiteral("Информационный ресурс ") + r.id + QStringLiteral(" не найден."));
+}
+
 void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId)
 {
     const bool debtors =
@@ -185,7 +195,8 @@ QString LoadedPeriodRefusal(TDbContext& ctx, const QDate& stateDate, int year, i
 QString FindRegisteredFileCrc(TDbContext& ctx, const QString& filePath)
 {
     fb::Transaction transaction(ctx.fibdbVetlan);
-    transaction.setParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    transaction.setParams(
+        {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
     transaction.start();
     fb::Statement query(ctx.fibdbVetlan, transaction);
     query.prepare(QStringLiteral("select first 1 CRC32 from VETLAN_FILE_TBL where NAME = ?"));

@@ -32,6 +32,10 @@ void InsertResource(TDbContext& ctx, const TResourceRow& row);
 // The same in the caller's transaction, which the caller commits.
 void InsertResource(TDbContext& ctx, const TResourceRow& row, fb::Transaction& transaction);
 
+// Rewrites a resource's row with the row's values, its loaded flag back to 0, in the caller's
+// transaction. Throws when no row has the ID.
+void UpdateResource(TDbContext& ctx, const TResourceRow& row, fb::Transaction& transaction);
+
 // Removes a resource's contents and releases its files, and its row unless debtor rows refer
 // to it; all in one transaction, rolled back on an error, which is raised.
 void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId);

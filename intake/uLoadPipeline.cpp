@@ -33,7 +33,6 @@ const QString kCancelHint = QStringLiteral("Для отмены процесса
 const QString kLoadRunning =
     QStringLiteral("В базе данных уже выполняется загрузка данных. Дождитесь её завершения.");
 constexpr int kFixedParams = 8; // ID, RESOURCE_ID, five book IDs, PAY_COUNT
-constexpr std::int64_t kSaveCheckRows = 256; // rows of the save between two check points
 
 fb::Value idOrNull(const QString& id)
 {
@@ -171,6 +170,15 @@ void TLoadPipeline::stage(const QString& text, bool log)
     if (log)
         WriteLog(text);
     m_progress.setStageText(text);
+    note(text);
+}
+
+void TLoadPipeline::note(const QString& line)
+{
+    if (!m_notes)
+        return;
+    m_lastNote = line;
+    m_host.note(line);
 }
 
 void TLoadPipeline::run()
@@ -184,7 +192,8 @@ void TLoadPipeline::run()
     } catch (const fb::Error& e) {
         // The engine's text says what was refused, not what the load was doing: the step comes first.
         end.Outcome = TLoadOutcome::Failed;
-        end.ErrorText = m_operation.isEmpty() ? ErrorMessage(e) : m_operation + QStringLiteral(": ") + ErrorMessage(e);
+        end.ErrorText =
+            m_operation.isEmpty() ? ErrorMessage(e) : m_operation + QStringLiteral(": ") + ErrorMessage(e);
     } catch (const std::exception& e) {
         end.Outcome = TLoadOutcome::Failed;
         end.ErrorText = ErrorMessage(e);
@@ -222,6 +231,7 @@ void TLoadPipeline::run()
 TLoadOutcome TLoadPipeline::execute()
 {
     m_stop = false;
+    m_notes = m_host.notesWanted();
     m_operation = QStringLiteral("Блокировка загрузки");
     lockLoad();
     m_operation = QStringLiteral("Удаление незавершённых загрузок");
@@ -237,7 +247,7 @@ TLoadOutcome TLoadPipeline::execute()
     updateStatistics(QStringLiteral("UpdateOkatoIndexStatistics"));
     stage(QStringLiteral("Загрузка справочников..."));
     m_operation = QStringLiteral("Загрузка справочников");
-    LoadBookMaps(m_ctx, m_books);
+    LoadBookMaps(m_ctx, m_books, m_order.LogOkatoBook);
 
     WriteLog(QStringLiteral("Создание ресурса в БД..."));
     m_operation = QStringLiteral("Создание информационного ресурса");
@@ -258,6 +268,7 @@ TLoadOutcome TLoadPipeline::execute()
         const TStageTimer timer(m_times.Read);
         loadFiles(builder);
     }
+    const QString beforeSave = m_lastNote;
     stage(QStringLiteral("Сохранение данных в базу..."));
     m_operation = QStringLiteral("Сохранение данных в базу");
 
@@ -276,6 +287,8 @@ TLoadOutcome TLoadPipeline::execute()
         const TStageTimer timer(m_times.SaveRows);
         saved = saveContents();
     }
+    if (saved && !beforeSave.isEmpty())
+        note(beforeSave);
     if (!saved || !finish()) {
         m_contents.reset();
         removeResource();
@@ -295,7 +308,18 @@ void TLoadPipeline::lockLoad()
 void TLoadPipeline::createResource()
 {
     TResourceRow row;
-    row.id = NewRecordId();
+    // Under the load lock, past the clean-up and the period's check: a resource of the period left now has
+    // no contents and no load of its own.
+    if (m_order.ReusePeriodResource)
+        row.id = LookupByFields(m_ctx, QStringLiteral("RESOURCE_TBL"),
+                                {QStringLiteral("FOR_YEAR"), QString::number(m_order.Year),
+                                 QStringLiteral("FOR_MONTH"),
+                                 QStringLiteral("%1").arg(m_order.Month, 2, 10, QLatin1Char('0'))},
+                                QStringLiteral("ID"))
+                     .toString();
+    const bool reuse = !row.id.isEmpty();
+    if (!reuse)
+        row.id = NewRecordId();
     row.stateDate = m_order.StateDate;
     row.formingDate = QDate::currentDate();
     row.year = m_order.Year;
@@ -304,10 +328,13 @@ void TLoadPipeline::createResource()
     row.receiverJobTitle = m_order.ReceiverJobTitle;
     row.receiverPhone = m_order.ReceiverPhone;
     row.receiverEmail = m_order.ReceiverEmail;
-    // A failed insert ends the load: nothing may be written for a resource that does not exist.
+    // A failed insert or update ends the load: nothing may be written for a resource that does not exist.
     auto insert = std::make_unique<fb::Transaction>(m_ctx.fibdbVetlan);
     startWriting(*insert);
-    InsertResource(m_ctx, row, *insert);
+    if (reuse)
+        UpdateResource(m_ctx, row, *insert);
+    else
+        InsertResource(m_ctx, row, *insert);
     m_resourceInsert = std::move(insert);
     m_resourceId = row.id;
 }
@@ -368,6 +395,7 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         m_progress.FileLinesRead = 0;
         WriteLog(QStringLiteral("Загрузка файла \"") + name + QStringLiteral("\"..."));
         m_progress.setStageText(QStringLiteral("Файл \"") + name + QStringLiteral("\"..."));
+        note(m_progress.stageText());
 
         file.crcText = CRC32Text(scan.Crc);
         TTaxFileReader reader(file.path);
@@ -414,8 +442,8 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
         if (reader.end() != TTaxFileEnd::Complete)
             throw EVetlan(reader.endMessage());
         if (file.documentsRead != file.header.DocumentCount)
-            throw EVetlan(
-                TTaxFileReader::documentCountMessage(file.path, file.header.DocumentCount, file.documentsRead));
+            throw EVetlan(TTaxFileReader::documentCountMessage(file.path, file.header.DocumentCount,
+                                                               file.documentsRead));
         saveFile(file);
         m_progress.DocumentsDone += file.header.DocumentCount;
         m_progress.DocumentsRead = 0;
@@ -458,6 +486,9 @@ void TLoadPipeline::readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader
             m_progress.AggregateKeys.store(m_contents->size() + file.aggregate->size(), relaxed);
             m_progress.FileLinesRead.store(reader.lineNumber(), relaxed);
             m_progress.BytesRead.store(file.bytesBefore + reader.position(), relaxed);
+            if (m_notes)
+                note(QStringLiteral("Обработка документа ") + text::fromCp1251(document.Id) +
+                     QStringLiteral("..."));
             return checkPoint();
         });
     m_recordLog.flush();
@@ -544,6 +575,9 @@ bool TLoadPipeline::saveContents()
     const fb::Value resource(m_resourceId);
     std::int64_t index = 0;
     for (const TContent& row : rows) {
+        // A stop asked during the save takes effect here too; the rows written so far roll back.
+        if (!checkPoint())
+            return false;
         insert.setParam(0, NewRecordId());
         insert.setParam(1, resource);
         insert.setParam(2, idOrNull(row.OkvedId));
@@ -561,9 +595,6 @@ bool TLoadPipeline::saveContents()
         insert.setParam(7, anyAmount ? row.PayCount : 0);
         insert.execute();
         m_progress.DocumentsRead = ++index;
-        // A stop asked during the save takes effect here too; the rows written so far roll back.
-        if (index % kSaveCheckRows == 0 && !checkPoint())
-            return false;
     }
     transaction.commit();
     m_progress.RecordsAdded += index;

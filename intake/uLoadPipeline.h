@@ -33,6 +33,9 @@ struct TLoadOrder
     QDate StateDate;
     int Year = 0, Month = 0;
     QString ReceiverFio, ReceiverJobTitle, ReceiverPhone, ReceiverEmail;
+    // Load into the period's resource when it has one without contents (a debtor load's), not a new one.
+    bool ReusePeriodResource = false;
+    bool LogOkatoBook = true; // the "Загрузка справочника ОКАТО..." log line
 };
 
 // The counters a progress window reads at its own pace, written by the load alone. 64 bits: a
@@ -105,6 +108,10 @@ public:
     virtual void showError(const QString& text) = 0;
     // At each check point; a host on the GUI thread serves its events here.
     virtual void idle() {}
+    // A host that lists the load's steps as lines (the stages, each file, each document) says so here;
+    // note() is then called with each line, on the load's thread.
+    virtual bool notesWanted() const { return false; }
+    virtual void note(const QString& line) { (void)line; }
     // Once the load holds the load lock and its period is free, before it writes anything: a host that
     // prepares the database for the load does it here, so that a refused load leaves nothing. An error
     // ends the load as failed.
@@ -112,8 +119,9 @@ public:
     virtual void loadEnded(const TLoadEnd& end) = 0;
 };
 
-// The load of one folder into a new resource, with no knowledge of windows. run() is called once, on
-// any thread; hold, release and terminate may be called from any other thread while it runs.
+// The load of one folder into a new resource (or the period's one without contents, when the order says
+// so), with no knowledge of windows. run() is called once, on any thread; hold, release and terminate may
+// be called from any other thread while it runs.
 class TLoadPipeline
 {
 public:
@@ -124,8 +132,8 @@ public:
 
     void run();
 
-    // Takes effect at the next check point: after each document, after the file loop, every few hundred
-    // rows of the save and between the steps of the finishing, up to the move.
+    // Takes effect at the next check point: after each document, after the file loop, before each row of
+    // the save and between the steps of the finishing, up to the move.
     void hold();
     void release();
     void terminate();
@@ -167,6 +175,7 @@ private:
     // False when termination was asked; waits while held.
     bool checkPoint();
     void stage(const QString& text, bool log = true);
+    void note(const QString& line);
 
     TDbContext& m_ctx;
     ILoadHost& m_host;
@@ -181,6 +190,8 @@ private:
     TLogBatch m_recordLog;
     QString m_resourceId;
     bool m_stop = false;
+    bool m_notes = false; // the host lists the steps
+    QString m_lastNote;   // written again after the save's line
     bool m_ran = false;
     std::int64_t m_documentsLinked = 0, m_rowsMoved = 0;
     int m_filesLinked = 0;

@@ -16,6 +16,7 @@
 #include "intake/uLoadPipeline.h"
 #include "intake/udmLoadResourceProtocol.h"
 #include "intake/ufrmLoadProgress.h"
+#include "intake/ufrmSimpleLoading.h"
 #include "platform/text/IniFile.h"
 #include "ui_ufrmLoadData.h"
 
@@ -275,9 +276,13 @@ void TfrmLoadData::btnLoadClick()
     if (!periodIsFree())
         return;
 
-    if (SimpleLoadingChosen(GetParameter(m_ctx, QStringLiteral("SIMPLE_LOADING")).toString()))
-        WriteLog(QStringLiteral("Упрощённая процедура загрузки (SIMPLE_LOADING) недоступна: загрузка "
-                                "выполняется в отдельном потоке"));
+    if (SimpleLoadingChosen(GetParameter(m_ctx, QStringLiteral("SIMPLE_LOADING")).toString())) {
+        // Its result is Rejected however it ends: the dialog offers no protocol after it.
+        TfrmSimpleLoading loading(m_ctx, loadOrder(), m_recoding, this);
+        loading.exec();
+        m_ctx.resourcesChanged.notify();
+        return;
+    }
     TfrmLoadProgress progress(m_ctx, loadOrder(), m_recoding, this);
     progress.showProtocol = showProtocol;
     const int result = progress.exec();

@@ -10,6 +10,7 @@
 // when a load fails, its sums differ from the generator's, or a ratio is beyond its limit.
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
+#include "LoadBenchMonth.h"
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
@@ -37,6 +38,8 @@
 
 namespace {
 
+using bench::generate;
+using bench::openDatabase;
 using bench::seconds;
 using bench::statusKb;
 using bench::TClock;
@@ -120,17 +123,6 @@ struct TLoadRun
     double skippedTextMb = 0; // the skipped-records texts the load stored with its files
 };
 
-// A fresh database with the month's files registered, as the format check leaves them.
-void openDatabase(TDbContext& ctx, const QString& database, const taxgen::TResult& month)
-{
-    CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-    if (!InstallSqlDecryptor(ctx))
-        throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
-    ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-    bench::registerFiles(ctx, month.Files);
-}
-
 TLoadRun load(TDbContext& ctx, const QString& folder)
 {
     TConsoleHost host;
@@ -175,17 +167,6 @@ void checkSums(const taxgen::TResult& month, const std::vector<std::vector<fb::V
                 loaded[std::size_t(i)] += row[std::size_t(7 + i)].toAmount();
     if (meant != loaded)
         throw EVetlan(QStringLiteral("the loaded sums differ from the generator's"));
-}
-
-taxgen::TResult generate(const QString& folder, std::int64_t bytes, int files, int skippedPercent)
-{
-    QDir().mkpath(folder);
-    taxgen::TOptions options;
-    options.Folder = folder;
-    options.Files = files;
-    options.Bytes = bytes;
-    options.SkippedPercent = skippedPercent;
-    return taxgen::GenerateMonth(options);
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Settings.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/udmLoadResourceProtocol.h"
 #include "intake/ufrmLoadData.h"
 #include "intake/ufrmLoadProgress.h"
 #include "intake/ufrmResources.h"
+#include "intake/ufrmSimpleLoading.h"
 #include "platform/fb/Value.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -49,6 +52,21 @@ TfrmLoadProgress* progressWindow()
         if (auto* p = qobject_cast<TfrmLoadProgress*>(w); p && p->isVisible())
             return p;
     return nullptr;
+}
+
+TfrmSimpleLoading* simpleWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<TfrmSimpleLoading*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+QStringList memoLines(TfrmSimpleLoading& w)
+{
+    return w.findChild<QPlainTextEdit*>(QStringLiteral("memLoadingProgress"))
+        ->toPlainText()
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -187,6 +205,64 @@ protected:
     }
 
     QStringList contentsLines() { return ContentsLines(ctx); }
+
+    void chooseSimpleLoading()
+    {
+        SetParameters(ctx, {{QStringLiteral("SIMPLE_LOADING"),
+                             QStringLiteral("Использовать упрощённую процедуру загрузки файлов"),
+                             QStringLiteral("string"), QStringLiteral("true")}});
+    }
+    // Clicks Load with the simple load chosen and "Начать" once its window shows; `during` runs every few
+    // milliseconds while the window is up; "Закрыть" is clicked once the load has ended. What the memo
+    // held last is kept in `memo`.
+    void loadSimply(TfrmLoadData& dialog, const std::function<void(TfrmSimpleLoading&)>& during = {})
+    {
+        bool started = false;
+        QTimer poll;
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TfrmSimpleLoading* w = simpleWindow();
+            if (!w)
+                return;
+            memo = memoLines(*w);
+            if (!started) {
+                // Not inside this slot: the load serves the events, this timer's among them.
+                started = true;
+                QTimer::singleShot(0, w, [w] { child<QPushButton>(*w, "btnStart")->click(); });
+                return;
+            }
+            if (during)
+                during(*w);
+            if (w->loadEnd() && !w->loading() && QApplication::activeModalWidget() == w) {
+                if (!endShot.isEmpty())
+                    SaveScreenshot(*w, endShot);
+                ++closeClicks;
+                child<QPushButton>(*w, "btnCancel")->click();
+            }
+        });
+        poll.start();
+        child<QPushButton>(dialog, "btnLoad")->click();
+    }
+    // A resource of the period the debtor load made: no contents, no files, a debtor row.
+    QString debtorResource()
+    {
+        const QString id = QStringLiteral("DEB0000000000000000000000000RES1");
+        execSql(QStringLiteral(
+                    "insert into RESOURCE_TBL (ID, STATE_DATE, ADM_FORMING_TIME, FOR_YEAR, FOR_MONTH, "
+                    "IS_LOADED, RECEIVER_FIO) values (?, '2024-02-01', '2024-02-20 10:00:00', 2024, 2, 0, "
+                    "'Иванов И. И.')"),
+                {id});
+        execSql(
+            QStringLiteral(
+                "insert into DEB_URF_TBL (ID, RESOURCE_ID) values ('DEB0000000000000000000000000URF1', ?)"),
+            {id});
+        return id;
+    }
+    QString logText() { return ReadCp1251File(ctx.appPath + QStringLiteral("Logs/Log.log")); }
+
+    QStringList memo;
+    int closeClicks = 0; // "Закрыть" clicked after a load
+    QString endShot;     // the screenshot of the window once its load has ended
 
     QTemporaryDir m_work;
     TOktmoRecodingTable recoding;
@@ -518,4 +594,301 @@ TEST_F(LoadDialogTest, ProtocolNamesEachFileWithItsCounts)
     }
     if (const QString dir = qEnvironmentVariable("VETLAN_SCREENSHOTS"); !dir.isEmpty())
         QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("protocol.pdf")));
+}
+
+// The simple load: the window lists the load's steps and loads the generator's month; the dialog offers
+// no protocol after it, and the log no longer says the simple load is missing.
+TEST_F(LoadDialogTest, SimpleLoadListsItsStepsAndLoadsTheGeneratorsRows)
+{
+    QStringList expected;
+    const QString folder = generate(QStringLiteral("simple"), 600, 7, &expected);
+    registerFolder(folder);
+    chooseSimpleLoading();
+    QFile::remove(ctx.appPath + QStringLiteral("Logs/Log.log"));
+    auto dialog = dialogOn(folder);
+    MessageBoxAnswerer answerer(QMessageBox::No);
+    bool shot = false;
+    endShot = QStringLiteral("simple-loading-ended.png");
+    loadSimply(*dialog, [&](TfrmSimpleLoading& w) {
+        if (!shot && memo.size() > 20) {
+            shot = true;
+            SaveScreenshot(w, QStringLiteral("simple-loading.png"));
+        }
+    });
+    EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contentsLines(), expected);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+    EXPECT_TRUE(dialog->lastResourceId().isEmpty());
+    EXPECT_FALSE(child<QPushButton>(*dialog, "btnProtocol")->isVisible());
+    EXPECT_EQ(child<QPushButton>(*dialog, "btnCancel")->text(), QStringLiteral("Отмена"));
+
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);
+    const qsizetype save = memo.indexOf(QStringLiteral("Сохранение данных в базу..."));
+    ASSERT_GT(save, 0) << memo.join(QLatin1Char('\n')).toStdString();
+    ASSERT_LT(save + 1, memo.size());
+    EXPECT_EQ(memo[save + 1], memo[save - 1]); // the line before the save, again after it
+    EXPECT_TRUE(memo[save - 1].startsWith(QStringLiteral("Обработка документа ")));
+    struct TLine
+    {
+        QString text;
+        bool inMemo;
+    };
+    const TLine lines[] = {{QStringLiteral("Обновление статистики индексов для ОКАТО..."), true},
+                           {QStringLiteral("Загрузка справочников..."), true},
+                           {QStringLiteral("Загрузка данных..."), true},
+                           {QStringLiteral("Файл \"") + files[0] + QStringLiteral("\"..."), true},
+                           {QStringLiteral("Файл \"") + files[1] + QStringLiteral("\"..."), true},
+                           {QStringLiteral("Завершение загрузки данных..."), true},
+                           {QStringLiteral("Создание ресурса в БД..."), false},
+                           {QStringLiteral("Перенос данных..."), false}};
+    qsizetype last = -1;
+    for (const TLine& line : lines) {
+        const qsizetype at = memo.indexOf(line.text);
+        EXPECT_EQ(at >= 0, line.inMemo) << line.text.toStdString();
+        if (line.inMemo) {
+            EXPECT_GT(at, last) << line.text.toStdString();
+            last = at;
+        }
+    }
+    EXPECT_EQ(memo.back(), QStringLiteral("Завершено!"));
+    // Every document's line, and the one written again after the save.
+    EXPECT_EQ(memo.filter(QRegularExpression(QStringLiteral("^Обработка документа \\S+\\.\\.\\.$"))).size(),
+              count(QStringLiteral("select sum(LOADED_DOC_COUNT) from VETLAN_FILE_TBL")) + 1);
+
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Создание ресурса в БД...")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Перенос данных...")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Загрузка справочника ОКВЭД...")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Загрузка справочника ОКАТО...")));
+    EXPECT_FALSE(log.contains(QStringLiteral("SIMPLE_LOADING")));
+}
+
+// Cancel in a file and in the save leaves nothing of the load and closes the window once the load has
+// returned; the close box only marks the window, which closes by itself after a whole load.
+TEST_F(LoadDialogTest, SimpleLoadCancelStopsAtTheNextServedPointAndTheCloseBoxWaits)
+{
+    QStringList expected;
+    const QString folder = generate(QStringLiteral("simple-cancel"), 4000, 7, &expected);
+    registerFolder(folder);
+    chooseSimpleLoading();
+    struct TCase
+    {
+        const char* name;
+        std::function<bool(const QStringList& memo)> when;
+        bool closeBox;
+    };
+    const auto inFile = [](const QStringList& m) {
+        return m.filter(QStringLiteral("Обработка документа ")).size() >= 10 &&
+               !m.contains(QStringLiteral("Сохранение данных в базу..."));
+    };
+    const TCase cases[] = {
+        {"Отменить in a file", inFile, false},
+        {"Отменить in the save",
+         [](const QStringList& m) {
+             return !m.isEmpty() && m.back() == QStringLiteral("Сохранение данных в базу...");
+         },
+         false},
+        {"the close box in a file", inFile, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A short stage can pass between two looks of a busy machine: the month is then removed and the
+        // stage tried again.
+        bool acted = false, stillShown = false;
+        for (int attempt = 0; attempt < 5 && !acted; ++attempt) {
+            auto dialog = dialogOn(folder);
+            MessageBoxAnswerer answerer(QMessageBox::No);
+            closeClicks = 0;
+            loadSimply(*dialog, [&](TfrmSimpleLoading& w) {
+                if (!acted && w.loading() && c.when(memo)) {
+                    acted = true;
+                    if (c.closeBox)
+                        w.close();
+                    else
+                        child<QPushButton>(w, "btnCancel")->click();
+                    stillShown = w.isVisible();
+                }
+            });
+            EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(QLatin1Char('\n')).toStdString();
+            if (!acted) {
+                const QString id =
+                    queryValue(QStringLiteral("select first 1 ID from RESOURCE_TBL")).toString();
+                if (!id.isEmpty())
+                    DeleteLoadedResource(ctx, id);
+            }
+        }
+        ASSERT_TRUE(acted);
+        EXPECT_TRUE(stillShown);   // the load runs on until its next served point at least
+        EXPECT_EQ(closeClicks, 0); // the window closed by itself
+        if (c.closeBox) {
+            EXPECT_EQ(contentsLines(), expected);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 1);
+            DeleteLoadedResource(ctx, queryValue(QStringLiteral("select ID from RESOURCE_TBL")).toString());
+        } else {
+            EXPECT_FALSE(memo.contains(QStringLiteral("Завершено!")));
+        }
+        expectNoTraceOfALoad();
+    }
+}
+
+// Before "Начать" closing asks; No keeps the window, Yes closes it and deletes nothing: not the work rows
+// of a load another client runs.
+TEST_F(LoadDialogTest, SimpleLoadClosedBeforeStartAsksAndDeletesNothing)
+{
+    const QString running = QStringLiteral("RUN0000000000000000000000000RES1");
+    execSql(
+        QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH, IS_LOADED) values (?, "
+                       "'2024-05-01', 2024, 4, 0)"),
+        {running});
+    execSql(QStringLiteral(
+                "insert into CONTENTS_TMP_TBL (ID, RESOURCE_ID, KBK_ID, BUDGET_RECIPIENT_ID) select first 1 "
+                "'TMP00000000000000000000000000001', ?, k.ID, b.ID from KBK_TBL k, BUDGET_RECIPIENT_TBL b"),
+            {running});
+    const QString before = databaseState();
+    const QString question = QStringLiteral("Вы уверены, что хотите отменить процесс загрузки данных?");
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "Отменить" : "the close box");
+        TfrmSimpleLoading w(ctx, TLoadOrder{}, recoding);
+        w.show();
+        const auto close = [&] {
+            if (byButton)
+                child<QPushButton>(w, "btnCancel")->click();
+            else
+                w.close();
+        };
+        {
+            MessageBoxAnswerer answerer(QMessageBox::No);
+            close();
+            EXPECT_EQ(answerer.texts, QStringList{question});
+            EXPECT_EQ(answerer.captions, QStringList{QStringLiteral("Внимание")});
+            EXPECT_EQ(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(memoLines(w).isEmpty());
+        }
+        MessageBoxAnswerer answerer(QMessageBox::Yes);
+        close();
+        EXPECT_EQ(answerer.texts, QStringList{question});
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_EQ(memoLines(w), QStringList{QStringLiteral("Удаление загруженных данных...")});
+        EXPECT_EQ(databaseState(), before);
+    }
+}
+
+// A period with a debtor-only resource is loaded into it: its dates and receiver are rewritten, its flag
+// stays 0 until the end; a stopped load leaves the row and its debtors.
+TEST_F(LoadDialogTest, SimpleLoadGoesIntoThePeriodsDebtorResource)
+{
+    QStringList expected;
+    const QString folder = generate(QStringLiteral("simple-debtors"), 2000, 7, &expected);
+    registerFolder(folder);
+    chooseSimpleLoading();
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "loaded");
+        const QString id = debtorResource();
+        auto dialog = dialogOn(folder);
+        child<QLineEdit>(*dialog, "edtFIO")->setText(QStringLiteral("Петрова А. В."));
+        MessageBoxAnswerer answerer(QMessageBox::No);
+        std::vector<std::int64_t> flags; // of the resource once its first file is linked
+        bool cancelled = false;
+        loadSimply(*dialog, [&](TfrmSimpleLoading& w) {
+            if (!w.loading())
+                return;
+            if (cancel && !cancelled && memo.filter(QStringLiteral("Обработка документа ")).size() >= 1500) {
+                cancelled = true;
+                child<QPushButton>(w, "btnCancel")->click();
+            }
+            if (memo.filter(QStringLiteral("Файл \"")).size() == 2)
+                flags.push_back(count(QStringLiteral("select IS_LOADED from RESOURCE_TBL where ID = '") + id +
+                                      QStringLiteral("'")));
+        });
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from DEB_URF_TBL where RESOURCE_ID = '") + id +
+                        QStringLiteral("'")),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")), 0);
+        if (cancel) {
+            EXPECT_TRUE(cancelled);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
+            EXPECT_EQ(
+                count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
+                0);
+            EXPECT_EQ(count(QStringLiteral("select IS_LOADED from RESOURCE_TBL")), 0);
+        } else {
+            EXPECT_FALSE(flags.empty());
+            EXPECT_EQ(std::count(flags.begin(), flags.end(), 0), std::ssize(flags));
+            EXPECT_EQ(contentsLines(), expected);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL where RESOURCE_ID <> '") + id +
+                            QStringLiteral("'")),
+                      0);
+            EXPECT_EQ(queryValue(QStringLiteral("select IS_LOADED || ' ' || STATE_DATE || ' ' || "
+                                                "cast(ADM_FORMING_TIME as date) || ' ' || RECEIVER_FIO from "
+                                                "RESOURCE_TBL"))
+                          .toString(),
+                      QStringLiteral("1 2024-03-01 ") + QDate::currentDate().toString(Qt::ISODate) +
+                          QStringLiteral(" Петрова А. В."));
+        }
+        DeleteLoadedResource(ctx, id);
+        execSql(QStringLiteral("delete from DEB_URF_TBL"));
+        execSql(QStringLiteral("delete from RESOURCE_TBL"));
+    }
+}
+
+// A file that fails: Yes goes on with the next file, the memo keeping every line; No stops the load.
+// A load that fails outside the files shows its error and says so in the memo.
+TEST_F(LoadDialogTest, SimpleLoadFileErrorsAndAFailedLoad)
+{
+    const QString folder = generate(QStringLiteral("simple-errors"), 600, 7);
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);
+    {
+        // The first file cut in the middle of its documents, and checked so.
+        QFile file(QDir(folder).filePath(files[0]));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+    registerFolder(folder);
+    chooseSimpleLoading();
+    const QString errorQuestion = QStringLiteral("Во время загрузки файла произошла ошибка:");
+    for (const bool goOn : {true, false}) {
+        SCOPED_TRACE(goOn ? "Yes" : "No");
+        auto dialog = dialogOn(folder);
+        MessageBoxAnswerer answerer(goOn ? QMessageBox::Yes : QMessageBox::No);
+        closeClicks = 0;
+        loadSimply(*dialog);
+        ASSERT_EQ(answerer.texts.size(), 1);
+        EXPECT_TRUE(answerer.texts.front().startsWith(errorQuestion)) << answerer.texts.front().toStdString();
+        const qsizetype first = memo.indexOf(QStringLiteral("Файл \"") + files[0] + QStringLiteral("\"..."));
+        const qsizetype second = memo.indexOf(QStringLiteral("Файл \"") + files[1] + QStringLiteral("\"..."));
+        ASSERT_GE(first, 0);
+        EXPECT_GT(memo.mid(first).filter(QStringLiteral("Обработка документа ")).size(), 0);
+        EXPECT_EQ(closeClicks, 1); // the window waits for "Закрыть"
+        if (goOn) {
+            ASSERT_GT(second, first);
+            EXPECT_GT(memo.mid(first, second - first).filter(QStringLiteral("Обработка документа ")).size(),
+                      0);
+            EXPECT_EQ(memo.back(), QStringLiteral("Завершено!"));
+            EXPECT_EQ(
+                count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
+                1);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 1);
+            DeleteLoadedResource(ctx, queryValue(QStringLiteral("select ID from RESOURCE_TBL")).toString());
+        } else {
+            EXPECT_LT(second, 0);
+            EXPECT_FALSE(memo.contains(QStringLiteral("Завершено!")));
+        }
+        expectNoTraceOfALoad();
+    }
+
+    QFile::remove(ctx.queryDir() + QStringLiteral("NhiOKVED_s.sql"));
+    auto dialog = dialogOn(folder);
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    ErrorBoxCloser errors;
+    loadSimply(*dialog);
+    EXPECT_EQ(errors.shown, QStringList{QStringLiteral("Не найден файл NhiOKVED_s.sql")});
+    EXPECT_EQ(memo.back(), QStringLiteral("Загрузка данных прервана из-за ошибки."));
+    EXPECT_FALSE(memo.contains(QStringLiteral("Завершено!")));
+    expectNoTraceOfALoad();
 }
