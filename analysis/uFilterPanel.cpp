@@ -11,20 +11,20 @@
 #include <QLabel>
 #include <QLineEdit>
 
-TFilterBox AddFilterBox(QGridLayout* layout, int row, const TFilterBoxSpec& spec, QObject* eventFilter,
+TFilterBox AddFilterBox(QGridLayout* layout, int row, const TFilterBoxSpec& declared, QObject* eventFilter,
                         std::function<void(grid::DbLookupCombo*)> changed)
 {
     QWidget* panel = layout->parentWidget();
-    layout->addWidget(new QLabel(spec.Label, panel), row, 0);
+    layout->addWidget(new QLabel(declared.Label, panel), row, 0);
     auto* combo = new grid::DbLookupCombo(panel);
-    combo->setObjectName(spec.Combo);
-    combo->setKeyField(spec.KeyField);
-    combo->setListFields(spec.Columns.join(QLatin1Char(';')));
-    combo->setColumnTitles(spec.Titles);
+    combo->setObjectName(declared.Combo);
+    combo->setKeyField(declared.KeyField);
+    combo->setListFields(declared.Columns.join(QLatin1Char(';')));
+    combo->setColumnTitles(declared.Titles);
     combo->setMinimumWidth(170);
     combo->installEventFilter(eventFilter);
     auto* name = new QLineEdit(panel);
-    name->setObjectName(spec.NameEdit);
+    name->setObjectName(declared.NameEdit);
     name->setReadOnly(true);
     layout->addWidget(combo, row, 1);
     layout->addWidget(name, row, 2);

@@ -35,7 +35,7 @@ struct TFilterBoxSpec
 // Adds the label, the drop-down and the name editor in a row of the panel's layout. The name follows
 // the chosen row; changed then runs with the drop-down. The drop-down's events go to eventFilter (the
 // balloon's end).
-TFilterBox AddFilterBox(QGridLayout* layout, int row, const TFilterBoxSpec& spec, QObject* eventFilter,
+TFilterBox AddFilterBox(QGridLayout* layout, int row, const TFilterBoxSpec& declared, QObject* eventFilter,
                         std::function<void(grid::DbLookupCombo*)> changed);
 
 // Opens the book, a named query without parameters, as the drop-down's list; with activeOnly only its

@@ -134,13 +134,14 @@ void TfrmSvod::buildPanel()
     grid->addWidget(lblSvodName, 0, 0, 1, 3);
     grid->addWidget(lblResource, 1, 0, 1, 3);
     int row = 2;
-    for (const TSvodFilterSpec& spec : m_declaration.Filters) {
-        const TFilterBox box = AddFilterBox(
-            grid, row, {spec.Combo, spec.NameEdit, spec.Label, spec.KeyField, spec.Columns, spec.Titles},
-            this, [this](grid::DbLookupCombo* combo) {
-                if (combo->hasFocus())
-                    m_balloon.show(combo);
-            });
+    for (const TSvodFilterSpec& declared : m_declaration.Filters) {
+        const TFilterBox box = AddFilterBox(grid, row,
+                                            {declared.Combo, declared.NameEdit, declared.Label,
+                                             declared.KeyField, declared.Columns, declared.Titles},
+                                            this, [this](grid::DbLookupCombo* combo) {
+                                                if (combo->hasFocus())
+                                                    m_balloon.show(combo);
+                                            });
         m_combos.push_back(box.combo);
         m_names.push_back(box.name);
         ++row;
@@ -160,9 +161,9 @@ void TfrmSvod::buildPanel()
 void TfrmSvod::openBooks()
 {
     for (std::size_t i = 0; i < m_declaration.Filters.size(); ++i) {
-        const TSvodFilterSpec& spec = m_declaration.Filters[i];
-        OpenFilterBook(m_ctx, m_combos[i], *m_books.emplace_back(std::make_unique<fb::DataSet>()), spec.Book,
-                       spec.ActiveOnly);
+        const TSvodFilterSpec& declared = m_declaration.Filters[i];
+        OpenFilterBook(m_ctx, m_combos[i], *m_books.emplace_back(std::make_unique<fb::DataSet>()),
+                       declared.Book, declared.ActiveOnly);
     }
 }
 
@@ -259,10 +260,10 @@ std::vector<std::pair<const TSvodFilterSpec*, std::pair<QString, QString>>> Tfrm
 {
     std::vector<std::pair<const TSvodFilterSpec*, std::pair<QString, QString>>> chosen;
     for (std::size_t i = 0; i < m_combos.size(); ++i) {
-        const TSvodFilterSpec& spec = m_declaration.Filters[i];
-        if (!(m_filters.*spec.Field).isEmpty())
-            chosen.push_back({&spec,
-                              {m_combos[i]->chosenValue(spec.CodeField).toString(),
+        const TSvodFilterSpec& declared = m_declaration.Filters[i];
+        if (!(m_filters.*declared.Field).isEmpty())
+            chosen.push_back({&declared,
+                              {m_combos[i]->chosenValue(declared.CodeField).toString(),
                                m_combos[i]->chosenValue(QStringLiteral("NAME")).toString()}});
     }
     return chosen;
@@ -284,11 +285,11 @@ std::vector<std::pair<QString, QString>> TfrmSvod::SvodVariables() const
         }
     }
     for (std::size_t i = 0; i < m_combos.size(); ++i) {
-        const TSvodFilterSpec& spec = m_declaration.Filters[i];
-        if (!spec.CodeVariable.isEmpty())
-            v.emplace_back(spec.CodeVariable, ReportQuoted(m_combos[i]->currentText()));
-        if (!spec.NameVariable.isEmpty())
-            v.emplace_back(spec.NameVariable, ReportQuoted(m_names[i]->text()));
+        const TSvodFilterSpec& declared = m_declaration.Filters[i];
+        if (!declared.CodeVariable.isEmpty())
+            v.emplace_back(declared.CodeVariable, ReportQuoted(m_combos[i]->currentText()));
+        if (!declared.NameVariable.isEmpty())
+            v.emplace_back(declared.NameVariable, ReportQuoted(m_names[i]->text()));
     }
     v.emplace_back(QStringLiteral("Наименование свода"), ReportQuoted(m_caption));
     return v;
@@ -304,8 +305,8 @@ void TfrmSvod::SetFRVariables()
 QString TfrmSvod::PrintTitle() const
 {
     QString title = m_caption + QStringLiteral(" (") + lblResource->text();
-    for (const auto& [spec, chosen] : chosenFilters())
-        title += QStringLiteral(", ") + spec->TitleWord + QLatin1Char(' ') + chosen.first +
+    for (const auto& [declared, chosen] : chosenFilters())
+        title += QStringLiteral(", ") + declared->TitleWord + QLatin1Char(' ') + chosen.first +
                  QStringLiteral(" \"") + chosen.second + QLatin1Char('"');
     return title + QLatin1Char(')');
 }
@@ -324,10 +325,10 @@ QString TfrmSvod::ExportTitle() const
 QStringList TfrmSvod::ExportFilterLines() const
 {
     QStringList lines;
-    for (const auto& [spec, chosen] : chosenFilters()) {
+    for (const auto& [declared, chosen] : chosenFilters()) {
         const QString value = chosen.first + QLatin1Char(' ') + chosen.second;
         if (!value.trimmed().isEmpty())
-            lines << spec->TitleWord + QLatin1Char('=') + value;
+            lines << declared->TitleWord + QLatin1Char('=') + value;
     }
     return lines;
 }

@@ -107,7 +107,7 @@ private:
     void FormatGrid();
     void readFilters();
     void showSettlements();
-    // The chosen code and NAME of each filter set, with its spec.
+    // The chosen code and NAME of each filter set, with its declaration.
     std::vector<std::pair<const TSvodFilterSpec*, std::pair<QString, QString>>> chosenFilters() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
