@@ -2,7 +2,7 @@
 
 #include "platform/report/data/ReportData.h"
 #include "platform/report/render/ColumnsLayout.h"
-#include "platform/report/render/FontSpec.h"
+#include "platform/report/render/FontSettings.h"
 #include "platform/report/render/TextMeasurer.h"
 
 #include <QDir>
@@ -31,14 +31,14 @@ public:
     PreparedReport run(int pageIndex, const SheetLayout& layout)
     {
         const Page& page = m_t.pages[pageIndex];
-        FontSpec base;
+        FontSettings base;
         applyFontText(base, m_t.font);
         applyFontText(base, page.font);
         PreparedPage out;
         out.size = layout.size;
         for (const BandStrip& s : layout.strips) {
             const Band* b = findBand(m_t, s.ref);
-            FontSpec font = base;
+            FontSettings font = base;
             const DataBand* d = findData(m_t, pageIndex, s.ref.data);
             // The data band's font is that of everything inside it.
             if (d && s.ref.kind != BandKind::Row)
@@ -55,10 +55,10 @@ public:
     }
 
 private:
-    void text(PreparedPage& out, const Item& it, const QRectF& rect, const FontSpec& bandFont,
+    void text(PreparedPage& out, const Item& it, const QRectF& rect, const FontSettings& bandFont,
               const QString& content, HAlign align)
     {
-        FontSpec f = bandFont;
+        FontSettings f = bandFont;
         applyFontText(f, it.font);
         PreparedItem p;
         p.kind = PreparedItem::Kind::Text;
@@ -79,7 +79,7 @@ private:
     }
 
     void paintItem(PreparedPage& out, const Page& page, const BandStrip& s, const DataBand* d, const Item& it,
-                   const FontSpec& font)
+                   const FontSettings& font)
     {
         const QRectF rect = itemRect(page, s, it);
         switch (it.kind) {

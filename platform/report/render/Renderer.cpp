@@ -6,7 +6,7 @@
 #include "platform/report/expr/TextTemplate.h"
 #include "platform/report/model/Template.h"
 #include "platform/report/render/ColumnsLayout.h"
-#include "platform/report/render/FontSpec.h"
+#include "platform/report/render/FontSettings.h"
 #include "platform/report/render/TextMeasurer.h"
 
 #include <QDir>
@@ -92,7 +92,7 @@ struct CompiledData
 struct CompiledPage
 {
     const Page* page = nullptr;
-    FontSpec font;
+    FontSettings font;
     std::optional<CompiledBand> title, pageHeader, pageFooter, summary;
     std::vector<std::unique_ptr<CompiledData>> data;
 };
@@ -241,17 +241,17 @@ private:
 
     // ---- fonts
 
-    FontSpec resolveFont(const FontSpec& parent, const QString& text, const QString& who,
+    FontSettings resolveFont(const FontSettings& parent, const QString& text, const QString& who,
                          const QString& object, int line) const
     {
-        FontSpec f = parent;
+        FontSettings f = parent;
         const QString problem = applyFontText(f, text);
         if (!problem.isEmpty())
             fail(Error::Kind::Template, who, object, line, problem);
         return f;
     }
 
-    int fontIndex(const FontSpec& f)
+    int fontIndex(const FontSettings& f)
     {
         PreparedFont p;
         p.family = f.family;
@@ -288,7 +288,7 @@ private:
     void compile()
     {
         m_variables.resize(m_data.variables().size());
-        const FontSpec base = resolveFont(FontSpec{}, m_t.font, QStringLiteral("Отчёт"), {}, 0);
+        const FontSettings base = resolveFont(FontSettings{}, m_t.font, QStringLiteral("Отчёт"), {}, 0);
         for (const Page& p : m_t.pages) {
             auto cp = std::make_unique<CompiledPage>();
             cp->page = &p;
@@ -347,7 +347,7 @@ private:
     {
         const DataBand& d = *cd.d;
         // The data band's font is that of everything inside it.
-        const FontSpec font = resolveFont(page.font, d.row.font, cd.who, dataName(d), d.line);
+        const FontSettings font = resolveFont(page.font, d.row.font, cd.who, dataName(d), d.line);
         cd.row = compileBand(d.row, &cd, page, cd.who, page.font);
         if (d.header)
             cd.header = compileBand(*d.header, &cd, page, cd.who + QStringLiteral(", заголовок"), font);
@@ -382,13 +382,13 @@ private:
     }
 
     CompiledBand compileBand(const Band& b, CompiledData* owner, CompiledPage& page, const QString& who,
-                             const FontSpec& parentFont)
+                             const FontSettings& parentFont)
     {
         CompiledBand cb;
         cb.band = &b;
         cb.who = who;
         cb.height = b.height;
-        const FontSpec font = resolveFont(parentFont, b.font, who, {}, b.line);
+        const FontSettings font = resolveFont(parentFont, b.font, who, {}, b.line);
         Scope scope{b.kind, owner, &page, &cb, who, b.line};
         const double width = page.page->bodyWidth();
         for (const Item& it : b.items) {
@@ -400,7 +400,7 @@ private:
         return cb;
     }
 
-    CompiledItem compileItem(const Item& it, Scope& scope, const FontSpec& bandFont, double bandWidth)
+    CompiledItem compileItem(const Item& it, Scope& scope, const FontSettings& bandFont, double bandWidth)
     {
         CompiledItem ci;
         ci.item = &it;
@@ -470,7 +470,7 @@ private:
 
     // One text per field of the data set (layoutColumns); the format and the totals are for the
     // columns of fractional numbers (amounts).
-    void compileColumns(const Item& it, Scope& scope, const FontSpec& bandFont, double bandWidth)
+    void compileColumns(const Item& it, Scope& scope, const FontSettings& bandFont, double bandWidth)
     {
         const QString who = QStringLiteral("Объект «%1»").arg(objectName(it));
         DataSource* source = nullptr;

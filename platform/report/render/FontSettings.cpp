@@ -1,14 +1,14 @@
-#include "platform/report/render/FontSpec.h"
+#include "platform/report/render/FontSettings.h"
 
 #include <QStringList>
 
 namespace report {
 
-QString applyFontText(FontSpec& font, const QString& text)
+QString applyFontText(FontSettings& font, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    FontSpec f = font;
+    FontSettings f = font;
     const QStringList parts = text.split(QLatin1Char(','));
     if (!parts.value(0).trimmed().isEmpty())
         f.family = parts[0].trimmed();

@@ -5,7 +5,7 @@
 namespace report {
 
 // A font of the template once inherited: the report's, then the page's, the band's, the object's.
-struct FontSpec
+struct FontSettings
 {
     QString family = QStringLiteral("DejaVu Sans");
     double size = 10;
@@ -14,6 +14,6 @@ struct FontSpec
 
 // Applies a font as the template writes it ("family,size,styles", any part left out) over the
 // inherited one. Returns what is wrong with the text (then `font` is left as it was), or empty.
-QString applyFontText(FontSpec& font, const QString& text);
+QString applyFontText(FontSettings& font, const QString& text);
 
 } // namespace report
