@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -343,4 +344,185 @@ TEST_F(MonitoringDocumentsTest, NoRowsWarnsAndAMissingTemplateGivesAnEmptyOne)
     };
     EXPECT_EQ(dm.RunMonitoringReport(QStringLiteral("Без шаблона")), TMonitoringResult::Shown);
     EXPECT_TRUE(designed);
+}
+
+namespace {
+
+const QString kForm = QStringLiteral("Сформировать выбранный отчёт?      ");
+const QString kRepeat = QStringLiteral("Повторить формирование выбранного отчёта?      ");
+const QString kDone = QStringLiteral("По выбранным пунктам обработка завершена.      ");
+
+template <class W> W* Child(QWidget& w, const char* name)
+{
+    auto* c = w.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+QTreeWidgetItem* Item(QTreeWidget& tree, const QString& caption)
+{
+    const QList<QTreeWidgetItem*> found = tree.findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    EXPECT_EQ(found.size(), 1) << caption.toStdString();
+    return found.value(0);
+}
+
+bool Checkable(const QTreeWidgetItem* item)
+{
+    return item->flags() & Qt::ItemIsUserCheckable;
+}
+
+} // namespace
+
+TEST_F(MonitoringDocumentsTest, TheMenuShowsTheInstallationsTreeAndTicksEnableContinue)
+{
+    TfrmVetlanMain main{state};
+    main.BindMenu(MonitoringMenuRows(state));
+    bool shown = false;
+    ModalHands hands(10s);
+    hands.when<TfrmMonitoring>([&](TfrmMonitoring& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Документы"));
+        EXPECT_EQ(Child<QLabel>(dialog, "lblHeading")->text(), QStringLiteral("АНАЛИТИЧЕСКИЕ ОТЧЕТЫ"));
+        QTreeWidget& tree = *Child<QTreeWidget>(dialog, "tvReports");
+        QPushButton& ok = *Child<QPushButton>(dialog, "btnOK");
+        ASSERT_EQ(tree.topLevelItemCount(), 1);
+        QTreeWidgetItem* top = tree.topLevelItem(0);
+        EXPECT_EQ(top->text(0), QStringLiteral("Мониторинг поступлений"));
+        ASSERT_EQ(top->childCount(), 3);
+        QTreeWidgetItem* group = top->child(2);
+        EXPECT_EQ(group->text(0), QStringLiteral("Поселения"));
+        ASSERT_EQ(group->childCount(), 1);
+        EXPECT_FALSE(Checkable(top));
+        EXPECT_FALSE(Checkable(group));
+        for (QTreeWidgetItem* item : {top->child(0), top->child(1), group->child(0)})
+            EXPECT_TRUE(Checkable(item)) << item->text(0).toStdString();
+        EXPECT_EQ(top->child(0)->text(0), kByKbk);
+        EXPECT_EQ(group->child(0)->text(0), kRating);
+        EXPECT_TRUE(top->isExpanded() && group->isExpanded());
+        EXPECT_EQ(tree.currentItem(), top);
+        EXPECT_TRUE(tree.hasFocus());
+        EXPECT_FALSE(ok.isEnabled());
+        group->child(0)->setCheckState(0, Qt::Checked);
+        EXPECT_TRUE(ok.isEnabled());
+        top->child(0)->setCheckState(0, Qt::Checked);
+        group->child(0)->setCheckState(0, Qt::Unchecked);
+        EXPECT_TRUE(ok.isEnabled());
+        top->child(0)->setCheckState(0, Qt::Unchecked);
+        EXPECT_FALSE(ok.isEnabled());
+        group->child(0)->setCheckState(0, Qt::Checked);
+        SaveScreenshot(dialog, QStringLiteral("monitoring.png"));
+        Child<QPushButton>(dialog, "btnCancel")->click();
+    });
+    main.menuAction(QStringLiteral("actDocMonitoring"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char(';')).toStdString();
+}
+
+TEST_F(MonitoringDocumentsTest, ACyclicFileOpensAtOnceAndNoFileGivesAnEmptyTree)
+{
+    writeIni(QStringLiteral("[A]\n1=B\n[B]\n1=A\n"));
+    {
+        TfrmMonitoring dialog(state);
+        QTreeWidget& tree = *Child<QTreeWidget>(dialog, "tvReports");
+        ASSERT_EQ(tree.topLevelItemCount(), 1);
+        ASSERT_EQ(tree.topLevelItem(0)->childCount(), 1);
+        ASSERT_EQ(tree.topLevelItem(0)->child(0)->childCount(), 1);
+        EXPECT_EQ(tree.topLevelItem(0)->child(0)->child(0)->text(0), QStringLiteral("A"));
+        EXPECT_EQ(tree.topLevelItem(0)->child(0)->child(0)->childCount(), 0);
+    }
+    QFile::remove(reports() + QStringLiteral("Monitoring.ini"));
+    TfrmMonitoring dialog(state);
+    EXPECT_EQ(Child<QTreeWidget>(dialog, "tvReports")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Child<QPushButton>(dialog, "btnOK")->isEnabled());
+}
+
+// Two ticked documents: the first at once and again when asked, the second once agreed; the ticks stay.
+TEST_F(MonitoringDocumentsTest, TheTickedDocumentsRunInTurnAsTheAnswersSay)
+{
+    TfrmMonitoring dialog(state);
+    auto own = std::make_unique<TTableAsker>();
+    TTableAsker& answers = *own;
+    dialog.asker = std::move(own);
+    answers.answers[QStringLiteral("RESOURCE_ID")] = s_resources[2];
+    answers.answers[QStringLiteral("PREV_RESOURCE_ID")] = s_resources[1];
+    dialog.show();
+    QTreeWidget& tree = *Child<QTreeWidget>(dialog, "tvReports");
+    Item(tree, kByKbk)->setCheckState(0, Qt::Checked);
+    Item(tree, kComparison)->setCheckState(0, Qt::Checked);
+
+    int repeats = 0;
+    MessageBoxAnswerer boxes(QMessageBox::Ok);
+    boxes.answerFor = [&](const QString& text) {
+        if (text == kRepeat)
+            return ++repeats == 1 ? QMessageBox::Yes : QMessageBox::No;
+        return text == kForm ? QMessageBox::Yes : QMessageBox::Ok;
+    };
+    QStringList previews;
+    ModalHands hands(10s);
+    for (int i = 0; i < 3; ++i)
+        hands.when<report::PreviewWindow>([&, i](report::PreviewWindow& preview) {
+            previews << tree.currentItem()->text(0);
+            EXPECT_FALSE(Child<QPushButton>(dialog, "btnOK")->isVisible());
+            if (i == 2)
+                SaveScreenshot(preview, QStringLiteral("monitoring-preview.png"));
+            preview.reject();
+        });
+    Child<QPushButton>(dialog, "btnOK")->click();
+
+    EXPECT_EQ(previews, (QStringList{kByKbk, kByKbk, kComparison}));
+    EXPECT_EQ(boxes.texts, (QStringList{kRepeat, kRepeat, kForm, kRepeat, kDone}));
+    EXPECT_EQ(boxes.captions, (QStringList{QStringLiteral("Вопрос"), QStringLiteral("Вопрос"), QStringLiteral("Вопрос"),
+                                           QStringLiteral("Вопрос"), QStringLiteral("Сообщение")}));
+    EXPECT_TRUE(Child<QPushButton>(dialog, "btnOK")->isVisible());
+    EXPECT_TRUE(Child<QPushButton>(dialog, "btnCancel")->isVisible());
+    EXPECT_EQ(dialog.tickedItems().size(), 2);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char(';')).toStdString();
+}
+
+// A document that fails ends the run with the error, and the window stays usable for another press.
+TEST_F(MonitoringDocumentsTest, AFailingDocumentLeavesTheWindowUsable)
+{
+    const struct
+    {
+        const char* label;
+        QByteArray sql;
+    } cases[] = {
+        {"bad SQL", "plain:select nonsense from nowhere"},
+        {"a server error", "plain:select cast('x' as integer) as N from rdb$database"},
+        {"a file that does not decipher", "c29tZXRoaW5nIHRoYXQgaXMgbm8ga2V5J3M="},
+    };
+    writeIni(QStringLiteral("[Документы]\n1=Сбой\n2=") + kByKbk + QLatin1Char('\n'));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeDocument(QStringLiteral("Сбой"), c.sql);
+        TfrmMonitoring dialog(state);
+        auto own = std::make_unique<TTableAsker>();
+        TTableAsker& answers = *own;
+        dialog.asker = std::move(own);
+        answers.answers[QStringLiteral("RESOURCE_ID")] = s_resources[1];
+        dialog.show();
+        QTreeWidget& tree = *Child<QTreeWidget>(dialog, "tvReports");
+        Item(tree, QStringLiteral("Сбой"))->setCheckState(0, Qt::Checked);
+        Item(tree, kByKbk)->setCheckState(0, Qt::Checked);
+        const qint64 logged = ReadCp1251File(LogFileName()).size();
+        {
+            MessageBoxAnswerer boxes(QMessageBox::Yes);
+            Child<QPushButton>(dialog, "btnOK")->click();
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char(';')).toStdString();
+        }
+        EXPECT_TRUE(ReadCp1251File(LogFileName()).mid(logged).contains(QStringLiteral("Error:")));
+        EXPECT_TRUE(answers.asked.isEmpty());
+        EXPECT_TRUE(Child<QPushButton>(dialog, "btnOK")->isVisible());
+        EXPECT_TRUE(Child<QPushButton>(dialog, "btnCancel")->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        Item(tree, QStringLiteral("Сбой"))->setCheckState(0, Qt::Unchecked);
+        MessageBoxAnswerer boxes(QMessageBox::No);
+        ModalHands hands(10s);
+        hands.when<report::PreviewWindow>([](report::PreviewWindow& preview) { preview.reject(); });
+        Child<QPushButton>(dialog, "btnOK")->click();
+        EXPECT_EQ(boxes.texts, (QStringList{kRepeat, kDone}));
+        EXPECT_EQ(answers.asked, QStringList{QStringLiteral("RESOURCE_ID")});
+    }
 }
