@@ -11,8 +11,12 @@
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uVetlanState.h"
+#include "core/ufrmSelectRecord.h"
 #include "core/ufrmVetlanMain.h"
 #include "intake/uResource.h"
+#include "platform/fb/Transaction.h"
+#include "platform/grid/DataView.h"
+#include "platform/grid/DbLookupCombo.h"
 #include "platform/report/model/Template.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/text/DisplayMask.h"
@@ -27,9 +31,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <chrono>
+#include <algorithm>
 #include <map>
 
 using namespace std::chrono_literals;
@@ -524,5 +530,59 @@ TEST_F(MonitoringDocumentsTest, AFailingDocumentLeavesTheWindowUsable)
         Child<QPushButton>(dialog, "btnOK")->click();
         EXPECT_EQ(boxes.texts, (QStringList{kRepeat, kDone}));
         EXPECT_EQ(answers.asked, QStringList{QStringLiteral("RESOURCE_ID")});
+    }
+}
+
+// The program's dialogs take each filter as written: they offer exactly the rows in force the database
+// selects with it, and give the chosen row's ID or code.
+TEST_F(MonitoringDocumentsTest, TheDialogsOfferTheRowsOfEachFilter)
+{
+    TfrmMonitoring window(state);
+    for (const TMonitoringParameter& p : MonitoringParameters()) {
+        if (p.Filter.isEmpty())
+            continue;
+        SCOPED_TRACE(p.Name.toStdString());
+        const QString table = p.Choice == TMonitoringChoice::Kbk ? QStringLiteral("KBK_TBL")
+                                                                 : QStringLiteral("BUDGET_RECIPIENT_TBL");
+        const QString code = p.Choice == TMonitoringChoice::Kbk ? QStringLiteral("CODE") : QStringLiteral("OKTMO_CODE");
+        QStringList expected;
+        {
+            fb::DataSet ds;
+            ds.setDatabase(ctx.fibdbVetlan);
+            fb::Transaction t(ctx.fibdbVetlan);
+            ds.setTransaction(t);
+            ds.setSelectSql(QStringLiteral("select ID from ") + table + QStringLiteral(" where IS_ACTIVE = 1 and ") +
+                            p.Filter);
+            ds.open();
+            for (int row = 0; row < ds.totalRowCount(); ++row)
+                expected << ds.rowValue(row, 0).toString();
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        QStringList offered;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<TfrmSelectRecord*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer.stop();
+            grid::DbLookupCombo* combo = dialog->combo();
+            const int id = combo->listView().fieldIndex(QStringLiteral("ID"));
+            for (int row = 0; row < combo->count(); ++row)
+                offered << combo->listView().value(row, id).toString();
+            combo->setKeyValue(combo->listView().value(0, combo->listView().fieldIndex(combo->keyField())));
+            emit combo->activated(combo->currentIndex());
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+        timer.start();
+        const QString answer = window.asker->ask(p);
+        const QString firstId = offered.value(0);
+        std::sort(offered.begin(), offered.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered, expected);
+        EXPECT_EQ(answer, queryValue(QStringLiteral("select ") + (p.WantId ? QStringLiteral("ID") : code) +
+                                         QStringLiteral(" from ") + table + QStringLiteral(" where ID = ?"),
+                                     {firstId})
+                              .toString());
     }
 }
