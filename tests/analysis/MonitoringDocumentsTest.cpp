@@ -4,6 +4,7 @@
 #include "MessageBoxAnswerer.h"
 #include "ModalHands.h"
 #include "Screenshot.h"
+#include "TableAsker.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "analysis/udmReports.h"
@@ -46,19 +47,6 @@ const QString kByKbk = QStringLiteral("Поступления по КБК за �
 const QString kComparison = QStringLiteral("Сравнение с предыдущим месяцем");
 const QString kRating = QStringLiteral("Рейтинг поселений района");
 
-// Answers every parameter from its table, counting the questions.
-class TTableAsker : public IMonitoringAsker
-{
-public:
-    QMap<QString, QString> answers;
-    QStringList asked, messages;
-    QString ask(const TMonitoringParameter& p) override
-    {
-        asked << p.Name;
-        return answers.value(p.Name);
-    }
-    void showMessage(const QString& text, const QString& caption) override { messages << caption + ": " + text; }
-};
 
 // The pages as pdftotext reads them, line by line.
 QStringList PdfLines(const QString& pdf)
@@ -98,25 +86,17 @@ protected:
         DemoDbFixture::SetUpTestSuite();
         s_work = std::make_unique<QTemporaryDir>();
         TDbContext ctx;
-        ctx.appPath = s_work->filePath(QStringLiteral("app/"));
-        CopyInstalledQueries(ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(ctx));
-        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        ASSERT_TRUE(ConnectInstalled(ctx, s_work->filePath(QStringLiteral("app/")), databasePath()));
         for (int month : {1, 2}) {
-            const QString folder = s_work->filePath(QStringLiteral("m%1").arg(month));
-            QDir().mkpath(folder);
             taxgen::TOptions options;
-            options.Folder = folder;
             options.Files = 2;
             options.Documents = 300;
             options.Seed = 70 + month;
             options.Month = month;
-            s_months[month] = taxgen::GenerateMonth(options);
-            TLoadOrder order = taxgen::DemoLoadOrder(folder);
-            order.Month = month;
-            const TMonthLoad load = RegisterAndLoadMonth(ctx, s_months[month], order);
-            ASSERT_EQ(load.end.Outcome, TLoadOutcome::Loaded) << load.errors.join(QLatin1Char('\n')).toStdString();
-            s_resources[month] = load.end.ResourceId;
+            TGeneratedMonth loaded =
+                GenerateAndLoadMonth(ctx, s_work->filePath(QStringLiteral("m%1").arg(month)), options);
+            s_months[month] = std::move(loaded.month);
+            s_resources[month] = loaded.resourceId;
         }
     }
     static void TearDownTestSuite()
@@ -129,10 +109,8 @@ protected:
     void SetUp() override
     {
         VetlanDbFixture::SetUp();
-        state.ctx.appPath = ctx.appPath;
-        QDir(state.ctx.queryDir()).removeRecursively();
-        CopyInstalledQueries(state.ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(state.ctx));
+        QDir(ctx.queryDir()).removeRecursively();
+        ASSERT_TRUE(ConnectInstalled(state.ctx, ctx.appPath, databasePath()));
         // A test's own documents are written plain, marked so.
         state.ctx.sqlDecryptor = [real = state.ctx.sqlDecryptor](const QString& text) {
             return text.startsWith(QLatin1String("plain:")) ? text.mid(6) : real(text);
@@ -142,7 +120,6 @@ protected:
         for (const QString& name : installed.entryList(QDir::Files))
             QFile::copy(installed.filePath(name), reports() + name);
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
         state.books.open(state.ctx);
         execSql(QStringLiteral("delete from PARAMETERS where CODE = 'OPEN_REP_CONSTR'"));
     }

@@ -1,5 +1,6 @@
 // The documents' tree from Monitoring.ini, the questions of their parameters and the run of the ticked
 // ones, each without a window.
+#include "TableAsker.h"
 #include "TestFiles.h"
 #include "analysis/uMonitoringParams.h"
 #include "analysis/uMonitoringRun.h"
@@ -73,26 +74,6 @@ TEST(MonitoringTreeTest, SectionsAndLinesGiveTheTreeEvenWhenTheFileIsCyclic)
     EXPECT_TRUE(BuildMonitoringTree(text::IniFile(dir.filePath(QStringLiteral("none.ini"))), hasQuery).empty());
 }
 
-namespace {
-
-// Answers each parameter from its table, remembering how each was asked and every message.
-class TFakeAsker : public IMonitoringAsker
-{
-public:
-    QMap<QString, QString> answers;
-    QStringList asked, messages;
-    std::vector<TMonitoringParameter> questions;
-
-    QString ask(const TMonitoringParameter& p) override
-    {
-        asked << p.Name;
-        questions.push_back(p);
-        return answers.value(p.Name);
-    }
-    void showMessage(const QString& text, const QString& caption) override { messages << caption + ": " + text; }
-};
-
-} // namespace
 
 TEST(MonitoringParamsTest, EachParameterHasItsDialogFilterAndResult)
 {
@@ -131,7 +112,7 @@ TEST(MonitoringParamsTest, EachParameterHasItsDialogFilterAndResult)
     QStringList all;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TFakeAsker asker;
+        TTableAsker asker;
         asker.answers[QString::fromLatin1(c.name)] = QStringLiteral("X");
         ASSERT_TRUE(AskMonitoringParameters({QString::fromLatin1(c.name)}, asker));
         ASSERT_EQ(asker.questions.size(), 1u);
@@ -143,7 +124,7 @@ TEST(MonitoringParamsTest, EachParameterHasItsDialogFilterAndResult)
         all.prepend(QString::fromLatin1(c.name));
     }
     // Asked in the table's order whatever the statement's, each once.
-    TFakeAsker asker;
+    TTableAsker asker;
     for (const QString& name : all)
         asker.answers[name] = QStringLiteral("X");
     all << QStringLiteral("resource_id") << QStringLiteral("OTHER");
@@ -191,7 +172,7 @@ TEST(MonitoringParamsTest, AnswersAreShapedOrStopTheDocument)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        TFakeAsker asker;
+        TTableAsker asker;
         asker.answers = c.answers;
         const std::optional<TMonitoringValues> values = AskMonitoringParameters(c.statement, asker);
         EXPECT_EQ(values.has_value(), c.given);
