@@ -17,14 +17,20 @@ const std::vector<TMonitoringParameter>& MonitoringParameters()
     using C = TMonitoringChoice;
     static const std::vector<TMonitoringParameter> parameters{
         {QStringLiteral("RESOURCE_ID"), C::Resource, QStringLiteral("Информационный ресурс"), {}, true},
-        {QStringLiteral("PREV_RESOURCE_ID"), C::Resource, QStringLiteral("Предыдущий информационный ресурс"), {},
+        {QStringLiteral("PREV_RESOURCE_ID"),
+         C::Resource,
+         QStringLiteral("Предыдущий информационный ресурс"),
+         {},
          true},
         {QStringLiteral("KBK_ID"), C::Kbk, {}, {}, true},
         {QStringLiteral("KBK_INCOME_ITEM_ID"), C::Kbk, {}, kIncomeItem, true},
         {QStringLiteral("KBK_SUBSECTION_ID"), C::Kbk, {}, kSubsection, true},
         {QStringLiteral("OKTMO_ID"), C::Oktmo, {}, {}, true},
-        {QStringLiteral("DISTRICT_ID"), C::Oktmo, {},
-         kDistrict + QStringLiteral(" and (not (OKTMO_CODE like '__ _00 ___'))"), true},
+        {QStringLiteral("DISTRICT_ID"),
+         C::Oktmo,
+         {},
+         kDistrict + QStringLiteral(" and (not (OKTMO_CODE like '__ _00 ___'))"),
+         true},
         {QStringLiteral("STATUS_ID"), C::Status, {}, {}, true},
         {QStringLiteral("CATEGORY_ID"), C::Category, {}, {}, true},
         {QStringLiteral("OKVED_ID"), C::Okved, {}, {}, true},
@@ -43,7 +49,8 @@ const std::vector<TMonitoringParameter>& MonitoringParameters()
     return parameters;
 }
 
-std::optional<TMonitoringValues> AskMonitoringParameters(const QStringList& occurrences, IMonitoringAsker& asker)
+std::optional<TMonitoringValues> AskMonitoringParameters(const QStringList& occurrences,
+                                                         IMonitoringAsker& asker)
 {
     TMonitoringValues values;
     for (const TMonitoringParameter& p : MonitoringParameters()) {
@@ -56,7 +63,8 @@ std::optional<TMonitoringValues> AskMonitoringParameters(const QStringList& occu
             if (value.isEmpty())
                 return std::nullopt;
             if (!IsInteger(value)) {
-                asker.showMessage(QStringLiteral("Лимит должен быть целым числом!"), QStringLiteral("Сообщение"));
+                asker.showMessage(QStringLiteral("Лимит должен быть целым числом!"),
+                                  QStringLiteral("Сообщение"));
                 return std::nullopt;
             }
         }

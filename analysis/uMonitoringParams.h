@@ -24,10 +24,10 @@ struct TMonitoringParameter
 {
     QString Name;
     TMonitoringChoice Choice;
-    QString Label;   // the resource choice's caption
-    QString Filter;  // the КБК or ОКТМО choice's extra filter
+    QString Label;       // the resource choice's caption
+    QString Filter;      // the КБК or ОКТМО choice's extra filter
     bool WantId = false; // else the code
-    int Chars = 0;   // the answer's first characters, 0: whole
+    int Chars = 0;       // the answer's first characters, 0: whole
 };
 
 // Every parameter a document may ask, in the order they are asked.
@@ -49,4 +49,5 @@ using TMonitoringValues = std::vector<std::pair<QString, QString>>;
 // Asks each parameter of the catalogue that the statement holds (its occurrence names), once, in the
 // catalogue's order. Nothing when the user cancelled one or typed a limit that is no integer (after the
 // message): the document stops there. A limit is given without blanks.
-std::optional<TMonitoringValues> AskMonitoringParameters(const QStringList& occurrences, IMonitoringAsker& asker);
+std::optional<TMonitoringValues> AskMonitoringParameters(const QStringList& occurrences,
+                                                         IMonitoringAsker& asker);

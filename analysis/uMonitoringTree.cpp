@@ -97,8 +97,10 @@ TMonitoringNode finished(const TBuildNode& node, const std::function<bool(const 
     if (IsMonitoringDocumentName(node.caption))
         result.checkable = hasQuery(node.caption);
     else
-        WriteLog(QStringLiteral("Документ «") + node.caption +
-                 QStringLiteral("» не может быть сформирован: имя не может быть именем файла папки отчетов"));
+        WriteLog(
+            QStringLiteral("Пункт «") + node.caption +
+            QStringLiteral(
+                "» файла Monitoring.ini не может быть документом: в имени есть \"/\", \"\\\" или \"..\""));
     for (const auto& child : node.children)
         result.children.push_back(finished(*child, hasQuery));
     return result;

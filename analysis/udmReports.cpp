@@ -12,12 +12,10 @@
 #include "core/uDbContext.h"
 #include "platform/report/data/FbDataSetSource.h"
 #include "platform/report/data/TableDataSource.h"
-#include "platform/report/model/Template.h"
 
-#include <QFileInfo>
+#include <QPointer>
 
-TdmReports::TdmReports(TDbContext& ctx, IMonitoringAsker& asker, QWidget* parent)
-    : m_ctx(ctx), m_asker(asker)
+TdmReports::TdmReports(TDbContext& ctx, IMonitoringAsker& asker, QWidget* parent) : m_ctx(ctx), m_asker(asker)
 {
     pFIBDataSet0.setDatabase(ctx.fibdbVetlan);
     pFIBDataSet0.setTransaction(ctx.fibtaRead);
@@ -51,13 +49,9 @@ TMonitoringResult TdmReports::RunMonitoringReport(const QString& name)
     pFIBDataSet0.close();
 
     const QString base = ReportsPath(m_ctx) + QStringLiteral("mon_") + name;
+    const bool designer = SettingIsTrue(GetParameter(m_ctx, QStringLiteral("OPEN_REP_CONSTR")));
     // The report is emptied first: a document without its template must not print the previous one's.
-    const QString templatePath = ResolvePathNoCase(base + QStringLiteral(".fr3"));
-    frxReport1.setTemplate(report::Template::newEmpty());
-    if (QFileInfo(templatePath).isFile())
-        frxReport1.loadFromFile(templatePath);
-    else
-        frxReport1.setFileName(templatePath);
+    LoadReportTemplate(frxReport1, ResolvePathNoCase(base + QStringLiteral(".fr3")), designer);
     frxReport1.clearVariables();
     frxReport1.addCategory(QStringLiteral(" MainCategory"));
 
@@ -69,12 +63,14 @@ TMonitoringResult TdmReports::RunMonitoringReport(const QString& name)
             m_ctx.fibtaRead.start();
         pFIBDataSet0.prepare();
     }
-    const std::optional<TMonitoringValues> values = AskMonitoringParameters(pFIBDataSet0.paramNames(), m_asker);
+    const std::optional<TMonitoringValues> values =
+        AskMonitoringParameters(pFIBDataSet0.paramNames(), m_asker);
     if (!values)
         return TMonitoringResult::Stopped;
     for (const auto& [parameter, value] : *values) {
         // A limit is a number of rows.
-        const fb::Value bound = parameter == QLatin1String("LIMIT") ? fb::Value(value.toLongLong()) : fb::Value(value);
+        const fb::Value bound =
+            parameter == QLatin1String("LIMIT") ? fb::Value(value.toLongLong()) : fb::Value(value);
         (void)pFIBDataSet0.setParam(parameter, bound);
         frxReport1.setVariable(parameter, ReportQuoted(value));
     }
@@ -86,10 +82,11 @@ TMonitoringResult TdmReports::RunMonitoringReport(const QString& name)
         pFIBDataSet0.open();
     }
     if (pFIBDataSet0.isEmpty()) {
-        m_asker.showMessage(QStringLiteral("Для формирования отчёта отсутствуют данные.   \r\nОтчёт не сформирован."),
-                            QStringLiteral("Внимание"));
+        m_asker.showMessage(
+            QStringLiteral("Для формирования отчёта отсутствуют данные.   \r\nОтчёт не сформирован."),
+            QStringLiteral("Внимание"));
         return TMonitoringResult::NoRows;
     }
-    show(frxReport1, SettingIsTrue(GetParameter(m_ctx, QStringLiteral("OPEN_REP_CONSTR"))));
+    show(frxReport1, designer);
     return TMonitoringResult::Shown;
 }

@@ -3,13 +3,12 @@
 #include "platform/fb/DataSet.h"
 #include "platform/report/Report.h"
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
 class IMonitoringAsker;
+class QWidget;
 class TDbContext;
 
 // How one document ended, when it did not fail.

@@ -10,7 +10,6 @@
 #include "core/uVetlanApplication.h"
 #include "core/uVetlanState.h"
 #include "platform/text/IniFile.h"
-
 #include "ui_ufrmMonitoring.h"
 
 #include <QFileInfo>
@@ -92,7 +91,8 @@ void TfrmMonitoring::FormCreate()
     const text::IniFile ini(ResolvePathNoCase(ReportsPath(m_state.ctx) + QStringLiteral("Monitoring.ini")));
     const QString reports = ReportsPath(m_state.ctx);
     const std::vector<TMonitoringNode> tree = BuildMonitoringTree(ini, [&reports](const QString& caption) {
-        return QFileInfo(ResolvePathNoCase(reports + QStringLiteral("mon_") + caption + QStringLiteral(".sql")))
+        return QFileInfo(
+                   ResolvePathNoCase(reports + QStringLiteral("mon_") + caption + QStringLiteral(".sql")))
             .isFile();
     });
     {
@@ -134,7 +134,10 @@ void TfrmMonitoring::btnOKClick()
     class TRun : public IMonitoringRunHost
     {
     public:
-        TRun(TfrmMonitoring& window, TdmReports& dm) : m_window(window), m_dm(dm), m_items(window.tickedItems()) {}
+        TRun(TfrmMonitoring& window, TdmReports& dm)
+            : m_window(window), m_dm(dm), m_items(window.tickedItems())
+        {
+        }
         int count() const { return int(m_items.size()); }
 
         void select(int document) override
@@ -142,7 +145,10 @@ void TfrmMonitoring::btnOKClick()
             m_window.ui->tvReports->setCurrentItem(m_items[document]);
             m_window.ui->tvReports->scrollToItem(m_items[document]);
         }
-        bool ask(const QString& question) override { return AskConfirmation(question, QStringLiteral("Вопрос")); }
+        bool ask(const QString& question) override
+        {
+            return AskConfirmation(question, QStringLiteral("Вопрос"));
+        }
         void produce(int document) override { m_dm.RunMonitoringReport(m_items[document]->text(0)); }
         void inform(const QString& text) override
         {

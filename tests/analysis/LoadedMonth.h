@@ -59,7 +59,8 @@ inline TMonthLoad RegisterAndLoadMonth(TDbContext& ctx, const taxgen::TResult& m
 
 // A program folder with the installation's query files and their key, connected to the database as
 // SYSDBA; false when the key does not install.
-[[nodiscard]] inline bool ConnectInstalled(TDbContext& ctx, const QString& appPath, const QString& databasePath)
+[[nodiscard]] inline bool ConnectInstalled(TDbContext& ctx, const QString& appPath,
+                                           const QString& databasePath)
 {
     ctx.appPath = appPath;
     CopyInstalledQueries(ctx.appPath);

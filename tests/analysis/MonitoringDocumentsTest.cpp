@@ -35,8 +35,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 using namespace std::chrono_literals;
@@ -46,7 +46,6 @@ namespace {
 const QString kByKbk = QStringLiteral("Поступления по КБК за месяц");
 const QString kComparison = QStringLiteral("Сравнение с предыдущим месяцем");
 const QString kRating = QStringLiteral("Рейтинг поселений района");
-
 
 // The pages as pdftotext reads them, line by line.
 QStringList PdfLines(const QString& pdf)
@@ -140,7 +139,8 @@ protected:
     }
 
     // The document printed to PDF and read back; empty when nothing was shown.
-    QStringList printed(TdmReports& dm, const QString& name, TMonitoringResult expected = TMonitoringResult::Shown)
+    QStringList printed(TdmReports& dm, const QString& name,
+                        TMonitoringResult expected = TMonitoringResult::Shown)
     {
         const QString pdf = s_work->filePath(name + QStringLiteral(".pdf"));
         QFile::remove(pdf);
@@ -256,27 +256,32 @@ TEST_F(MonitoringDocumentsTest, ADistrictsSettlementsAreRankedUpToTheLimit)
         SCOPED_TRACE(ranked[i].second.toStdString());
         const QString line = LineWith(lines, ranked[i].second);
         if (i < 2) {
-            EXPECT_TRUE(line.trimmed().startsWith(QString::number(i + 1) + QLatin1Char(' '))) << line.toStdString();
+            EXPECT_TRUE(line.trimmed().startsWith(QString::number(i + 1) + QLatin1Char(' ')))
+                << line.toStdString();
             EXPECT_TRUE(line.contains(Printed(-ranked[i].first))) << line.toStdString();
         } else {
             EXPECT_TRUE(line.isEmpty()) << "beyond the limit: " << line.toStdString();
         }
     }
-    EXPECT_TRUE(LineWith(lines, QStringLiteral("Итого")).contains(Printed(-ranked[0].first - ranked[1].first)));
+    EXPECT_TRUE(
+        LineWith(lines, QStringLiteral("Итого")).contains(Printed(-ranked[0].first - ranked[1].first)));
 }
 
 // Every occurrence of a parameter is bound, a longer name is another parameter, and the template sees
 // each answer as a variable of its name, quoted.
 TEST_F(MonitoringDocumentsTest, EachParameterBindsEveryOccurrenceOfItsWholeName)
 {
-    writeDocument(QStringLiteral("Параметры"),
-                  "plain:select cast(:DISTRICT_CODE as varchar(14)) as A, cast(:DISTRICT_CODE000 as varchar(14)) as B,\n"
-                  "  cast(:KBK_CODE as varchar(20)) as C, cast(:KBK_INCOME_ITEM_CODE as varchar(20)) as D,\n"
-                  "  cast(:DISTRICT_CODE as varchar(14)) as E, ':KBK_CODE' as F /* :LIMIT */ from rdb$database\n");
+    writeDocument(
+        QStringLiteral("Параметры"),
+        "plain:select cast(:DISTRICT_CODE as varchar(14)) as A, cast(:DISTRICT_CODE000 as varchar(14)) as "
+        "B,\n"
+        "  cast(:KBK_CODE as varchar(20)) as C, cast(:KBK_INCOME_ITEM_CODE as varchar(20)) as D,\n"
+        "  cast(:DISTRICT_CODE as varchar(14)) as E, ':KBK_CODE' as F /* :LIMIT */ from rdb$database\n");
     {
         QFile f(reports() + QStringLiteral("mon_Параметры.fr3"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<report><page><data height=\"6\"><text h=\"5\">[DISTRICT_CODE000]|[KBK_CODE]|[frxDBDataset0.\"E\"]"
+        f.write("<report><page><data height=\"6\"><text "
+                "h=\"5\">[DISTRICT_CODE000]|[KBK_CODE]|[frxDBDataset0.\"E\"]"
                 "</text></data></page></report>");
     }
     asker.answers = {{QStringLiteral("DISTRICT_CODE"), QStringLiteral("65 601 000")},
@@ -292,11 +297,12 @@ TEST_F(MonitoringDocumentsTest, EachParameterBindsEveryOccurrenceOfItsWholeName)
         report.exportToPdf(pdf);
     };
     EXPECT_EQ(dm.RunMonitoringReport(QStringLiteral("Параметры")), TMonitoringResult::Shown);
-    EXPECT_EQ(asker.asked, (QStringList{QStringLiteral("KBK_CODE"), QStringLiteral("KBK_INCOME_ITEM_CODE"),
-                                        QStringLiteral("DISTRICT_CODE"), QStringLiteral("DISTRICT_CODE000")}));
-    EXPECT_EQ(row, (QStringList{QStringLiteral("65 601 000"), QStringLiteral("65 602"), QStringLiteral("18'2"),
-                                QStringLiteral("18210102000000000110"), QStringLiteral("65 601 000"),
-                                QStringLiteral(":KBK_CODE")}));
+    EXPECT_EQ(asker.asked,
+              (QStringList{QStringLiteral("KBK_CODE"), QStringLiteral("KBK_INCOME_ITEM_CODE"),
+                           QStringLiteral("DISTRICT_CODE"), QStringLiteral("DISTRICT_CODE000")}));
+    EXPECT_EQ(row, (QStringList{QStringLiteral("65 601 000"), QStringLiteral("65 602"),
+                                QStringLiteral("18'2"), QStringLiteral("18210102000000000110"),
+                                QStringLiteral("65 601 000"), QStringLiteral(":KBK_CODE")}));
     EXPECT_FALSE(LineWith(PdfLines(pdf), QStringLiteral("65 602|18'2|65 601 000")).isEmpty());
 }
 
@@ -311,8 +317,9 @@ TEST_F(MonitoringDocumentsTest, NoRowsWarnsAndAMissingTemplateGivesAnEmptyOne)
     asker.answers[QStringLiteral("RESOURCE_ID")] = empty;
     TdmReports dm(state.ctx, asker, nullptr);
     EXPECT_TRUE(printed(dm, kByKbk, TMonitoringResult::NoRows).isEmpty());
-    EXPECT_EQ(asker.messages, QStringList{QStringLiteral("Внимание: Для формирования отчёта отсутствуют данные.   \r\n"
-                                                         "Отчёт не сформирован.")});
+    EXPECT_EQ(asker.messages,
+              QStringList{QStringLiteral("Внимание: Для формирования отчёта отсутствуют данные.   \r\n"
+                                         "Отчёт не сформирован.")});
 
     asker.answers[QStringLiteral("RESOURCE_ID")] = s_resources[1];
     EXPECT_FALSE(printed(dm, kByKbk).isEmpty());
@@ -454,8 +461,9 @@ TEST_F(MonitoringDocumentsTest, TheTickedDocumentsRunInTurnAsTheAnswersSay)
 
     EXPECT_EQ(previews, (QStringList{kByKbk, kByKbk, kComparison}));
     EXPECT_EQ(boxes.texts, (QStringList{kRepeat, kRepeat, kForm, kRepeat, kDone}));
-    EXPECT_EQ(boxes.captions, (QStringList{QStringLiteral("Вопрос"), QStringLiteral("Вопрос"), QStringLiteral("Вопрос"),
-                                           QStringLiteral("Вопрос"), QStringLiteral("Сообщение")}));
+    EXPECT_EQ(boxes.captions,
+              (QStringList{QStringLiteral("Вопрос"), QStringLiteral("Вопрос"), QStringLiteral("Вопрос"),
+                           QStringLiteral("Вопрос"), QStringLiteral("Сообщение")}));
     EXPECT_TRUE(Child<QPushButton>(dialog, "btnOK")->isVisible());
     EXPECT_TRUE(Child<QPushButton>(dialog, "btnCancel")->isVisible());
     EXPECT_EQ(dialog.tickedItems().size(), 2);
@@ -521,15 +529,16 @@ TEST_F(MonitoringDocumentsTest, TheDialogsOfferTheRowsOfEachFilter)
         SCOPED_TRACE(p.Name.toStdString());
         const QString table = p.Choice == TMonitoringChoice::Kbk ? QStringLiteral("KBK_TBL")
                                                                  : QStringLiteral("BUDGET_RECIPIENT_TBL");
-        const QString code = p.Choice == TMonitoringChoice::Kbk ? QStringLiteral("CODE") : QStringLiteral("OKTMO_CODE");
+        const QString code =
+            p.Choice == TMonitoringChoice::Kbk ? QStringLiteral("CODE") : QStringLiteral("OKTMO_CODE");
         QStringList expected;
         {
             fb::DataSet ds;
             ds.setDatabase(ctx.fibdbVetlan);
             fb::Transaction t(ctx.fibdbVetlan);
             ds.setTransaction(t);
-            ds.setSelectSql(QStringLiteral("select ID from ") + table + QStringLiteral(" where IS_ACTIVE = 1 and ") +
-                            p.Filter);
+            ds.setSelectSql(QStringLiteral("select ID from ") + table +
+                            QStringLiteral(" where IS_ACTIVE = 1 and ") + p.Filter);
             ds.open();
             for (int row = 0; row < ds.totalRowCount(); ++row)
                 expected << ds.rowValue(row, 0).toString();

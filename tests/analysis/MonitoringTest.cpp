@@ -8,12 +8,11 @@
 #include "core/uCommonProcs_Log.h"
 #include "platform/text/IniFile.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
@@ -24,7 +23,8 @@ QString Shape(const std::vector<TMonitoringNode>& nodes)
     QStringList parts;
     for (const TMonitoringNode& n : nodes)
         parts << n.caption + (n.checkable ? QStringLiteral("*") : QString()) +
-                     (n.children.empty() ? QString() : QLatin1Char('{') + Shape(n.children) + QLatin1Char('}'));
+                     (n.children.empty() ? QString()
+                                         : QLatin1Char('{') + Shape(n.children) + QLatin1Char('}'));
     return parts.join(QLatin1Char(','));
 }
 
@@ -43,14 +43,16 @@ TEST(MonitoringTreeTest, SectionsAndLinesGiveTheTreeEvenWhenTheFileIsCyclic)
          "A*{Y*},B*{X*}"},
         {"a line given twice in one section", "[A]\n1=X\n2=X\n", "A*{X*}"},
         {"the keys only order the lines", "[A]\n9=X\n1=Y\n", "A*{X*,Y*}"},
-        {"a section under two deeper nodes is filled under both", "[A]\n1=B\n2=C\n[B]\n1=D\n[C]\n1=D\n[D]\n1=E\n",
-         "A*{B*{D*{E*}},C*{D*{E*}}}"},
+        {"a section under two deeper nodes is filled under both",
+         "[A]\n1=B\n2=C\n[B]\n1=D\n[C]\n1=D\n[D]\n1=E\n", "A*{B*{D*{E*}},C*{D*{E*}}}"},
         {"a section moved under a later one", "[A]\n1=S\n2=T\n[T]\n1=S\n[S]\n1=Z\n", "A*{T*{S*{Z*}}}"},
         {"a section naming itself", "[A]\n1=A\n", "A*{A*}"},
         {"two sections naming each other", "[A]\n1=B\n[B]\n1=A\n", "A*{B*{A*}}"},
-        {"a cycle back to the second level keeps the path", "[A]\n1=B\n[B]\n1=C\n[C]\n1=B\n", "A*{B*{C*{B*}}}"},
+        {"a cycle back to the second level keeps the path", "[A]\n1=B\n[B]\n1=C\n[C]\n1=B\n",
+         "A*{B*{C*{B*}}}"},
         {"no query file, no check box", "[Раздел]\n1=Отчёт\n2=Без запроса\n", "Раздел{Отчёт*,Без запроса}"},
-        {"a caption that is no file name", "[A]\n1=../Отчёт\n2=a/b\n3=c\\d\n4=Отчёт\n", "A*{../Отчёт,a/b,c\\d,Отчёт*}"},
+        {"a caption that is no file name", "[A]\n1=../Отчёт\n2=a/b\n3=c\\d\n4=Отчёт\n",
+         "A*{../Отчёт,a/b,c\\d,Отчёт*}"},
     };
     QTemporaryDir dir;
     SetLogFileName(dir.filePath(QStringLiteral("Log.log")));
@@ -71,9 +73,9 @@ TEST(MonitoringTreeTest, SectionsAndLinesGiveTheTreeEvenWhenTheFileIsCyclic)
         EXPECT_TRUE(log.contains(QString::fromUtf8(caption))) << caption;
     SetLogFileName({});
 
-    EXPECT_TRUE(BuildMonitoringTree(text::IniFile(dir.filePath(QStringLiteral("none.ini"))), hasQuery).empty());
+    EXPECT_TRUE(
+        BuildMonitoringTree(text::IniFile(dir.filePath(QStringLiteral("none.ini"))), hasQuery).empty());
 }
-
 
 TEST(MonitoringParamsTest, EachParameterHasItsDialogFilterAndResult)
 {
@@ -94,8 +96,11 @@ TEST(MonitoringParamsTest, EachParameterHasItsDialogFilterAndResult)
         {"KBK_INCOME_ITEM_ID", C::Kbk, {}, item, true},
         {"KBK_SUBSECTION_ID", C::Kbk, {}, subsection, true},
         {"OKTMO_ID", C::Oktmo, {}, {}, true},
-        {"DISTRICT_ID", C::Oktmo, {},
-         QStringLiteral("(OKTMO_CODE like '__ ___ 000') and (not (OKTMO_CODE like '__ _00 ___'))"), true},
+        {"DISTRICT_ID",
+         C::Oktmo,
+         {},
+         QStringLiteral("(OKTMO_CODE like '__ ___ 000') and (not (OKTMO_CODE like '__ _00 ___'))"),
+         true},
         {"STATUS_ID", C::Status, {}, {}, true},
         {"CATEGORY_ID", C::Category, {}, {}, true},
         {"OKVED_ID", C::Okved, {}, {}, true},
@@ -142,32 +147,57 @@ TEST(MonitoringParamsTest, AnswersAreShapedOrStopTheDocument)
         QStringList statement;
         QMap<QString, QString> answers;
         bool given;
-        QString values;   // name=value, joined by ";"
+        QString values; // name=value, joined by ";"
         QStringList asked;
         QString message;
     } cases[] = {
-        {"a district's first six characters", {QStringLiteral("DISTRICT_CODE000")},
-         {{QStringLiteral("DISTRICT_CODE000"), QStringLiteral("65 620 000")}}, true,
-         QStringLiteral("DISTRICT_CODE000=65 620"), {QStringLiteral("DISTRICT_CODE000")}},
-        {"a limit with blanks", {QStringLiteral("LIMIT")}, {{QStringLiteral("LIMIT"), QStringLiteral(" 1 000 ")}},
-         true, QStringLiteral("LIMIT=1000"), {QStringLiteral("LIMIT")}},
-        {"a limit that is no number", {QStringLiteral("LIMIT")}, {{QStringLiteral("LIMIT"), QStringLiteral("abc")}},
-         false, {}, {QStringLiteral("LIMIT")}, QStringLiteral("Сообщение: Лимит должен быть целым числом!")},
-        {"a limit beyond 32 bits", {QStringLiteral("LIMIT")},
-         {{QStringLiteral("LIMIT"), QStringLiteral("9999999999")}}, false, {}, {QStringLiteral("LIMIT")},
+        {"a district's first six characters",
+         {QStringLiteral("DISTRICT_CODE000")},
+         {{QStringLiteral("DISTRICT_CODE000"), QStringLiteral("65 620 000")}},
+         true,
+         QStringLiteral("DISTRICT_CODE000=65 620"),
+         {QStringLiteral("DISTRICT_CODE000")}},
+        {"a limit with blanks",
+         {QStringLiteral("LIMIT")},
+         {{QStringLiteral("LIMIT"), QStringLiteral(" 1 000 ")}},
+         true,
+         QStringLiteral("LIMIT=1000"),
+         {QStringLiteral("LIMIT")}},
+        {"a limit that is no number",
+         {QStringLiteral("LIMIT")},
+         {{QStringLiteral("LIMIT"), QStringLiteral("abc")}},
+         false,
+         {},
+         {QStringLiteral("LIMIT")},
+         QStringLiteral("Сообщение: Лимит должен быть целым числом!")},
+        {"a limit beyond 32 bits",
+         {QStringLiteral("LIMIT")},
+         {{QStringLiteral("LIMIT"), QStringLiteral("9999999999")}},
+         false,
+         {},
+         {QStringLiteral("LIMIT")},
          QStringLiteral("Сообщение: Лимит должен быть целым числом!")},
         {"a limit cancelled", {QStringLiteral("LIMIT")}, {}, false, {}, {QStringLiteral("LIMIT")}},
-        {"a blank limit", {QStringLiteral("LIMIT")}, {{QStringLiteral("LIMIT"), QStringLiteral("   ")}}, false, {},
+        {"a blank limit",
+         {QStringLiteral("LIMIT")},
+         {{QStringLiteral("LIMIT"), QStringLiteral("   ")}},
+         false,
+         {},
          {QStringLiteral("LIMIT")}},
         {"a resource cancelled asks nothing more",
          {QStringLiteral("LIMIT"), QStringLiteral("PREV_RESOURCE_ID"), QStringLiteral("RESOURCE_ID")},
-         {{QStringLiteral("LIMIT"), QStringLiteral("5")}, {QStringLiteral("PREV_RESOURCE_ID"), QStringLiteral("P")}},
-         false, {}, {QStringLiteral("RESOURCE_ID")}},
+         {{QStringLiteral("LIMIT"), QStringLiteral("5")},
+          {QStringLiteral("PREV_RESOURCE_ID"), QStringLiteral("P")}},
+         false,
+         {},
+         {QStringLiteral("RESOURCE_ID")}},
         {"a district beside its shorter code",
-         {QStringLiteral("DISTRICT_CODE"), QStringLiteral("DISTRICT_CODE000"), QStringLiteral("DISTRICT_CODE")},
+         {QStringLiteral("DISTRICT_CODE"), QStringLiteral("DISTRICT_CODE000"),
+          QStringLiteral("DISTRICT_CODE")},
          {{QStringLiteral("DISTRICT_CODE"), QStringLiteral("65 601 000")},
           {QStringLiteral("DISTRICT_CODE000"), QStringLiteral("65 602 000")}},
-         true, QStringLiteral("DISTRICT_CODE=65 601 000;DISTRICT_CODE000=65 602"),
+         true,
+         QStringLiteral("DISTRICT_CODE=65 601 000;DISTRICT_CODE000=65 602"),
          {QStringLiteral("DISTRICT_CODE"), QStringLiteral("DISTRICT_CODE000")}},
     };
     for (const auto& c : cases) {
@@ -204,7 +234,9 @@ public:
     bool ask(const QString& question) override
     {
         const bool yes = !m_answers.isEmpty() && m_answers.takeFirst();
-        steps << (question == kForm ? QStringLiteral("form?") : question == kRepeat ? QStringLiteral("repeat?") : question) +
+        steps << (question == kForm     ? QStringLiteral("form?")
+                  : question == kRepeat ? QStringLiteral("repeat?")
+                                        : question) +
                      (yes ? QStringLiteral(" yes") : QStringLiteral(" no"));
         return yes;
     }
@@ -234,9 +266,14 @@ TEST(MonitoringRunTest, TheFirstRunsAtOnceTheOthersWhenAgreedEachAgainWhenAsked)
     } cases[] = {
         {"one document", 1, {false}, "select 0|produce 0|repeat? no|done"},
         {"No to the second", 2, {false, false}, "select 0|produce 0|repeat? no|select 1|form? no|done"},
-        {"Yes to repeat", 1, {true, true, false}, "select 0|produce 0|repeat? yes|produce 0|repeat? yes|produce 0|repeat? no|done"},
+        {"Yes to repeat",
+         1,
+         {true, true, false},
+         "select 0|produce 0|repeat? yes|produce 0|repeat? yes|produce 0|repeat? no|done"},
         // A document stopped by a cancelled question returns as any other: the next is still offered.
-        {"the next after a stopped one", 3, {false, true, false, false},
+        {"the next after a stopped one",
+         3,
+         {false, true, false, false},
          "select 0|produce 0|repeat? no|select 1|form? yes|produce 1|repeat? no|select 2|form? no|done"},
         {"none ticked", 0, {}, "done"},
     };
@@ -252,5 +289,6 @@ TEST(MonitoringRunTest, AFailingDocumentEndsTheRunWithoutTheClosingBox)
 {
     TScriptedRun run({false, true}, 1);
     EXPECT_THROW(RunMonitoringDocuments(3, run), std::runtime_error);
-    EXPECT_EQ(run.steps.join(QLatin1Char('|')), QStringLiteral("select 0|produce 0|repeat? no|select 1|form? yes|produce 1"));
+    EXPECT_EQ(run.steps.join(QLatin1Char('|')),
+              QStringLiteral("select 0|produce 0|repeat? no|select 1|form? yes|produce 1"));
 }
