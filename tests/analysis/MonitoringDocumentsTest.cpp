@@ -18,6 +18,7 @@
 #include "platform/fb/Transaction.h"
 #include "platform/grid/DataView.h"
 #include "platform/grid/DbLookupCombo.h"
+#include "platform/report/designer/DesignerWindow.h"
 #include "platform/report/model/Template.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/text/DisplayMask.h"
@@ -453,8 +454,8 @@ TEST_F(MonitoringDocumentsTest, TheTickedDocumentsRunInTurnAsTheAnswersSay)
         hands.when<report::PreviewWindow>([&, i](report::PreviewWindow& preview) {
             previews << tree.currentItem()->text(0);
             EXPECT_FALSE(Child<QPushButton>(dialog, "btnOK")->isVisible());
-            if (i == 2)
-                SaveScreenshot(preview, QStringLiteral("monitoring-preview.png"));
+            if (i != 1)
+                SaveScreenshot(preview, QStringLiteral("monitoring-preview-%1.png").arg(i));
             preview.reject();
         });
     Child<QPushButton>(dialog, "btnOK")->click();
@@ -571,4 +572,32 @@ TEST_F(MonitoringDocumentsTest, TheDialogsOfferTheRowsOfEachFilter)
                                      {firstId})
                               .toString());
     }
+}
+
+// With the setting, a shipped document opens in the template editor on its own template.
+TEST_F(MonitoringDocumentsTest, WithTheSettingADocumentOpensInTheTemplateEditor)
+{
+    execSql(QStringLiteral("insert into PARAMETERS (CODE, STRING_VALUE) values ('OPEN_REP_CONSTR', 'true')"));
+    TfrmMonitoring dialog(state);
+    auto own = std::make_unique<TTableAsker>();
+    own->answers[QStringLiteral("RESOURCE_ID")] = s_resources[2];
+    own->answers[QStringLiteral("DISTRICT_CODE000")] = QStringLiteral("65 601 000");
+    own->answers[QStringLiteral("LIMIT")] = QStringLiteral("3");
+    dialog.asker = std::move(own);
+    dialog.show();
+    Item(*Child<QTreeWidget>(dialog, "tvReports"), kRating)->setCheckState(0, Qt::Checked);
+    QString edited;
+    MessageBoxAnswerer boxes(QMessageBox::No);
+    ModalHands hands(10s);
+    hands.when<report::DesignerWindow>([&](report::DesignerWindow& designer) {
+        edited = designer.text();
+        SaveScreenshot(designer, QStringLiteral("monitoring-designer.png"));
+        designer.reject();
+    });
+    Child<QPushButton>(dialog, "btnOK")->click();
+    QFile shipped(reports() + QStringLiteral("mon_") + kRating + QStringLiteral(".fr3"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edited, QString::fromUtf8(shipped.readAll()));
+    EXPECT_EQ(boxes.texts, (QStringList{kRepeat, kDone}));
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char(';')).toStdString();
 }
