@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -287,6 +289,17 @@ void TReceptionCheck::addError(TDocument& d, bool money, QByteArrayView key, QBy
     QByteArray line = key.toByteArray() + ':' + value.toByteArray();
     line.replace(',', '.');
     d.ErrorLines << text::fromCp1251(line);
+}
+
+std::optional<std::int64_t> TReceptionCheck::remainingMs(std::int64_t elapsedMs, const TCheckProgress& p)
+{
+    const std::int64_t done = p.FileDocNo + p.DocsProcessed;
+    if (p.TotalDocCount <= 0 || p.FileDocNo <= 0 || p.FileDocNo >= p.TotalDocCount || done <= 512)
+        return std::nullopt;
+    const auto total = std::int64_t(std::llround(double(elapsedMs) * double(p.TotalDocCount) / double(done)));
+    if (total < 0)
+        return std::nullopt;
+    return std::max<std::int64_t>(0, total - elapsedMs);
 }
 
 QByteArray TReceptionCheck::errorFileBytes(const TVetlanFile& file)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TDbContext;
@@ -64,6 +65,10 @@ public:
     QStringList writeErrorFiles() const;
     // The closing question of a run, with or without errors.
     QString summaryQuestion() const;
+
+    // The time left by the documents done, once more than 512 are, and while the current file is not the
+    // whole run's; empty otherwise.
+    static std::optional<std::int64_t> remainingMs(std::int64_t elapsedMs, const TCheckProgress& progress);
 
     // The bytes of a file's reception error file.
     static QByteArray errorFileBytes(const TVetlanFile& file);
