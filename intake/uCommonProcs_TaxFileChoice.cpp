@@ -5,8 +5,8 @@
 #include "core/uCommonProcs_Records.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uDbContext.h"
-#include "core/uVetlanState.h"
 #include "core/uVetlanApplication.h"
+#include "core/uVetlanState.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uFormatCheck.h"
@@ -74,7 +74,8 @@ bool RefuseArchives(QStringList& files, QWidget* parent)
 TRepeatAnswer AskRepeatQuestion(QWidget* parent, const QString& text)
 {
     switch (QMessageBox::warning(parent, QStringLiteral("Внимание"), text,
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll,
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll |
+                                     QMessageBox::YesToAll,
                                  QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return TRepeatAnswer::Yes;

@@ -41,6 +41,25 @@ void setBytes(QByteArray& target, QByteArrayView source)
         std::memcpy(target.data(), source.data(), std::size_t(source.size()));
 }
 
+// The protocol's texts as Windows-1251 bytes: a month may warn of every third document, and the text of a
+// file grows as bytes until its row takes it.
+struct TTexts
+{
+    QByteArray missingDate = text::toCp1251(u": (ОШИБКА) Отсутствует атрибут ДатаДок.\n");
+    QByteArray badMoney = text::toCp1251(u": Ошибка в денежном выражении ");
+    QByteArray unknown = text::toCp1251(u": Неизвестный атрибут ");
+    QByteArray okved = text::toCp1251(u": (Предупреждение) Некорректный код ОКВЭД");
+    QByteArray okvedForm = text::toCp1251(u": ");
+    QByteArray okvedAbsent = text::toCp1251(u" (отсутствует в справочнике): ");
+    QByteArray okvedEnd = text::toCp1251(u". При загрузке код будет заменен на нулевой (0) код ОКВЭД.\n");
+};
+
+const TTexts& texts()
+{
+    static const TTexts t;
+    return t;
+}
+
 QString headLine(const char* key, const QByteArray& value)
 {
     return QString::fromLatin1(key) + QLatin1Char(':') + text::fromCp1251(value);
@@ -51,20 +70,23 @@ QString headLine(const char* key, const QByteArray& value)
 // The values of the current document read so far, and where its errors go.
 struct TReceptionCheck::TDocument
 {
-    TDocument(QStringList& errorLines, QString& errors) : ErrorLines(errorLines), Errors(errors) {}
+    TDocument(QStringList& errorLines, QByteArray& errors) : ErrorLines(errorLines), Errors(errors) {}
 
     void start(const TTaxDocument& opening)
     {
-        Id = text::fromCp1251(opening.Id);
-        Date = opening.HasDateLine ? text::fromCp1251(opening.Date) : QString();
+        setBytes(IdBytes, opening.Id);
+        setBytes(DateBytes, opening.HasDateLine ? QByteArrayView(opening.Date) : QByteArrayView());
+        // Kept as bytes with their buffers: only a document with something to say needs them as text.
         for (QByteArray* value : {&Okved, &Status, &Category, &Kbk, &Okato, &Oktmo})
-            value->clear();
+            value->resize(0);
         HasOkato = HasOktmo = InError = false;
     }
+    QString id() const { return text::fromCp1251(IdBytes); }
+    QString date() const { return text::fromCp1251(DateBytes); }
 
     QStringList& ErrorLines;
-    QString& Errors;
-    QString Id, Date;
+    QByteArray& Errors; // Windows-1251
+    QByteArray IdBytes, DateBytes;
     QByteArray Okved, Status, Category, Kbk, Okato, Oktmo;
     bool HasOkato = false, HasOktmo = false;
     bool InError = false; // its head is written
@@ -96,7 +118,8 @@ void TReceptionCheck::run(const QStringList& paths)
         if (m_cancelled)
             return;
     }
-    WriteLog(QStringLiteral("Количество платежей в принятых данных: ") + QString::number(m_progress.PaymentCount));
+    WriteLog(QStringLiteral("Количество платежей в принятых данных: ") +
+             QString::number(m_progress.PaymentCount));
 }
 
 void TReceptionCheck::LoadOkvedDictionary()
@@ -116,9 +139,11 @@ void TReceptionCheck::checkPath(const QString& path, TRepeatAnswer& memory)
 {
     const QFileInfo info(path);
     m_current = {};
+    m_errors.clear();
     m_current.FileName = info.fileName();
-    m_current.FileInfo = QStringLiteral("Дата: ") + info.lastModified().toString(QStringLiteral("dd.MM.yyyy")) +
-                         kLineBreak + QStringLiteral("Размер: ") + QString::number(info.size());
+    m_current.FileInfo = QStringLiteral("Дата: ") +
+                         info.lastModified().toString(QStringLiteral("dd.MM.yyyy")) + kLineBreak +
+                         QStringLiteral("Размер: ") + QString::number(info.size());
     try {
         m_current.Crc = CRC32Text(FileCRC32(path));
         if (!FindLoadedFileId(m_ctx, path, m_current.Crc).isEmpty()) {
@@ -139,10 +164,11 @@ void TReceptionCheck::checkPath(const QString& path, TRepeatAnswer& memory)
         WriteLog(message);
         m_failed.push_back({path, message});
         // The protocol names the file with what it failed of.
-        m_current.Errors += message + kLineBreak + QStringLiteral("Данный файл не прошел контроль.") + kLineBreak;
+        m_current.Errors = text::fromCp1251(m_errors) + message + kLineBreak +
+                           QStringLiteral("Данный файл не прошел контроль.") + kLineBreak;
         m_rows.push_back(m_current);
-        m_host.fileFailed(QStringLiteral("Во время проверки файла произошла ошибка:") + kCrLf + message + kCrLf +
-                          kCrLf + QStringLiteral("Данный файл не прошел контроль."));
+        m_host.fileFailed(QStringLiteral("Во время проверки файла произошла ошибка:") + kCrLf + message +
+                          kCrLf + kCrLf + QStringLiteral("Данный файл не прошел контроль."));
     }
 }
 
@@ -165,65 +191,35 @@ bool TReceptionCheck::CheckTaxFile(const QString& path, const QString& crc)
 
     bool passed = true;
     std::int64_t added = 0;
-    TDocument document(file.ErrorLines, m_current.Errors);
+    m_errors.clear();
+    TDocument document(file.ErrorLines, m_errors);
     TTaxDocument opening;
     while (reader.nextDocument(opening)) {
         ++m_progress.FileDocNo;
         document.start(opening);
         bool ended = false;
         if (!opening.HasDateLine) {
-            m_current.Errors += document.Id + QStringLiteral(": (ОШИБКА) Отсутствует атрибут ДатаДок.") + kLineBreak;
+            m_errors.append(document.IdBytes).append(texts().missingDate);
             ++m_progress.ErrorCount;
             passed = false;
             // The line spent in place of the date may be the document's own end.
             ended = reader.line().isTerminator();
         }
-        while (!ended && reader.nextAttribute()) {
-            const TTaxLine& line = reader.line();
-            if (line.Key.size() != 5)
-                continue;
-            const int codeClass = TaxCodeClassOf(line.Key.data());
-            if (codeClass >= 0) {
-                ++m_progress.PaymentCount;
-                if (!ParseTaxAmountPadded(line.Value)) {
-                    m_badMoney.push_back({path, document.Id, document.Date, text::fromCp1251(line.Key),
-                                          text::fromCp1251(line.Value)});
-                    m_current.Errors += document.Id + QStringLiteral(": Ошибка в денежном выражении ") +
-                                        text::fromCp1251(line.Value) + QLatin1Char('.') + kLineBreak;
-                    addError(document, true, line.Key, line.Value);
+        if (!ended)
+            reader.readAttributes([&](const TTaxLine& line, bool digitKey) {
+                if (!digitKey && line.Key.size() != 5)
+                    return;
+                const int codeClass =
+                    digitKey ? TaxCodeClassOfDigits(line.Key.data()) : TaxCodeClassOf(line.Key.data());
+                // Money lines are most of a file: they come first.
+                if (codeClass >= 0) {
+                    ++m_progress.PaymentCount;
+                    if (!ParseTaxAmountPadded(line.Value))
+                        badMoney(document, path, line);
+                    return;
                 }
-                continue;
-            }
-            switch (codeClass) {
-            case tax_code::Okved:
-                checkOkved(document, line.Value);
-                break;
-            case tax_code::Status:
-                setBytes(document.Status, line.Value);
-                break;
-            case tax_code::Category:
-                setBytes(document.Category, line.Value);
-                break;
-            case tax_code::Kbk:
-                setBytes(document.Kbk, line.Value);
-                break;
-            case tax_code::Okato:
-                setBytes(document.Okato, line.Value);
-                document.HasOkato = true;
-                break;
-            case tax_code::Oktmo:
-                setBytes(document.Oktmo, line.Value);
-                document.HasOktmo = true;
-                break;
-            case tax_code::Skipped:
-                break;
-            default:
-                m_current.Errors += document.Id + QStringLiteral(": Неизвестный атрибут ") +
-                                    text::fromCp1251(line.Key) + QLatin1Char('.') + kLineBreak;
-                addError(document, false, line.Key, line.Value);
-                break;
-            }
-        }
+                attribute(document, line, codeClass);
+            });
         if (reader.end() != TTaxFileEnd::Complete)
             throw EVetlan(reader.endMessage());
         if (document.InError)
@@ -236,29 +232,82 @@ bool TReceptionCheck::CheckTaxFile(const QString& path, const QString& crc)
             m_host.idle();
     }
     m_progress.DocsProcessed += m_progress.FileDocCount;
+    m_current.Errors = text::fromCp1251(m_errors);
     m_current.AddedCount = added;
     m_rows.push_back(m_current);
     m_files.push_back(std::move(file));
     return passed;
 }
 
+void TReceptionCheck::badMoney(TDocument& document, const QString& path, const TTaxLine& line)
+{
+    m_badMoney.push_back(
+        {path, document.id(), document.date(), text::fromCp1251(line.Key), text::fromCp1251(line.Value)});
+    m_errors.append(document.IdBytes).append(texts().badMoney).append(line.Value).append(".\n");
+    addError(document, true, line.Key, line.Value);
+}
+
+void TReceptionCheck::attribute(TDocument& document, const TTaxLine& line, int codeClass)
+{
+    switch (codeClass) {
+    case tax_code::Okved:
+        checkOkved(document, line.Value);
+        break;
+    case tax_code::Status:
+        setBytes(document.Status, line.Value);
+        break;
+    case tax_code::Category:
+        setBytes(document.Category, line.Value);
+        break;
+    case tax_code::Kbk:
+        setBytes(document.Kbk, line.Value);
+        break;
+    case tax_code::Okato:
+        setBytes(document.Okato, line.Value);
+        document.HasOkato = true;
+        break;
+    case tax_code::Oktmo:
+        setBytes(document.Oktmo, line.Value);
+        document.HasOktmo = true;
+        break;
+    case tax_code::Skipped:
+        break;
+    default:
+        m_errors.append(document.IdBytes).append(texts().unknown).append(line.Key).append(".\n");
+        addError(document, false, line.Key, line.Value);
+        break;
+    }
+}
+
 void TReceptionCheck::checkOkved(TDocument& document, QByteArrayView value)
 {
     setBytes(document.Okved, value.isEmpty() ? QByteArrayView("0") : value);
     const QByteArray& code = document.Okved;
-    const auto warn = [&](const QString& what) {
-        m_current.Errors += document.Id + QStringLiteral(": (Предупреждение) Некорректный код ОКВЭД") + what +
-                            text::fromCp1251(code) +
-                            QStringLiteral(". При загрузке код будет заменен на нулевой (0) код ОКВЭД.") + kLineBreak;
+    const auto warn = [&](const QByteArray& what) {
+        m_errors.append(document.IdBytes)
+            .append(texts().okved)
+            .append(what)
+            .append(code)
+            .append(texts().okvedEnd);
     };
     if (!OkvedCodeReadable(code)) {
-        warn(QStringLiteral(": "));
+        warn(texts().okvedForm);
         return;
     }
-    QByteArray key = code;
-    key.replace('.', QByteArrayView());
-    if (!m_okvedIds.contains(key))
-        warn(QStringLiteral(" (отсутствует в справочнике): "));
+    // The book's codes are kept without their dots.
+    char buffer[TTaxFileReader::kPadding];
+    QByteArray heap;
+    char* key = buffer;
+    if (code.size() > qsizetype(sizeof buffer)) {
+        heap.resize(code.size());
+        key = heap.data();
+    }
+    qsizetype n = 0;
+    for (char c : code)
+        if (c != '.')
+            key[n++] = c;
+    if (!m_okvedIds.contains(QByteArray::fromRawData(key, n)))
+        warn(texts().okvedAbsent);
 }
 
 void TReceptionCheck::addError(TDocument& d, bool money, QByteArrayView key, QByteArrayView value)
@@ -270,7 +319,8 @@ void TReceptionCheck::addError(TDocument& d, bool money, QByteArrayView key, QBy
         // Between two documents in error, never after the last: "===" follows it.
         if (lines.constLast() != kTerminator)
             lines << kTerminator;
-        lines << QStringLiteral("ИДДОК:") + d.Id << QStringLiteral("ДАТАДОК:") + d.Date << headLine("10100", d.Okved);
+        lines << QStringLiteral("ИДДОК:") + d.id() << QStringLiteral("ДАТАДОК:") + d.date()
+              << headLine("10100", d.Okved);
         if (money) {
             lines << headLine("10200", d.Status) << headLine("10300", d.Category) << headLine("20300", d.Kbk);
             if (d.HasOkato)
@@ -339,8 +389,8 @@ QStringList TReceptionCheck::writeErrorFiles() const
         else if (!text::saveWholeFile(path, errorFileBytes(file), &reason) && reason.isEmpty())
             reason = QStringLiteral("ошибка записи");
         if (!reason.isEmpty())
-            failures << QStringLiteral("Не удалось записать файл ошибок ") + quoted(QDir::toNativeSeparators(path)) +
-                            QStringLiteral(": ") + reason;
+            failures << QStringLiteral("Не удалось записать файл ошибок ") +
+                            quoted(QDir::toNativeSeparators(path)) + QStringLiteral(": ") + reason;
     }
     return failures;
 }
@@ -349,16 +399,19 @@ QString TReceptionCheck::summaryQuestion() const
 {
     QStringList lines;
     if (m_progress.ErrorCount > 0) {
-        lines << QStringLiteral("Прием файлов завершен, обнаружены ошибки. Файлы с ошибочными реквизитами и денежными ")
-              << QStringLiteral("величинами сохранены в папке \"Error Files\". При загрузке ошибочные реквизиты "
-                                "будут пропущены.");
+        lines << QStringLiteral(
+                     "Прием файлов завершен, обнаружены ошибки. Файлы с ошибочными реквизитами и денежными ")
+              << QStringLiteral(
+                     "величинами сохранены в папке \"Error Files\". При загрузке ошибочные реквизиты "
+                     "будут пропущены.");
     } else if (!m_failed.empty()) {
         lines << QStringLiteral("Прием файлов завершен, обнаружены ошибки.");
     } else {
         lines << QStringLiteral("Критичных ошибок в файлах не обнаружено!")
               << QStringLiteral("Однако возможно наличие некритичных ошибок.")
-              << QStringLiteral("Примечание: при приеме файлов производится только контроль корректности денежных "
-                                "величин и правильности атрибутов, а также проверка по справочнику ОКВЭД.")
+              << QStringLiteral(
+                     "Примечание: при приеме файлов производится только контроль корректности денежных "
+                     "величин и правильности атрибутов, а также проверка по справочнику ОКВЭД.")
               << QStringLiteral("Для проверки соответствия принимаемых данных другим текущим справочникам "
                                 "используется \"Проверка файлов ФНС\".");
     }
@@ -366,7 +419,9 @@ QString TReceptionCheck::summaryQuestion() const
         QStringList names;
         for (const TFailedFile& f : m_failed)
             names << quoted(QFileInfo(f.Path).fileName());
-        lines << QStringLiteral("Не прошли контроль файлы (%1 из %2): ").arg(m_failed.size()).arg(m_rows.size()) +
+        lines << QStringLiteral("Не прошли контроль файлы (%1 из %2): ")
+                         .arg(m_failed.size())
+                         .arg(m_rows.size()) +
                      names.join(QStringLiteral(", ")) + QLatin1Char('.');
     }
     lines << QString() << QStringLiteral("Открыть протокол приема?");

@@ -14,15 +14,16 @@
 
 class TDbContext;
 class TTaxFileReader;
+struct TTaxLine;
 
 // One row of the reception protocol: a checked file, or one that failed with what it failed of.
 struct TReceiveProtocolRow
 {
-    QString FileId;     // ИДФАЙЛ
-    QString ReceiverId; // ИДПОЛ
-    QString FileName;   // without its folder
-    QString Crc;        // 8 upper-case hex digits
-    QString Sender;     // НАИМОТПР
+    QString FileId;              // ИДФАЙЛ
+    QString ReceiverId;          // ИДПОЛ
+    QString FileName;            // without its folder
+    QString Crc;                 // 8 upper-case hex digits
+    QString Sender;              // НАИМОТПР
     std::int64_t DocCount = 0;   // КОЛДОК
     std::int64_t AddedCount = 0; // documents without a money or attribute error
     QString FileInfo;            // "Дата: dd.mm.yyyy", a line break, "Размер: <bytes>"
@@ -82,6 +83,9 @@ private:
     void checkPath(const QString& path, TRepeatAnswer& memory);
     // False when the file has an error; throws on an error that fails it.
     bool CheckTaxFile(const QString& path, const QString& crc);
+    void badMoney(TDocument& document, const QString& path, const TTaxLine& line);
+    // A line of the document that is no money value.
+    void attribute(TDocument& document, const TTaxLine& line, int codeClass);
     void checkOkved(TDocument& document, QByteArrayView value);
     void addError(TDocument& document, bool money, QByteArrayView key, QByteArrayView value);
 
@@ -95,5 +99,6 @@ private:
     std::vector<TFailedFile> m_failed;
     // The file being checked: what a failure leaves in its protocol row.
     TReceiveProtocolRow m_current;
+    QByteArray m_errors; // its errors and warnings, Windows-1251
     bool m_cancelled = false;
 };

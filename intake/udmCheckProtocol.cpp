@@ -86,7 +86,8 @@ void TdmCheckProtocol::setData(const TProtocolRows& rows)
     SetReceiverVariables(m_ctx, m_report);
 }
 
-void PrepareProtocolReport(report::Report& report, const QString& templatePath, const std::function<void()>& setData)
+void PrepareProtocolReport(report::Report& report, const QString& templatePath,
+                           const std::function<void()>& setData)
 {
     if (!QFileInfo(templatePath).isFile())
         throw EVetlan(QStringLiteral("Не найден файл отчета ") + templatePath);
@@ -121,5 +122,6 @@ void TdmCheckProtocol::prepare(const TProtocolRows& rows)
 
 void TdmCheckProtocol::ShowCheckProtocol(const TProtocolRows& rows, QWidget* parent)
 {
-    ShowProtocolReport(m_ctx, m_report, templatePath(), [&] { setData(rows); }, parent);
+    ShowProtocolReport(
+        m_ctx, m_report, templatePath(), [&] { setData(rows); }, parent);
 }

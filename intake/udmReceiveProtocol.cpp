@@ -17,12 +17,13 @@ QString TdmReceiveProtocol::templatePath() const
     return ResolvePathNoCase(ReportsPath(m_ctx) + QStringLiteral("ReceiveProtocol.fr3"));
 }
 
-void TdmReceiveProtocol::setData(const std::vector<TReceiveProtocolRow>& rows, const TReceiveProtocolHead& head)
+void TdmReceiveProtocol::setData(const std::vector<TReceiveProtocolRow>& rows,
+                                 const TReceiveProtocolHead& head)
 {
-    auto source = std::make_shared<report::TableDataSource>(
-        QStringList{QStringLiteral("FILE_ID"), QStringLiteral("FILENAME"), QStringLiteral("CRC32"),
-                    QStringLiteral("SONO"), QStringLiteral("TOTAL_DOC_CNT"), QStringLiteral("ADDED_DOC_CNT"),
-                    QStringLiteral("FILE_STATISTICS"), QStringLiteral("RECEIVER_ID"), QStringLiteral("ERRORS")});
+    auto source = std::make_shared<report::TableDataSource>(QStringList{
+        QStringLiteral("FILE_ID"), QStringLiteral("FILENAME"), QStringLiteral("CRC32"),
+        QStringLiteral("SONO"), QStringLiteral("TOTAL_DOC_CNT"), QStringLiteral("ADDED_DOC_CNT"),
+        QStringLiteral("FILE_STATISTICS"), QStringLiteral("RECEIVER_ID"), QStringLiteral("ERRORS")});
     for (const TReceiveProtocolRow& r : rows)
         source->addRow({report::Value(r.FileId), report::Value(r.FileName), report::Value(r.Crc),
                         report::Value(r.Sender), report::Value::number(r.DocCount, 0),
@@ -31,17 +32,20 @@ void TdmReceiveProtocol::setData(const std::vector<TReceiveProtocolRow>& rows, c
     m_report.addDataSet(QStringLiteral("frxds_1"));
     m_report.setDataSource(QStringLiteral("frxds_1"), std::move(source));
     SetReceiverVariables(m_ctx, m_report);
-    for (const char* code : {"RECEIVER_FIO", "RECEIVER_JOBTITLE", "RECEIVER_PHONE", "RECEIVER_EMAIL", "SENDER_NAME",
-                             "SENDER_FIO", "SENDER_JOBTITLE", "SENDER_PHONE", "SENDER_EMAIL"}) {
+    for (const char* code :
+         {"RECEIVER_FIO", "RECEIVER_JOBTITLE", "RECEIVER_PHONE", "RECEIVER_EMAIL", "SENDER_NAME",
+          "SENDER_FIO", "SENDER_JOBTITLE", "SENDER_PHONE", "SENDER_EMAIL"}) {
         const fb::Value value = GetParameter(m_ctx, QString::fromLatin1(code));
-        m_report.setVariable(QString::fromLatin1(code), ReportQuoted(value.isNull() ? QString() : value.toString()));
+        m_report.setVariable(QString::fromLatin1(code),
+                             ReportQuoted(value.isNull() ? QString() : value.toString()));
     }
     m_report.setVariable(QStringLiteral("MONTH"), ReportQuoted(MonthName(head.Month)));
     m_report.setVariable(QStringLiteral("YEAR"), ReportQuoted(head.Year));
     m_report.setVariable(QStringLiteral("PROTOCOL_NUM"), ReportQuoted(head.ProtocolNum));
 }
 
-void TdmReceiveProtocol::prepare(const std::vector<TReceiveProtocolRow>& rows, const TReceiveProtocolHead& head)
+void TdmReceiveProtocol::prepare(const std::vector<TReceiveProtocolRow>& rows,
+                                 const TReceiveProtocolHead& head)
 {
     PrepareProtocolReport(m_report, templatePath(), [&] { setData(rows, head); });
 }
@@ -49,5 +53,6 @@ void TdmReceiveProtocol::prepare(const std::vector<TReceiveProtocolRow>& rows, c
 void TdmReceiveProtocol::ShowReceiveProtocol(const std::vector<TReceiveProtocolRow>& rows,
                                              const TReceiveProtocolHead& head, QWidget* parent)
 {
-    ShowProtocolReport(m_ctx, m_report, templatePath(), [&] { setData(rows, head); }, parent);
+    ShowProtocolReport(
+        m_ctx, m_report, templatePath(), [&] { setData(rows, head); }, parent);
 }

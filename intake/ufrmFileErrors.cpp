@@ -202,7 +202,8 @@ void TfrmFileErrors::setCount(TResultTab tab)
 
 void TfrmFileErrors::markNotChecked(TResultTab tab)
 {
-    findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(textsOf(tab).name) + QStringLiteral("Count"))
+    findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(textsOf(tab).name) +
+                       QStringLiteral("Count"))
         ->setText(QStringLiteral("Ошибок в списке: проверка не проводилась"));
 }
 

@@ -129,12 +129,11 @@ void TfrmReceiveProgress::finishRun()
         PrintReceiveProtocol();
     else if (check.progress().ErrorCount > 0)
         showBadMoney();
-    m_balloon = ShowBalloonHint(
-        ui->btnProtocol, QStringLiteral("Внимание"),
-        QStringLiteral("Настоятельно рекомендуем сохранить протокол приема в файле.##"
-                       "В дальнейшем сохраненный протокол можно будет просмотреть,##"
-                       "используя пункт главного меню \"Мониторинг|Открыть\".##"),
-        TBalloonIcon::Warning);
+    m_balloon = ShowBalloonHint(ui->btnProtocol, QStringLiteral("Внимание"),
+                                QStringLiteral("Настоятельно рекомендуем сохранить протокол приема в файле.##"
+                                               "В дальнейшем сохраненный протокол можно будет просмотреть,##"
+                                               "используя пункт главного меню \"Мониторинг|Открыть\".##"),
+                                TBalloonIcon::Warning);
 }
 
 void TfrmReceiveProgress::showBadMoney()
@@ -176,10 +175,9 @@ void TfrmReceiveProgress::PrintReceiveProtocol()
         if (frmReceiverSender.exec() != QDialog::Accepted)
             return;
         TdmReceiveProtocol protocol(m_ctx);
-        protocol.ShowReceiveProtocol(m_check->protocolRows(),
-                                     {frmReceiverSender.month(), frmReceiverSender.year(),
-                                      frmReceiverSender.protocolNumber()},
-                                     this);
+        protocol.ShowReceiveProtocol(
+            m_check->protocolRows(),
+            {frmReceiverSender.month(), frmReceiverSender.year(), frmReceiverSender.protocolNumber()}, this);
     } catch (const std::exception& e) {
         ShowErrorText(ErrorMessage(e));
     }
@@ -213,7 +211,8 @@ void TfrmReceiveProgress::idle()
 {
     if (m_check) {
         const TCheckProgress& p = m_check->progress();
-        ui->lblCurBlock->setText(QStringLiteral("Обработка %1 документа из %2").arg(p.FileDocNo).arg(p.FileDocCount));
+        ui->lblCurBlock->setText(
+            QStringLiteral("Обработка %1 документа из %2").arg(p.FileDocNo).arg(p.FileDocCount));
         ui->lblErrorCount->setText(QStringLiteral("Количество ошибок в файлах: %1").arg(p.ErrorCount));
     }
     QApplication::processEvents();
@@ -222,6 +221,8 @@ void TfrmReceiveProgress::idle()
 void TfrmReceiveProgress::showCounters()
 {
     const TCheckProgress& p = m_check->progress();
+    ui->lblCurBlock->setText(
+        QStringLiteral("Обработка %1 документа из %2").arg(p.FileDocNo).arg(p.FileDocCount));
     ui->lblRecProcessed->setText(QStringLiteral("Всего обработано документов: %1").arg(p.DocsProcessed));
     ui->lblErrorCount->setText(QStringLiteral("Количество ошибок в файлах: %1").arg(p.ErrorCount));
 }
@@ -235,7 +236,8 @@ void TfrmReceiveProgress::tmTimerTimer()
     ui->pbProgress->setMaximum(1000);
     const std::int64_t done = p.FileDocCount > 0 ? std::min(p.FileDocNo, p.FileDocCount) : 0;
     ui->pbProgress->setValue(p.FileDocCount > 0 ? int(done * 1000 / p.FileDocCount) : 0);
-    ui->lblPercent->setText(QString::number(p.FileDocCount > 0 ? done * 100 / p.FileDocCount : 0) + QLatin1Char('%'));
+    ui->lblPercent->setText(QString::number(p.FileDocCount > 0 ? done * 100 / p.FileDocCount : 0) +
+                            QLatin1Char('%'));
     ui->lblRecProcessed->setText(QStringLiteral("Всего обработано документов: %1").arg(p.DocsProcessed));
     const std::int64_t elapsed = m_started.elapsed();
     ui->lblTimeElapsed->setText(QStringLiteral("Прошло времени: ") + ElapsedClockText(elapsed));

@@ -20,14 +20,17 @@ TfrmReceiverSender::TfrmReceiverSender(TDbContext& ctx, QWidget* owner)
     connect(ui->btnOK, &QPushButton::clicked, this, &TfrmReceiverSender::btnOKClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     m_details = {
-        {QStringLiteral("RECEIVER_NAME"), QStringLiteral("Наименование получателя файлов"), ui->edtReceiverName},
+        {QStringLiteral("RECEIVER_NAME"), QStringLiteral("Наименование получателя файлов"),
+         ui->edtReceiverName},
         {QStringLiteral("RECEIVER_FIO"), QStringLiteral("ФИО получателя файлов"), ui->edtReceiverFIO},
-        {QStringLiteral("RECEIVER_JOBTITLE"), QStringLiteral("Должность получателя файлов"), ui->edtReceiverJobtitle},
+        {QStringLiteral("RECEIVER_JOBTITLE"), QStringLiteral("Должность получателя файлов"),
+         ui->edtReceiverJobtitle},
         {QStringLiteral("RECEIVER_PHONE"), QStringLiteral("Телефон получателя файлов"), ui->edtReceiverPhone},
         {QStringLiteral("RECEIVER_EMAIL"), QStringLiteral("E-mail получателя файлов"), ui->edtReceiverEmail},
         {QStringLiteral("SENDER_NAME"), QStringLiteral("Наименование отправителя файлов"), ui->edtSenderName},
         {QStringLiteral("SENDER_FIO"), QStringLiteral("ФИО отправителя файлов"), ui->edtSenderFIO},
-        {QStringLiteral("SENDER_JOBTITLE"), QStringLiteral("Должность отправителя файлов"), ui->edtSenderJobTitle},
+        {QStringLiteral("SENDER_JOBTITLE"), QStringLiteral("Должность отправителя файлов"),
+         ui->edtSenderJobTitle},
         {QStringLiteral("SENDER_PHONE"), QStringLiteral("Телефон отправителя файлов"), ui->edtSenderPhone},
         {QStringLiteral("SENDER_EMAIL"), QStringLiteral("E-mail отправителя файлов"), ui->edtSenderEmail},
     };

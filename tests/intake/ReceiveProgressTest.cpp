@@ -49,16 +49,20 @@ protected:
         QProcess tool;
         tool.start(QStringLiteral(VETLAN_TAXGEN_TOOL),
                    {QStringLiteral("--files"), QStringLiteral("3"), QStringLiteral("--documents"),
-                    QStringLiteral("300"), QStringLiteral("--period"), period, QStringLiteral("--faults"), faults,
-                    QStringLiteral("--expected-errors"), m_expected.path(), m_files.path()});
+                    QStringLiteral("300"), QStringLiteral("--period"), period, QStringLiteral("--faults"),
+                    faults, QStringLiteral("--expected-errors"), m_expected.path(), m_files.path()});
         EXPECT_TRUE(tool.waitForFinished(60000));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         QStringList files;
-        for (const QString& name : QDir(m_files.path()).entryList({QStringLiteral("TAX*.txt")}, QDir::Files, QDir::Name))
+        for (const QString& name :
+             QDir(m_files.path()).entryList({QStringLiteral("TAX*.txt")}, QDir::Files, QDir::Name))
             files << m_files.filePath(name);
         return files;
     }
-    QString label(QWidget& d, const char* name) { return d.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    QString label(QWidget& d, const char* name)
+    {
+        return d.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
     QPushButton* button(QWidget& d, const char* name)
     {
         return d.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -94,7 +98,8 @@ TEST_F(ReceiveProgressTest, AFaultyMonthLeavesItsErrorFilesAndShowsTheBadMoney)
     QString oktmoCount;
     ModalHands hands(20s);
     hands.when<TfrmFileErrors>([&](TfrmFileErrors& w) {
-        for (const char* name : {"lblOKATOCount", "lblOKVEDCount", "lblKBKCount", "lblCategoryCount", "lblStatusCount"})
+        for (const char* name :
+             {"lblOKATOCount", "lblOKVEDCount", "lblKBKCount", "lblCategoryCount", "lblStatusCount"})
             notChecked << label(w, name);
         oktmoCount = label(w, "lblOKTMOCount");
         const QTreeWidget* lv = w.list(TResultTab::Money);
@@ -113,7 +118,8 @@ TEST_F(ReceiveProgressTest, AFaultyMonthLeavesItsErrorFilesAndShowsTheBadMoney)
     EXPECT_EQ(answers.icons[0], QMessageBox::NoIcon);
     EXPECT_EQ(answers.captions[1], QStringLiteral("Завершено"));
     EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("Прием файлов завершен, обнаружены ошибки.")));
-    EXPECT_TRUE(answers.texts[1].contains(QLatin1Char('"') + QFileInfo(files.last()).fileName() + QLatin1Char('"')));
+    EXPECT_TRUE(
+        answers.texts[1].contains(QLatin1Char('"') + QFileInfo(files.last()).fileName() + QLatin1Char('"')));
     EXPECT_FALSE(answers.texts[1].contains(QStringLiteral("Критичных ошибок")));
 
     EXPECT_EQ(notChecked, QStringList(5, QStringLiteral("Ошибок в списке: проверка не проводилась")));
@@ -121,7 +127,8 @@ TEST_F(ReceiveProgressTest, AFaultyMonthLeavesItsErrorFilesAndShowsTheBadMoney)
     EXPECT_EQ(money.size(), 3) << money.join(u' ').toStdString();
 
     QProcess diff;
-    diff.start(QStringLiteral("diff"), {QStringLiteral("-r"), m_expected.path(), m_files.filePath(QStringLiteral("Error Files"))});
+    diff.start(QStringLiteral("diff"),
+               {QStringLiteral("-r"), m_expected.path(), m_files.filePath(QStringLiteral("Error Files"))});
     ASSERT_TRUE(diff.waitForFinished(30000));
     EXPECT_EQ(diff.exitCode(), 0) << diff.readAllStandardOutput().toStdString();
     EXPECT_FALSE(QDir(m_expected.path()).isEmpty());
@@ -223,7 +230,8 @@ TEST_F(ReceiveProgressTest, TheProtocolNamesEveryFileWithTheDetailsEntered)
     EXPECT_EQ(presetYear, QStringLiteral("2023"));
     EXPECT_EQ(previewTitle, QStringLiteral("Просмотр отчёта — Протокол приема файлов ФНС"));
     EXPECT_EQ(GetParameter(ctx, QStringLiteral("SENDER_NAME")).toString(), QStringLiteral("УФНС 'Заречье'"));
-    EXPECT_EQ(GetParameter(ctx, QStringLiteral("RECEIVER_EMAIL")).toString(), QStringLiteral("fu@example.org"));
+    EXPECT_EQ(GetParameter(ctx, QStringLiteral("RECEIVER_EMAIL")).toString(),
+              QStringLiteral("fu@example.org"));
 
     TdmReceiveProtocol protocol(ctx);
     protocol.prepare(dialog.lastRun()->protocolRows(), {12, QStringLiteral("2023"), QStringLiteral("17/2")});
@@ -235,7 +243,8 @@ TEST_F(ReceiveProgressTest, TheProtocolNamesEveryFileWithTheDetailsEntered)
     reader.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(reader.waitForFinished(30000));
     const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
-    QStringList expected{QStringLiteral("Протокол приема файлов ФНС № 17/2"), QStringLiteral("за декабрь 2023 года"),
+    QStringList expected{QStringLiteral("Протокол приема файлов ФНС № 17/2"),
+                         QStringLiteral("за декабрь 2023 года"),
                          QStringLiteral("Ошибка в денежном выражении 12,3a4.")};
     for (const auto& [edit, value] : details)
         expected << value;

@@ -27,9 +27,10 @@ QString header(int declared)
 // The error file's own header of the fixtures: no ВерсФорм, the declared count.
 QString errorHeader(int declared)
 {
-    return QStringLiteral("ИдФайл:6500**20240301100001\nТипИнф:ПЛАТЕЖИ\nИдПол:65000000\nНаимОтпр:УФНС России\n"
-                          "ТелОтпр:8-800\nДолжнОтпр:Начальник отдела\nФИООтпр:Соколова А. П.\nВерсПрог:2.3.1\n"
-                          "КолДок:%1\n@@@\n")
+    return QStringLiteral(
+               "ИдФайл:6500**20240301100001\nТипИнф:ПЛАТЕЖИ\nИдПол:65000000\nНаимОтпр:УФНС России\n"
+               "ТелОтпр:8-800\nДолжнОтпр:Начальник отдела\nФИООтпр:Соколова А. П.\nВерсПрог:2.3.1\n"
+               "КолДок:%1\n@@@\n")
         .arg(declared);
 }
 
@@ -58,7 +59,10 @@ protected:
         execSql(QStringLiteral("delete from VETLAN_FILE_TBL"));
     }
 
-    QString file(const QString& name, const QString& text) { return writeTaxFile(m_files.path(), name, taxBytes(text)); }
+    QString file(const QString& name, const QString& text)
+    {
+        return writeTaxFile(m_files.path(), name, taxBytes(text));
+    }
     void run(TReceptionCheck& check, const QStringList& paths)
     {
         check.run(paths);
@@ -90,8 +94,9 @@ TEST_F(ReceptionCheckTest, ErrorFilesHoldEachDocumentInErrorAsTheLoaderReadsThem
         QString errorText;
     } cases[] = {
         {"two bad amounts in one document: one head, two lines, \",\" read as \".\"",
-         header(2) + QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:01.11\n10200:1\n10300:2\n20100:65401000\n"
-                                    "20200:65701000\n20300:") +
+         header(2) +
+             QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:01.11\n10200:1\n10300:2\n20100:65401000\n"
+                            "20200:65701000\n20300:") +
              kKbk +
              QStringLiteral("\n30100:12,3a4\n40120:1 234,56\n30100:5.00\n@@@\n"
                             "ИДДОК:D2\nДАТАДОК:02.02.2024\n10100:01.11\n20300:") +
@@ -100,16 +105,21 @@ TEST_F(ReceptionCheckTest, ErrorFilesHoldEachDocumentInErrorAsTheLoaderReadsThem
              QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:01.11\n10200:1\n10300:2\n20300:") + kKbk +
              QStringLiteral("\n20100:65401000\n20200:65701000\n30100:12.3a4\n40120:1 234.56\n===\n"),
          2, 1, 2,
-         QStringLiteral("D1: Ошибка в денежном выражении 12,3a4.\nD1: Ошибка в денежном выражении 1 234,56.\n")},
+         QStringLiteral(
+             "D1: Ошибка в денежном выражении 12,3a4.\nD1: Ошибка в денежном выражении 1 234,56.\n")},
         {"the unknown attributes' head; \"@@@\" between documents in error, none before \"===\"",
-         header(3) + QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:\n10200:3\n20200:65701000\n55555:7\n20300:") +
+         header(3) +
+             QStringLiteral(
+                 "ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:\n10200:3\n20200:65701000\n55555:7\n20300:") +
              kKbk +
              QStringLiteral("\n30100:1,5\n@@@\nИДДОК:D2\nДАТАДОК:02.02.2024\n30100:1\n@@@\n"
-                            "ИДДОК:D3\nДАТАДОК:03.02.2024\n20100:65401000\n20200:65701000\nАБВГД:1\n30100:x\n@@@\n===\n"),
+                            "ИДДОК:D3\nДАТАДОК:03.02.2024\n20100:65401000\n20200:65701000\nАБВГД:1\n30100:"
+                            "x\n@@@\n===\n"),
          errorHeader(3) +
-             QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:0\n10300:\n20300:\n20200:65701000\n10200:3\n55555:7\n"
-                            "@@@\nИДДОК:D3\nДАТАДОК:03.02.2024\n10100:\n10300:\n20300:\n20100:65401000\n10200:\n"
-                            "АБВГД:1\n30100:x\n===\n"),
+             QStringLiteral(
+                 "ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:0\n10300:\n20300:\n20200:65701000\n10200:3\n55555:7\n"
+                 "@@@\nИДДОК:D3\nДАТАДОК:03.02.2024\n10100:\n10300:\n20300:\n20100:65401000\n10200:\n"
+                 "АБВГД:1\n30100:x\n===\n"),
          3, 1, 3,
          QStringLiteral("D1: Неизвестный атрибут 55555.\nD3: Неизвестный атрибут АБВГД.\n"
                         "D3: Ошибка в денежном выражении x.\n")},
@@ -117,8 +127,11 @@ TEST_F(ReceptionCheckTest, ErrorFilesHoldEachDocumentInErrorAsTheLoaderReadsThem
          header(1) + QStringLiteral("ИДДОК:D1\n10100:99.99\n30100:1.00\n@@@\n===\n"), QString(), 1, 1, 1,
          QStringLiteral("D1: (ОШИБКА) Отсутствует атрибут ДатаДок.\n")},
         {"the \"@@@\" spent in place of a date ends its document: the next one is itself",
-         header(2) + QStringLiteral("ИДДОК:D1\n@@@\nИДДОК:D2\nДАТАДОК:02.02.2024\n10100:01.11\n30100:bad\n@@@\n===\n"),
-         errorHeader(2) + QStringLiteral("ИДДОК:D2\nДАТАДОК:02.02.2024\n10100:01.11\n10200:\n10300:\n20300:\n30100:bad\n===\n"),
+         header(2) + QStringLiteral(
+                         "ИДДОК:D1\n@@@\nИДДОК:D2\nДАТАДОК:02.02.2024\n10100:01.11\n30100:bad\n@@@\n===\n"),
+         errorHeader(2) +
+             QStringLiteral(
+                 "ИДДОК:D2\nДАТАДОК:02.02.2024\n10100:01.11\n10200:\n10300:\n20300:\n30100:bad\n===\n"),
          2, 1, 2,
          QStringLiteral("D1: (ОШИБКА) Отсутствует атрибут ДатаДок.\nD2: Ошибка в денежном выражении bad.\n")},
     };
@@ -146,18 +159,20 @@ TEST_F(ReceptionCheckTest, OkvedWarningsAreNoErrors)
 {
     QString text = header(5);
     for (const char* okved : {"01.11", "0111", "99.99", "", "А1"})
-        text += QStringLiteral("ИДДОК:D\nДАТАДОК:01.02.2024\n10100:%1\n30100:1\n@@@\n").arg(QString::fromUtf8(okved));
+        text += QStringLiteral("ИДДОК:D\nДАТАДОК:01.02.2024\n10100:%1\n30100:1\n@@@\n")
+                    .arg(QString::fromUtf8(okved));
     const QString path = file(QStringLiteral("TAX.txt"), text + QStringLiteral("===\n"));
     TReceptionCheck check(ctx, host);
     run(check, {path});
     EXPECT_EQ(check.progress().ErrorCount, 0);
     EXPECT_EQ(check.progress().PaymentCount, 5);
     EXPECT_EQ(check.protocolRows()[0].AddedCount, 5);
-    EXPECT_EQ(check.protocolRows()[0].Errors,
-              QStringLiteral("D: (Предупреждение) Некорректный код ОКВЭД (отсутствует в справочнике): 99.99. При "
-                             "загрузке код будет заменен на нулевой (0) код ОКВЭД.\n"
-                             "D: (Предупреждение) Некорректный код ОКВЭД: А1. При загрузке код будет заменен на "
-                             "нулевой (0) код ОКВЭД.\n"));
+    EXPECT_EQ(
+        check.protocolRows()[0].Errors,
+        QStringLiteral("D: (Предупреждение) Некорректный код ОКВЭД (отсутствует в справочнике): 99.99. При "
+                       "загрузке код будет заменен на нулевой (0) код ОКВЭД.\n"
+                       "D: (Предупреждение) Некорректный код ОКВЭД: А1. При загрузке код будет заменен на "
+                       "нулевой (0) код ОКВЭД.\n"));
     EXPECT_TRUE(check.writeErrorFiles().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(TReceptionCheck::errorFilePath(path)));
 }
@@ -167,11 +182,13 @@ TEST_F(ReceptionCheckTest, OkvedWarningsAreNoErrors)
 TEST_F(ReceptionCheckTest, FailedFilesAreCountedNamedAndListed)
 {
     const QString clean =
-        file(QStringLiteral("TAX1.txt"), header(1) + QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n30100:1\n@@@\n===\n"));
-    const QString cutOff =
-        file(QStringLiteral("TAX2.txt"), header(2) + QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n30100:x\n@@@\n"
-                                                                    "ИДДОК:D2\nДАТАДОК:01.02.2024\n30100:1"));
-    const QString badCount = file(QStringLiteral("TAX3.txt"), QStringLiteral("ИдФайл:1\nКолДок:много\n@@@\n===\n"));
+        file(QStringLiteral("TAX1.txt"),
+             header(1) + QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n30100:1\n@@@\n===\n"));
+    const QString cutOff = file(QStringLiteral("TAX2.txt"),
+                                header(2) + QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n30100:x\n@@@\n"
+                                                           "ИДДОК:D2\nДАТАДОК:01.02.2024\n30100:1"));
+    const QString badCount =
+        file(QStringLiteral("TAX3.txt"), QStringLiteral("ИдФайл:1\nКолДок:много\n@@@\n===\n"));
     const QString openHeader = file(QStringLiteral("TAX4.txt"), QStringLiteral("ИдФайл:1\nКолДок:1\n"));
 
     struct TCase
@@ -181,9 +198,12 @@ TEST_F(ReceptionCheckTest, FailedFilesAreCountedNamedAndListed)
         QString questionStart;
     } cases[] = {
         {{clean}, {}, QStringLiteral("Критичных ошибок в файлах не обнаружено!")},
-        {{cutOff, clean, badCount}, {QStringLiteral("TAX2.txt"), QStringLiteral("TAX3.txt")},
+        {{cutOff, clean, badCount},
+         {QStringLiteral("TAX2.txt"), QStringLiteral("TAX3.txt")},
          QStringLiteral("Прием файлов завершен, обнаружены ошибки. Файлы с ошибочными")},
-        {{openHeader, clean}, {QStringLiteral("TAX4.txt")}, QStringLiteral("Прием файлов завершен, обнаружены ошибки.\r\n")},
+        {{openHeader, clean},
+         {QStringLiteral("TAX4.txt")},
+         QStringLiteral("Прием файлов завершен, обнаружены ошибки.\r\n")},
     };
     for (const TCase& c : cases) {
         host = {};
@@ -197,19 +217,24 @@ TEST_F(ReceptionCheckTest, FailedFilesAreCountedNamedAndListed)
         EXPECT_TRUE(question.endsWith(QStringLiteral("\r\n\r\nОткрыть протокол приема?")));
         ASSERT_EQ(check.protocolRows().size(), std::size_t(c.files.size()));
         for (std::size_t i = 0; i < c.failed.size(); ++i) {
-            EXPECT_TRUE(question.contains(QLatin1Char('"') + c.failed[i] + QLatin1Char('"'))) << question.toStdString();
-            const auto row = std::find_if(check.protocolRows().begin(), check.protocolRows().end(),
-                                          [&](const TReceiveProtocolRow& r) { return r.FileName == c.failed[i]; });
+            EXPECT_TRUE(question.contains(QLatin1Char('"') + c.failed[i] + QLatin1Char('"')))
+                << question.toStdString();
+            const auto row =
+                std::find_if(check.protocolRows().begin(), check.protocolRows().end(),
+                             [&](const TReceiveProtocolRow& r) { return r.FileName == c.failed[i]; });
             ASSERT_NE(row, check.protocolRows().end());
-            EXPECT_TRUE(row->Errors.endsWith(QStringLiteral("Данный файл не прошел контроль.\n"))) << row->Errors.toStdString();
-            EXPECT_TRUE(host.failures[qsizetype(i)].startsWith(QStringLiteral("Во время проверки файла произошла ошибка:")));
+            EXPECT_TRUE(row->Errors.endsWith(QStringLiteral("Данный файл не прошел контроль.\n")))
+                << row->Errors.toStdString();
+            EXPECT_TRUE(host.failures[qsizetype(i)].startsWith(
+                QStringLiteral("Во время проверки файла произошла ошибка:")));
         }
     }
     // The cut-off file failed: its bad amount leaves no error file.
     TReceptionCheck check(ctx, host);
     run(check, {cutOff});
-    EXPECT_TRUE(check.failedFiles()[0].Message.contains(QStringLiteral("Неожиданный конец файла \"TAX2.txt\": документ "
-                                                                       "ИДДОК=D2 не закрыт строкой \"@@@\".")))
+    EXPECT_TRUE(check.failedFiles()[0].Message.contains(
+        QStringLiteral("Неожиданный конец файла \"TAX2.txt\": документ "
+                       "ИДДОК=D2 не закрыт строкой \"@@@\".")))
         << check.failedFiles()[0].Message.toStdString();
     EXPECT_TRUE(check.writeErrorFiles().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(TReceptionCheck::errorFilePath(cutOff)));
@@ -221,7 +246,8 @@ TEST_F(ReceptionCheckTest, TheRepeatQuestionIsAskedForRegisteredFilesOnly)
     QStringList files;
     for (int i = 1; i <= 4; ++i)
         files << file(QStringLiteral("TAX%1.txt").arg(i),
-                      header(1) + QStringLiteral("ИДДОК:D%1\nДАТАДОК:01.02.2024\n30100:1\n@@@\n===\n").arg(i));
+                      header(1) +
+                          QStringLiteral("ИДДОК:D%1\nДАТАДОК:01.02.2024\n30100:1\n@@@\n===\n").arg(i));
     registerFile(files[0]);
     registerFile(files[2]);
 
@@ -232,9 +258,16 @@ TEST_F(ReceptionCheckTest, TheRepeatQuestionIsAskedForRegisteredFilesOnly)
         QStringList checked;
     } cases[] = {
         {{TRepeatAnswer::NoToAll}, 1, {QStringLiteral("TAX2.txt"), QStringLiteral("TAX4.txt")}},
-        {{TRepeatAnswer::YesToAll}, 1, {QStringLiteral("TAX1.txt"), QStringLiteral("TAX2.txt"), QStringLiteral("TAX3.txt"), QStringLiteral("TAX4.txt")}},
-        {{TRepeatAnswer::No, TRepeatAnswer::Yes}, 2, {QStringLiteral("TAX2.txt"), QStringLiteral("TAX3.txt"), QStringLiteral("TAX4.txt")}},
-        {{TRepeatAnswer::Yes, TRepeatAnswer::No}, 2, {QStringLiteral("TAX1.txt"), QStringLiteral("TAX2.txt"), QStringLiteral("TAX4.txt")}},
+        {{TRepeatAnswer::YesToAll},
+         1,
+         {QStringLiteral("TAX1.txt"), QStringLiteral("TAX2.txt"), QStringLiteral("TAX3.txt"),
+          QStringLiteral("TAX4.txt")}},
+        {{TRepeatAnswer::No, TRepeatAnswer::Yes},
+         2,
+         {QStringLiteral("TAX2.txt"), QStringLiteral("TAX3.txt"), QStringLiteral("TAX4.txt")}},
+        {{TRepeatAnswer::Yes, TRepeatAnswer::No},
+         2,
+         {QStringLiteral("TAX1.txt"), QStringLiteral("TAX2.txt"), QStringLiteral("TAX4.txt")}},
     };
     for (const TCase& c : cases) {
         host = {};
@@ -247,8 +280,9 @@ TEST_F(ReceptionCheckTest, TheRepeatQuestionIsAskedForRegisteredFilesOnly)
             checked << r.FileName;
         EXPECT_EQ(checked, c.checked);
     }
-    EXPECT_EQ(host.questions[0], QStringLiteral("Файл \"") + QDir::toNativeSeparators(files[0]) +
-                                     QStringLiteral("\" уже успешно проходил контроль формата. Желаете повторить прием?"));
+    EXPECT_EQ(host.questions[0],
+              QStringLiteral("Файл \"") + QDir::toNativeSeparators(files[0]) +
+                  QStringLiteral("\" уже успешно проходил контроль формата. Желаете повторить прием?"));
 }
 
 // A month with every kind of fault the generator seeds leaves the error files it says it must.
@@ -278,16 +312,19 @@ TEST_F(ReceptionCheckTest, AGeneratedMonthLeavesTheErrorFilesItsGeneratorExpects
         expectSameBytes(readAll(left.filePath(name)), readAll(QDir(expected.path()).filePath(name)));
     ASSERT_EQ(check.failedFiles().size(), 1u);
     EXPECT_EQ(check.failedFiles()[0].Path, month.Files.last());
-    EXPECT_TRUE(check.protocolRows()[2].Errors.contains(QStringLiteral("(отсутствует в справочнике): 99.99.")));
+    EXPECT_TRUE(
+        check.protocolRows()[2].Errors.contains(QStringLiteral("(отсутствует в справочнике): 99.99.")));
 }
 
 // An error file that cannot be written is reported with its path; one that exists is replaced.
 TEST_F(ReceptionCheckTest, ErrorFilesThatCannotBeWrittenAreReported)
 {
-    const QString path = file(QStringLiteral("TAX.txt"),
-                              header(1) + QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n30100:x\n@@@\n===\n"));
-    const QString expected = errorHeader(1) +
-                             QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:\n10200:\n10300:\n20300:\n30100:x\n===\n");
+    const QString path =
+        file(QStringLiteral("TAX.txt"),
+             header(1) + QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n30100:x\n@@@\n===\n"));
+    const QString expected =
+        errorHeader(1) +
+        QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:\n10200:\n10300:\n20300:\n30100:x\n===\n");
     TReceptionCheck check(ctx, host);
     run(check, {path});
 

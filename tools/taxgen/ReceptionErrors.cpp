@@ -21,8 +21,8 @@ QByteArray cp(const char16_t* s)
 QByteArray headerLines(const TReceptionFile& file)
 {
     const std::pair<const char16_t*, const char16_t*> order[] = {
-        {u"ИДФАЙЛ", u"ИдФайл"},     {u"ТИПИНФ", u"ТипИнф"},   {u"ИДПОЛ", u"ИдПол"},
-        {u"НАИМОТПР", u"НаимОтпр"}, {u"ТЕЛОТПР", u"ТелОтпр"}, {u"ДОЛЖНОТПР", u"ДолжнОтпр"},
+        {u"ИДФАЙЛ", u"ИдФайл"},     {u"ТИПИНФ", u"ТипИнф"},    {u"ИДПОЛ", u"ИдПол"},
+        {u"НАИМОТПР", u"НаимОтпр"}, {u"ТЕЛОТПР", u"ТелОтпр"},  {u"ДОЛЖНОТПР", u"ДолжнОтпр"},
         {u"ФИООТПР", u"ФИООтпр"},   {u"ВЕРСПРОГ", u"ВерсПрог"}};
     QByteArray out;
     for (const auto& [key, spelling] : order) {
@@ -63,7 +63,8 @@ QByteArray documentLines(const TReceptionDocument& d)
         else if (l.Key == "20200")
             oktmo = l.Value, hasOktmo = true;
     }
-    QByteArray out = cp(u"ИДДОК:") + d.Id + "\r\n" + cp(u"ДАТАДОК:") + d.Date + "\r\n" + "10100:" + okved + "\r\n";
+    QByteArray out =
+        cp(u"ИДДОК:") + d.Id + "\r\n" + cp(u"ДАТАДОК:") + d.Date + "\r\n" + "10100:" + okved + "\r\n";
     if (first->Money) {
         out += "10200:" + status + "\r\n10300:" + category + "\r\n20300:" + kbk + "\r\n";
         if (hasOkato)
