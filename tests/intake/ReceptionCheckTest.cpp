@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
 const QString kKbk = QStringLiteral("18210102010010000110");
@@ -90,7 +92,7 @@ TEST_F(ReceptionCheckTest, ErrorFilesHoldEachDocumentInErrorAsTheLoaderReadsThem
         const char* name;
         QString text;
         QString errorFile; // empty: none must be left
-        std::int64_t errors, added, documents;
+        std::int64_t errors, added, documents, payments; // payments: every indicator line, good or bad
         QString errorText;
     } cases[] = {
         {"two bad amounts in one document: one head, two lines, \",\" read as \".\"",
@@ -104,7 +106,7 @@ TEST_F(ReceptionCheckTest, ErrorFilesHoldEachDocumentInErrorAsTheLoaderReadsThem
          errorHeader(2) +
              QStringLiteral("ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:01.11\n10200:1\n10300:2\n20300:") + kKbk +
              QStringLiteral("\n20100:65401000\n20200:65701000\n30100:12.3a4\n40120:1 234.56\n===\n"),
-         2, 1, 2,
+         2, 1, 2, 4,
          QStringLiteral(
              "D1: Ошибка в денежном выражении 12,3a4.\nD1: Ошибка в денежном выражении 1 234,56.\n")},
         {"the unknown attributes' head; \"@@@\" between documents in error, none before \"===\"",
@@ -120,11 +122,11 @@ TEST_F(ReceptionCheckTest, ErrorFilesHoldEachDocumentInErrorAsTheLoaderReadsThem
                  "ИДДОК:D1\nДАТАДОК:01.02.2024\n10100:0\n10300:\n20300:\n20200:65701000\n10200:3\n55555:7\n"
                  "@@@\nИДДОК:D3\nДАТАДОК:03.02.2024\n10100:\n10300:\n20300:\n20100:65401000\n10200:\n"
                  "АБВГД:1\n30100:x\n===\n"),
-         3, 1, 3,
+         3, 1, 3, 3,
          QStringLiteral("D1: Неизвестный атрибут 55555.\nD3: Неизвестный атрибут АБВГД.\n"
                         "D3: Ошибка в денежном выражении x.\n")},
         {"a missing ДатаДок alone: counted, but no error file",
-         header(1) + QStringLiteral("ИДДОК:D1\n10100:99.99\n30100:1.00\n@@@\n===\n"), QString(), 1, 1, 1,
+         header(1) + QStringLiteral("ИДДОК:D1\n10100:99.99\n30100:1.00\n@@@\n===\n"), QString(), 1, 1, 1, 1,
          QStringLiteral("D1: (ОШИБКА) Отсутствует атрибут ДатаДок.\n")},
         {"the \"@@@\" spent in place of a date ends its document: the next one is itself",
          header(2) + QStringLiteral(
@@ -132,7 +134,7 @@ TEST_F(ReceptionCheckTest, ErrorFilesHoldEachDocumentInErrorAsTheLoaderReadsThem
          errorHeader(2) +
              QStringLiteral(
                  "ИДДОК:D2\nДАТАДОК:02.02.2024\n10100:01.11\n10200:\n10300:\n20300:\n30100:bad\n===\n"),
-         2, 1, 2,
+         2, 1, 2, 1,
          QStringLiteral("D1: (ОШИБКА) Отсутствует атрибут ДатаДок.\nD2: Ошибка в денежном выражении bad.\n")},
     };
     int n = 0;
@@ -145,6 +147,7 @@ TEST_F(ReceptionCheckTest, ErrorFilesHoldEachDocumentInErrorAsTheLoaderReadsThem
         expectSameBytes(errorFile(path), c.errorFile.isEmpty() ? QByteArray() : taxBytes(c.errorFile));
         EXPECT_EQ(check.progress().ErrorCount, c.errors);
         EXPECT_EQ(check.progress().FileDocNo, c.documents);
+        EXPECT_EQ(check.progress().PaymentCount, c.payments);
         ASSERT_EQ(check.protocolRows().size(), 1u);
         const TReceiveProtocolRow& row = check.protocolRows()[0];
         EXPECT_EQ(row.AddedCount, c.added);
@@ -340,4 +343,29 @@ TEST_F(ReceptionCheckTest, ErrorFilesThatCannotBeWrittenAreReported)
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Не удалось записать файл ошибок \"") +
                                        QDir::toNativeSeparators(TReceptionCheck::errorFilePath(path))))
         << failures[0].toStdString();
+}
+
+// The time left is estimated once more than 512 documents are done, while the current file is not the
+// whole run's.
+TEST(ReceptionEstimate, ShownOnlyWhenTheDocumentsDoneSayEnough)
+{
+    struct TCase
+    {
+        std::int64_t total, fileDocNo, docsProcessed, elapsed;
+        std::optional<std::int64_t> left;
+    } cases[] = {
+        {2000, 500, 500, 10000, 10000}, // half done in 10 s
+        {2000, 12, 500, 10000, std::nullopt}, // 512 done: not yet
+        {2000, 0, 1000, 10000, std::nullopt}, // between files
+        {600, 600, 0, 10000, std::nullopt}, // one file, its last document
+        {0, 600, 0, 10000, std::nullopt},
+        {4000, 1000, 0, 1000, 3000},
+    };
+    for (const TCase& c : cases) {
+        TCheckProgress p;
+        p.TotalDocCount = c.total;
+        p.FileDocNo = c.fileDocNo;
+        p.DocsProcessed = c.docsProcessed;
+        EXPECT_EQ(TReceptionCheck::remainingMs(c.elapsed, p), c.left) << c.total << " " << c.fileDocNo;
+    }
 }
