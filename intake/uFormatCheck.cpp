@@ -53,6 +53,21 @@ bool RepeatWanted(TRepeatAnswer& memory, const std::function<TRepeatAnswer()>& a
     return answer == TRepeatAnswer::Yes || answer == TRepeatAnswer::YesToAll;
 }
 
+bool CheckEachFile(const QStringList& paths, ICheckHost& host, const bool& cancelled,
+                   const std::function<void(const QString&, TRepeatAnswer&)>& checkPath)
+{
+    TRepeatAnswer memory = TRepeatAnswer::Yes; // none remembered
+    for (const QString& path : paths) {
+        host.idle();
+        if (cancelled)
+            return false;
+        checkPath(path, memory);
+        if (cancelled)
+            return false;
+    }
+    return true;
+}
+
 std::int64_t GetAllFilesRecordCount(const QStringList& paths)
 {
     std::int64_t total = 0;
@@ -137,15 +152,9 @@ void TFormatCheck::run(const QStringList& paths)
     m_okatoCache = TOkatoCache();
     m_okatoAnswers.clear();
 
-    TRepeatAnswer memory = TRepeatAnswer::Yes; // none remembered
-    for (const QString& path : paths) {
-        m_host.idle();
-        if (m_cancelled)
-            return;
-        checkPath(path, memory);
-        if (m_cancelled)
-            return;
-    }
+    if (!CheckEachFile(
+            paths, m_host, m_cancelled, [this](const QString& path, TRepeatAnswer& memory) { checkPath(path, memory); }))
+        return;
     WriteLog(QStringLiteral("Количество платежей в отконтролированных данных: ") +
              QString::number(m_progress.PaymentCount));
 }

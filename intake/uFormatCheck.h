@@ -50,6 +50,12 @@ enum class TRepeatAnswer
 // remembered); No to all and Yes to all answer every later file without asking, No only this one.
 bool RepeatWanted(TRepeatAnswer& memory, const std::function<TRepeatAnswer()>& ask);
 
+class ICheckHost;
+// Checks the files in turn with one memory of the repeat answers, serving the host's events before each;
+// false once cancelled is set.
+bool CheckEachFile(const QStringList& paths, ICheckHost& host, const bool& cancelled,
+                   const std::function<void(const QString&, TRepeatAnswer&)>& checkPath);
+
 // The sum of the КОЛДОК of the files; a file that cannot be read is logged and counts nothing.
 std::int64_t GetAllFilesRecordCount(const QStringList& paths);
 

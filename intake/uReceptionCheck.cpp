@@ -109,15 +109,9 @@ void TReceptionCheck::run(const QStringList& paths)
     LoadOkvedDictionary();
     m_host.idle();
 
-    TRepeatAnswer memory = TRepeatAnswer::Yes; // none remembered
-    for (const QString& path : paths) {
-        m_host.idle();
-        if (m_cancelled)
-            return;
-        checkPath(path, memory);
-        if (m_cancelled)
-            return;
-    }
+    if (!CheckEachFile(
+            paths, m_host, m_cancelled, [this](const QString& path, TRepeatAnswer& memory) { checkPath(path, memory); }))
+        return;
     WriteLog(QStringLiteral("Количество платежей в принятых данных: ") +
              QString::number(m_progress.PaymentCount));
 }

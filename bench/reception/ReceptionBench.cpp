@@ -8,20 +8,12 @@
 // The check reads each file twice (its CRC, its documents) and the headers once more, the parse once.
 // Exits 1 when a file fails or holds an error, or the ratio is below the limit.
 #include "BenchSupport.h"
+#include "MonthBench.h"
 #include "MonthParse.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Log.h"
-#include "core/uCreateDatabase.h"
-#include "core/uDbContext.h"
 #include "intake/uReceptionCheck.h"
-#include "intake/uTaxFileReader.h"
-#include "tools/taxgen/TaxMonthGenerator.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -74,52 +66,16 @@ TReception receive(TDbContext& ctx, const QStringList& files)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Reception benchmark"));
-    parser.addHelpOption();
-    const QCommandLineOption sizeOption(QStringLiteral("size-mb"), QStringLiteral("Size of the month."),
-                                        QStringLiteral("MB"), QStringLiteral("1024"));
-    const QCommandLineOption filesOption(QStringLiteral("files"), QStringLiteral("Files of the month."),
-                                         QStringLiteral("N"), QStringLiteral("4"));
-    const QCommandLineOption repeatOption(QStringLiteral("repeat"),
-                                          QStringLiteral("Runs of each; the best counts."),
-                                          QStringLiteral("N"), QStringLiteral("3"));
-    const QCommandLineOption limitOption(QStringLiteral("limit"), QStringLiteral("Lowest ratio that passes."),
-                                         QStringLiteral("R"), QStringLiteral("0.6"));
-    parser.addOptions({sizeOption, filesOption, repeatOption, limitOption});
-    parser.process(app);
-    const int repeat = qMax(1, parser.value(repeatOption).toInt());
-    const double limit = parser.value(limitOption).toDouble();
+    bench::TMonthBench run(app, QStringLiteral("Reception benchmark"));
+    const int repeat = run.repeat;
+    const double limit = run.limit;
 
     bench::pinToOneCore();
     try {
-        QTemporaryDir work;
-        const QString folder = work.filePath(QStringLiteral("month"));
-        QDir().mkpath(folder);
-        taxgen::TOptions options;
-        options.Folder = folder;
-        options.Files = qMax(1, parser.value(filesOption).toInt());
-        options.Bytes = parser.value(sizeOption).toLongLong() * 1024 * 1024;
-        options.Seed = 2024;
-        const TClock::time_point generated = TClock::now();
-        const taxgen::TResult month = taxgen::GenerateMonth(options);
-        std::printf("generated %lld documents in %.1f s\n", qlonglong(month.Documents), seconds(generated));
-
-        const QString database = work.filePath(QStringLiteral("Vetlan.fdb"));
-        CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-        TDbContext ctx;
-        ctx.appPath = work.path() + QLatin1Char('/');
-        QDir().mkpath(ctx.queryDir());
-        for (const char* name : {"NhiOKVED_s.sql", "GetFile_s.sql", "UpdateOkatoIndexStatistics_q.sql"})
-            if (!QFile::copy(QStringLiteral(VETLAN_SOURCE_DIR "/query/") + QLatin1String(name),
-                             ctx.queryDir() + QLatin1String(name)))
-                throw EVetlan(QStringLiteral("cannot copy the query ") + QLatin1String(name));
-        SetLogFileName(work.filePath(QStringLiteral("Log.log")));
-        ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-
-        qint64 lines = 0;
-        for (const QString& path : month.Files)
-            lines += TTaxFileReader::countLines(path); // the page cache holds the files from here on
+        run.prepare();
+        TDbContext& ctx = run.ctx;
+        const taxgen::TResult& month = run.month;
+        const qint64 lines = run.lines;
         const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
         TParse bestParse;
         TReception best;
