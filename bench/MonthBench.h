@@ -5,6 +5,7 @@
 // targets define VETLAN_SOURCE_DIR and VETLAN_APP_DIR.
 
 #include "BenchSupport.h"
+#include "MonthParse.h"
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
@@ -74,6 +75,24 @@ public:
         ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
         for (const QString& path : month.Files)
             lines += TTaxFileReader::countLines(path);
+    }
+
+    // The check's rate beside reading and aggregating the same files; 0 when the ratio reaches the limit.
+    int printRatio(const TParse& parse, const char* what, double checkSeconds, qint64 payments) const
+    {
+        const double mb = double(month.Bytes) / (1024.0 * 1024.0);
+        const double parseRate = mb / parse.seconds, checkRate = mb / checkSeconds;
+        const double ratio = checkRate / parseRate;
+        std::printf("files: %lld, %.1f MB, %lld lines, %lld documents, %lld payment records, %lld payments "
+                    "checked\n",
+                    qlonglong(month.Files.size()), mb, qlonglong(lines), qlonglong(parse.documents),
+                    qlonglong(parse.records), qlonglong(payments));
+        std::printf("read and aggregate:    %8.1f MB/s %11.0f lines/s (%.2f s)\n", parseRate,
+                    double(lines) / parse.seconds, parse.seconds);
+        std::printf("%-22s %8.1f MB/s %11.0f lines/s (%.2f s)\n", what, checkRate, double(lines) / checkSeconds,
+                    checkSeconds);
+        std::printf("ratio:                 %8.2f (limit %.2f) %s\n", ratio, limit, ratio >= limit ? "PASS" : "FAIL");
+        return ratio >= limit ? 0 : 1;
     }
 
     int repeat = 3;

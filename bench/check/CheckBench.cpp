@@ -98,14 +98,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::TMonthBench run(app, QStringLiteral("Check benchmark"));
     const int repeat = run.repeat;
-    const double limit = run.limit;
 
     bench::pinToOneCore();
     try {
         run.prepare();
         TDbContext& ctx = run.ctx;
         const taxgen::TResult& month = run.month;
-        const qint64 lines = run.lines;
         const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
         TParse bestParse;
         TCheck bestCheck;
@@ -123,20 +121,7 @@ int main(int argc, char** argv)
                 bestCheck = c;
         }
 
-        const double mb = double(month.Bytes) / (1024.0 * 1024.0);
-        const double parseRate = mb / bestParse.seconds, checkRate = mb / bestCheck.seconds;
-        const double ratio = checkRate / parseRate;
-        std::printf("files: %lld, %.1f MB, %lld lines, %lld documents, %lld payment records, %lld payments "
-                    "checked\n",
-                    qlonglong(month.Files.size()), mb, qlonglong(lines), qlonglong(bestParse.documents),
-                    qlonglong(bestParse.records), qlonglong(bestCheck.payments));
-        std::printf("read and aggregate:    %8.1f MB/s %11.0f lines/s (%.2f s)\n", parseRate,
-                    double(lines) / bestParse.seconds, bestParse.seconds);
-        std::printf("check and register:    %8.1f MB/s %11.0f lines/s (%.2f s)\n", checkRate,
-                    double(lines) / bestCheck.seconds, bestCheck.seconds);
-        std::printf("ratio:                 %8.2f (limit %.2f) %s\n", ratio, limit,
-                    ratio >= limit ? "PASS" : "FAIL");
-        return ratio >= limit ? 0 : 1;
+        return run.printRatio(bestParse, "check and register:", bestCheck.seconds, bestCheck.payments);
     } catch (const EVetlan& e) {
         std::printf("error: %s\n", qPrintable(e.message()));
     } catch (const std::exception& e) {

@@ -68,14 +68,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::TMonthBench run(app, QStringLiteral("Reception benchmark"));
     const int repeat = run.repeat;
-    const double limit = run.limit;
 
     bench::pinToOneCore();
     try {
         run.prepare();
         TDbContext& ctx = run.ctx;
         const taxgen::TResult& month = run.month;
-        const qint64 lines = run.lines;
         const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
         TParse bestParse;
         TReception best;
@@ -92,20 +90,7 @@ int main(int argc, char** argv)
                 best = r;
         }
 
-        const double mb = double(month.Bytes) / (1024.0 * 1024.0);
-        const double parseRate = mb / bestParse.seconds, receptionRate = mb / best.seconds;
-        const double ratio = receptionRate / parseRate;
-        std::printf("files: %lld, %.1f MB, %lld lines, %lld documents, %lld payment records, %lld payments "
-                    "received\n",
-                    qlonglong(month.Files.size()), mb, qlonglong(lines), qlonglong(bestParse.documents),
-                    qlonglong(bestParse.records), qlonglong(best.payments));
-        std::printf("read and aggregate:    %8.1f MB/s %11.0f lines/s (%.2f s)\n", parseRate,
-                    double(lines) / bestParse.seconds, bestParse.seconds);
-        std::printf("reception check:       %8.1f MB/s %11.0f lines/s (%.2f s)\n", receptionRate,
-                    double(lines) / best.seconds, best.seconds);
-        std::printf("ratio:                 %8.2f (limit %.2f) %s\n", ratio, limit,
-                    ratio >= limit ? "PASS" : "FAIL");
-        return ratio >= limit ? 0 : 1;
+        return run.printRatio(bestParse, "reception check:", best.seconds, best.payments);
     } catch (const EVetlan& e) {
         std::printf("error: %s\n", qPrintable(e.message()));
     } catch (const std::exception& e) {
