@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 
 TfrmReceiverSender::TfrmReceiverSender(TDbContext& ctx, QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::TfrmReceiverSender>()), m_ctx(ctx)
@@ -45,6 +47,15 @@ void TfrmReceiverSender::FormCreate()
         const fb::Value value = GetParameter(m_ctx, d.Code);
         d.Edit->setText(value.isNull() ? QString() : value.toString());
     }
+}
+
+void TfrmReceiverSender::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    setFixedSize(size());
+    // In the middle of the screen, not of the dialog that opens it.
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void TfrmReceiverSender::setPeriod(int year, int month)

@@ -32,6 +32,9 @@ public:
     // open.
     void btnOKClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // A setting with the edit that shows it.
     struct TDetail

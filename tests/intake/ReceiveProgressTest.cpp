@@ -11,13 +11,16 @@
 #include "intake/ufrmFileErrors.h"
 #include "intake/ufrmReceiveProgress.h"
 #include "intake/ufrmReceiverSender.h"
+#include "platform/os/BalloonTip.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/text/Cp1251.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -71,6 +74,14 @@ protected:
     {
         QFile f(ctx.appPath + QStringLiteral("Log.log"));
         return f.open(QIODevice::ReadOnly) ? text::fromCp1251(f.readAll()) : QString();
+    }
+    static std::vector<os::BalloonTip*> balloons()
+    {
+        std::vector<os::BalloonTip*> shown;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* tip = qobject_cast<os::BalloonTip*>(w))
+                shown.push_back(tip);
+        return shown;
     }
     bool errorFilesLeft() const { return QFileInfo::exists(m_files.filePath(QStringLiteral("Error Files"))); }
 
@@ -141,6 +152,13 @@ TEST_F(ReceiveProgressTest, AFaultyMonthLeavesItsErrorFilesAndShowsTheBadMoney)
     EXPECT_EQ(label(dialog, "lblRecProcessed"), QStringLiteral("Всего обработано документов: 200"));
     EXPECT_TRUE(log().contains(QStringLiteral("Количество платежей в принятых данных: ")));
     SaveScreenshot(dialog, QStringLiteral("receive-progress-done.png"));
+    // The balloon urging to save the protocol stands over "Протокол" until the dialog is clicked.
+    ASSERT_EQ(balloons().size(), 1u);
+    SaveScreenshot(*balloons()[0], QStringLiteral("receive-balloon.png"));
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(dialog.findChild<QLabel*>(QStringLiteral("lblFile")), &click);
+    EXPECT_TRUE(balloons().empty());
 
     // "Повторить": the lists hold the second run's files alone.
     const std::size_t rows = dialog.lastRun()->protocolRows().size();

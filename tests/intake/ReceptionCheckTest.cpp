@@ -313,6 +313,13 @@ TEST_F(ReceptionCheckTest, AGeneratedMonthLeavesTheErrorFilesItsGeneratorExpects
     EXPECT_EQ(left.entryList(QDir::Files), names);
     for (const QString& name : names)
         expectSameBytes(readAll(left.filePath(name)), readAll(QDir(expected.path()).filePath(name)));
+    // Every kind the reception reports is in them: the unknown attribute, the two bad amounts of one
+    // document, the bad amount, and the next document's ИДДОК inside the one that lost its "@@@".
+    QString all;
+    for (const QString& name : names)
+        all += text::fromCp1251(readAll(left.filePath(name)));
+    for (const char* line : {"\r\n55555:7\r\n", ":1 234.56\r\n", ":12.3a4\r\n", "\r\nИдДок:"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(line))) << line;
     ASSERT_EQ(check.failedFiles().size(), 1u);
     EXPECT_EQ(check.failedFiles()[0].Path, month.Files.last());
     EXPECT_TRUE(
