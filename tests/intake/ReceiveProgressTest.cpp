@@ -7,10 +7,12 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uVetlanState.h"
+#include "intake/uIntakeMenu.h"
 #include "intake/udmReceiveProtocol.h"
 #include "intake/ufrmFileErrors.h"
 #include "intake/ufrmReceiveProgress.h"
 #include "intake/ufrmReceiverSender.h"
+#include "intake/ufrmSelectFiles.h"
 #include "platform/os/BalloonTip.h"
 #include "platform/report/preview/PreviewWindow.h"
 #include "platform/text/Cp1251.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -270,4 +273,41 @@ TEST_F(ReceiveProgressTest, TheProtocolNamesEveryFileWithTheDetailsEntered)
         expected << QFileInfo(path).fileName();
     for (const QString& value : expected)
         EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
+}
+
+// The menu's command: the folder and its files are chosen when the dialog shows, and the run leaves the
+// error files the generator expects.
+TEST_F(ReceiveProgressTest, TheMenuCommandChecksTheChosenFolder)
+{
+    generate(QStringLiteral("bad-amount,missing-end,cut-off,unknown-okved,missing-date,unknown-attribute,"
+                            "two-bad-amounts"));
+    const TMenuRows rows = IntakeMenuRows(state);
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [](const TMenuRow& r) { return r.name == QStringLiteral("actReceiveFiles"); });
+    ASSERT_NE(row, rows.end());
+
+    QStringList chosen;
+    ModalHands hands(30s);
+    MessageBoxAnswerer no(QMessageBox::No);
+    hands.when<QFileDialog>([&](QFileDialog& d) {
+        d.setDirectory(m_files.path());
+        QMetaObject::invokeMethod(&d, "accept");
+        hands.when<TfrmSelectFiles>([&](TfrmSelectFiles& files) {
+            files.accept();
+            hands.when<TfrmReceiveProgress>([&](TfrmReceiveProgress& dialog) {
+                hands.when<TfrmFileErrors>([](TfrmFileErrors& w) { w.reject(); });
+                chosen = dialog.SelectedFiles;
+                dialog.btnStartClick();
+                dialog.reject();
+            });
+        });
+    });
+    row->open(nullptr);
+    EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(u'\n').toStdString();
+    EXPECT_EQ(chosen.size(), 3);
+    QProcess diff;
+    diff.start(QStringLiteral("diff"),
+               {QStringLiteral("-r"), m_expected.path(), m_files.filePath(QStringLiteral("Error Files"))});
+    ASSERT_TRUE(diff.waitForFinished(30000));
+    EXPECT_EQ(diff.exitCode(), 0) << diff.readAllStandardOutput().toStdString();
 }
