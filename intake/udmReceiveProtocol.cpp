@@ -31,6 +31,15 @@ void TdmReceiveProtocol::setData(const std::vector<TReceiveProtocolRow>& rows,
                         report::Value(r.ReceiverId), report::Value(r.Errors)});
     m_report.addDataSet(QStringLiteral("frxds_1"));
     m_report.setDataSource(QStringLiteral("frxds_1"), std::move(source));
+    // The errors of a file a line each, under its row: a month may warn of thousands of documents, more
+    // than one row of a page holds.
+    auto errors = std::make_shared<report::TableDataSource>(
+        QStringList{QStringLiteral("FILENAME"), QStringLiteral("ERROR")});
+    for (const TReceiveProtocolRow& r : rows)
+        for (const QString& line : r.Errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            errors->addRow({report::Value(r.FileName), report::Value(line)});
+    m_report.addDataSet(QStringLiteral("frxds_2"));
+    m_report.setDataSource(QStringLiteral("frxds_2"), std::move(errors));
     SetReceiverVariables(m_ctx, m_report);
     for (const char* code :
          {"RECEIVER_FIO", "RECEIVER_JOBTITLE", "RECEIVER_PHONE", "RECEIVER_EMAIL", "SENDER_NAME",

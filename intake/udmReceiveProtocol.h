@@ -18,8 +18,9 @@ struct TReceiveProtocolHead
     QString ProtocolNum;
 };
 
-// The reception protocol through Reports/ReceiveProtocol.fr3: a record of frxds_1 per checked file, the
-// receiver's and the sender's details from their settings.
+// The reception protocol through Reports/ReceiveProtocol.fr3: a record of frxds_1 per checked file, its
+// errors and warnings also a line each in frxds_2 (FILENAME, ERROR), the receiver's and the sender's
+// details from their settings.
 class TdmReceiveProtocol
 {
 public:

@@ -273,6 +273,12 @@ TEST_F(ReceiveProgressTest, TheProtocolNamesEveryFileWithTheDetailsEntered)
         expected << QFileInfo(path).fileName();
     for (const QString& value : expected)
         EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
+    // Every warning of every file is printed, however many pages they take.
+    qsizetype warnings = 0;
+    for (const TReceiveProtocolRow& r : dialog.lastRun()->protocolRows())
+        warnings += r.Errors.count(QStringLiteral("(Предупреждение)"));
+    EXPECT_GT(warnings, 30);
+    EXPECT_EQ(text.count(QStringLiteral("(Предупреждение)")), warnings);
 }
 
 // The menu's command: the folder and its files are chosen when the dialog shows, and the run leaves the
