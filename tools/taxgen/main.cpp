@@ -9,9 +9,8 @@
 // unknown-code is a КБК the book lacks; the other unknown codes each go in one document of their own.
 //
 // --expected writes the content rows the files are meant to load to at the ОКВЭД grouping length of
-// --grouping (6 unless given, as the load's), every detail on, one per line:
-// ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A record of a КБК the book
-// lacks is one the load skips, so it has no row.
+// --grouping (6 unless given, as the load's), every detail on, one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
+// record of a КБК the book lacks is one the load skips, so it has no row.
 //
 // --expected-errors writes into DIR the error files a reception check of the month must leave in
 // "Error Files".
@@ -85,11 +84,10 @@ int main(int argc, char** argv)
                                       QStringLiteral("1"));
         const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("Reporting period."),
                                         QStringLiteral("MM.YYYY"), QStringLiteral("02.2024"));
-        const QCommandLineOption faults(
-            QStringLiteral("faults"), QStringLiteral("Faults to put in."),
-            QStringLiteral("bad-amount,unknown-code,missing-end,cut-off,unknown-okato,"
-                           "unknown-oktmo,unknown-category,unknown-status,unknown-okved,"
-                           "missing-date,unknown-attribute,two-bad-amounts"));
+        const QCommandLineOption faults(QStringLiteral("faults"), QStringLiteral("Faults to put in."),
+                                        QStringLiteral("bad-amount,unknown-code,missing-end,cut-off,unknown-okato,"
+                                                       "unknown-oktmo,unknown-category,unknown-status,unknown-okved,"
+                                                       "missing-date,unknown-attribute,two-bad-amounts"));
         const QCommandLineOption expected(QStringLiteral("expected"), QStringLiteral("File of the expected rows."),
                                           QStringLiteral("FILE"));
         const QCommandLineOption grouping(QStringLiteral("grouping"),
