@@ -19,8 +19,7 @@ TMenuRows MainMenuRows(TVetlanState& state)
 
 const QStringList& NotBuiltActions()
 {
-    static const QStringList names{"actReceiveFiles",        "Act_LoadDolgniiki_UR",   "Act_LoadDolgniiki_FI",
-                                   "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI", "actSvod_DEB_URF",
-                                   "actSvod_DEB_FIF",        "actDocMonitoring",       "actHlpContents"};
+    static const QStringList names{"actReceiveFiles", "actSvod_DEB_URF", "actSvod_DEB_FIF", "actDocMonitoring",
+                                   "actHlpContents"};
     return names;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/uCommonProcs_Resources.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,6 @@ class QWidget;
 // true when at least one file was chosen.
 bool SelectTaxFiles(TDbContext& ctx, const QString& prefix, QStringList& files, int helpContext,
                     QWidget* parent);
-// For the debtor load: the user chooses the files; the resource of their period is found or
-// made. resourceId stays empty when the user gave up or the resource could not be made.
-void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,
-                          QWidget* parent);
+// For the debtor load: the user chooses the files and confirms the period their state date gives.
+// False when he gave up or no file gives a state date.
+bool ChoosePeriodFiles(TDbContext& ctx, const QString& prefix, TPeriodFiles& choice, QWidget* parent);
