@@ -1,15 +1,16 @@
 -- Debtor lists of a resource: legal entities and entrepreneurs (URF), persons (FIF). One column
 -- per attribute code of the kind, the text as the file has it; the  ¡ , the Œ “ÃŒ (budget
--- recipient) and, for legal entities, the Œ ¬›ƒ as book IDs. A resource that debtor rows refer
--- to keeps its row when its contents are deleted.
+-- recipient) and, for legal entities, the Œ ¬›ƒ as book IDs, which the load always finds (a row
+-- with a code a book lacks is never stored). A resource that debtor rows refer to keeps its row
+-- when its contents are deleted.
 CREATE TABLE DEB_URF_TBL (
   ID                   D_ID NOT NULL,
   RESOURCE_ID          D_ID NOT NULL,
   C60400               D_NAME,
   C60500               D_NAME,
   C60600               D_NAME,
-  KBK_ID               D_ID NOT NULL,
-  BUDGET_RECIPIENT_ID  D_ID NOT NULL,
+  KBK_ID               D_ID,
+  BUDGET_RECIPIENT_ID  D_ID,
   OKVED_ID             D_ID,
   C70000               D_NAME,
   CONSTRAINT PK_DEB_URF PRIMARY KEY (ID),
@@ -24,8 +25,8 @@ CREATE TABLE DEB_FIF_TBL (
   RESOURCE_ID          D_ID NOT NULL,
   C50500               D_NAME,
   C50700               D_NAME,
-  KBK_ID               D_ID NOT NULL,
-  BUDGET_RECIPIENT_ID  D_ID NOT NULL,
+  KBK_ID               D_ID,
+  BUDGET_RECIPIENT_ID  D_ID,
   C60000               D_NAME,
   C60100               D_NAME,
   C60200               D_NAME,
