@@ -1,4 +1,5 @@
 // The debtor load and deletion on the demo region's database, with the generator's months.
+#include "DebtorRows.h"
 #include "TaxFixtures.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
@@ -132,8 +133,13 @@ protected:
         return LoadDebtors(ctx, host, kind, recoding, QDateTime::currentDateTime());
     }
 
-    // The rows of a select, each as its values joined by ";", nulls empty.
-    QStringList rows(const QString& sql)
+    QStringList stored() { return StoredDebtorLines(ctx); }
+    static QStringList expected(const std::vector<taxgen::TExpectedDebtor>& debtors)
+    {
+        return ExpectedDebtorLines(QString::fromUtf8(taxgen::ExpectedDebtorsText(debtors)));
+    }
+    // The first column of every row, sorted.
+    QStringList column(const QString& sql)
     {
         QStringList out;
         fb::Transaction t(ctx.fibdbVetlan);
@@ -141,37 +147,12 @@ protected:
         fb::Statement q(ctx.fibdbVetlan, t);
         q.prepare(sql);
         q.open();
-        while (q.fetch()) {
-            QStringList values;
-            for (int i = 0; i < q.columnCount(); ++i)
-                values << (q.value(i).isNull() ? QString() : q.value(i).toString());
-            out << values.join(QLatin1Char(';'));
-        }
+        while (q.fetch())
+            out << q.value(0).toString();
         q.close();
         t.commit();
         out.sort();
         return out;
-    }
-    // What the debtor tables hold, as the generator's expected rows name it.
-    QStringList stored()
-    {
-        return rows(QStringLiteral(
-                   "select 'URF', d.C60400, d.C60500, d.C60600, k.CODE, o.OKTMO_CODE, v.CODE, d.C70000 "
-                   "from DEB_URF_TBL d join KBK_TBL k on k.ID = d.KBK_ID "
-                   "join BUDGET_RECIPIENT_TBL o on o.ID = d.BUDGET_RECIPIENT_ID "
-                   "left join OKVED_TBL v on v.ID = d.OKVED_ID")) +
-               rows(QStringLiteral("select 'FIF', d.C50500, d.C50700, k.CODE, o.OKTMO_CODE, d.C60000, d.C60100, "
-                                   "d.C60200, d.C60300 from DEB_FIF_TBL d join KBK_TBL k on k.ID = d.KBK_ID "
-                                   "join BUDGET_RECIPIENT_TBL o on o.ID = d.BUDGET_RECIPIENT_ID"));
-    }
-    static QStringList expected(const std::vector<taxgen::TExpectedDebtor>& debtors)
-    {
-        QStringList urf, fif;
-        for (const QString& line : QString::fromUtf8(taxgen::ExpectedDebtorsText(debtors)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            (line.startsWith(QLatin1String("URF")) ? urf : fif) << line;
-        urf.sort();
-        fif.sort();
-        return urf + fif;
     }
     qint64 count(const QString& sql) { return queryValue(sql).toInt64(); }
 
@@ -272,7 +253,7 @@ TEST_F(DebtorsLoadTest, ADebtorsOnlyMonthThenItsRevenueLoadLoseTheirDebtorsKindB
     const taxgen::TResult month = generate();
     ASSERT_TRUE(load(TDebtorKind::Legal).Loaded);
     // The month holds debtors only: the debtor choice lists it, the choice of loaded months does not.
-    EXPECT_EQ(rows(QStringLiteral("select FOR_MONTH, FOR_YEAR from RESOURCE_TBL where IS_LOADED = 1")), QStringList());
+    EXPECT_EQ(column(QStringLiteral("select ID from RESOURCE_TBL where IS_LOADED = 1")), QStringList());
     fb::DataSet choice;
     OpenNamedDataSet(ctx, choice, QStringLiteral("DebtorResources_URF"), {});
     ASSERT_EQ(choice.totalRowCount(), 1);
@@ -320,5 +301,5 @@ TEST_F(DebtorsLoadTest, ADebtorsOnlyMonthThenItsRevenueLoadLoseTheirDebtorsKindB
     answer = true;
     ASSERT_TRUE(DeleteDebtors(ctx, host, TDebtorKind::Individual, QDateTime::currentDateTime()));
     EXPECT_EQ(count(QStringLiteral("select count(*) from DEB_FIF_TBL")), 0);
-    EXPECT_EQ(rows(QStringLiteral("select ID from RESOURCE_TBL")), QStringList{revenueHost.end.ResourceId});
+    EXPECT_EQ(column(QStringLiteral("select ID from RESOURCE_TBL")), QStringList{revenueHost.end.ResourceId});
 }
