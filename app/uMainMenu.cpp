@@ -19,7 +19,6 @@ TMenuRows MainMenuRows(TVetlanState& state)
 
 const QStringList& NotBuiltActions()
 {
-    static const QStringList names{"actReceiveFiles", "actSvod_DEB_URF", "actSvod_DEB_FIF", "actDocMonitoring",
-                                   "actHlpContents"};
+    static const QStringList names{"actReceiveFiles", "actDocMonitoring", "actHlpContents"};
     return names;
 }

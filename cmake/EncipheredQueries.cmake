@@ -101,4 +101,6 @@ set(VETLAN_ENCIPHERED_QUERIES
   query/SvodEnterRatingMRGO_KBK_s.sql
   query/SvodEnterRatingOKVEDField_s.sql
   query/SvodEnterRatingMRGO_OKVEDField_s.sql
+  query/Svod_DEB_URF_s.sql
+  query/Svod_DEB_FIF_s.sql
 )
