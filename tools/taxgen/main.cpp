@@ -5,7 +5,8 @@
 //                           unknown-category,unknown-status,unknown-okved,missing-date]
 //                 [--expected FILE [--grouping N]] [--expected-debtors FILE] <folder>
 //
-// unknown-code is a КБК the book lacks; the other unknown codes each go in one document of their own.
+// unknown-code is a КБК the book lacks, in a payment record and in a debtor of each kind; the other unknown
+// codes each go in one document of their own.
 //
 // --expected writes the content rows the files are meant to load to at the ОКВЭД grouping length of
 // --grouping (6 unless given, as the load's), every detail on, one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
