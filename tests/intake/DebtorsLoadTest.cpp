@@ -219,6 +219,21 @@ TEST_F(DebtorsLoadTest, AnUnknownKbkRefusesTheLoadWithItsProtocolAndLeavesNothin
     EXPECT_EQ(count(QStringLiteral("select count(*) from DEB_FIF_TBL")), 0);
 }
 
+TEST_F(DebtorsLoadTest, FilesWithoutDebtorsSaySoAndLeaveNoResource)
+{
+    const QString file = writeTaxFile(m_files.path(), taxgen::TaxFileName("65000000", 2, 2024, 1),
+                                      taxBytes(QStringLiteral("ИдФайл:6500**20240301100001\nКолДок:1\n@@@\n"
+                                                              "ИдДок:1\nДатаДок:01.02.2024\n20300:18210102010011000110\n"
+                                                              "30100:1.00\n50500:только лицо\n@@@\n")));
+    host.files = {{file}, QDate(2024, 3, 10), 2024, 2};
+    EXPECT_FALSE(load(TDebtorKind::Legal).Loaded);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().endsWith(QStringLiteral(": В выбранных файлах нет данных о должниках - Юридические лица и ИП")))
+        << messages.front().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
+    EXPECT_EQ(host.backups, 0);
+}
+
 TEST_F(DebtorsLoadTest, AFailureMidInsertStoresNothingAndTheMonthLoadsAfterwards)
 {
     const QString file = writeTaxFile(m_files.path(), taxgen::TaxFileName("65000000", 2, 2024, 1),
