@@ -234,6 +234,23 @@ TEST_F(DebtorsLoadTest, FilesWithoutDebtorsSaySoAndLeaveNoResource)
     EXPECT_EQ(host.backups, 0);
 }
 
+// A revenue load running elsewhere holds the load lock: neither command touches the database meanwhile.
+TEST_F(DebtorsLoadTest, BothCommandsWaitForTheLoadLock)
+{
+    generate();
+    ASSERT_TRUE(load(TDebtorKind::Legal).Loaded);
+    host.resource = column(QStringLiteral("select ID from RESOURCE_TBL")).value(0);
+    const std::unique_ptr<fb::Transaction> running = TakeLoadLock(ctx);
+    ASSERT_NE(running, nullptr);
+    messages.clear();
+    EXPECT_FALSE(load(TDebtorKind::Individual).Loaded);
+    EXPECT_FALSE(DeleteDebtors(ctx, host, TDebtorKind::Legal, QDateTime::currentDateTime()));
+    EXPECT_EQ(messages, QStringList(2, LoadRunningText()));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DEB_FIF_TBL")), 0);
+    EXPECT_GT(count(QStringLiteral("select count(*) from DEB_URF_TBL")), 0);
+    EXPECT_TRUE(questions.isEmpty());
+}
+
 TEST_F(DebtorsLoadTest, AFailureMidInsertStoresNothingAndTheMonthLoadsAfterwards)
 {
     const QString file = writeTaxFile(m_files.path(), taxgen::TaxFileName("65000000", 2, 2024, 1),
