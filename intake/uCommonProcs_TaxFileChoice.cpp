@@ -2,17 +2,23 @@
 
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
-#include "core/uCommonProcs_Records.h"
+#include "core/uCommonProcs_Settings.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
+#include "core/uVetlanState.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
+#include "intake/uFormatCheck.h"
 #include "intake/ufrmSelectFiles.h"
 #include "platform/text/IniFile.h"
 
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+
+#include <algorithm>
+
 bool SelectTaxFiles(TDbContext& ctx, const QString& prefix, QStringList& files, int helpContext,
                     QWidget* parent)
 {
@@ -39,46 +45,63 @@ bool SelectTaxFiles(TDbContext& ctx, const QString& prefix, QStringList& files, 
     return true;
 }
 
-void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,
-                          QWidget* parent)
+QString OwnTaxFilePrefix(TVetlanState& state)
 {
-    resourceId.clear();
-    if (!SelectTaxFiles(ctx, prefix, files, 40, parent) || files.isEmpty())
-        return;
-    const QDate stateDate = QDate::fromString(
-        GetTaxFilesStateDate(QFileInfo(files.front()).absolutePath() + QLatin1Char('/'), prefix),
+    return TerritoryPrefix(GetParameter(state.ctx, QStringLiteral("OKTMO_CODE")).toString(),
+                           state.login.MunicipalityLevel);
+}
+
+bool SelectOwnTaxFiles(TVetlanState& state, QStringList& files, int helpContext, QWidget* parent)
+{
+    return SelectTaxFiles(state.ctx, OwnTaxFilePrefix(state), files, helpContext, parent);
+}
+
+bool RefuseArchives(QStringList& files, QWidget* parent)
+{
+    if (std::none_of(files.cbegin(), files.cend(), [](const QString& path) { return IsArchiveName(path); }))
+        return false;
+    const QString crLf = QStringLiteral("\r\n");
+    QMessageBox::warning(parent, QStringLiteral("Внимание"),
+                         QStringLiteral("Среди выбранных файлов имеются архивные файлы.") + crLf +
+                             QStringLiteral("Для загрузки ИР необходимо сначала распаковать архивы, "
+                                            "содержащие данные ИР.") +
+                             crLf + QStringLiteral("Загрузка данных файлов невозможна."));
+    files.clear();
+    return true;
+}
+
+TRepeatAnswer AskRepeatQuestion(QWidget* parent, const QString& text)
+{
+    switch (QMessageBox::warning(parent, QStringLiteral("Внимание"), text,
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll |
+                                     QMessageBox::YesToAll,
+                                 QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return TRepeatAnswer::Yes;
+    case QMessageBox::NoToAll:
+        return TRepeatAnswer::NoToAll;
+    case QMessageBox::YesToAll:
+        return TRepeatAnswer::YesToAll;
+    default:
+        return TRepeatAnswer::No;
+    }
+}
+
+bool ChoosePeriodFiles(TDbContext& ctx, const QString& prefix, TPeriodFiles& choice, QWidget* parent)
+{
+    choice = {};
+    if (!SelectTaxFiles(ctx, prefix, choice.Files, 40, parent) || choice.Files.isEmpty())
+        return false;
+    choice.StateDate = QDate::fromString(
+        GetTaxFilesStateDate(QFileInfo(choice.Files.front()).absolutePath() + QLatin1Char('/'), prefix),
         QStringLiteral("dd.MM.yyyy"));
-    if (!stateDate.isValid())
-        return;
-    const TPeriod period = PeriodOfStateDate(stateDate);
-    if (!AskYesNo(QStringLiteral("Данные будут загружены за отчётный период  %1.%2\rЗагрузить")
-                      .arg(period.month)
-                      .arg(period.year),
-                  QStringLiteral("Предупреждение")))
-        return;
-    const QString found = LookupByFields(ctx, QStringLiteral("RESOURCE_TBL"),
-                                         {QStringLiteral("FOR_YEAR"), QString::number(period.year),
-                                          QStringLiteral("FOR_MONTH"), QString::number(period.month)},
-                                         QStringLiteral("ID"))
-                              .toString();
-    if (!found.isEmpty()) {
-        resourceId = found;
-        return;
-    }
-    const QString id = NewRecordId();
-    try {
-        InsertResource(ctx, {id,
-                             QDate(stateDate.year(), stateDate.month(), 1),
-                             QDate::currentDate(),
-                             period.year,
-                             period.month,
-                             {},
-                             {},
-                             {},
-                             {}});
-        resourceId = id;
-    } catch (const std::exception& e) {
-        WriteLog(ErrorMessage(e));
-        ShowErrorText(ErrorMessage(e));
-    }
+    if (!choice.StateDate.isValid())
+        return false;
+    const TPeriod period = PeriodOfStateDate(choice.StateDate);
+    choice.Year = period.year;
+    choice.Month = period.month;
+    return AskYesNo(QStringLiteral("Данные будут загружены за отчётный период  %1.%2\rЗагрузить")
+                        .arg(period.month)
+                        .arg(period.year),
+                    QStringLiteral("Предупреждение"));
 }

@@ -2,9 +2,11 @@
 
 #include "core/uVetlanState.h"
 #include "intake/uCommonProcs_OktmoRecoding.h"
+#include "intake/uDebtorCommands.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/ufrmControlProgress.h"
 #include "intake/ufrmLoadData.h"
+#include "intake/ufrmReceiveProgress.h"
 #include "intake/ufrmResources.h"
 
 #include <QMdiArea>
@@ -43,10 +45,15 @@ void showResources(TVetlanState& state)
 
 TMenuRows IntakeMenuRows(TVetlanState& state)
 {
-    return {
+    TMenuRows rows{
         {QStringLiteral("actControlFiles"),
          [&state](QObject*) {
              withRecoding<TfrmControlProgress>(state, state);
+         }},
+        {QStringLiteral("actReceiveFiles"),
+         [&state](QObject*) {
+             TfrmReceiveProgress dialog(state, state.mainWindow());
+             dialog.exec();
          }},
         {QStringLiteral("actLoadData"),
          [&state](QObject*) {
@@ -57,4 +64,7 @@ TMenuRows IntakeMenuRows(TVetlanState& state)
              showResources(state);
          }},
     };
+    for (TMenuRow& row : DebtorMenuRows(state))
+        rows.push_back(std::move(row));
+    return rows;
 }

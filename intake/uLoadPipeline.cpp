@@ -30,8 +30,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kCancelHint = QStringLiteral("Для отмены процесса загрузки файлов нажмите \"Отмена\".");
-const QString kLoadRunning =
-    QStringLiteral("В базе данных уже выполняется загрузка данных. Дождитесь её завершения.");
 constexpr int kFixedParams = 8; // ID, RESOURCE_ID, five book IDs, PAY_COUNT
 
 fb::Value idOrNull(const QString& id)
@@ -302,7 +300,7 @@ void TLoadPipeline::lockLoad()
 {
     m_lock = TakeLoadLock(m_ctx);
     if (!m_lock)
-        throw EVetlan(kLoadRunning);
+        throw EVetlan(LoadRunningText());
 }
 
 void TLoadPipeline::createResource()

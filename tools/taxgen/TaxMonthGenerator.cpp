@@ -1,5 +1,7 @@
 #include "tools/taxgen/TaxMonthGenerator.h"
 
+#include "tools/taxgen/TaxRandom.h"
+
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uResource.h"
 #include "intake/uTaxRules.h"
@@ -32,34 +34,6 @@ QByteArray groupedOkved(const QByteArray& value, int groupingLength)
     }
     return "0";
 }
-
-// splitmix64: its output is fixed by its definition, so a seed gives the same files everywhere.
-class TRandom
-{
-public:
-    explicit TRandom(std::uint64_t seed) : m_state(seed) {}
-
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t below(std::uint64_t n) { return next() % n; }
-    bool percent(int p) { return below(100) < std::uint64_t(p); }
-    template <typename T> const T& pick(const QList<T>& list) { return list[qsizetype(below(list.size()))]; }
-    // The first entries more often, as a region's payments gather on its capital, its main taxes and
-    // its main trades: the lower of two draws.
-    std::uint64_t skewed(std::uint64_t n) { return qMin(below(n), below(n)); }
-    template <typename T> const T& pickSkewed(const QList<T>& list)
-    {
-        return list[qsizetype(skewed(list.size()))];
-    }
-
-private:
-    std::uint64_t m_state;
-};
 
 QByteArray cp(const char16_t* s)
 {
@@ -108,8 +82,7 @@ struct TKeys
                senderPhone = cp(u"ТелОтпр"), senderJob = cp(u"ДолжнОтпр"), senderFio = cp(u"ФИООтпр"),
                documentCount = cp(u"КолДок"), idDoc = cp(u"ИдДок"), dateDoc = cp(u"ДатаДок");
     QByteArray infoTypeValue = cp(u"ПЛАТЕЖИ"), senderNameValue = cp(u"УФНС России по Зареченской области"),
-               senderJobValue = cp(u"Начальник отдела"), senderFioValue = cp(u"Соколова А. П."),
-               debtorName = cp(u"ООО \"Заречье\"");
+               senderJobValue = cp(u"Начальник отдела"), senderFioValue = cp(u"Соколова А. П.");
 };
 
 const TKeys& keys()
@@ -123,15 +96,17 @@ constexpr const char* kUnknownKbk = "18210999999991000110";
 constexpr const char* kUnknownOkato = "65999999999";
 constexpr const char* kUnknownOktmo = "65888888";
 constexpr const char* kUnknownSmallCode = "77"; // a category or status
+constexpr const char* kUnknownAttribute = "55555:7";
 
 class TMonthWriter
 {
 public:
     TMonthWriter(const TOptions& options, TResult& result)
         : m_options(options), m_result(result), m_rng(options.Seed),
-          m_skipRng(options.Seed ^ 0xC3A5C85C97CB3127ull)
+          m_skipRng(options.Seed ^ 0xC3A5C85C97CB3127ull), m_debtors(options.Seed)
     {
     }
+    std::vector<TExpectedDebtor> debtors() const { return m_debtors.expected(); }
 
     // Where the faults go among all the documents of the month.
     void placeFaults(std::int64_t documents)
@@ -144,6 +119,8 @@ public:
         m_categoryAt = documents * 3 / 4;
         m_statusAt = documents * 13 / 16;
         m_okvedAt = documents * 7 / 8;
+        m_attributeAt = documents * 3 / 8;
+        m_twoBadAt = documents * 9 / 16;
     }
     // Writes one file of the given number of documents; the last file of a cut-off month ends inside
     // its last document.
@@ -157,7 +134,7 @@ private:
         bool badAmount = false, unknownKbk = false, missingEnd = false, cutOff = false,
              fullAttributes = false;
         bool unknownOkato = false, unknownOktmo = false, unknownCategory = false, unknownStatus = false,
-             unknownOkved = false, missingDate = false;
+             unknownOkved = false, missingDate = false, unknownAttribute = false, twoBadAmounts = false;
     };
 
     void line(const QByteArray& key, QByteArrayView value)
@@ -166,6 +143,14 @@ private:
         m_out += ':';
         m_out += value;
         m_out += "\r\n";
+        record(key, value.toByteArray());
+    }
+    void record(const QByteArray& key, const QByteArray& value, bool error = false, bool money = false)
+    {
+        if (!m_counting || !m_options.RecordReception)
+            return;
+        m_reading.Lines.push_back({key, value, error, money, m_swallowNext});
+        m_swallowNext = false;
     }
     void fault(TFaultKind kind, const QByteArray& documentId, const QByteArray& line)
     {
@@ -174,7 +159,8 @@ private:
     }
     void writeHeader(std::int64_t documents, int number);
     void writeDocument(const TDocumentPlan& plan);
-    void writeMoney(const TExpectedKey& key, bool badAmount);
+    void writeMoney(const TExpectedKey& key, int badAmounts);
+    void badLine(const QByteArray& code, const QByteArray& value, TFaultKind kind);
     TExpectedRow& row(const TExpectedKey& key);
     void flush(bool force);
 
@@ -182,6 +168,7 @@ private:
     TResult& m_result;
     TRandom m_rng;
     TRandom m_skipRng;
+    TDebtorWriter m_debtors;
     QFile m_file;
     QByteArray m_out;
     bool m_counting = true; // false while sampling
@@ -189,6 +176,9 @@ private:
     std::int64_t m_documentNumber = 0;
     std::int64_t m_badAt = -1, m_unknownAt = -1, m_missingAt = -1;
     std::int64_t m_okatoAt = -1, m_oktmoAt = -1, m_categoryAt = -1, m_statusAt = -1, m_okvedAt = -1;
+    std::int64_t m_attributeAt = -1, m_twoBadAt = -1;
+    TReceptionDocument m_reading; // the document a reception check reads now
+    bool m_swallowNext = false;
     bool m_firstFile = true;
     bool m_afterMissingEnd = false;
     QString m_path;
@@ -223,6 +213,7 @@ void TMonthWriter::flush(bool force)
 
 void TMonthWriter::writeHeader(std::int64_t documents, int number)
 {
+    const std::size_t headerStart = m_reading.Lines.size();
     const TKeys& k = keys();
     // Formed on the first day of the month after the period.
     const int formingMonth = m_options.Month == 12 ? 1 : m_options.Month + 1;
@@ -245,10 +236,28 @@ void TMonthWriter::writeHeader(std::int64_t documents, int number)
     appendNumber(count, std::uint64_t(documents));
     line(k.documentCount, count);
     m_out += "@@@\r\n";
+    if (m_counting && m_options.RecordReception) {
+        for (std::size_t i = headerStart; i < m_reading.Lines.size(); ++i)
+            m_result.Reception.back().Header.emplace_back(m_reading.Lines[i].Key, m_reading.Lines[i].Value);
+        m_reading = TReceptionDocument();
+    }
 }
 
-void TMonthWriter::writeMoney(const TExpectedKey& key, bool badAmount)
+void TMonthWriter::badLine(const QByteArray& code, const QByteArray& value, TFaultKind kind)
 {
+    m_lastLine = code + ':' + value;
+    m_out += m_lastLine + "\r\n";
+    record(code, value, true, true);
+    if (m_counting)
+        m_result.Faults.push_back({kind, m_path, m_documentId, m_lastLine});
+}
+
+void TMonthWriter::writeMoney(const TExpectedKey& key, int badAmounts)
+{
+    // The first bad value as a mistyped amount, the second with a blank among its digits.
+    const TFaultKind badKind = badAmounts > 1 ? TFaultKind::TwoBadAmounts : TFaultKind::BadAmount;
+    const char* const badValues[] = {"12,3a4", "1 234,56"};
+    int bad = 0;
     // A handful of distinct indicator codes in the table's order.
     bool chosen[kIndicatorCount] = {};
     const int lines = 2 + int(m_rng.below(6));
@@ -258,12 +267,8 @@ void TMonthWriter::writeMoney(const TExpectedKey& key, bool badAmount)
         if (!chosen[slot])
             continue;
         const QByteArray code(IndicatorCodes[slot].Code);
-        if (badAmount) {
-            badAmount = false;
-            m_lastLine = code + ":12,3a4";
-            m_out += m_lastLine + "\r\n";
-            if (m_counting)
-                m_result.Faults.push_back({TFaultKind::BadAmount, m_path, m_documentId, m_lastLine});
+        if (bad < badAmounts) {
+            badLine(code, badValues[bad++], badKind);
             continue;
         }
         int decimals = 2;
@@ -289,6 +294,9 @@ void TMonthWriter::writeMoney(const TExpectedKey& key, bool badAmount)
             ++r.PayCount;
         }
     }
+    // Fewer codes drawn than bad values: the rest under the last code of the table.
+    while (bad < badAmounts)
+        badLine(QByteArray(IndicatorCodes[kIndicatorCount - 1].Code), badValues[bad++], badKind);
 }
 
 void TMonthWriter::writeDocument(const TDocumentPlan& plan)
@@ -304,17 +312,32 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
             id += '-';
     }
     m_documentId = id;
-    line(k.idDoc, id);
+    const bool carriedOn = plan.fullAttributes;
+    if (!carriedOn) {
+        m_reading = TReceptionDocument();
+        m_reading.Id = id;
+    }
+    // In a document that lost its "@@@" this line is an attribute of five characters that no file may carry.
+    if (carriedOn) {
+        m_out += k.idDoc + ':' + id + "\r\n";
+        record(k.idDoc, id, true);
+    } else {
+        line(k.idDoc, id);
+    }
     QByteArray date;
     appendNumber(date, 1 + m_rng.below(28), 2);
     date += '.';
     appendNumber(date, std::uint64_t(m_options.Month), 2);
     date += '.';
     appendNumber(date, std::uint64_t(m_options.Year), 4);
-    if (plan.missingDate)
+    if (plan.missingDate) {
         fault(TFaultKind::MissingDate, id, QByteArray());
-    else
+        m_swallowNext = !carriedOn;
+    } else {
         line(k.dateDoc, date);
+        if (!carriedOn)
+            m_reading.Date = date;
+    }
 
     // A document carrying on in one that lost its "@@@" must set every attribute again, or it would
     // keep the other one's.
@@ -362,6 +385,12 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
         fault(TFaultKind::UnknownOktmo, id, QByteArray("20200:") + kUnknownOktmo);
     }
 
+    if (plan.unknownAttribute) {
+        m_out += QByteArray(kUnknownAttribute) + "\r\n";
+        record(QByteArray(kUnknownAttribute).left(5), QByteArray(kUnknownAttribute).mid(6), true);
+        fault(TFaultKind::UnknownAttribute, id, kUnknownAttribute);
+    }
+
     const TTerritory& territory = book.Territories[m_rng.skewed(book.Territories.size())];
     key.Oktmo = territory.Oktmo;
     const std::uint64_t how = m_rng.below(4);
@@ -378,15 +407,9 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
             appendNumber(oktmo, 1 + m_rng.below(999), 3);
         line("20200", oktmo);
     }
-    if (m_rng.percent(5)) {
+    if (m_rng.percent(5) || plan.unknownKbk) {
         const QByteArray& kbk = m_rng.pick(book.Kbk);
-        line("60400", "6501234567");
-        line("60500", k.debtorName);
-        line("60600", "1");
-        line("60700", kbk);
-        line("60800", withoutBlanks(territory.Oktmo));
-        line("60900", debtorOkved);
-        line("70000", "1500.00");
+        m_debtors.writeDocument(m_out, {kbk, territory.Oktmo, debtorOkved, plan.unknownKbk}, m_counting);
     }
 
     const int groups = 1 + int(m_rng.below(3));
@@ -406,7 +429,7 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
             }
         }
         line("20300", raw);
-        writeMoney(key, plan.badAmount && g == 0);
+        writeMoney(key, g == 0 ? (plan.twoBadAmounts ? 2 : plan.badAmount ? 1 : 0) : 0);
     }
     if (plan.cutOff) {
         // The last line loses its line end as well.
@@ -421,6 +444,9 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
         return;
     }
     m_out += "@@@\r\n";
+    if (m_counting && m_options.RecordReception && m_reading.hasError())
+        m_result.Reception.back().Documents.push_back(std::move(m_reading));
+    m_reading = TReceptionDocument();
 }
 
 void TMonthWriter::writeFile(const QString& path, std::int64_t documents, int number, bool last)
@@ -430,6 +456,13 @@ void TMonthWriter::writeFile(const QString& path, std::int64_t documents, int nu
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(
             qPrintable(QStringLiteral("cannot create %1: %2").arg(path, m_file.errorString())));
+    if (m_options.RecordReception) {
+        TReceptionFile& reception = m_result.Reception.emplace_back();
+        reception.Path = path;
+        reception.DeclaredDocuments = documents;
+        reception.CutOff = m_options.Faults.CutOff && last && documents > 0;
+    }
+    m_reading = TReceptionDocument();
     writeHeader(documents, number);
     const TFaults& faults = m_options.Faults;
     for (std::int64_t i = 0; i < documents; ++i, ++m_documentNumber) {
@@ -449,6 +482,8 @@ void TMonthWriter::writeFile(const QString& path, std::int64_t documents, int nu
         plan.unknownStatus = faults.UnknownStatus && m_documentNumber == m_statusAt;
         plan.unknownOkved = faults.UnknownOkved && m_documentNumber == m_okvedAt;
         plan.missingDate = faults.MissingDate && m_firstFile && i + 1 == documents;
+        plan.unknownAttribute = faults.UnknownAttribute && m_documentNumber == m_attributeAt;
+        plan.twoBadAmounts = faults.TwoBadAmounts && m_documentNumber == m_twoBadAt;
         m_afterMissingEnd = plan.missingEnd;
         writeDocument(plan);
         if (m_counting)
@@ -477,6 +512,11 @@ std::int64_t TMonthWriter::sampleBytes(int documents)
 }
 
 } // namespace
+
+bool TReceptionDocument::hasError() const
+{
+    return std::any_of(Lines.begin(), Lines.end(), [](const TReceptionLine& l) { return l.Error; });
+}
 
 const TDemoBook& DemoBook()
 {
@@ -595,6 +635,7 @@ TResult GenerateMonth(const TOptions& options)
         writer.writeFile(folder.filePath(TaxFileName(territory, options.Month, options.Year, f + 1)), inFile,
                          f + 1, f + 1 == files);
     }
+    result.Debtors = writer.debtors();
     return result;
 }
 

@@ -2,16 +2,26 @@
 //
 //   vetlan-taxgen [--files N] [--documents N | --size-mb N] [--seed N] [--period MM.YYYY]
 //                 [--faults bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,
-//                           unknown-category,unknown-status,unknown-okved,missing-date]
-//                 [--expected FILE [--grouping N]] <folder>
+//                           unknown-category,unknown-status,unknown-okved,missing-date,unknown-attribute,
+//                           two-bad-amounts]
+//                 [--expected FILE [--grouping N]] [--expected-errors DIR] [--expected-debtors FILE] <folder>
 //
-// unknown-code is a КБК the book lacks; the other unknown codes each go in one document of their own.
+// unknown-code is a КБК the book lacks, in a payment record and in a debtor of each kind; the other unknown
+// codes each go in one document of their own.
 //
 // --expected writes the content rows the files are meant to load to at the ОКВЭД grouping length of
 // --grouping (6 unless given, as the load's), every detail on, one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
 // record of a КБК the book lacks is one the load skips, so it has no row.
+//
+// --expected-errors writes into DIR the error files a reception check of the month must leave in
+// "Error Files".
+// --expected-debtors writes the debtor rows the two debtor loads of the month store, one per line:
+// URF or FIF, then a value per attribute code of the kind in ascending code order, the КБК, ОКТМО and
+// ОКВЭД as the books have them, empty for a value the record never met. With unknown-code each kind has a
+// debtor whose КБК the book lacks: both loads are refused, and the file has no row.
 #include "intake/uResource.h"
 #include "tools/RunnerOptions.h"
+#include "tools/taxgen/ReceptionErrors.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
 #include <QCommandLineOption>
@@ -38,12 +48,16 @@ QByteArray amountText(std::int64_t amount)
            QByteArray::number(qulonglong(magnitude % 10000)).rightJustified(4, '0');
 }
 
-void writeExpected(const QString& path, const taxgen::TResult& result)
+void writeFile(const QString& path, const QByteArray& text)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         throw std::runtime_error(
-            qPrintable(QStringLiteral("cannot create %1: %2").arg(path, file.errorString())));
+            qPrintable(QStringLiteral("cannot write %1: %2").arg(path, file.errorString())));
+}
+
+void writeExpected(const QString& path, const taxgen::TResult& result)
+{
     QByteArray text = "OKVED;CATEGORY;KBK;OKTMO;STATUS;PAY_COUNT";
     for (const TIndicatorCode& c : IndicatorCodes)
         text += ";C" + QByteArray(c.Code);
@@ -58,7 +72,7 @@ void writeExpected(const QString& path, const taxgen::TResult& result)
             text += ';' + amountText(sum);
         text += '\n';
     }
-    file.write(text);
+    writeFile(path, text);
 }
 
 } // namespace
@@ -82,13 +96,20 @@ int main(int argc, char** argv)
         const QCommandLineOption faults(QStringLiteral("faults"), QStringLiteral("Faults to put in."),
                                         QStringLiteral("bad-amount,unknown-code,missing-end,cut-off,unknown-okato,"
                                                        "unknown-oktmo,unknown-category,unknown-status,unknown-okved,"
-                                                       "missing-date"));
+                                                       "missing-date,unknown-attribute,two-bad-amounts"));
         const QCommandLineOption expected(QStringLiteral("expected"), QStringLiteral("File of the expected rows."),
                                           QStringLiteral("FILE"));
         const QCommandLineOption grouping(QStringLiteral("grouping"),
                                           QStringLiteral("ОКВЭД grouping length of the expected rows, 2 to 6."),
                                           QStringLiteral("N"), QStringLiteral("6"));
-        parser.addOptions({files, documents, size, seed, period, faults, expected, grouping});
+        const QCommandLineOption expectedErrors(
+            QStringLiteral("expected-errors"),
+            QStringLiteral("Folder of the reception error files expected."), QStringLiteral("DIR"));
+        const QCommandLineOption expectedDebtors(QStringLiteral("expected-debtors"),
+                                                 QStringLiteral("File of the expected debtor rows."),
+                                                 QStringLiteral("FILE"));
+        parser.addOptions(
+            {files, documents, size, seed, period, faults, expected, grouping, expectedErrors, expectedDebtors});
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
         ParseCommandLine(parser, app);
         taxgen::TOptions options;
@@ -117,6 +138,8 @@ int main(int argc, char** argv)
             {"unknown-status", &taxgen::TFaults::UnknownStatus},
             {"unknown-okved", &taxgen::TFaults::UnknownOkved},
             {"missing-date", &taxgen::TFaults::MissingDate},
+            {"unknown-attribute", &taxgen::TFaults::UnknownAttribute},
+            {"two-bad-amounts", &taxgen::TFaults::TwoBadAmounts},
         };
         for (const QString& fault : parser.value(faults).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
@@ -129,9 +152,14 @@ int main(int argc, char** argv)
 
         if (!QDir().mkpath(options.Folder))
             throw EVetlan(QStringLiteral("Не удалось создать директорию %1").arg(options.Folder));
+        options.RecordReception = parser.isSet(expectedErrors);
         const taxgen::TResult result = taxgen::GenerateMonth(options);
         if (parser.isSet(expected))
             writeExpected(parser.value(expected), result);
+        if (parser.isSet(expectedErrors))
+            taxgen::WriteExpectedReceptionErrors(parser.value(expectedErrors), result);
+        if (parser.isSet(expectedDebtors))
+            writeFile(parser.value(expectedDebtors), taxgen::ExpectedDebtorsText(result.Debtors));
         std::printf("%lld documents, %lld bytes in %lld files, %lld content rows\n",
                     (long long)result.Documents, (long long)result.Bytes, (long long)result.Files.size(),
                     (long long)result.Rows.size());
