@@ -282,15 +282,14 @@ TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
         QString name;
         QString entry; // the child is killed while waiting to log it
         int links;     // files linked to the interrupted resource when it died
-        bool workRows;
     };
     std::vector<TStage> stages;
     for (int i = 0; i < int(m_files.size()); ++i)
         stages.push_back({QStringLiteral("reading file %1").arg(i + 1),
-                          QStringLiteral("Загрузка файла \"%1\"...").arg(m_files[i]), i, false});
-    stages.push_back({QStringLiteral("saving"), QStringLiteral("Сохранение данных в базу..."), 3, false});
-    stages.push_back({QStringLiteral("finishing"), QStringLiteral("Завершение загрузки данных..."), 3, true});
-    stages.push_back({QStringLiteral("moving"), QStringLiteral("Перенос данных..."), 3, true});
+                          QStringLiteral("Загрузка файла \"%1\"...").arg(m_files[i]), i});
+    stages.push_back({QStringLiteral("saving"), QStringLiteral("Сохранение данных в базу..."), 3});
+    stages.push_back({QStringLiteral("finishing"), QStringLiteral("Завершение загрузки данных..."), 3});
+    stages.push_back({QStringLiteral("moving"), QStringLiteral("Перенос данных..."), 3});
     for (const TStage& stage : stages) {
         SCOPED_TRACE(stage.name.toStdString());
         int at = 0;
@@ -312,8 +311,11 @@ TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
         EXPECT_EQ(killed.status, QProcess::CrashExit);
         EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
                   stage.links);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")) > 0, stage.workRows);
+        // Its work rows died with it: what stays is a resource that no reader takes for a loaded month,
+        // there once a file's link has committed it, beside the two debtor resources.
         EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), stage.links > 0 ? 3 : 2);
 
         expectLoadedOnce(runLoad(-1, SIGKILL, skip), 2);
         EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL f join RESOURCE_TBL r on "
