@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QHash>
 #include <QImageReader>
+#include <QPointF>
+#include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -917,7 +920,8 @@ private:
     }
 
     // Prints the band where the page has room for it and for `keepWith` millimetres below it,
-    // else on a new page; a band taller than a whole page is printed anyway.
+    // else on a new page; a band taller than the new page's room is split across pages, so
+    // that no line of it is lost past a page's end.
     void printBand(const CompiledBand& b, CompiledData* rowOf = nullptr, double keepWith = 0)
     {
         Laid laid = layout(b);
@@ -927,8 +931,105 @@ private:
         }
         if (rowOf)
             feed(*rowOf);
-        emitBand(laid);
+        double from = 0;
+        // A page whose headers leave it no room takes the rest whole, as nothing would fit.
+        while (laid.height - from > m_bottom - m_y + kEps && m_bottom - m_y > kEps) {
+            const double to = cutBelow(laid, from, m_bottom - m_y);
+            emitBand(slice(laid, from, to, false));
+            newPage();
+            from = to;
+        }
+        emitBand(from == 0 ? laid : slice(laid, from, laid.height, true));
         m_fresh = false;
+    }
+
+    // Where the part of a band from `from` ends to fit `room`: the lowest point within it that
+    // falls inside no line of a text and no picture. A line or picture taller than the room
+    // cannot be kept whole and is cut at the room's end.
+    double cutBelow(const Laid& laid, double from, double room) const
+    {
+        double cut = from + room;
+        for (bool moved = true; moved;) {
+            moved = false;
+            auto avoid = [&](double top, double bottom) {
+                if (top > from + kEps && top < cut - kEps && bottom > cut + kEps) {
+                    cut = top;
+                    moved = true;
+                }
+            };
+            for (const PreparedItem& p : laid.items) {
+                if (p.kind == PreparedItem::Kind::Text) {
+                    const double lh = m_measure.lineHeight(p.font);
+                    for (int k = 0; k < p.lines.size(); ++k) {
+                        const double top = p.rect.top() + p.textTop + k * lh;
+                        avoid(top, top + lh);
+                    }
+                } else if (p.kind == PreparedItem::Kind::Picture) {
+                    avoid(p.rect.top(), p.rect.bottom());
+                }
+            }
+        }
+        return cut;
+    }
+
+    // The part of a laid band from `from` to `to` as a band of its own. An object crossing a
+    // cut is cut there and keeps its frame and fill in each part; a text keeps the lines that
+    // begin in the part. The first part keeps what stands above the band, the last what
+    // stands below it.
+    Laid slice(const Laid& laid, double from, double to, bool last) const
+    {
+        const double lo = from <= 0 ? -HUGE_VAL : from, hi = last ? HUGE_VAL : to;
+        auto within = [&](double y) { return y >= lo - kEps && y < hi - kEps; };
+        Laid part{laid.band, to - from, {}};
+        for (const PreparedItem& p : laid.items) {
+            PreparedItem q = p;
+            if (p.kind == PreparedItem::Kind::Line) {
+                // From (x, y) to (x + w, y + h), whichever way it goes.
+                const QPointF a = p.rect.topLeft(), b = p.rect.bottomRight();
+                if (std::abs(b.y() - a.y()) <= kEps) {
+                    if (!within(a.y()))
+                        continue;
+                } else {
+                    auto at = [&](double y) {
+                        const double t = std::clamp((y - a.y()) / (b.y() - a.y()), 0.0, 1.0);
+                        return a + (b - a) * t;
+                    };
+                    const double top = std::max(std::min(a.y(), b.y()), lo);
+                    const double bottom = std::min(std::max(a.y(), b.y()), hi);
+                    if (bottom - top <= kEps)
+                        continue;
+                    const bool down = b.y() > a.y();
+                    q.rect = QRectF(at(down ? top : bottom), at(down ? bottom : top));
+                }
+            } else {
+                const QRectF r = p.rect.normalized();
+                if (r.height() <= kEps) {
+                    if (!within(r.top()))
+                        continue;
+                } else {
+                    const double top = std::max(r.top(), lo), bottom = std::min(r.bottom(), hi);
+                    if (bottom - top <= kEps)
+                        continue;
+                    q.rect = QRectF(r.left(), top, r.width(), bottom - top);
+                }
+                if (p.kind == PreparedItem::Kind::Text) {
+                    const double lh = m_measure.lineHeight(p.font);
+                    q.lines.clear();
+                    q.textTop = 0;
+                    for (int k = 0; k < p.lines.size(); ++k) {
+                        const double top = p.rect.top() + p.textTop + k * lh;
+                        if (!within(top))
+                            continue;
+                        if (q.lines.isEmpty())
+                            q.textTop = top - q.rect.top();
+                        q.lines << p.lines[k];
+                    }
+                }
+            }
+            q.rect.translate(0, -from);
+            part.items.push_back(std::move(q));
+        }
+        return part;
     }
 
     std::vector<int> rowsOf(CompiledData& d, int masterRow)
