@@ -825,6 +825,7 @@ private:
         const CompiledBand* band;
         double height;
         std::vector<PreparedItem> items; // positions within the band
+        std::vector<bool> toBottom;      // of each item: it takes the band's height, a table's cell
     };
 
     QString evaluateText(const CompiledItem& ci)
@@ -848,7 +849,7 @@ private:
 
     Laid layout(const CompiledBand& b)
     {
-        Laid laid{&b, b.height, {}};
+        Laid laid{&b, b.height, {}, {}};
         laid.items.reserve(b.items.size());
         for (const CompiledItem& ci : b.items) {
             PreparedItem p;
@@ -894,7 +895,8 @@ private:
         for (std::size_t i = 0; i < laid.items.size(); ++i) {
             PreparedItem& p = laid.items[i];
             const CompiledItem& ci = b.items[i];
-            if ((ci.stretch == Stretch::Band || ci.fillBand) && ci.kind != ItemKind::Line)
+            laid.toBottom.push_back((ci.stretch == Stretch::Band || ci.fillBand) && ci.kind != ItemKind::Line);
+            if (laid.toBottom.back())
                 p.rect.setHeight(std::max(p.rect.height(), laid.height - p.rect.top()));
             if (p.kind != PreparedItem::Kind::Text)
                 continue;
@@ -931,104 +933,112 @@ private:
         }
         if (rowOf)
             feed(*rowOf);
-        double from = 0;
-        // A page whose headers leave it no room takes the rest whole, as nothing would fit.
-        while (laid.height - from > m_bottom - m_y + kEps && m_bottom - m_y > kEps) {
-            const double to = cutBelow(laid, from, m_bottom - m_y);
-            emitBand(slice(laid, from, to, false));
+        // A page whose headers leave it no room takes the rest whole, as nothing would fit there.
+        while (laid.height > m_bottom - m_y + kEps && m_bottom - m_y > kEps) {
+            emitBand(cutTop(laid, m_bottom - m_y));
             newPage();
-            from = to;
         }
-        emitBand(from == 0 ? laid : slice(laid, from, laid.height, true));
+        emitBand(laid);
         m_fresh = false;
     }
 
-    // Where the part of a band from `from` ends to fit `room`: the lowest point within it that
-    // falls inside no line of a text and no picture. A line or picture taller than the room
-    // cannot be kept whole and is cut at the room's end.
-    double cutBelow(const Laid& laid, double from, double room) const
+    // Cuts off the top of a band that fits `room` and leaves the rest in `rest`. Each text keeps
+    // the lines that fit and carries on with the others at the top of the rest; the part ends
+    // under the lowest line kept, where the other objects are cut, each part keeping its frame
+    // and fill, and the rest's table cells grow with its texts. A picture that does not fit moves
+    // to the rest. Only when nothing fits (a line or picture taller than the room) is the band
+    // cut at the room's end, whatever it crosses.
+    Laid cutTop(Laid& rest, double room) const
     {
-        double cut = from + room;
-        for (bool moved = true; moved;) {
-            moved = false;
-            auto avoid = [&](double top, double bottom) {
-                if (top > from + kEps && top < cut - kEps && bottom > cut + kEps) {
-                    cut = top;
-                    moved = true;
-                }
-            };
-            for (const PreparedItem& p : laid.items) {
-                if (p.kind == PreparedItem::Kind::Text) {
-                    const double lh = m_measure.lineHeight(p.font);
-                    for (int k = 0; k < p.lines.size(); ++k) {
-                        const double top = p.rect.top() + p.textTop + k * lh;
-                        avoid(top, top + lh);
-                    }
-                } else if (p.kind == PreparedItem::Kind::Picture) {
-                    avoid(p.rect.top(), p.rect.bottom());
-                }
-            }
+        auto lineTop = [&](const PreparedItem& p, int k) {
+            return p.rect.top() + p.textTop + k * m_measure.lineHeight(p.font);
+        };
+        auto fitting = [&](const PreparedItem& p, double bottom) {
+            int k = 0;
+            while (k < p.lines.size() && lineTop(p, k + 1) <= bottom + kEps)
+                ++k;
+            return k;
+        };
+        double cut = 0;
+        for (const PreparedItem& p : rest.items) {
+            const QRectF r = p.rect.normalized();
+            if (r.bottom() <= room + kEps)
+                cut = std::max(cut, r.bottom());
+            else if (p.kind == PreparedItem::Kind::Text)
+                if (const int k = fitting(p, room))
+                    cut = std::max(cut, std::min(room, lineTop(p, k) + kPadV));
         }
-        return cut;
-    }
+        const bool forced = cut <= kEps;
+        if (forced)
+            cut = room;
 
-    // The part of a laid band from `from` to `to` as a band of its own. An object crossing a
-    // cut is cut there and keeps its frame and fill in each part; a text keeps the lines that
-    // begin in the part. The first part keeps what stands above the band, the last what
-    // stands below it.
-    Laid slice(const Laid& laid, double from, double to, bool last) const
-    {
-        const double lo = from <= 0 ? -HUGE_VAL : from, hi = last ? HUGE_VAL : to;
-        auto within = [&](double y) { return y >= lo - kEps && y < hi - kEps; };
-        Laid part{laid.band, to - from, {}};
-        for (const PreparedItem& p : laid.items) {
-            PreparedItem q = p;
+        Laid part{rest.band, cut, {}, {}};
+        Laid next{rest.band, rest.height - cut, {}, {}};
+        for (std::size_t i = 0; i < rest.items.size(); ++i) {
+            const PreparedItem& p = rest.items[i];
+            auto keep = [&](const PreparedItem& q) {
+                part.items.push_back(q);
+                part.toBottom.push_back(rest.toBottom[i]);
+            };
+            auto carry = [&](PreparedItem q) {
+                q.rect.translate(0, -cut);
+                next.height = std::max(next.height, q.rect.normalized().bottom());
+                next.items.push_back(std::move(q));
+                next.toBottom.push_back(rest.toBottom[i]);
+            };
+            const QRectF r = p.rect.normalized();
+            if (r.height() <= kEps) {
+                if (r.top() <= cut + kEps)
+                    keep(p);
+                else
+                    carry(p);
+                continue;
+            }
+            if (r.bottom() <= cut + kEps) {
+                keep(p);
+                continue;
+            }
+            if (r.top() >= cut - kEps) {
+                carry(p);
+                continue;
+            }
+            PreparedItem above = p, below = p;
             if (p.kind == PreparedItem::Kind::Line) {
                 // From (x, y) to (x + w, y + h), whichever way it goes.
                 const QPointF a = p.rect.topLeft(), b = p.rect.bottomRight();
-                if (std::abs(b.y() - a.y()) <= kEps) {
-                    if (!within(a.y()))
-                        continue;
-                } else {
-                    auto at = [&](double y) {
-                        const double t = std::clamp((y - a.y()) / (b.y() - a.y()), 0.0, 1.0);
-                        return a + (b - a) * t;
-                    };
-                    const double top = std::max(std::min(a.y(), b.y()), lo);
-                    const double bottom = std::min(std::max(a.y(), b.y()), hi);
-                    if (bottom - top <= kEps)
-                        continue;
-                    const bool down = b.y() > a.y();
-                    q.rect = QRectF(at(down ? top : bottom), at(down ? bottom : top));
-                }
+                const QPointF at = a + (b - a) * ((cut - a.y()) / (b.y() - a.y()));
+                above.rect = a.y() < b.y() ? QRectF(a, at) : QRectF(at, b);
+                below.rect = a.y() < b.y() ? QRectF(at, b) : QRectF(a, at);
+            } else if (p.kind == PreparedItem::Kind::Picture && !forced) {
+                below.rect.moveTop(cut);
+                carry(below);
+                continue;
             } else {
-                const QRectF r = p.rect.normalized();
-                if (r.height() <= kEps) {
-                    if (!within(r.top()))
-                        continue;
-                } else {
-                    const double top = std::max(r.top(), lo), bottom = std::min(r.bottom(), hi);
-                    if (bottom - top <= kEps)
-                        continue;
-                    q.rect = QRectF(r.left(), top, r.width(), bottom - top);
-                }
-                if (p.kind == PreparedItem::Kind::Text) {
-                    const double lh = m_measure.lineHeight(p.font);
-                    q.lines.clear();
-                    q.textTop = 0;
-                    for (int k = 0; k < p.lines.size(); ++k) {
-                        const double top = p.rect.top() + p.textTop + k * lh;
-                        if (!within(top))
-                            continue;
-                        if (q.lines.isEmpty())
-                            q.textTop = top - q.rect.top();
-                        q.lines << p.lines[k];
-                    }
+                above.rect = QRectF(r.left(), r.top(), r.width(), cut - r.top());
+                below.rect = QRectF(r.left(), cut, r.width(), r.bottom() - cut);
+            }
+            if (p.kind == PreparedItem::Kind::Text) {
+                int k = fitting(p, cut);
+                if (forced)
+                    while (k < p.lines.size() && lineTop(p, k) < cut - kEps)
+                        ++k;
+                above.lines = p.lines.mid(0, k);
+                below.lines = p.lines.mid(k);
+                below.textTop = 0;
+                if (!below.lines.isEmpty()) {
+                    const double top = forced ? lineTop(p, k) : std::max(lineTop(p, k), cut + kPadV);
+                    below.textTop = top - cut;
+                    below.rect.setBottom(std::max(below.rect.bottom(),
+                                                  lineTop(below, int(below.lines.size())) + kPadV));
                 }
             }
-            q.rect.translate(0, -from);
-            part.items.push_back(std::move(q));
+            keep(above);
+            carry(below);
         }
+        for (std::size_t i = 0; i < next.items.size(); ++i)
+            if (next.toBottom[i])
+                next.items[i].rect.setBottom(std::max(next.items[i].rect.bottom(), next.height));
+        rest = std::move(next);
         return part;
     }
 
