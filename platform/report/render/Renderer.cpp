@@ -922,12 +922,14 @@ private:
     }
 
     // Prints the band where the page has room for it and for `keepWith` millimetres below it,
-    // else on a new page; a band taller than the new page's room is split across pages, so
-    // that no line of it is lost past a page's end.
+    // else on a new page. A band taller than a whole page's room is split across pages, so that
+    // no line of it is lost past a page's end; it starts where it stands when every text of it
+    // has its first line there.
     void printBand(const CompiledBand& b, CompiledData* rowOf = nullptr, double keepWith = 0)
     {
         Laid laid = layout(b);
-        if (m_y + laid.height + keepWith > m_bottom + kEps && !m_fresh) {
+        if (m_y + laid.height + keepWith > m_bottom + kEps && !m_fresh &&
+            !(laid.height > freshRoom() + kEps && startsIn(laid, m_bottom - m_y))) {
             newPage();
             laid = layout(b);
         }
@@ -942,6 +944,45 @@ private:
         m_fresh = false;
     }
 
+    // The most room a new page leaves under its page header and the headers that repeat.
+    double freshRoom() const
+    {
+        double top = m_page->page->marginTop + (m_page->pageHeader ? m_page->pageHeader->height : 0);
+        for (const CompiledData* d : m_openData)
+            if (d->header && d->header->band->repeat)
+                top += d->header->height;
+        return m_bottom - top;
+    }
+
+    double lineTop(const PreparedItem& text, int line) const
+    {
+        return text.rect.top() + text.textTop + line * m_measure.lineHeight(text.font);
+    }
+
+    // How many of the text's lines end above `bottom`.
+    int linesAbove(const PreparedItem& text, double bottom) const
+    {
+        int k = 0;
+        while (k < text.lines.size() && lineTop(text, k + 1) <= bottom + kEps)
+            ++k;
+        return k;
+    }
+
+    // Whether the band's part within `room` holds the first line of each of its texts and no
+    // part of a picture.
+    bool startsIn(const Laid& laid, double room) const
+    {
+        for (const PreparedItem& p : laid.items) {
+            const QRectF r = p.rect.normalized();
+            if (r.bottom() <= room + kEps || r.top() >= room - kEps)
+                continue;
+            if (p.kind == PreparedItem::Kind::Picture ||
+                (p.kind == PreparedItem::Kind::Text && !p.lines.isEmpty() && linesAbove(p, room) == 0))
+                return false;
+        }
+        return true;
+    }
+
     // Cuts off the top of a band that fits `room` and leaves the rest in `rest`. Each text keeps
     // the lines that fit and carries on with the others at the top of the rest; the part ends
     // under the lowest line kept, where the other objects are cut, each part keeping its frame
@@ -950,22 +991,13 @@ private:
     // cut at the room's end, whatever it crosses.
     Laid cutTop(Laid& rest, double room) const
     {
-        auto lineTop = [&](const PreparedItem& p, int k) {
-            return p.rect.top() + p.textTop + k * m_measure.lineHeight(p.font);
-        };
-        auto fitting = [&](const PreparedItem& p, double bottom) {
-            int k = 0;
-            while (k < p.lines.size() && lineTop(p, k + 1) <= bottom + kEps)
-                ++k;
-            return k;
-        };
         double cut = 0;
         for (const PreparedItem& p : rest.items) {
             const QRectF r = p.rect.normalized();
             if (r.bottom() <= room + kEps)
                 cut = std::max(cut, r.bottom());
             else if (p.kind == PreparedItem::Kind::Text)
-                if (const int k = fitting(p, room))
+                if (const int k = linesAbove(p, room))
                     cut = std::max(cut, std::min(room, lineTop(p, k) + kPadV));
         }
         const bool forced = cut <= kEps;
@@ -1018,7 +1050,7 @@ private:
                 below.rect = QRectF(r.left(), cut, r.width(), r.bottom() - cut);
             }
             if (p.kind == PreparedItem::Kind::Text) {
-                int k = fitting(p, cut);
+                int k = linesAbove(p, cut);
                 if (forced)
                     while (k < p.lines.size() && lineTop(p, k) < cut - kEps)
                         ++k;

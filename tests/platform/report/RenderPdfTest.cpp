@@ -138,9 +138,9 @@ TEST_F(RenderPdfTest, TheHtmlExportHoldsEveryPageWithItsTexts)
     EXPECT_TRUE(html.contains(QStringLiteral("Строка &lt;59&gt; &amp; «кавычки»")));
 }
 
-// A protocol row whose error text runs over three pages: the row is split between lines, every
-// line printed once and in order, the table's frames and headers on every page; a row that fits a
-// page is moved whole; the totals under the table count every row once.
+// A protocol row whose error text runs over three pages: it starts under the row before it and is
+// split between lines, every line printed once and in order, the table's frames and headers on
+// every page; a row that fits a page is moved whole; the totals under the table count each row once.
 TEST_F(RenderPdfTest, ARowTallerThanAPageIsSplitBetweenItsLinesAndOneThatFitsMovesWhole)
 {
     // A5 with 10 mm margins: 190 mm, less the page header, the table's header and the page footer.
@@ -186,11 +186,11 @@ TEST_F(RenderPdfTest, ARowTallerThanAPageIsSplitBetweenItsLinesAndOneThatFitsMov
 </report>)"),
                                                   data);
     const QStringList pages = test::pdfPages(report);
-    ASSERT_EQ(pages.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(pages.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Протокол проверки"))) << i + 1;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Текст ошибки"))) << "column header on page " << i + 1;
-        EXPECT_TRUE(pages[i].contains(QStringLiteral("Страница %1 из 5").arg(i + 1))) << i + 1;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Страница %1 из 4").arg(i + 1))) << i + 1;
     }
     // Each line once, in order, on the pages it is expected on.
     auto placeLines = [&](const QStringList& lines, int firstPage, int lastPage) {
@@ -214,15 +214,15 @@ TEST_F(RenderPdfTest, ARowTallerThanAPageIsSplitBetweenItsLinesAndOneThatFitsMov
         EXPECT_EQ(int(seen.size()), lastPage - firstPage + 1) << lines.first().toStdString();
     };
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Первая ошибка")));
-    placeLines(error, 2, 4);
-    placeLines(note, 2, 3);
-    EXPECT_TRUE(pages[3].contains(QStringLiteral("Третья ошибка")));
-    placeLines(paragraph, 5, 5);
-    EXPECT_TRUE(pages[4].contains(QStringLiteral("Всего ошибок: 4, на сумму 10")));
+    placeLines(error, 1, 3);
+    placeLines(note, 1, 2);
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Третья ошибка")));
+    placeLines(paragraph, 4, 4);
+    EXPECT_TRUE(pages[3].contains(QStringLiteral("Всего ошибок: 4, на сумму 10")));
 
     // Nothing runs into the page footer; the number's cell is framed anew on every page of its row.
     const double bodyBottom = 200 - 6;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const PreparedPage& page = report.pages[i];
         for (const PreparedItem& it : page.items) {
             if (it.kind != PreparedItem::Kind::Text || it.rect.top() >= bodyBottom)
@@ -232,19 +232,20 @@ TEST_F(RenderPdfTest, ARowTallerThanAPageIsSplitBetweenItsLinesAndOneThatFitsMov
             EXPECT_LE(it.rect.top() + it.textTop + it.lines.size() * lh, it.rect.bottom() + 1e-6)
                 << "page " << i + 1 << ": " << it.lines.join(QLatin1Char(' ')).toStdString();
         }
-        if (i < 1 || i > 3)
+        if (i > 2)
             continue;
+        const double top = i == 0 ? 25 + 6 : 25;
         auto cell = [&](double x) {
-            return std::find_if(page.items.begin(), page.items.end(), [x](const PreparedItem& it) {
-                return std::abs(it.rect.left() - x) < 1e-6 && std::abs(it.rect.top() - 25) < 1e-6;
+            return std::find_if(page.items.begin(), page.items.end(), [x, top](const PreparedItem& it) {
+                return std::abs(it.rect.left() - x) < 1e-6 && std::abs(it.rect.top() - top) < 1e-6;
             });
         };
         const auto number = cell(10), error = cell(20);
         ASSERT_TRUE(number != page.items.end() && error != page.items.end()) << "page " << i + 1;
         EXPECT_EQ(number->sides, PreparedItem::Left | PreparedItem::Top | PreparedItem::Right | PreparedItem::Bottom);
-        EXPECT_EQ(number->lines, i == 1 ? QStringList{QStringLiteral("2")} : QStringList{});
+        EXPECT_EQ(number->lines, i == 0 ? QStringList{QStringLiteral("2")} : QStringList{});
         EXPECT_DOUBLE_EQ(number->rect.bottom(), error->rect.bottom()) << "page " << i + 1;
-        if (i < 3) {
+        if (i < 2) {
             EXPECT_GT(error->rect.bottom(), bodyBottom - errorLine) << "page " << i + 1 << " is left half empty";
         }
     }

@@ -203,3 +203,42 @@ TEST_F(RendererTest, TheObjectsOfASplitBandCarryOnOnTheNextPage)
     EXPECT_TRUE(pictures(0).empty());
     EXPECT_EQ(pictures(1), (std::vector<QRectF>{QRectF(142, 10, 6, 24)}));
 }
+
+// A band taller than a page starts under what stands above it when its first line fits there,
+// else on the next page; either way each of its lines is printed once.
+TEST_F(RendererTest, ABandTallerThanAPageStartsWhereItsFirstLineFits)
+{
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines << QStringLiteral("Строка %1").arg(i);
+    auto tall = std::make_shared<TableDataSource>(QStringList{QStringLiteral("TEXT")});
+    tall->addRow({Value(lines.join(QLatin1Char('\n')))});
+    data.setSource(QStringLiteral("Tall"), tall);
+    auto above = std::make_shared<TableDataSource>(QStringList{QStringLiteral("X")});
+    above->addRow({Value(QStringLiteral("выше"))});
+    data.setSource(QStringLiteral("Above"), above);
+    struct Case
+    {
+        int aboveHeight; // mm of the 190 of the page's body
+        int firstPage;
+    };
+    for (const Case& c : {Case{100, 1}, Case{188, 2}}) {
+        const PreparedReport r = test::renderXml(QStringLiteral(R"(<report><page paper="A5" margins="10">
+          <data dataSet="Above" height="%1"><text h="5">[Above.X]</text></data>
+          <data dataSet="Tall" height="6"><text w="60" h="6" stretch="text">[Tall.TEXT]</text></data>
+        </page></report>)")
+                                                     .arg(c.aboveHeight),
+                                                 data);
+        QStringList printed;
+        int firstPage = 0;
+        for (int i = 0; i < int(r.pages.size()); ++i)
+            for (const PreparedItem& it : r.pages[i].items)
+                if (it.lines.value(0).startsWith(QStringLiteral("Строка"))) {
+                    printed << it.lines;
+                    if (!firstPage)
+                        firstPage = i + 1;
+                }
+        EXPECT_EQ(firstPage, c.firstPage) << c.aboveHeight;
+        EXPECT_EQ(printed, lines) << c.aboveHeight;
+    }
+}
