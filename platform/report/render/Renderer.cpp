@@ -895,7 +895,8 @@ private:
         for (std::size_t i = 0; i < laid.items.size(); ++i) {
             PreparedItem& p = laid.items[i];
             const CompiledItem& ci = b.items[i];
-            laid.toBottom.push_back((ci.stretch == Stretch::Band || ci.fillBand) && ci.kind != ItemKind::Line);
+            laid.toBottom.push_back((ci.stretch == Stretch::Band || ci.fillBand) &&
+                                    ci.kind != ItemKind::Line);
             if (laid.toBottom.back())
                 p.rect.setHeight(std::max(p.rect.height(), laid.height - p.rect.top()));
             if (p.kind != PreparedItem::Kind::Text)
@@ -1060,8 +1061,8 @@ private:
                 if (!below.lines.isEmpty()) {
                     const double top = forced ? lineTop(p, k) : std::max(lineTop(p, k), cut + kPadV);
                     below.textTop = top - cut;
-                    below.rect.setBottom(std::max(below.rect.bottom(),
-                                                  lineTop(below, int(below.lines.size())) + kPadV));
+                    below.rect.setBottom(
+                        std::max(below.rect.bottom(), lineTop(below, int(below.lines.size())) + kPadV));
                 }
             }
             keep(above);

@@ -163,8 +163,8 @@ TEST_F(RenderPdfTest, ARowTallerThanAPageIsSplitBetweenItsLinesAndOneThatFitsMov
     auto rows = std::make_shared<TableDataSource>(
         QStringList{QStringLiteral("ERROR"), QStringLiteral("NOTE"), QStringLiteral("AMOUNT")});
     rows->addRow({Value(QStringLiteral("Первая ошибка")), Value(), Value::number(100, -2)});
-    rows->addRow({Value(error.join(QLatin1Char('\n'))), Value(note.join(QLatin1Char('\n'))),
-                  Value::number(200, -2)});
+    rows->addRow(
+        {Value(error.join(QLatin1Char('\n'))), Value(note.join(QLatin1Char('\n'))), Value::number(200, -2)});
     rows->addRow({Value(QStringLiteral("Третья ошибка")), Value(), Value::number(300, -2)});
     rows->addRow({Value(paragraph.join(QLatin1Char('\n'))), Value(), Value::number(400, -2)});
     data.setSource(QStringLiteral("DataSet"), rows);
@@ -242,11 +242,13 @@ TEST_F(RenderPdfTest, ARowTallerThanAPageIsSplitBetweenItsLinesAndOneThatFitsMov
         };
         const auto number = cell(10), error = cell(20);
         ASSERT_TRUE(number != page.items.end() && error != page.items.end()) << "page " << i + 1;
-        EXPECT_EQ(number->sides, PreparedItem::Left | PreparedItem::Top | PreparedItem::Right | PreparedItem::Bottom);
+        EXPECT_EQ(number->sides,
+                  PreparedItem::Left | PreparedItem::Top | PreparedItem::Right | PreparedItem::Bottom);
         EXPECT_EQ(number->lines, i == 0 ? QStringList{QStringLiteral("2")} : QStringList{});
         EXPECT_DOUBLE_EQ(number->rect.bottom(), error->rect.bottom()) << "page " << i + 1;
         if (i < 2) {
-            EXPECT_GT(error->rect.bottom(), bodyBottom - errorLine) << "page " << i + 1 << " is left half empty";
+            EXPECT_GT(error->rect.bottom(), bodyBottom - errorLine)
+                << "page " << i + 1 << " is left half empty";
         }
     }
 }

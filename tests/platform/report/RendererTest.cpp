@@ -1,8 +1,5 @@
 #include "ReportTestSupport.h"
 
-#include <QBuffer>
-#include <QImage>
-
 using namespace report;
 
 namespace {
@@ -26,6 +23,22 @@ public:
 private:
     std::vector<Value> m_rows;
 };
+
+// "Строка 1" to "Строка n", and one row of them as a text of that many lines in a data set.
+QStringList numberedLines(int n)
+{
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << QStringLiteral("Строка %1").arg(i);
+    return lines;
+}
+
+std::shared_ptr<TableDataSource> oneText(const QStringList& lines)
+{
+    auto rows = std::make_shared<TableDataSource>(QStringList{QStringLiteral("TEXT")});
+    rows->addRow({Value(lines.join(QLatin1Char('\n')))});
+    return rows;
+}
 
 const PreparedItem* itemWithText(const PreparedPage& page, const QString& text)
 {
@@ -134,18 +147,7 @@ TEST_F(RendererTest, PageFooterTotalsCountTheRowsOfTheirPage)
 // ends and carries on at the top of the next, a picture that does not fit moves whole.
 TEST_F(RendererTest, TheObjectsOfASplitBandCarryOnOnTheNextPage)
 {
-    QStringList lines;
-    for (int i = 1; i <= 100; ++i)
-        lines << QStringLiteral("Строка %1").arg(i);
-    auto rows = std::make_shared<TableDataSource>(QStringList{QStringLiteral("TEXT")});
-    rows->addRow({Value(lines.join(QLatin1Char('\n')))});
-    data.setSource(QStringLiteral("DataSet"), rows);
-    QImage stamp(4, 16, QImage::Format_RGB32);
-    stamp.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    stamp.save(&buffer, "PNG");
+    data.setSource(QStringLiteral("DataSet"), oneText(numberedLines(100)));
     // A5, 10 mm margins: the body is from 10 to 200 mm; the band's objects are 300 mm tall.
     const PreparedReport r = test::renderXml(QStringLiteral(R"(<report><page paper="A5" margins="10">
       <data height="6">
@@ -155,7 +157,7 @@ TEST_F(RendererTest, TheObjectsOfASplitBandCarryOnOnTheNextPage)
         <rect x="125" w="5" h="300"/>
         <picture x="132" y="170" w="6" h="24">%1</picture>
       </data></page></report>)")
-                                                 .arg(QString::fromLatin1(png.toBase64())),
+                                                 .arg(test::pictureBase64(4, 16, Qt::darkBlue)),
                                              data);
     ASSERT_GE(r.pages.size(), 3u);
     struct Case
@@ -180,7 +182,8 @@ TEST_F(RendererTest, TheObjectsOfASplitBandCarryOnOnTheNextPage)
                 if (previous) {
                     EXPECT_NEAR(piece.top(), 10, 1e-6) << c.what << " goes on at the top of the page";
                     if (c.kind == PreparedItem::Kind::Line) {
-                        EXPECT_NEAR(it.rect.left(), previous->rect.right(), 1e-6) << c.what << " goes on where it was cut";
+                        EXPECT_NEAR(it.rect.left(), previous->rect.right(), 1e-6)
+                            << c.what << " goes on where it was cut";
                     }
                 }
                 length += piece.height();
@@ -190,7 +193,8 @@ TEST_F(RendererTest, TheObjectsOfASplitBandCarryOnOnTheNextPage)
             }
         EXPECT_EQ(pages, (std::vector<int>{1, 2})) << c.what;
         EXPECT_NEAR(length, 300, 1e-6) << c.what;
-        EXPECT_NEAR(width, c.kind == PreparedItem::Kind::Line ? c.right - c.left : 2 * (c.right - c.left), 1e-6)
+        EXPECT_NEAR(width, c.kind == PreparedItem::Kind::Line ? c.right - c.left : 2 * (c.right - c.left),
+                    1e-6)
             << c.what;
     }
     auto pictures = [&](int page) {
@@ -208,12 +212,8 @@ TEST_F(RendererTest, TheObjectsOfASplitBandCarryOnOnTheNextPage)
 // else on the next page; either way each of its lines is printed once.
 TEST_F(RendererTest, ABandTallerThanAPageStartsWhereItsFirstLineFits)
 {
-    QStringList lines;
-    for (int i = 1; i <= 80; ++i)
-        lines << QStringLiteral("Строка %1").arg(i);
-    auto tall = std::make_shared<TableDataSource>(QStringList{QStringLiteral("TEXT")});
-    tall->addRow({Value(lines.join(QLatin1Char('\n')))});
-    data.setSource(QStringLiteral("Tall"), tall);
+    const QStringList lines = numberedLines(80);
+    data.setSource(QStringLiteral("Tall"), oneText(lines));
     auto above = std::make_shared<TableDataSource>(QStringList{QStringLiteral("X")});
     above->addRow({Value(QStringLiteral("выше"))});
     data.setSource(QStringLiteral("Above"), above);
