@@ -969,8 +969,8 @@ private:
         return k;
     }
 
-    // Whether the band's part within `room` holds the first line of each of its texts and no
-    // part of a picture.
+    // Whether the band's part within `room` holds the first line of each text that begins in it,
+    // and no part of a picture.
     bool startsIn(const Laid& laid, double room) const
     {
         for (const PreparedItem& p : laid.items) {
@@ -978,7 +978,8 @@ private:
             if (r.bottom() <= room + kEps || r.top() >= room - kEps)
                 continue;
             if (p.kind == PreparedItem::Kind::Picture ||
-                (p.kind == PreparedItem::Kind::Text && !p.lines.isEmpty() && linesAbove(p, room) == 0))
+                (p.kind == PreparedItem::Kind::Text && !p.lines.isEmpty() && lineTop(p, 0) < room - kEps &&
+                 linesAbove(p, room) == 0))
                 return false;
         }
         return true;

@@ -208,8 +208,9 @@ TEST_F(RendererTest, TheObjectsOfASplitBandCarryOnOnTheNextPage)
     EXPECT_EQ(pictures(1), (std::vector<QRectF>{QRectF(142, 10, 6, 24)}));
 }
 
-// A band taller than a page starts under what stands above it when its first line fits there,
-// else on the next page; either way each of its lines is printed once.
+// A band taller than a page starts under what stands above it when its first line fits there (a
+// cell beside it has its text in the middle of the whole band), else on the next page; either way
+// each of its lines is printed once.
 TEST_F(RendererTest, ABandTallerThanAPageStartsWhereItsFirstLineFits)
 {
     const QStringList lines = numberedLines(80);
@@ -225,7 +226,8 @@ TEST_F(RendererTest, ABandTallerThanAPageStartsWhereItsFirstLineFits)
     for (const Case& c : {Case{100, 1}, Case{188, 2}}) {
         const PreparedReport r = test::renderXml(QStringLiteral(R"(<report><page paper="A5" margins="10">
           <data dataSet="Above" height="%1"><text h="5">[Above.X]</text></data>
-          <data dataSet="Tall" height="6"><text w="60" h="6" stretch="text">[Tall.TEXT]</text></data>
+          <data dataSet="Tall" height="6"><text w="60" h="6" stretch="text">[Tall.TEXT]</text>
+            <text x="60" w="10" h="6" stretch="band" valign="center" frame="all">1</text></data>
         </page></report>)")
                                                      .arg(c.aboveHeight),
                                                  data);
