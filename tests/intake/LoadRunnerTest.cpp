@@ -657,6 +657,43 @@ TEST_F(LoadRunnerTest, TheExpectedRowsFollowTheGroupingOfTheLoad)
     EXPECT_NE(loaded[QStringLiteral("6")], loaded[QStringLiteral("4")]) << "the grouping changes nothing here";
 }
 
+// A month of the real-size region loads to the rows the generator meant, into the books it added to
+// the database; adding them again adds nothing.
+TEST_F(LoadRunnerTest, ARealSizeMonthLoadsToTheRowsItWasSpreadOver)
+{
+    execSql(QStringLiteral("delete from VETLAN_FILE_TBL"));
+    const QString csv = m_work.filePath(QStringLiteral("real.csv"));
+    std::int64_t territories = 0;
+    for (const char* seed : {"3", "4"}) {
+        QDir(folder()).removeRecursively();
+        ctx.fibdbVetlan.disconnect();
+        QProcess generator;
+        generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL),
+                        {QStringLiteral("--region-size"), QStringLiteral("real"), QStringLiteral("--content-rows"),
+                         QStringLiteral("3000"), QStringLiteral("--database"), databasePath(), QStringLiteral("--app"),
+                         ctx.appPath, QStringLiteral("--files"), QStringLiteral("2"), QStringLiteral("--seed"),
+                         QString::fromLatin1(seed), QStringLiteral("--expected"), csv, QStringLiteral("--grouping"),
+                         QStringLiteral("4"), folder()});
+        ASSERT_TRUE(generator.waitForFinished(30000));
+        ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+        connect();
+        const std::int64_t now = count(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL"));
+        EXPECT_TRUE(territories == 0 || now == territories);
+        territories = now;
+    }
+    EXPECT_GT(territories, 500);
+
+    const TRun run = runLoad(-1, SIGKILL, {QStringLiteral("--register")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile expected(csv);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    QStringList rows = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    rows.removeFirst();
+    rows.sort();
+    EXPECT_EQ(rows.size(), 3000);
+    EXPECT_TRUE(contentsLines() == rows) << "contents differ from the generator's";
+}
+
 // A log that cannot be written stops nothing: the runner says so once, on the standard error.
 TEST_F(LoadRunnerTest, ALogThatCannotBeWrittenIsToldOnceAndTheLoadGoesOn)
 {

@@ -3,7 +3,11 @@
 //   vetlan-taxgen [--files N] [--documents N | --size-mb N] [--seed N] [--period MM.YYYY]
 //                 [--faults bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,
 //                           unknown-category,unknown-status,unknown-okved,missing-date]
-//                 [--expected FILE [--grouping N]] <folder>
+//                 [--expected FILE [--grouping N]]
+//                 [--region-size demo|real [--content-rows N] [--database PATH [--app FOLDER]]] <folder>
+//
+// A real-size region's books are added to the database given; its month spreads over so many content
+// rows (at a grouping of 4 or more) instead of a number of documents.
 //
 // unknown-code is a КБК the book lacks; the other unknown codes each go in one document of their own.
 //
@@ -12,6 +16,7 @@
 // record of a КБК the book lacks is one the load skips, so it has no row.
 #include "intake/uResource.h"
 #include "tools/RunnerOptions.h"
+#include "tools/taxgen/RegionOptions.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
 #include <QCommandLineOption>
@@ -19,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,7 +44,7 @@ QByteArray amountText(std::int64_t amount)
            QByteArray::number(qulonglong(magnitude % 10000)).rightJustified(4, '0');
 }
 
-void writeExpected(const QString& path, const taxgen::TResult& result)
+void writeExpected(const QString& path, const taxgen::TResult& result, const taxgen::TDemoBook& books)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -48,7 +54,7 @@ void writeExpected(const QString& path, const taxgen::TResult& result)
     for (const TIndicatorCode& c : IndicatorCodes)
         text += ";C" + QByteArray(c.Code);
     text += '\n';
-    const QList<QByteArray>& book = taxgen::DemoBook().Kbk;
+    const QSet<QByteArray> book(books.Kbk.begin(), books.Kbk.end());
     for (const taxgen::TExpectedRow& row : result.Rows) {
         if (!book.contains(row.Key.Kbk))
             continue;
@@ -89,6 +95,8 @@ int main(int argc, char** argv)
                                           QStringLiteral("ОКВЭД grouping length of the expected rows, 2 to 6."),
                                           QStringLiteral("N"), QStringLiteral("6"));
         parser.addOptions({files, documents, size, seed, period, faults, expected, grouping});
+        const TRegionOptions region;
+        region.addTo(parser);
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
         ParseCommandLine(parser, app);
         taxgen::TOptions options;
@@ -127,11 +135,13 @@ int main(int argc, char** argv)
             options.Faults.*(kind->second) = true;
         }
 
+        region.apply(parser, options);
+
         if (!QDir().mkpath(options.Folder))
             throw EVetlan(QStringLiteral("Не удалось создать директорию %1").arg(options.Folder));
         const taxgen::TResult result = taxgen::GenerateMonth(options);
         if (parser.isSet(expected))
-            writeExpected(parser.value(expected), result);
+            writeExpected(parser.value(expected), result, options.Book ? *options.Book : taxgen::DemoBook());
         std::printf("%lld documents, %lld bytes in %lld files, %lld content rows\n",
                     (long long)result.Documents, (long long)result.Bytes, (long long)result.Files.size(),
                     (long long)result.Rows.size());
