@@ -8,11 +8,14 @@
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
+#include "intake/uLoadPipeline.h"
+#include "intake/uOktmoRecoding.h"
 #include "intake/uResource.h"
 #include "tools/taxgen/RealRegion.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <array>
@@ -87,6 +90,49 @@ inline void openRealDatabase(TDbContext& ctx, const QString& database, const QSt
     ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
     taxgen::AddRealRegionBooks(ctx.fibdbVetlan);
     registerFiles(ctx, files);
+}
+
+// Loads the month's registered files as the load window loads them; the resource loaded.
+inline TLoadEnd loadRegisteredMonth(TDbContext& ctx, const QString& folder)
+{
+    class TQuietHost : public ILoadHost
+    {
+    public:
+        bool askSkipFile(const QString&) override { return false; }
+        bool askFileError(const QString&) override { return false; }
+        void showError(const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
+        void loadEnded(const TLoadEnd& e) override { end = e; }
+        TLoadEnd end;
+    } host;
+    TOktmoRecodingTable recoding;
+    TLoadPipeline pipeline(ctx, host, taxgen::DemoLoadOrder(folder), recoding);
+    pipeline.run();
+    if (host.end.Outcome != TLoadOutcome::Loaded)
+        throw EVetlan(QStringLiteral("the load failed: ") + host.end.ErrorText);
+    return host.end;
+}
+
+// A month of so many content rows generated and loaded into a fresh database of the real region, its
+// files gone again: the database and the resource.
+struct TLoadedMonth
+{
+    QString Database, ResourceId;
+    std::int64_t Rows = 0;
+};
+inline TLoadedMonth loadRealMonth(const QString& folder, const QString& database, std::int64_t contentRows)
+{
+    const TRealMonth month = generateRealMonth(folder, contentRows, 2);
+    TLoadedMonth loaded{database, {}, month.Rows};
+    {
+        TDbContext ctx;
+        openRealDatabase(ctx, database, month.Files);
+        loaded.ResourceId = loadRegisteredMonth(ctx, folder).ResourceId;
+    }
+    for (const QString& file : month.Files)
+        QFile::remove(file);
+    std::printf("\nmonth of %lld content rows: %lld documents, %.1f MB\n", qlonglong(month.Rows),
+                qlonglong(month.Documents), double(month.Bytes) / (1 << 20));
+    return loaded;
 }
 
 // The sizes of a --content-rows list ("100000,1000000").

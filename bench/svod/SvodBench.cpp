@@ -23,7 +23,6 @@
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
 #include "intake/uLoadPipeline.h"
-#include "intake/uOktmoRecoding.h"
 #include "platform/fb/DataSet.h"
 #include "platform/fb/SqlScanner.h"
 #include "platform/fb/Statement.h"
@@ -45,16 +44,6 @@ namespace {
 
 using bench::seconds;
 using bench::TClock;
-
-class TQuietHost : public ILoadHost
-{
-public:
-    bool askSkipFile(const QString&) override { return false; }
-    bool askFileError(const QString&) override { return false; }
-    void showError(const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
-    void loadEnded(const TLoadEnd& e) override { end = e; }
-    TLoadEnd end;
-};
 
 // The query with its parameters written in as literals, for a client that binds none.
 QString withLiterals(QString sql, const QStringList& names, const TParamValues& values)
@@ -145,14 +134,9 @@ QString loadMonth(const QTemporaryDir& work, const QString& database, const QStr
     if (realRegion)
         taxgen::AddRealRegionBooks(ctx.fibdbVetlan);
     bench::registerFiles(ctx, files);
-    TQuietHost host;
-    TOktmoRecodingTable recoding;
-    TLoadPipeline pipeline(ctx, host, taxgen::DemoLoadOrder(folder), recoding);
-    pipeline.run();
-    if (host.end.Outcome != TLoadOutcome::Loaded)
-        throw EVetlan(QStringLiteral("the load failed: ") + host.end.ErrorText);
-    std::printf("%lld content rows loaded\n", qlonglong(host.end.RowsLoaded));
-    return host.end.ResourceId;
+    const TLoadEnd end = bench::loadRegisteredMonth(ctx, folder);
+    std::printf("%lld content rows loaded\n", qlonglong(end.RowsLoaded));
+    return end.ResourceId;
 }
 
 bool withinLimit(const QString& query, const TSvodRun& run, double limit)
