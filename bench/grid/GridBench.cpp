@@ -24,6 +24,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataView.h"
 #include "platform/grid/TitleHeader.h"
+#include "platform/grid/ValueText.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -36,6 +37,10 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -77,6 +82,47 @@ struct TViewerRun
     std::vector<std::pair<QString, double>> times; // each operation's and its yardstick's
 };
 
+// The rows' order by the fields' values copied out, texts compared plainly and amounts as numbers: what
+// a sort costs with nothing of a view, the first key in the direction given and the others ascending.
+double plainSortTime(const fb::DataSet& ds, const std::vector<int>& fields, bool ascending, int repeat)
+{
+    struct TKey
+    {
+        bool text;
+        std::vector<QString> texts;
+        std::vector<std::int64_t> amounts;
+    };
+    std::vector<TKey> keys;
+    const int n = ds.totalRowCount();
+    for (int f : fields) {
+        TKey key{grid::fieldKind(ds.field(f)) != grid::FieldKind::Exact, {}, {}};
+        for (int r = 0; r < n; ++r) {
+            const fb::Value& v = ds.rowValue(r, f);
+            if (key.text)
+                key.texts.push_back(v.toString());
+            else
+                key.amounts.push_back(v.isNull() ? std::numeric_limits<std::int64_t>::min() : v.toAmount());
+        }
+        keys.push_back(std::move(key));
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    return timed(repeat, [&] {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const TKey& key = keys[k];
+                const int c = key.text ? key.texts[size_t(a)].compare(key.texts[size_t(b)])
+                                       : (key.amounts[size_t(a)] < key.amounts[size_t(b)]   ? -1
+                                          : key.amounts[size_t(a)] > key.amounts[size_t(b)] ? 1
+                                                                                           : 0);
+                if (c != 0)
+                    return (k == 0 && !ascending) ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    });
+}
+
 // Every row of the month's statement fetched and kept, with nothing of a data set or a view.
 double plainFetch(TDbContext& ctx, const QString& resourceId)
 {
@@ -109,7 +155,7 @@ TViewerRun measureViewer(QApplication& app, const QString& database, const QStri
         const double ratio = ms / yardstick;
         const bool ok = ratio <= limit;
         passed = passed && ok;
-        std::printf("%-44.44s %9.1f ms   %s %8.1f ms   ratio %5.2f (limit %.0f) %s\n", qPrintable(what), ms,
+        std::printf("%-44s %9.1f ms   %s %8.1f ms   ratio %5.2f (limit %.0f) %s\n", qPrintable(what.left(44)), ms,
                     against, yardstick, ratio, limit, ok ? "PASS" : "FAIL");
         run.times.emplace_back(what, ms);
     };
@@ -142,20 +188,39 @@ TViewerRun measureViewer(QApplication& app, const QString& database, const QStri
     filter(QStringLiteral("[KBK_CODE] LIKE '1821060%' AND [C30100] > '1000'"), {field("KBK_CODE"), field("C30100")});
     filter(QStringLiteral("[OKTMO_NAME] LIKE '%поселение 65 61%'"), {field("OKTMO_NAME")});
 
-    const auto sort = [&](const QString& what, std::vector<grid::ColumnSort> markers, const std::vector<int>& fields) {
+    const auto column = [&g](const char* name) {
+        for (int c = 0; c < g.columnCount(); ++c)
+            if (g.column(c).fieldName == QLatin1String(name))
+                return c;
+        throw std::runtime_error(std::string("no column ") + name);
+    };
+    const auto sort = [&](const QString& what, const std::vector<const char*>& names, bool ascending) {
+        std::vector<grid::ColumnSort> markers;
+        std::vector<int> fields;
+        for (const char* name : names) {
+            markers.push_back({column(name), markers.empty() ? ascending : true});
+            fields.push_back(field(name));
+        }
         const double ms = timed(
             repeat, [&] { g.setSortMarkers(markers); }, [&] { g.setSortMarkers({}); });
         report(what, ms, copyTime(ds, fields, repeat), "copy", 3);
+        const double plain = plainSortTime(ds, fields, ascending, repeat);
+        std::printf("%-44s %12s   std::stable_sort of the copied values %.1f ms: ratio %.2f\n", "", "", plain,
+                    ms / plain);
     };
-    sort(QStringLiteral("sort by OKTMO_NAME (texts, collated)"), {{field("OKTMO_NAME"), true}}, {field("OKTMO_NAME")});
-    sort(QStringLiteral("sort by C40100 desc, then OKVED_CODE"), {{field("C40100"), false}, {field("OKVED_CODE"), true}},
-         {field("C40100"), field("OKVED_CODE")});
+    sort(QStringLiteral("sort by OKTMO_NAME (texts, collated)"), {"OKTMO_NAME"}, true);
+    sort(QStringLiteral("sort by C40100 desc, then OKVED_CODE"), {"C40100", "OKVED_CODE"}, false);
     g.setSortMarkers({});
 
     g.setSumListActive(true);
-    g.setColumnFooter(field("C30100"), grid::FooterKind::Sum);
-    const double total = timed(repeat, [&] { g.recalcFooter(); });
-    report(QStringLiteral("footer sum of C30100 (exact)"), total, copyTime(ds, {field("C30100")}, repeat), "copy", 3);
+    g.setColumnFooter(column("C30100"), grid::FooterKind::Sum);
+    QString sum;
+    const double total = timed(repeat, [&] {
+        g.recalcFooter();
+        sum = g.footerText(column("C30100"));
+    });
+    report(QStringLiteral("footer sum of C30100 (%1)").arg(sum), total, copyTime(ds, {field("C30100")}, repeat), "copy",
+           3);
     return run;
 }
 
@@ -178,7 +243,7 @@ int realRegion(QApplication& app, const std::vector<std::int64_t>& sizes, int re
                     sizeRatio);
         bench::TGrowth growth;
         for (std::size_t i = 0; i < runs[n].times.size(); ++i)
-            growth.print(qPrintable(runs[n].times[i].first.left(40) + QStringLiteral(" (ms)")),
+            growth.print(qPrintable(runs[n].times[i].first.left(36) + QStringLiteral(" (ms)")),
                          runs[n - 1].times[i].second, runs[n].times[i].second, sizeRatio);
         passed = passed && growth.passed;
     }
