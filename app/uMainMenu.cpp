@@ -3,6 +3,7 @@
 #include "analysis/uSvods.h"
 #include "analysis/uTaxBenefitsMenu.h"
 #include "analysis/ufrmDynamics.h"
+#include "analysis/ufrmMonitoring.h"
 #include "intake/uIntakeMenu.h"
 #include "refbooks/uRefbookMenu.h"
 
@@ -10,7 +11,7 @@ TMenuRows MainMenuRows(TVetlanState& state)
 {
     TMenuRows rows;
     for (TMenuRows part : {RefbookMenuRows(state), IntakeMenuRows(state), SvodKbkMenuRows(state),
-                           DynamicsMenuRows(state), TaxBenefitsMenuRows(state)})
+                           DynamicsMenuRows(state), TaxBenefitsMenuRows(state), MonitoringMenuRows(state)})
         for (TMenuRow& row : part)
             rows.push_back(std::move(row));
     AddTerritoryRules(rows);
@@ -21,6 +22,6 @@ const QStringList& NotBuiltActions()
 {
     static const QStringList names{"actReceiveFiles",        "Act_LoadDolgniiki_UR",   "Act_LoadDolgniiki_FI",
                                    "Act_DeleteDolgniiki_UR", "Act_DeleteDolgniiki_FI", "actSvod_DEB_URF",
-                                   "actSvod_DEB_FIF",        "actDocMonitoring",       "actHlpContents"};
+                                   "actSvod_DEB_FIF",        "actHlpContents"};
     return names;
 }

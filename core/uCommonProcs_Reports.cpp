@@ -12,6 +12,7 @@
 #include "platform/report/Error.h"
 #include "platform/report/Report.h"
 #include "platform/report/data/FbDataSetSource.h"
+#include "platform/report/model/Template.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,20 @@ bool RunReport(TDbContext& ctx, QWidget* parent, const QString& file, const QStr
     if (!dataSet.isActive())
         return false;
     report::Report report;
+    LoadReportTemplate(report, path, designer);
+    if (report.dataSetNames().isEmpty())
+        report.addDataSet(QStringLiteral("DataSet"));
+    report.setDataSource(QStringLiteral("DataSet"), std::make_shared<report::FbDataSetSource>(dataSet));
+    if (designer)
+        report.design(parent);
+    else
+        report.showPreview(parent);
+    return true;
+}
+
+void LoadReportTemplate(report::Report& report, const QString& path, bool designer)
+{
+    report.setTemplate(report::Template::newEmpty());
     if (QFileInfo(path).isFile()) {
         if (designer) {
             // The editor opens a template that does not read, to be mended there.
@@ -161,14 +176,6 @@ bool RunReport(TDbContext& ctx, QWidget* parent, const QString& file, const QStr
         }
     }
     report.setFileName(path);
-    if (report.dataSetNames().isEmpty())
-        report.addDataSet(QStringLiteral("DataSet"));
-    report.setDataSource(QStringLiteral("DataSet"), std::make_shared<report::FbDataSetSource>(dataSet));
-    if (designer)
-        report.design(parent);
-    else
-        report.showPreview(parent);
-    return true;
 }
 
 namespace {

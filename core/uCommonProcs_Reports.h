@@ -8,6 +8,10 @@
 class QWidget;
 class TDbContext;
 
+namespace report {
+class Report;
+}
+
 // The reports folder: <program folder>/Reports/, spelled in any case, with a trailing "/".
 QString ReportsPath(const TDbContext& ctx);
 
@@ -17,6 +21,11 @@ QString ReportsPath(const TDbContext& ctx);
 // or the data set did not open. The preview and the editor are modal over `parent`.
 [[nodiscard]] bool RunReport(TDbContext& ctx, QWidget* parent, const QString& file, const QString& name,
                              const TParamValues& values, bool decipher);
+
+// The template of the file into the report, or, when there is no such file, an empty one (A4, 10 mm
+// margins) named after it, which the editor saves there. For the editor (designer) a file that does not
+// read stays named only, to be mended there; else it throws report::Error.
+void LoadReportTemplate(report::Report& report, const QString& path, bool designer);
 
 // The names of a list's own reports: the files <caption> - <name>.fr3 of the reports folder,
 // sorted by name.

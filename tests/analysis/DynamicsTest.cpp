@@ -110,27 +110,18 @@ protected:
         DemoDbFixture::SetUpTestSuite();
         s_work = std::make_unique<QTemporaryDir>();
         TDbContext ctx;
-        ctx.appPath = s_work->filePath(QStringLiteral("app/"));
-        CopyInstalledQueries(ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(ctx));
-        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        ASSERT_TRUE(ConnectInstalled(ctx, s_work->filePath(QStringLiteral("app/")), databasePath()));
         // March is never loaded: its amount is 0 and April's is its whole sum.
         for (int month : {1, 2, 4, 5}) {
-            const QString folder = s_work->filePath(QStringLiteral("m%1").arg(month));
-            QDir().mkpath(folder);
             taxgen::TOptions options;
-            options.Folder = folder;
             options.Files = 2;
             options.Documents = 300;
             options.Seed = 40 + month;
             options.Month = month;
-            s_months[month] = taxgen::GenerateMonth(options);
-            TLoadOrder order = taxgen::DemoLoadOrder(folder);
-            order.Month = month;
-            const TMonthLoad load = RegisterAndLoadMonth(ctx, s_months[month], order);
-            ASSERT_EQ(load.end.Outcome, TLoadOutcome::Loaded)
-                << load.errors.join(QLatin1Char('\n')).toStdString();
-            s_resources[month] = load.end.ResourceId;
+            TGeneratedMonth loaded =
+                GenerateAndLoadMonth(ctx, s_work->filePath(QStringLiteral("m%1").arg(month)), options);
+            s_months[month] = std::move(loaded.month);
+            s_resources[month] = loaded.resourceId;
         }
     }
     static void TearDownTestSuite()

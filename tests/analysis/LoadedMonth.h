@@ -2,7 +2,9 @@
 
 // A generated month put into the suite's database as a user would: its files registered as a check that
 // passed them leaves them, then loaded through the load pipeline.
+#include "TestFiles.h"
 #include "core/uCommonProcs_Crc.h"
+#include "core/uCommonProcs_Crypt.h"
 #include "core/uDbContext.h"
 #include "intake/uLoadPipeline.h"
 #include "intake/uOktmoRecoding.h"
@@ -10,8 +12,11 @@
 #include "platform/fb/Transaction.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 // The load's end and the errors it showed; no question is put.
 struct TMonthLoad
@@ -50,4 +55,40 @@ inline TMonthLoad RegisterAndLoadMonth(TDbContext& ctx, const taxgen::TResult& m
     TLoadPipeline pipeline(ctx, host, order, recoding);
     pipeline.run();
     return result;
+}
+
+// A program folder with the installation's query files and their key, connected to the database as
+// SYSDBA; false when the key does not install.
+[[nodiscard]] inline bool ConnectInstalled(TDbContext& ctx, const QString& appPath,
+                                           const QString& databasePath)
+{
+    ctx.appPath = appPath;
+    CopyInstalledQueries(ctx.appPath);
+    if (!InstallSqlDecryptor(ctx))
+        return false;
+    ctx.fibdbVetlan.connect({databasePath, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    return true;
+}
+
+struct TGeneratedMonth
+{
+    taxgen::TResult month;
+    QString resourceId;
+};
+
+// The month of the options written into the folder (made here), registered and loaded in the demo load
+// order for that month, with or without the details of ОКВЭД, category and status.
+inline TGeneratedMonth GenerateAndLoadMonth(TDbContext& ctx, const QString& folder, taxgen::TOptions options,
+                                            bool detailed = true)
+{
+    QDir().mkpath(folder);
+    options.Folder = folder;
+    TGeneratedMonth generated{taxgen::GenerateMonth(options), {}};
+    TLoadOrder order = taxgen::DemoLoadOrder(folder);
+    order.Month = options.Month;
+    order.Options.OkvedDetail = order.Options.CategoryDetail = order.Options.StatusDetail = detailed;
+    const TMonthLoad load = RegisterAndLoadMonth(ctx, generated.month, order);
+    EXPECT_EQ(load.end.Outcome, TLoadOutcome::Loaded) << load.errors.join(QLatin1Char('\n')).toStdString();
+    generated.resourceId = load.end.ResourceId;
+    return generated;
 }

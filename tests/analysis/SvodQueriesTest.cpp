@@ -333,10 +333,7 @@ protected:
         DemoDbFixture::SetUpTestSuite();
         s_work = std::make_unique<QTemporaryDir>();
         TDbContext ctx;
-        ctx.appPath = s_work->filePath(QStringLiteral("app/"));
-        CopyInstalledQueries(ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(ctx));
-        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        ASSERT_TRUE(ConnectInstalled(ctx, s_work->filePath(QStringLiteral("app/")), databasePath()));
         s_detailed = loadMonth(ctx, 2, 11, true);
         s_plain = loadMonth(ctx, 3, 12, false);
     }
@@ -350,23 +347,14 @@ protected:
     // no ОКВЭД, category or status.
     static TLoadedMonth loadMonth(TDbContext& ctx, int month, std::uint64_t seed, bool detailed)
     {
-        const QString folder = s_work->filePath(QStringLiteral("m%1").arg(month));
-        QDir().mkpath(folder);
         taxgen::TOptions options;
-        options.Folder = folder;
         options.Files = 2;
         options.Documents = 600;
         options.Seed = seed;
         options.Month = month;
-        TLoadedMonth loaded{{}, taxgen::GenerateMonth(options), detailed};
-        TLoadOrder order = taxgen::DemoLoadOrder(folder);
-        order.Month = month;
-        order.Options.OkvedDetail = order.Options.CategoryDetail = order.Options.StatusDetail = detailed;
-        const TMonthLoad load = RegisterAndLoadMonth(ctx, loaded.rows, order);
-        EXPECT_EQ(load.end.Outcome, TLoadOutcome::Loaded)
-            << load.errors.join(QLatin1Char('\n')).toStdString();
-        loaded.resourceId = load.end.ResourceId;
-        return loaded;
+        TGeneratedMonth generated =
+            GenerateAndLoadMonth(ctx, s_work->filePath(QStringLiteral("m%1").arg(month)), options, detailed);
+        return {generated.resourceId, std::move(generated.month), detailed};
     }
 
     void SetUp() override

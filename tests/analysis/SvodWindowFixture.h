@@ -45,19 +45,10 @@ protected:
         DemoDbFixture::SetUpTestSuite();
         s_work = std::make_unique<QTemporaryDir>();
         TDbContext ctx;
-        ctx.appPath = s_work->filePath(QStringLiteral("app/"));
-        CopyInstalledQueries(ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(ctx));
-        ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
-        const QString folder = s_work->filePath(QStringLiteral("month"));
-        QDir().mkpath(folder);
+        ASSERT_TRUE(ConnectInstalled(ctx, s_work->filePath(QStringLiteral("app/")), databasePath()));
         taxgen::TOptions options;
-        options.Folder = folder;
         options.Documents = 400;
-        const taxgen::TResult month = taxgen::GenerateMonth(options);
-        const TMonthLoad load = RegisterAndLoadMonth(ctx, month, taxgen::DemoLoadOrder(folder));
-        ASSERT_EQ(load.end.Outcome, TLoadOutcome::Loaded);
-        s_resource = load.end.ResourceId;
+        s_resource = GenerateAndLoadMonth(ctx, s_work->filePath(QStringLiteral("month")), options).resourceId;
     }
     static void TearDownTestSuite()
     {
@@ -68,12 +59,9 @@ protected:
     void SetUp() override
     {
         VetlanDbFixture::SetUp();
-        state.ctx.appPath = ctx.appPath;
-        QDir(state.ctx.queryDir()).removeRecursively();
-        CopyInstalledQueries(state.ctx.appPath);
-        ASSERT_TRUE(InstallSqlDecryptor(state.ctx));
+        QDir(ctx.queryDir()).removeRecursively();
+        ASSERT_TRUE(ConnectInstalled(state.ctx, ctx.appPath, databasePath()));
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        state.ctx.fibdbVetlan.connect({databasePath(), QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
         // The summaries' rows with the territory's rules, as the main menu joins them.
         TMenuRows rows = SvodKbkMenuRows(state);
         AddTerritoryRules(rows);
