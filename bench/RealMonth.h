@@ -84,10 +84,7 @@ inline TRealMonth generateRealMonth(const QString& folder, std::int64_t contentR
 inline void openRealDatabase(TDbContext& ctx, const QString& database, const QStringList& files)
 {
     CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-    if (!InstallSqlDecryptor(ctx))
-        throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
-    ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    connectInstalled(ctx, database);
     taxgen::AddRealRegionBooks(ctx.fibdbVetlan);
     registerFiles(ctx, files);
 }

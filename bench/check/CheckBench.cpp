@@ -6,6 +6,7 @@
 //
 // The check reads each file three times (its CRC, its line count, its documents), the parse once. Exits 1
 // when a file fails the check or the ratio is below the limit.
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "MonthParse.h"
 #include "core/EVetlan.h"
@@ -139,11 +140,8 @@ int main(int argc, char** argv)
         const QString database = work.filePath(QStringLiteral("Vetlan.fdb"));
         CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
         TDbContext ctx;
-        ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-        if (!InstallSqlDecryptor(ctx))
-            throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
         SetLogFileName(work.filePath(QStringLiteral("Log.log")));
-        ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        bench::connectInstalled(ctx, database);
 
         qint64 lines = 0;
         for (const QString& path : month.Files)

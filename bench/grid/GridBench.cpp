@@ -128,17 +128,7 @@ double plainFetch(TDbContext& ctx, const QString& resourceId)
 {
     const QString sql = DecryptSqlText(ctx, ReadTextFile(ctx.queryDir() + QStringLiteral("ResourceContents_s.sql")));
     const TClock::time_point start = TClock::now();
-    fb::Transaction t(ctx.fibdbVetlan);
-    t.start();
-    fb::Statement q(ctx.fibdbVetlan, t);
-    q.prepare(QString(sql).replace(QStringLiteral(":RES_ID"), QStringLiteral("?")));
-    q.setParam(0, resourceId);
-    q.open();
-    std::vector<std::vector<fb::Value>> rows;
-    while (q.fetch())
-        rows.push_back(q.row());
-    q.close();
-    t.commit();
+    bench::fetchAll(ctx, QString(sql).replace(QStringLiteral(":RES_ID"), QStringLiteral("?")), resourceId);
     return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
 }
 
@@ -146,10 +136,7 @@ TViewerRun measureViewer(QApplication& app, const QString& database, const QStri
                          bool& passed)
 {
     TDbContext ctx;
-    ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-    if (!InstallSqlDecryptor(ctx))
-        throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
-    ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    bench::connectInstalled(ctx, database);
     TViewerRun run;
     const auto report = [&](const QString& what, double ms, double yardstick, const char* against, double limit) {
         const double ratio = ms / yardstick;

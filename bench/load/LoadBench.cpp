@@ -83,19 +83,9 @@ QString columnList()
 
 std::vector<std::vector<fb::Value>> finalRows(TDbContext& ctx, const QString& resourceId)
 {
-    fb::Transaction t(ctx.fibdbVetlan);
-    t.start();
-    fb::Statement q(ctx.fibdbVetlan, t);
-    q.prepare(QStringLiteral("select ") + columnList() +
-              QStringLiteral(" from CONTENTS_TBL where RESOURCE_ID = ?"));
-    q.setParam(0, resourceId);
-    q.open();
-    std::vector<std::vector<fb::Value>> rows;
-    while (q.fetch())
-        rows.push_back(q.row());
-    q.close();
-    t.commit();
-    return rows;
+    return bench::fetchAll(ctx, QStringLiteral("select ") + columnList() +
+                                    QStringLiteral(" from CONTENTS_TBL where RESOURCE_ID = ?"),
+                           resourceId);
 }
 
 // The engine's limit: the same rows under another resource, one prepared insert, one transaction.

@@ -108,10 +108,7 @@ struct TExportRun
 TExportRun exportMonth(QApplication& app, const QTemporaryDir& dir, const bench::TLoadedMonth& month)
 {
     TDbContext ctx;
-    ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-    if (!InstallSqlDecryptor(ctx))
-        throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
-    ctx.fibdbVetlan.connect({month.Database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    bench::connectInstalled(ctx, month.Database);
     std::unique_ptr<TfrmResources> viewer;
     bench::openMonth(ctx, app, viewer);
     const fb::DataSet& ds = viewer->fibdsGrid;

@@ -68,7 +68,6 @@ struct TSvodRun
 TSvodRun runSummary(const QTemporaryDir& work, const QString& database, const QString& resourceId,
                     const QString& query)
 {
-    const fb::ConnectParams connect{database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}};
 
     const std::optional<TSvodWindow> window = SvodWindowOfQuery(query);
     if (!window)
@@ -84,10 +83,7 @@ TSvodRun runSummary(const QTemporaryDir& work, const QString& database, const QS
     {
         const auto start = TClock::now();
         TDbContext ctx;
-        ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-        if (!InstallSqlDecryptor(ctx))
-            throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
-        ctx.fibdbVetlan.connect(connect);
+        bench::connectInstalled(ctx, database);
         const TParamValues slotValues = SvodParamsOf(*window)(ctx, filters);
         fb::DataSet svod;
         OpenNamedDataSet(ctx, svod, query, slotValues, true);
@@ -126,11 +122,8 @@ QString loadMonth(const QTemporaryDir& work, const QString& database, const QStr
                   const QString& folder, bool realRegion)
 {
     TDbContext ctx;
-    ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-    if (!InstallSqlDecryptor(ctx))
-        throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
     SetLogFileName(work.filePath(QStringLiteral("Log.log")));
-    ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    bench::connectInstalled(ctx, database);
     if (realRegion)
         taxgen::AddRealRegionBooks(ctx.fibdbVetlan);
     bench::registerFiles(ctx, files);

@@ -74,13 +74,8 @@ protected:
             execSql(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"),
                     {name, CRC32Text(FileCRC32(QDir(folder()).filePath(name)))});
 
-        QFile expected(m_work.filePath(QStringLiteral("expected.csv")));
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-        QStringList lines =
-            QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        lines.removeFirst(); // the column names
-        m_expected = lines;
-        m_expected.sort();
+        m_expected = expectedLines(m_work.filePath(QStringLiteral("expected.csv")));
+        ASSERT_FALSE(m_expected.isEmpty());
     }
 
     QString folder() const { return m_work.filePath(QStringLiteral("files")); }
@@ -222,6 +217,18 @@ protected:
     }
 
     QStringList contentsLines() { return ContentsLines(ctx); }
+
+    // The rows of a generator's --expected file, sorted; none when it cannot be read.
+    static QStringList expectedLines(const QString& csv)
+    {
+        QFile expected(csv);
+        EXPECT_TRUE(expected.open(QIODevice::ReadOnly)) << csv.toStdString();
+        QStringList rows = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!rows.isEmpty())
+            rows.removeFirst(); // the column names
+        rows.sort();
+        return rows;
+    }
 
     std::int64_t count(const QString& sql) { return queryValue(sql).toInt64(); }
 
@@ -645,13 +652,8 @@ TEST_F(LoadRunnerTest, TheExpectedRowsFollowTheGroupingOfTheLoad)
         generate(folder(), options); // the fixture's files again, byte for byte
         const TRun run = runLoad(-1, SIGKILL, {QStringLiteral("--grouping"), grouping});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        QFile expected(csv);
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-        QStringList rows = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        rows.removeFirst();
-        rows.sort();
         loaded[grouping] = contentsLines();
-        EXPECT_TRUE(loaded[grouping] == rows) << "contents differ from the generator's";
+        EXPECT_TRUE(loaded[grouping] == expectedLines(csv)) << "contents differ from the generator's";
         deleteLoadedMonth();
     }
     EXPECT_NE(loaded[QStringLiteral("6")], loaded[QStringLiteral("4")]) << "the grouping changes nothing here";
@@ -685,11 +687,7 @@ TEST_F(LoadRunnerTest, ARealSizeMonthLoadsToTheRowsItWasSpreadOver)
 
     const TRun run = runLoad(-1, SIGKILL, {QStringLiteral("--register")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QFile expected(csv);
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    QStringList rows = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    rows.removeFirst();
-    rows.sort();
+    const QStringList rows = expectedLines(csv);
     EXPECT_EQ(rows.size(), 3000);
     EXPECT_TRUE(contentsLines() == rows) << "contents differ from the generator's";
 }
