@@ -2,6 +2,7 @@
 
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Log.h"
+#include "core/uCommonProcs_Text.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -12,17 +13,6 @@
 #include <exception>
 
 TfrmPleaseWait* frmPleaseWait = nullptr;
-
-QString ElapsedClockText(qint64 ms)
-{
-    const qint64 hours = ms / 3600000;
-    const qint64 minutes = ms / 60000 - hours * 60;
-    const qint64 seconds = ms / 1000 - hours * 3600 - minutes * 60;
-    auto two = [](qint64 n) {
-        return (QStringLiteral("0") + QString::number(n)).right(2);
-    };
-    return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(seconds);
-}
 
 QString ElapsedTimeText(qint64 ms)
 {

@@ -7,8 +7,6 @@
 
 class QLabel;
 
-// "HH:MM:SS" of an elapsed time; from 100 hours on only the last two digits of the hours.
-QString ElapsedClockText(qint64 milliseconds);
 // "Прошло времени: " and the clock.
 QString ElapsedTimeText(qint64 milliseconds);
 

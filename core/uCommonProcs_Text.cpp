@@ -36,6 +36,17 @@ bool IsInteger(const QString& text)
     return ok && !text.trimmed().isEmpty();
 }
 
+QString ElapsedClockText(qint64 ms)
+{
+    const qint64 hours = ms / 3600000;
+    const qint64 minutes = ms / 60000 - hours * 60;
+    const qint64 seconds = ms / 1000 - hours * 3600 - minutes * 60;
+    auto two = [](qint64 n) {
+        return (QStringLiteral("0") + QString::number(n)).right(2);
+    };
+    return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(seconds);
+}
+
 QString ElapsedTimeText(const QString& separator, const QDateTime& start)
 {
     const qint64 s = std::abs(start.secsTo(QDateTime::currentDateTime()));

@@ -19,6 +19,8 @@ QString MonthName(int month);
 bool RegexMatch(const QString& pattern, const QString& text);
 // Whether the text is a 32-bit integer in decimal, with an optional sign.
 bool IsInteger(const QString& text);
+// "HH:MM:SS" of an elapsed time; from 100 hours on only the last two digits of the hours.
+QString ElapsedClockText(qint64 milliseconds);
 // Whole seconds since the start as hours, minutes and seconds of at least two digits each.
 QString ElapsedTimeText(const QString& separator, const QDateTime& start);
 // The parts before each delimiter as they stand, then the rest unless it is empty or blank.

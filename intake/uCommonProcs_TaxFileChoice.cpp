@@ -3,16 +3,23 @@
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Records.h"
+#include "core/uCommonProcs_Settings.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
+#include "core/uVetlanState.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
+#include "intake/uFormatCheck.h"
 #include "intake/ufrmSelectFiles.h"
 #include "platform/text/IniFile.h"
 
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+
+#include <algorithm>
+
 bool SelectTaxFiles(TDbContext& ctx, const QString& prefix, QStringList& files, int helpContext,
                     QWidget* parent)
 {
@@ -37,6 +44,48 @@ bool SelectTaxFiles(TDbContext& ctx, const QString& prefix, QStringList& files, 
     if (!ini.writeString(u"APP", u"LastDir", folder))
         WriteLog(QStringLiteral("Cannot write ") + ini.fileName());
     return true;
+}
+
+QString OwnTaxFilePrefix(TVetlanState& state)
+{
+    return TerritoryPrefix(GetParameter(state.ctx, QStringLiteral("OKTMO_CODE")).toString(),
+                           state.login.MunicipalityLevel);
+}
+
+bool SelectOwnTaxFiles(TVetlanState& state, QStringList& files, int helpContext, QWidget* parent)
+{
+    return SelectTaxFiles(state.ctx, OwnTaxFilePrefix(state), files, helpContext, parent);
+}
+
+bool RefuseArchives(QStringList& files, QWidget* parent)
+{
+    if (std::none_of(files.cbegin(), files.cend(), [](const QString& path) { return IsArchiveName(path); }))
+        return false;
+    const QString crLf = QStringLiteral("\r\n");
+    QMessageBox::warning(parent, QStringLiteral("Внимание"),
+                         QStringLiteral("Среди выбранных файлов имеются архивные файлы.") + crLf +
+                             QStringLiteral("Для загрузки ИР необходимо сначала распаковать архивы, "
+                                            "содержащие данные ИР.") +
+                             crLf + QStringLiteral("Загрузка данных файлов невозможна."));
+    files.clear();
+    return true;
+}
+
+TRepeatAnswer AskRepeatQuestion(QWidget* parent, const QString& text)
+{
+    switch (QMessageBox::warning(parent, QStringLiteral("Внимание"), text,
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll |
+                                     QMessageBox::YesToAll,
+                                 QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return TRepeatAnswer::Yes;
+    case QMessageBox::NoToAll:
+        return TRepeatAnswer::NoToAll;
+    case QMessageBox::YesToAll:
+        return TRepeatAnswer::YesToAll;
+    default:
+        return TRepeatAnswer::No;
+    }
 }
 
 void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,

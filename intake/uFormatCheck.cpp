@@ -44,6 +44,56 @@ void addOnce(std::vector<QByteArray>& set, QByteArrayView value)
 
 } // namespace
 
+bool RepeatWanted(TRepeatAnswer& memory, const std::function<TRepeatAnswer()>& ask)
+{
+    TRepeatAnswer answer = memory;
+    if (memory != TRepeatAnswer::NoToAll && memory != TRepeatAnswer::YesToAll)
+        answer = ask();
+    memory = answer == TRepeatAnswer::No ? TRepeatAnswer::Yes : answer;
+    return answer == TRepeatAnswer::Yes || answer == TRepeatAnswer::YesToAll;
+}
+
+bool CheckEachFile(const QStringList& paths, ICheckHost& host, const bool& cancelled,
+                   const std::function<void(const QString&, TRepeatAnswer&)>& checkPath)
+{
+    TRepeatAnswer memory = TRepeatAnswer::Yes; // none remembered
+    for (const QString& path : paths) {
+        host.idle();
+        if (cancelled)
+            return false;
+        checkPath(path, memory);
+        if (cancelled)
+            return false;
+    }
+    return true;
+}
+
+std::int64_t GetAllFilesRecordCount(const QStringList& paths)
+{
+    std::int64_t total = 0;
+    for (const QString& path : paths) {
+        try {
+            TTaxFileReader reader(path);
+            total += reader.readHeader().DocumentCount;
+        } catch (const std::exception& e) {
+            WriteLog(QStringLiteral("Во время выполнения GetAllFilesRecordCount произошла ошибка: ") +
+                     ErrorMessage(e));
+        }
+    }
+    return total;
+}
+
+void UpdateOkatoIndexStatisticsAsSysdba(TDbContext& ctx)
+{
+    if (ctx.fibdbVetlan.userName().toUpper() != QStringLiteral("SYSDBA"))
+        return;
+    try {
+        ExecNamedQueryOnce(ctx, QStringLiteral("UpdateOkatoIndexStatistics"), {});
+    } catch (const std::exception& e) {
+        WriteLog(ErrorMessage(e));
+    }
+}
+
 bool TCheckFindings::isEmpty() const
 {
     return UnknownOkato.isEmpty() && UnknownOktmo.isEmpty() && UnknownOkved.isEmpty() && UnknownKbk.isEmpty() &&
@@ -91,16 +141,9 @@ void TFormatCheck::run(const QStringList& paths)
     for (QSet<QByteArray>* seen : {&m_seenOkato, &m_seenOktmo, &m_seenKbk, &m_seenCategory, &m_seenStatus})
         seen->clear();
 
-    for (const QString& path : paths) {
+    for (const QString& path : paths)
         m_progress.TotalSize += QFileInfo(path).size();
-        try {
-            TTaxFileReader reader(path);
-            m_progress.TotalDocCount += reader.readHeader().DocumentCount;
-        } catch (const std::exception& e) {
-            WriteLog(QStringLiteral("Во время выполнения GetAllFilesRecordCount произошла ошибка: ") +
-                     ErrorMessage(e));
-        }
-    }
+    m_progress.TotalDocCount = GetAllFilesRecordCount(paths);
     m_host.stage(QStringLiteral("Загрузка справочников..."));
     m_host.idle();
     m_books = TBookMaps();
@@ -109,15 +152,9 @@ void TFormatCheck::run(const QStringList& paths)
     m_okatoCache = TOkatoCache();
     m_okatoAnswers.clear();
 
-    TRepeatAnswer memory = TRepeatAnswer::Yes; // none remembered
-    for (const QString& path : paths) {
-        m_host.idle();
-        if (m_cancelled)
-            return;
-        checkPath(path, memory);
-        if (m_cancelled)
-            return;
-    }
+    if (!CheckEachFile(
+            paths, m_host, m_cancelled, [this](const QString& path, TRepeatAnswer& memory) { checkPath(path, memory); }))
+        return;
     WriteLog(QStringLiteral("Количество платежей в отконтролированных данных: ") +
              QString::number(m_progress.PaymentCount));
 }
@@ -130,13 +167,11 @@ void TFormatCheck::checkPath(const QString& path, TRepeatAnswer& memory)
         const QString knownId = FindLoadedFileId(m_ctx, path, crc);
         if (!knownId.isEmpty()) {
             m_host.stage(QStringLiteral("Файл ") + quoted(name) + QStringLiteral("..."));
-            TRepeatAnswer answer = memory;
-            if (memory != TRepeatAnswer::NoToAll && memory != TRepeatAnswer::YesToAll)
-                answer = m_host.askRepeat(QStringLiteral("Файл ") + quoted(QDir::toNativeSeparators(path)) +
-                                          QStringLiteral(" уже успешно проходил контроль формата. Желаете "
-                                                         "повторить контроль?"));
-            memory = answer == TRepeatAnswer::No ? TRepeatAnswer::Yes : answer;
-            if (answer == TRepeatAnswer::No || answer == TRepeatAnswer::NoToAll) {
+            if (!RepeatWanted(memory, [&] {
+                    return m_host.askRepeat(QStringLiteral("Файл ") + quoted(QDir::toNativeSeparators(path)) +
+                                            QStringLiteral(" уже успешно проходил контроль формата. Желаете "
+                                                           "повторить контроль?"));
+                })) {
                 m_progress.TotalSize -= QFileInfo(path).size();
                 ++m_skipped;
                 // A skipped file still holds its ИДФАЙЛ against a copy of it under another name.
@@ -147,13 +182,7 @@ void TFormatCheck::checkPath(const QString& path, TRepeatAnswer& memory)
         }
         m_host.stage(QStringLiteral("Обновление статистики индексов..."));
         m_host.idle();
-        if (m_ctx.fibdbVetlan.userName().toUpper() == QStringLiteral("SYSDBA")) {
-            try { // only the plans gain from it
-                ExecNamedQueryOnce(m_ctx, QStringLiteral("UpdateOkatoIndexStatistics"), {});
-            } catch (const std::exception& e) {
-                WriteLog(ErrorMessage(e));
-            }
-        }
+        UpdateOkatoIndexStatisticsAsSysdba(m_ctx);
 
         const std::int64_t bytesBefore = m_progress.ProcessedBytes;
         m_progress.FileLineCount = TTaxFileReader::countLines(path);

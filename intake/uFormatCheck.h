@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class IOktmoRecoding;
@@ -44,6 +45,23 @@ enum class TRepeatAnswer
     NoToAll,
     YesToAll
 };
+
+// Whether a file that a format check registered is checked again. The memory starts as Yes (nothing
+// remembered); No to all and Yes to all answer every later file without asking, No only this one.
+bool RepeatWanted(TRepeatAnswer& memory, const std::function<TRepeatAnswer()>& ask);
+
+class ICheckHost;
+// Checks the files in turn with one memory of the repeat answers, serving the host's events before each;
+// false once cancelled is set.
+bool CheckEachFile(const QStringList& paths, ICheckHost& host, const bool& cancelled,
+                   const std::function<void(const QString&, TRepeatAnswer&)>& checkPath);
+
+// The sum of the КОЛДОК of the files; a file that cannot be read is logged and counts nothing.
+std::int64_t GetAllFilesRecordCount(const QStringList& paths);
+
+// The ОКАТО index statistics before a file is checked, for SYSDBA only: only the plans gain from it, so a
+// failure is logged.
+void UpdateOkatoIndexStatisticsAsSysdba(TDbContext& ctx);
 
 // What runs a check must offer. The check runs on the caller's thread and calls idle() often, so a host
 // on the GUI thread serves its events there (and may call cancel()).

@@ -5,6 +5,7 @@
 #include "intake/uOktmoRecoding.h"
 #include "intake/ufrmControlProgress.h"
 #include "intake/ufrmLoadData.h"
+#include "intake/ufrmReceiveProgress.h"
 #include "intake/ufrmResources.h"
 
 #include <QMdiArea>
@@ -47,6 +48,11 @@ TMenuRows IntakeMenuRows(TVetlanState& state)
         {QStringLiteral("actControlFiles"),
          [&state](QObject*) {
              withRecoding<TfrmControlProgress>(state, state);
+         }},
+        {QStringLiteral("actReceiveFiles"),
+         [&state](QObject*) {
+             TfrmReceiveProgress dialog(state, state.mainWindow());
+             dialog.exec();
          }},
         {QStringLiteral("actLoadData"),
          [&state](QObject*) {

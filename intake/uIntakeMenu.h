@@ -4,5 +4,5 @@
 
 class TVetlanState;
 
-// The main menu's commands of the tax data intake: the check, the load and the resources viewer.
+// The main menu's commands of the tax data intake: the checks, the load and the resources viewer.
 TMenuRows IntakeMenuRows(TVetlanState& state);

@@ -86,31 +86,42 @@ void TdmCheckProtocol::setData(const TProtocolRows& rows)
     SetReceiverVariables(m_ctx, m_report);
 }
 
-void TdmCheckProtocol::prepare(const TProtocolRows& rows)
+void PrepareProtocolReport(report::Report& report, const QString& templatePath,
+                           const std::function<void()>& setData)
 {
-    const QString path = templatePath();
-    if (!QFileInfo(path).isFile())
-        throw EVetlan(QStringLiteral("Не найден файл отчета ") + path);
-    m_report.loadFromFile(path);
-    setData(rows);
+    if (!QFileInfo(templatePath).isFile())
+        throw EVetlan(QStringLiteral("Не найден файл отчета ") + templatePath);
+    report.loadFromFile(templatePath);
+    setData();
 }
 
-void TdmCheckProtocol::ShowCheckProtocol(const TProtocolRows& rows, QWidget* parent)
+void ShowProtocolReport(TDbContext& ctx, report::Report& report, const QString& templatePath,
+                        const std::function<void()>& setData, QWidget* parent)
 {
-    if (!SettingIsTrue(GetParameter(m_ctx, QStringLiteral("OPEN_REP_CONSTR")))) {
-        prepare(rows);
-        m_report.showPreview(parent);
+    if (!SettingIsTrue(GetParameter(ctx, QStringLiteral("OPEN_REP_CONSTR")))) {
+        PrepareProtocolReport(report, templatePath, setData);
+        report.showPreview(parent);
         return;
     }
-    const QString path = templatePath();
-    if (QFileInfo(path).isFile()) {
+    if (QFileInfo(templatePath).isFile()) {
         try {
-            m_report.loadFromFile(path);
+            report.loadFromFile(templatePath);
         } catch (const report::Error&) {
             // The editor shows the file as text, to be mended there.
         }
     }
-    m_report.setFileName(path);
-    setData(rows);
-    m_report.design(parent);
+    report.setFileName(templatePath);
+    setData();
+    report.design(parent);
+}
+
+void TdmCheckProtocol::prepare(const TProtocolRows& rows)
+{
+    PrepareProtocolReport(m_report, templatePath(), [&] { setData(rows); });
+}
+
+void TdmCheckProtocol::ShowCheckProtocol(const TProtocolRows& rows, QWidget* parent)
+{
+    ShowProtocolReport(
+        m_ctx, m_report, templatePath(), [&] { setData(rows); }, parent);
 }

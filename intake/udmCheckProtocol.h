@@ -5,10 +5,20 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QWidget;
 class TDbContext;
+
+// The protocols' two ways out. Reads the template and gives the report its data (setData); a missing
+// template throws EVetlan, one that does not read report::Error.
+void PrepareProtocolReport(report::Report& report, const QString& templatePath,
+                           const std::function<void()>& setData);
+// The preview, or the template editor with the setting OPEN_REP_CONSTR "true"; the editor opens a
+// missing template as a new one and one that does not read as text.
+void ShowProtocolReport(TDbContext& ctx, report::Report& report, const QString& templatePath,
+                        const std::function<void()>& setData, QWidget* parent);
 
 // The rows of the seven results tabs in page order, each as its list shows it: the caption, then the
 // sub-items.

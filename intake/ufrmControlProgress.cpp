@@ -1,6 +1,7 @@
 #include "intake/ufrmControlProgress.h"
 
 #include "core/uCommonProcs_Settings.h"
+#include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanState.h"
 #include "intake/uCommonProcs_TaxFileChoice.h"
@@ -19,15 +20,6 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// HH:MM:SS of a span in ms, each part of two digits.
-QString clockText(std::int64_t ms)
-{
-    const std::int64_t hours = ms / 3600000, minutes = ms / 60000 - 60 * hours,
-                       seconds = ms / 1000 - 3600 * hours - 60 * minutes;
-    const auto two = [](std::int64_t n) { return QString::number(n).rightJustified(2, QLatin1Char('0')).right(2); };
-    return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(seconds);
-}
 
 } // namespace
 
@@ -58,9 +50,7 @@ void TfrmControlProgress::showEvent(QShowEvent* event)
 
 bool TfrmControlProgress::chooseFiles(int helpContext)
 {
-    const QString prefix = TerritoryPrefix(GetParameter(m_ctx, QStringLiteral("OKTMO_CODE")).toString(),
-                                           m_state.login.MunicipalityLevel);
-    return SelectTaxFiles(m_ctx, prefix, SelectedFiles, helpContext, this);
+    return SelectOwnTaxFiles(m_state, SelectedFiles, helpContext, this);
 }
 
 void TfrmControlProgress::btnStartClick()
@@ -70,17 +60,8 @@ void TfrmControlProgress::btnStartClick()
     ui->btnCancel->setText(QStringLiteral("Отмена"));
     if (SelectedFiles.isEmpty() && !chooseFiles(40))
         return;
-    for (const QString& path : SelectedFiles) {
-        if (IsArchiveName(path)) {
-            QMessageBox::warning(this, QStringLiteral("Внимание"),
-                                 QStringLiteral("Среди выбранных файлов имеются архивные файлы.") + kCrLf +
-                                     QStringLiteral("Для загрузки ИР необходимо сначала распаковать архивы, "
-                                                    "содержащие данные ИР.") +
-                                     kCrLf + QStringLiteral("Загрузка данных файлов невозможна."));
-            SelectedFiles.clear();
-            return;
-        }
-    }
+    if (RefuseArchives(SelectedFiles, this))
+        return;
 
     TFormatCheck check(m_ctx, *this, m_recoding);
     m_check = &check;
@@ -166,21 +147,7 @@ std::int64_t TfrmControlProgress::checkTime() const
 
 TRepeatAnswer TfrmControlProgress::askRepeat(const QString& text)
 {
-    switch (whileAsking([&] {
-        return QMessageBox::warning(this, QStringLiteral("Внимание"), text,
-                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll |
-                                        QMessageBox::YesToAll,
-                                    QMessageBox::Yes);
-    })) {
-    case QMessageBox::Yes:
-        return TRepeatAnswer::Yes;
-    case QMessageBox::NoToAll:
-        return TRepeatAnswer::NoToAll;
-    case QMessageBox::YesToAll:
-        return TRepeatAnswer::YesToAll;
-    default:
-        return TRepeatAnswer::No;
-    }
+    return whileAsking([&] { return AskRepeatQuestion(this, text); });
 }
 
 void TfrmControlProgress::fileFailed(const QString& text)
@@ -222,12 +189,12 @@ void TfrmControlProgress::tmTimerTimer()
                                 QLatin1Char('%'));
     ui->lblRecProcessed->setText(QStringLiteral("Всего обработано документов: %1").arg(p.DocsProcessed));
     const std::int64_t elapsed = checkTime();
-    ui->lblTimeElapsed->setText(QStringLiteral("Прошло времени: ") + clockText(elapsed));
+    ui->lblTimeElapsed->setText(QStringLiteral("Прошло времени: ") + ElapsedClockText(elapsed));
     if (p.TotalDocCount > 0 && p.FileDocNo > 0 && p.FileDocNo < p.TotalDocCount && elapsed > 65536 &&
         p.ProcessedBytes > 0) {
         const std::int64_t total = std::llround(double(elapsed) * double(p.TotalSize) / double(p.ProcessedBytes));
         if (total >= 0)
             ui->lblTimeRemaining->setText(QStringLiteral("Приблизительно осталось: ") +
-                                          clockText(std::max<std::int64_t>(0, total - elapsed)));
+                                          ElapsedClockText(std::max<std::int64_t>(0, total - elapsed)));
     }
 }

@@ -200,6 +200,13 @@ void TfrmFileErrors::setCount(TResultTab tab)
         ->setText(QStringLiteral("Ошибок в списке: ") + QString::number(list(tab)->topLevelItemCount()));
 }
 
+void TfrmFileErrors::markNotChecked(TResultTab tab)
+{
+    findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(textsOf(tab).name) +
+                       QStringLiteral("Count"))
+        ->setText(QStringLiteral("Ошибок в списке: проверка не проводилась"));
+}
+
 void TfrmFileErrors::fill(const TCheckFindings& f)
 {
     const auto codes = [this](TResultTab tab, const QStringList& list, bool oktmo) {

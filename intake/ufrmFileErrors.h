@@ -34,6 +34,8 @@ public:
     ~TfrmFileErrors() override;
 
     void fill(const TCheckFindings& findings);
+    // A tab whose book the check did not look codes up in.
+    void markNotChecked(TResultTab tab);
 
     QTreeWidget* list(TResultTab tab) const;
     QAction* action(const QString& name) const;

@@ -6,26 +6,16 @@
 //
 // The check reads each file three times (its CRC, its line count, its documents), the parse once. Exits 1
 // when a file fails the check or the ratio is below the limit.
-#include "BenchDatabase.h"
 #include "BenchSupport.h"
+#include "MonthBench.h"
 #include "MonthParse.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crypt.h"
-#include "core/uCommonProcs_Log.h"
-#include "core/uCreateDatabase.h"
-#include "core/uDbContext.h"
 #include "intake/uFormatCheck.h"
 #include "intake/uOktmoRecoding.h"
-#include "intake/uTaxFileReader.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
-#include "tools/taxgen/TaxMonthGenerator.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -106,46 +96,14 @@ TCheck check(TDbContext& ctx, const QStringList& files)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Check benchmark"));
-    parser.addHelpOption();
-    const QCommandLineOption sizeOption(QStringLiteral("size-mb"), QStringLiteral("Size of the month."),
-                                        QStringLiteral("MB"), QStringLiteral("1024"));
-    const QCommandLineOption filesOption(QStringLiteral("files"), QStringLiteral("Files of the month."),
-                                         QStringLiteral("N"), QStringLiteral("4"));
-    const QCommandLineOption repeatOption(QStringLiteral("repeat"),
-                                          QStringLiteral("Runs of each; the best counts."),
-                                          QStringLiteral("N"), QStringLiteral("3"));
-    const QCommandLineOption limitOption(QStringLiteral("limit"), QStringLiteral("Lowest ratio that passes."),
-                                         QStringLiteral("R"), QStringLiteral("0.6"));
-    parser.addOptions({sizeOption, filesOption, repeatOption, limitOption});
-    parser.process(app);
-    const int repeat = qMax(1, parser.value(repeatOption).toInt());
-    const double limit = parser.value(limitOption).toDouble();
+    bench::TMonthBench run(app, QStringLiteral("Check benchmark"));
+    const int repeat = run.repeat;
 
     bench::pinToOneCore();
     try {
-        QTemporaryDir work;
-        const QString folder = work.filePath(QStringLiteral("month"));
-        QDir().mkpath(folder);
-        taxgen::TOptions options;
-        options.Folder = folder;
-        options.Files = qMax(1, parser.value(filesOption).toInt());
-        options.Bytes = parser.value(sizeOption).toLongLong() * 1024 * 1024;
-        options.Seed = 2024;
-        const TClock::time_point generated = TClock::now();
-        const taxgen::TResult month = taxgen::GenerateMonth(options);
-        std::printf("generated %lld documents in %.1f s\n", qlonglong(month.Documents), seconds(generated));
-
-        const QString database = work.filePath(QStringLiteral("Vetlan.fdb"));
-        CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-        TDbContext ctx;
-        SetLogFileName(work.filePath(QStringLiteral("Log.log")));
-        bench::connectInstalled(ctx, database);
-
-        qint64 lines = 0;
-        for (const QString& path : month.Files)
-            lines += TTaxFileReader::countLines(path); // the page cache holds the files from here on
+        run.prepare();
+        TDbContext& ctx = run.ctx;
+        const taxgen::TResult& month = run.month;
         const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
         TParse bestParse;
         TCheck bestCheck;
@@ -163,20 +121,7 @@ int main(int argc, char** argv)
                 bestCheck = c;
         }
 
-        const double mb = double(month.Bytes) / (1024.0 * 1024.0);
-        const double parseRate = mb / bestParse.seconds, checkRate = mb / bestCheck.seconds;
-        const double ratio = checkRate / parseRate;
-        std::printf("files: %lld, %.1f MB, %lld lines, %lld documents, %lld payment records, %lld payments "
-                    "checked\n",
-                    qlonglong(month.Files.size()), mb, qlonglong(lines), qlonglong(bestParse.documents),
-                    qlonglong(bestParse.records), qlonglong(bestCheck.payments));
-        std::printf("read and aggregate:    %8.1f MB/s %11.0f lines/s (%.2f s)\n", parseRate,
-                    double(lines) / bestParse.seconds, bestParse.seconds);
-        std::printf("check and register:    %8.1f MB/s %11.0f lines/s (%.2f s)\n", checkRate,
-                    double(lines) / bestCheck.seconds, bestCheck.seconds);
-        std::printf("ratio:                 %8.2f (limit %.2f) %s\n", ratio, limit,
-                    ratio >= limit ? "PASS" : "FAIL");
-        return ratio >= limit ? 0 : 1;
+        return run.printRatio(bestParse, "check and register:", bestCheck.seconds, bestCheck.payments);
     } catch (const EVetlan& e) {
         std::printf("error: %s\n", qPrintable(e.message()));
     } catch (const std::exception& e) {

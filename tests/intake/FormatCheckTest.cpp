@@ -1,4 +1,5 @@
 // The format check on generated months of the demo region and a real database.
+#include "RecordingCheckHost.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
 #include "intake/uCommonProcs_Resources.h"
@@ -8,30 +9,6 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <deque>
-
-namespace {
-
-class TRecordingHost : public ICheckHost
-{
-public:
-    TRepeatAnswer askRepeat(const QString& text) override
-    {
-        questions << text;
-        if (answers.empty())
-            return TRepeatAnswer::YesToAll;
-        const TRepeatAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void fileFailed(const QString& text) override { failures << text; }
-
-    std::deque<TRepeatAnswer> answers;
-    QStringList questions, failures;
-};
-
-} // namespace
 
 class FormatCheckTest : public DemoDbFixture
 {

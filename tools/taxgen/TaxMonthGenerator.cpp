@@ -113,6 +113,7 @@ constexpr const char* kUnknownKbk = "18210999999991000110";
 constexpr const char* kUnknownOkato = "65999999999";
 constexpr const char* kUnknownOktmo = "65888888";
 constexpr const char* kUnknownSmallCode = "77"; // a category or status
+constexpr const char* kUnknownAttribute = "55555:7";
 
 class TMonthWriter
 {
@@ -136,6 +137,8 @@ public:
         m_categoryAt = documents * 3 / 4;
         m_statusAt = documents * 13 / 16;
         m_okvedAt = documents * 7 / 8;
+        m_attributeAt = documents * 3 / 8;
+        m_twoBadAt = documents * 9 / 16;
     }
     // Writes one file of the given number of documents; the last file of a cut-off month ends inside
     // its last document.
@@ -149,7 +152,7 @@ private:
         bool badAmount = false, unknownKbk = false, missingEnd = false, cutOff = false,
              fullAttributes = false;
         bool unknownOkato = false, unknownOktmo = false, unknownCategory = false, unknownStatus = false,
-             unknownOkved = false, missingDate = false;
+             unknownOkved = false, missingDate = false, unknownAttribute = false, twoBadAmounts = false;
     };
 
     void line(const QByteArray& key, QByteArrayView value)
@@ -158,6 +161,14 @@ private:
         m_out += ':';
         m_out += value;
         m_out += "\r\n";
+        record(key, value.toByteArray());
+    }
+    void record(const QByteArray& key, const QByteArray& value, bool error = false, bool money = false)
+    {
+        if (!m_counting || !m_options.RecordReception)
+            return;
+        m_reading.Lines.push_back({key, value, error, money, m_swallowNext});
+        m_swallowNext = false;
     }
     void fault(TFaultKind kind, const QByteArray& documentId, const QByteArray& line)
     {
@@ -166,7 +177,8 @@ private:
     }
     void writeHeader(std::int64_t documents, int number);
     void writeDocument(const TDocumentPlan& plan);
-    void writeMoney(const TExpectedKey& key, bool badAmount);
+    void writeMoney(const TExpectedKey& key, int badAmounts);
+    void badLine(const QByteArray& code, const QByteArray& value, TFaultKind kind);
     TExpectedRow& row(const TExpectedKey& key);
     void flush(bool force);
     // The book's code a load files a 10100 value under at the grouping length, "0" when the book has none.
@@ -188,6 +200,9 @@ private:
     std::int64_t m_documentNumber = 0;
     std::int64_t m_badAt = -1, m_unknownAt = -1, m_missingAt = -1;
     std::int64_t m_okatoAt = -1, m_oktmoAt = -1, m_categoryAt = -1, m_statusAt = -1, m_okvedAt = -1;
+    std::int64_t m_attributeAt = -1, m_twoBadAt = -1;
+    TReceptionDocument m_reading; // the document a reception check reads now
+    bool m_swallowNext = false;
     bool m_firstFile = true;
     bool m_afterMissingEnd = false;
     QString m_path;
@@ -222,6 +237,7 @@ void TMonthWriter::flush(bool force)
 
 void TMonthWriter::writeHeader(std::int64_t documents, int number)
 {
+    const std::size_t headerStart = m_reading.Lines.size();
     const TKeys& k = keys();
     // Formed on the first day of the month after the period.
     const int formingMonth = m_options.Month == 12 ? 1 : m_options.Month + 1;
@@ -244,10 +260,28 @@ void TMonthWriter::writeHeader(std::int64_t documents, int number)
     appendNumber(count, std::uint64_t(documents));
     line(k.documentCount, count);
     m_out += "@@@\r\n";
+    if (m_counting && m_options.RecordReception) {
+        for (std::size_t i = headerStart; i < m_reading.Lines.size(); ++i)
+            m_result.Reception.back().Header.emplace_back(m_reading.Lines[i].Key, m_reading.Lines[i].Value);
+        m_reading = TReceptionDocument();
+    }
 }
 
-void TMonthWriter::writeMoney(const TExpectedKey& key, bool badAmount)
+void TMonthWriter::badLine(const QByteArray& code, const QByteArray& value, TFaultKind kind)
 {
+    m_lastLine = code + ':' + value;
+    m_out += m_lastLine + "\r\n";
+    record(code, value, true, true);
+    if (m_counting)
+        m_result.Faults.push_back({kind, m_path, m_documentId, m_lastLine});
+}
+
+void TMonthWriter::writeMoney(const TExpectedKey& key, int badAmounts)
+{
+    // The first bad value as a mistyped amount, the second with a blank among its digits.
+    const TFaultKind badKind = badAmounts > 1 ? TFaultKind::TwoBadAmounts : TFaultKind::BadAmount;
+    const char* const badValues[] = {"12,3a4", "1 234,56"};
+    int bad = 0;
     // A handful of distinct indicator codes in the table's order.
     bool chosen[kIndicatorCount] = {};
     const int lines = 2 + int(m_rng.below(6));
@@ -257,12 +291,8 @@ void TMonthWriter::writeMoney(const TExpectedKey& key, bool badAmount)
         if (!chosen[slot])
             continue;
         const QByteArray code(IndicatorCodes[slot].Code);
-        if (badAmount) {
-            badAmount = false;
-            m_lastLine = code + ":12,3a4";
-            m_out += m_lastLine + "\r\n";
-            if (m_counting)
-                m_result.Faults.push_back({TFaultKind::BadAmount, m_path, m_documentId, m_lastLine});
+        if (bad < badAmounts) {
+            badLine(code, badValues[bad++], badKind);
             continue;
         }
         int decimals = 2;
@@ -288,6 +318,9 @@ void TMonthWriter::writeMoney(const TExpectedKey& key, bool badAmount)
             ++r.PayCount;
         }
     }
+    // Fewer codes drawn than bad values: the rest under the last code of the table.
+    while (bad < badAmounts)
+        badLine(QByteArray(IndicatorCodes[kIndicatorCount - 1].Code), badValues[bad++], badKind);
 }
 
 void TMonthWriter::writeDocument(const TDocumentPlan& plan)
@@ -305,17 +338,32 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
             id += '-';
     }
     m_documentId = id;
-    line(k.idDoc, id);
+    const bool carriedOn = plan.fullAttributes;
+    if (!carriedOn) {
+        m_reading = TReceptionDocument();
+        m_reading.Id = id;
+    }
+    // In a document that lost its "@@@" this line is an attribute of five characters that no file may carry.
+    if (carriedOn) {
+        m_out += k.idDoc + ':' + id + "\r\n";
+        record(k.idDoc, id, true);
+    } else {
+        line(k.idDoc, id);
+    }
     QByteArray date;
     appendNumber(date, 1 + m_rng.below(28), 2);
     date += '.';
     appendNumber(date, std::uint64_t(m_options.Month), 2);
     date += '.';
     appendNumber(date, std::uint64_t(m_options.Year), 4);
-    if (plan.missingDate)
+    if (plan.missingDate) {
         fault(TFaultKind::MissingDate, id, QByteArray());
-    else
+        m_swallowNext = !carriedOn;
+    } else {
         line(k.dateDoc, date);
+        if (!carriedOn)
+            m_reading.Date = date;
+    }
 
     // A document carrying on in one that lost its "@@@" must set every attribute again, or it would
     // keep the other one's.
@@ -363,6 +411,12 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
         fault(TFaultKind::UnknownOktmo, id, QByteArray("20200:") + kUnknownOktmo);
     }
 
+    if (plan.unknownAttribute) {
+        m_out += QByteArray(kUnknownAttribute) + "\r\n";
+        record(QByteArray(kUnknownAttribute).left(5), QByteArray(kUnknownAttribute).mid(6), true);
+        fault(TFaultKind::UnknownAttribute, id, kUnknownAttribute);
+    }
+
     const TTerritory& territory =
         book.Territories[named ? named->Territory : m_rng.skewed(book.Territories.size())];
     key.Oktmo = territory.Oktmo;
@@ -408,7 +462,7 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
             }
         }
         line("20300", raw);
-        writeMoney(key, plan.badAmount && g == 0);
+        writeMoney(key, g == 0 ? (plan.twoBadAmounts ? 2 : plan.badAmount ? 1 : 0) : 0);
     }
     if (plan.cutOff) {
         // The last line loses its line end as well.
@@ -423,6 +477,9 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
         return;
     }
     m_out += "@@@\r\n";
+    if (m_counting && m_options.RecordReception && m_reading.hasError())
+        m_result.Reception.back().Documents.push_back(std::move(m_reading));
+    m_reading = TReceptionDocument();
 }
 
 void TMonthWriter::writeFile(const QString& path, std::int64_t documents, int number, bool last)
@@ -432,6 +489,13 @@ void TMonthWriter::writeFile(const QString& path, std::int64_t documents, int nu
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(
             qPrintable(QStringLiteral("cannot create %1: %2").arg(path, m_file.errorString())));
+    if (m_options.RecordReception) {
+        TReceptionFile& reception = m_result.Reception.emplace_back();
+        reception.Path = path;
+        reception.DeclaredDocuments = documents;
+        reception.CutOff = m_options.Faults.CutOff && last && documents > 0;
+    }
+    m_reading = TReceptionDocument();
     writeHeader(documents, number);
     const TFaults& faults = m_options.Faults;
     for (std::int64_t i = 0; i < documents; ++i, ++m_documentNumber) {
@@ -451,6 +515,8 @@ void TMonthWriter::writeFile(const QString& path, std::int64_t documents, int nu
         plan.unknownStatus = faults.UnknownStatus && m_documentNumber == m_statusAt;
         plan.unknownOkved = faults.UnknownOkved && m_documentNumber == m_okvedAt;
         plan.missingDate = faults.MissingDate && m_firstFile && i + 1 == documents;
+        plan.unknownAttribute = faults.UnknownAttribute && m_documentNumber == m_attributeAt;
+        plan.twoBadAmounts = faults.TwoBadAmounts && m_documentNumber == m_twoBadAt;
         m_afterMissingEnd = plan.missingEnd;
         writeDocument(plan);
         if (m_counting)
@@ -479,6 +545,11 @@ std::int64_t TMonthWriter::sampleBytes(int documents)
 }
 
 } // namespace
+
+bool TReceptionDocument::hasError() const
+{
+    return std::any_of(Lines.begin(), Lines.end(), [](const TReceptionLine& l) { return l.Error; });
+}
 
 const TDemoBook& DemoBook()
 {

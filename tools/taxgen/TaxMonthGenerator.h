@@ -64,6 +64,8 @@ struct TFaults
     bool UnknownOkato = false, UnknownOktmo = false, UnknownCategory = false, UnknownStatus = false,
          UnknownOkved = false;
     bool MissingDate = false; // the last document of the first file without its ДАТАДОК line
+    bool UnknownAttribute = false; // one document with a five-character attribute no file may carry
+    bool TwoBadAmounts = false;    // one document with two money values that are no numbers
 };
 
 // The codes of one document when the options name them instead of the draws: its taxpayer's and its
@@ -87,6 +89,9 @@ struct TOptions
     // The ОКВЭД grouping length of the load the expected rows are for (DemoLoadOrder's).
     int GroupingLength = 4;
     TFaults Faults;
+    // Keeps what a reception check reads of the documents in error (TResult::Reception), for the error
+    // files it must leave.
+    bool RecordReception = false;
     // The share of payment records, in percent, whose КБК the book lacks, drawn apart from the rest of
     // the month: the same seed gives the same month with only those codes changed.
     int SkippedPercent = 0;
@@ -124,7 +129,9 @@ enum class TFaultKind
     UnknownCategory,
     UnknownStatus,
     UnknownOkved,
-    MissingDate
+    MissingDate,
+    UnknownAttribute,
+    TwoBadAmounts // one fault per bad value
 };
 
 struct TInjectedFault
@@ -135,11 +142,36 @@ struct TInjectedFault
     QByteArray Line;       // the line written, for a bad amount or an unknown code
 };
 
+// A line of a document as a reception check meets it.
+struct TReceptionLine
+{
+    QByteArray Key, Value;
+    bool Error = false; // a bad money value or an unknown attribute
+    bool Money = false;
+    bool Swallowed = false; // read in place of a missing date, never examined
+};
+// What a reception check reads as one document: from an ИДДОК line to the "@@@" it stops at.
+struct TReceptionDocument
+{
+    QByteArray Id, Date; // Windows-1251
+    std::vector<TReceptionLine> Lines;
+    bool hasError() const;
+};
+struct TReceptionFile
+{
+    QString Path;
+    std::vector<std::pair<QByteArray, QByteArray>> Header; // key, value as written
+    std::int64_t DeclaredDocuments = 0;
+    bool CutOff = false;
+    std::vector<TReceptionDocument> Documents; // only those with an error
+};
+
 struct TResult
 {
     QStringList Files;
     std::vector<TExpectedRow> Rows; // in the order the keys first came
     std::vector<TInjectedFault> Faults;
+    std::vector<TReceptionFile> Reception; // with TOptions::RecordReception
     std::int64_t Documents = 0;
     std::int64_t Bytes = 0;
 };

@@ -2,8 +2,9 @@
 //
 //   vetlan-taxgen [--files N] [--documents N | --size-mb N] [--seed N] [--period MM.YYYY]
 //                 [--faults bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,
-//                           unknown-category,unknown-status,unknown-okved,missing-date]
-//                 [--expected FILE [--grouping N]]
+//                           unknown-category,unknown-status,unknown-okved,missing-date,unknown-attribute,
+//                           two-bad-amounts]
+//                 [--expected FILE [--grouping N]] [--expected-errors DIR]
 //                 [--region-size demo|real [--content-rows N] [--database PATH [--app FOLDER]]] <folder>
 //
 // A real-size region's books are added to the database given; its month spreads over so many content
@@ -14,8 +15,12 @@
 // --expected writes the content rows the files are meant to load to at the ОКВЭД grouping length of
 // --grouping (6 unless given, as the load's), every detail on, one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
 // record of a КБК the book lacks is one the load skips, so it has no row.
+//
+// --expected-errors writes into DIR the error files a reception check of the month must leave in
+// "Error Files".
 #include "intake/uResource.h"
 #include "tools/RunnerOptions.h"
+#include "tools/taxgen/ReceptionErrors.h"
 #include "tools/taxgen/RegionOptions.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
@@ -88,13 +93,16 @@ int main(int argc, char** argv)
         const QCommandLineOption faults(QStringLiteral("faults"), QStringLiteral("Faults to put in."),
                                         QStringLiteral("bad-amount,unknown-code,missing-end,cut-off,unknown-okato,"
                                                        "unknown-oktmo,unknown-category,unknown-status,unknown-okved,"
-                                                       "missing-date"));
+                                                       "missing-date,unknown-attribute,two-bad-amounts"));
         const QCommandLineOption expected(QStringLiteral("expected"), QStringLiteral("File of the expected rows."),
                                           QStringLiteral("FILE"));
         const QCommandLineOption grouping(QStringLiteral("grouping"),
                                           QStringLiteral("ОКВЭД grouping length of the expected rows, 2 to 6."),
                                           QStringLiteral("N"), QStringLiteral("6"));
-        parser.addOptions({files, documents, size, seed, period, faults, expected, grouping});
+        const QCommandLineOption expectedErrors(
+            QStringLiteral("expected-errors"),
+            QStringLiteral("Folder of the reception error files expected."), QStringLiteral("DIR"));
+        parser.addOptions({files, documents, size, seed, period, faults, expected, grouping, expectedErrors});
         const TRegionOptions region;
         region.addTo(parser);
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
@@ -125,6 +133,8 @@ int main(int argc, char** argv)
             {"unknown-status", &taxgen::TFaults::UnknownStatus},
             {"unknown-okved", &taxgen::TFaults::UnknownOkved},
             {"missing-date", &taxgen::TFaults::MissingDate},
+            {"unknown-attribute", &taxgen::TFaults::UnknownAttribute},
+            {"two-bad-amounts", &taxgen::TFaults::TwoBadAmounts},
         };
         for (const QString& fault : parser.value(faults).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
@@ -139,9 +149,12 @@ int main(int argc, char** argv)
 
         if (!QDir().mkpath(options.Folder))
             throw EVetlan(QStringLiteral("Не удалось создать директорию %1").arg(options.Folder));
+        options.RecordReception = parser.isSet(expectedErrors);
         const taxgen::TResult result = taxgen::GenerateMonth(options);
         if (parser.isSet(expected))
             writeExpected(parser.value(expected), result, options.Book ? *options.Book : taxgen::DemoBook());
+        if (parser.isSet(expectedErrors))
+            taxgen::WriteExpectedReceptionErrors(parser.value(expectedErrors), result);
         std::printf("%lld documents, %lld bytes in %lld files, %lld content rows\n",
                     (long long)result.Documents, (long long)result.Bytes, (long long)result.Files.size(),
                     (long long)result.Rows.size());

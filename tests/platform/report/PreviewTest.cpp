@@ -133,7 +133,7 @@ TEST_F(PreviewTest, AReportWindowIsTitledWithTheReportsOwnName)
         EXPECT_EQ(preview.windowTitle(), QString::fromUtf8(c.title));
     }
     // The protocols the installation ships name themselves.
-    for (const char* file : {"ControlProtocol.fr3", "Protocol.fr3"})
+    for (const char* file : {"ControlProtocol.fr3", "Protocol.fr3", "ReceiveProtocol.fr3"})
         EXPECT_TRUE(readTemplateFile(QStringLiteral(VETLAN_SOURCE_DIR "/Reports/") + QLatin1String(file))
                         .name.startsWith(QStringLiteral("Протокол ")))
             << file;
