@@ -114,25 +114,23 @@ TExportRun exportMonth(QApplication& app, const QTemporaryDir& dir, const bench:
     const fb::DataSet& ds = viewer->fibdsGrid;
     TExportRun run;
     run.rows = ds.totalRowCount();
+    // In this process, not a child: the export's progress window paints, and the painting's threads do not
+    // survive a fork. The peak after each step is then the process's.
+    const auto step = [](const std::function<void()>& work) {
+        const bench::TClock::time_point start = bench::TClock::now();
+        work();
+        return std::pair<double, long>(bench::seconds(start), bench::statusKb("VmHWM:") / 1024);
+    };
     long plainPeak = 0, oursPeak = 0, odsPeak = 0;
-    std::tie(run.plain, plainPeak) = inChild([&] {
-        return direct(ds, dir.filePath(QStringLiteral("direct.xlsx")), int(ds.fields().size()));
-    });
-    std::tie(run.xlsx, oursPeak) = inChild([&] {
-        const bench::TClock::time_point start = bench::TClock::now();
-        ExportGridToExcel(*viewer->grid(), QStringLiteral("Содержимое"));
-        return bench::seconds(start);
-    });
-    std::tie(run.ods, odsPeak) = inChild([&] {
-        const bench::TClock::time_point start = bench::TClock::now();
-        ExportGridToCalc(*viewer->grid(), QStringLiteral("Содержимое"));
-        return bench::seconds(start);
-    });
+    std::tie(run.plain, plainPeak) =
+        step([&] { direct(ds, dir.filePath(QStringLiteral("direct.xlsx")), int(ds.fields().size())); });
+    std::tie(run.xlsx, oursPeak) = step([&] { ExportGridToExcel(*viewer->grid(), QStringLiteral("Содержимое")); });
+    std::tie(run.ods, odsPeak) = step([&] { ExportGridToCalc(*viewer->grid(), QStringLiteral("Содержимое")); });
     std::printf("%.0f rows x %d columns\n", run.rows, int(ds.fields().size()));
-    std::printf("libxlsxwriter alone   %7.2f s   peak +%5ld MB\n", run.plain, plainPeak);
-    std::printf("export to .xlsx       %7.2f s   peak +%5ld MB   ratio %.2f\n", run.xlsx, oursPeak,
+    std::printf("libxlsxwriter alone   %7.2f s   process peak %6ld MB\n", run.plain, plainPeak);
+    std::printf("export to .xlsx       %7.2f s   process peak %6ld MB   ratio %.2f\n", run.xlsx, oursPeak,
                 run.xlsx / run.plain);
-    std::printf("export to .ods        %7.2f s   peak +%5ld MB\n", run.ods, odsPeak);
+    std::printf("export to .ods        %7.2f s   process peak %6ld MB\n", run.ods, odsPeak);
     for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files))
         QFile::remove(file.filePath());
     return run;
