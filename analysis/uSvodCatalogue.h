@@ -86,5 +86,8 @@ struct TSvodMenuRow
     QString Action = {};
     TSvodTarget Opens;
     TSvodTitle Title = TSvodTitle::Given;
+    // The months it is asked for: empty, the entry's question (the loaded ones); else the query listing
+    // them, the months holding debtors of a kind.
+    QString ResourceChoice = {};
 };
 const std::vector<TSvodMenuRow>& SvodMenuRows();

@@ -189,6 +189,8 @@ std::optional<TSvodWindow> SvodWindowOfQuery(const QString& queryName)
         {"SvodEnterRatingMRGO_KBK", Simple},
         {"SvodEnterRatingOKVEDField", Simple},
         {"SvodEnterRatingMRGO_OKVEDField", Simple},
+        {"Svod_DEB_URF", Simple},
+        {"Svod_DEB_FIF", Simple},
         {"SvodChargeEnterR_OKVED", OKVED},
         {"SvodChargeEnterPR_OKVED", OKVED},
         {"SvodChargeEnterR_OKVED_R", OKVED},

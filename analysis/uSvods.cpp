@@ -262,7 +262,13 @@ TMenuRows SvodKbkMenuRows(TVetlanState& state)
                                 if (const QAction* a = state.menu.action(row.Action))
                                     target.Caption =
                                         row.Title == TSvodTitle::ActionText ? a->text() : a->toolTip();
-                            ShowSvod(state, target, {});
+                            TSvodFilters filters;
+                            if (!row.ResourceChoice.isEmpty()) {
+                                filters.ResourceId = state.svodQuestions.debtorResource(row.ResourceChoice);
+                                if (filters.ResourceId.isEmpty())
+                                    return;
+                            }
+                            ShowSvod(state, target, filters);
                         },
                         {},
                         {}});

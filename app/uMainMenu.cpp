@@ -20,8 +20,6 @@ TMenuRows MainMenuRows(TVetlanState& state)
 
 const QStringList& NotBuiltActions()
 {
-    static const QStringList names{"Act_LoadDolgniiki_UR",   "Act_LoadDolgniiki_FI", "Act_DeleteDolgniiki_UR",
-                                   "Act_DeleteDolgniiki_FI", "actSvod_DEB_URF",      "actSvod_DEB_FIF",
-                                   "actHlpContents"};
+    static const QStringList names{"actHlpContents"};
     return names;
 }

@@ -101,6 +101,8 @@ set(VETLAN_ENCIPHERED_QUERIES
   query/SvodEnterRatingMRGO_KBK_s.sql
   query/SvodEnterRatingOKVEDField_s.sql
   query/SvodEnterRatingMRGO_OKVEDField_s.sql
+  query/Svod_DEB_URF_s.sql
+  query/Svod_DEB_FIF_s.sql
   # The analytic documents of the installation.
   "Reports/mon_Поступления по КБК за месяц.sql"
   "Reports/mon_Сравнение с предыдущим месяцем.sql"

@@ -26,6 +26,14 @@ template <class Dialog> QString askBook(TDbContext& ctx, bool wantId)
     return wantId ? asked(dialog, QStringLiteral("ID")) : asked(dialog, {});
 }
 
+QString askResource(TDbContext& ctx, const QString& query, const QString& labelText)
+{
+    TfrmSelectResource dialog(ctx, QApplication::activeWindow(), query);
+    if (!labelText.isEmpty())
+        dialog.label()->setText(labelText);
+    return asked(dialog, QStringLiteral("ID"));
+}
+
 } // namespace
 
 QString ActiveRowsFilter(const QString& extraFilter)
@@ -38,10 +46,12 @@ QString ActiveRowsFilter(const QString& extraFilter)
 
 QString SelectResource(TDbContext& ctx, const QString& labelText)
 {
-    TfrmSelectResource dialog(ctx, QApplication::activeWindow());
-    if (!labelText.isEmpty())
-        dialog.label()->setText(labelText);
-    return asked(dialog, QStringLiteral("ID"));
+    return askResource(ctx, QStringLiteral("Resource"), labelText);
+}
+
+QString SelectDebtorResource(TDbContext& ctx, const QString& choiceQuery, const QString& labelText)
+{
+    return askResource(ctx, choiceQuery, labelText);
 }
 
 QString SelectKBK(TReferenceBooks& books, const QString& extraFilter, bool wantId)

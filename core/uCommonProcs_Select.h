@@ -14,6 +14,9 @@ QString ActiveRowsFilter(const QString& extraFilter);
 
 // A loaded resource's ID; labelText, when given, replaces the label.
 QString SelectResource(TDbContext& ctx, const QString& labelText);
+// The choice of a month holding debtors of one kind, listed by its query (DebtorResources_URF, _FIF),
+// the months without a finished revenue load among them: the ID of one of the month's resources.
+QString SelectDebtorResource(TDbContext& ctx, const QString& choiceQuery, const QString& labelText);
 // The chosen row's ID when wantId, else its CODE (its OKTMO_CODE). extraFilter is a local filter text
 // of the program's own; a text the filter cannot use throws grid::Error.
 QString SelectKBK(TReferenceBooks& books, const QString& extraFilter, bool wantId);

@@ -87,7 +87,10 @@ TVetlanState::TVetlanState()
                      [this] {
                          return SelectOKVED(ctx, false);
                      },
-                     [this](const QString& parameter) { return AskAdditionalParameter(*this, parameter); }};
+                     [this](const QString& parameter) { return AskAdditionalParameter(*this, parameter); },
+                     [this](const QString& choiceQuery) {
+                         return SelectDebtorResource(ctx, choiceQuery, QStringLiteral("Информационный ресурс"));
+                     }};
 }
 
 TVetlanState::~TVetlanState() = default;

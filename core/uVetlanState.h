@@ -53,6 +53,8 @@ struct TSvodQuestions
     std::function<QString()> okved;    // an ОКВЭД code
     // A parameter of an additional summary by its name (RESOURCE_ID, KBK_CODE...).
     std::function<QString(const QString& parameter)> additional;
+    // A month holding debtors, listed by the query given: one of its resources' ID.
+    std::function<QString(const QString& choiceQuery)> debtorResource;
 };
 
 // An MDI window that holds a connection of its own to the program's database: a restore counts it as

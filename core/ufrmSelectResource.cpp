@@ -2,7 +2,7 @@
 
 #include "core/uCommonProcs_NamedQuery.h"
 
-TfrmSelectResource::TfrmSelectResource(TDbContext& ctx, QWidget* parent)
+TfrmSelectResource::TfrmSelectResource(TDbContext& ctx, QWidget* parent, const QString& query)
     : TfrmSelectRecord(parent, {QStringLiteral("Выбор информационного ресурса"),
                                 QStringLiteral("Информационный ресурс"),
                                 QStringLiteral("cbbResources"),
@@ -11,6 +11,6 @@ TfrmSelectResource::TfrmSelectResource(TDbContext& ctx, QWidget* parent)
                                 {QStringLiteral("Отчетный месяц"), QStringLiteral("Год")},
                                 true})
 {
-    OpenNamedDataSet(ctx, fibdsResources, QStringLiteral("Resource"), {});
+    OpenNamedDataSet(ctx, fibdsResources, query, {});
     setRows(fibdsResources);
 }

@@ -12,7 +12,13 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
+
+// The tables whose rows keep a resource.
+constexpr const char* kResourceTables[] = {"DEB_URF_TBL", "DEB_FIF_TBL", "CONTENTS_TBL"};
 
 fb::Value registeredFileField(TDbContext& ctx, const QString& filePath, const QString& crcText,
                               const QString& field)
@@ -145,26 +151,74 @@ int CleanUpNonLoadedResources(TDbContext& ctx)
 bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month)
 {
     // A period may hold a debtor resource beside the revenue one: any of its resources with rows counts.
+    const QStringList ids = PeriodResources(ctx, year, month);
+    return std::any_of(ids.cbegin(), ids.cend(), [&](const QString& id) {
+        return ExistsDuplicate(ctx, table, QStringLiteral("RESOURCE_ID"), {}, id);
+    });
+}
+
+QStringList PeriodResources(TDbContext& ctx, int year, int month)
+{
     QStringList ids;
-    {
-        fb::Transaction transaction(ctx.fibdbVetlan);
-        transaction.setParams(
-            {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
-        transaction.start();
-        fb::Statement query(ctx.fibdbVetlan, transaction);
-        query.prepare(QStringLiteral("select ID from RESOURCE_TBL where FOR_YEAR = ? and FOR_MONTH = ?"));
-        query.setParam(0, year);
-        query.setParam(1, month);
-        query.open();
-        while (query.fetch())
-            ids << query.value(0).toString();
-        query.close();
-        transaction.commit();
+    fb::Transaction transaction(ctx.fibdbVetlan);
+    transaction.setParams({QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    transaction.start();
+    fb::Statement query(ctx.fibdbVetlan, transaction);
+    query.prepare(QStringLiteral("select ID from RESOURCE_TBL where FOR_YEAR = ? and FOR_MONTH = ? order by ID"));
+    query.setParam(0, year);
+    query.setParam(1, month);
+    query.open();
+    while (query.fetch())
+        ids << query.value(0).toString();
+    query.close();
+    transaction.commit();
+    return ids;
+}
+
+QString EnsurePeriodResource(TDbContext& ctx, const TPeriodFiles& period, fb::Transaction& transaction,
+                             bool& created)
+{
+    const QString found = LookupByFields(ctx, QStringLiteral("RESOURCE_TBL"),
+                                         {QStringLiteral("FOR_YEAR"), QString::number(period.Year),
+                                          QStringLiteral("FOR_MONTH"), QString::number(period.Month)},
+                                         QStringLiteral("ID"))
+                              .toString();
+    created = found.isEmpty();
+    if (!created)
+        return found;
+    const QString id = NewRecordId();
+    InsertResource(ctx,
+                   {id,
+                    QDate(period.StateDate.year(), period.StateDate.month(), 1),
+                    QDate::currentDate(),
+                    period.Year,
+                    period.Month,
+                    {},
+                    {},
+                    {},
+                    {}},
+                   transaction);
+    return id;
+}
+
+int DeleteEmptyResources(TDbContext& ctx, const QStringList& resourceIds)
+{
+    int deleted = 0;
+    for (const QString& id : resourceIds) {
+        const bool used = std::any_of(std::begin(kResourceTables), std::end(kResourceTables), [&](const char* table) {
+            return ExistsDuplicate(ctx, QString::fromLatin1(table), QStringLiteral("RESOURCE_ID"), {}, id);
+        });
+        if (used)
+            continue;
+        ExecNamedQueryOnce(ctx, QStringLiteral("DeleteResource"), {id});
+        ++deleted;
     }
-    for (const QString& id : ids)
-        if (ExistsDuplicate(ctx, table, QStringLiteral("RESOURCE_ID"), {}, id))
-            return true;
-    return false;
+    return deleted;
+}
+
+QString LoadRunningText()
+{
+    return QStringLiteral("В базе данных уже выполняется загрузка данных. Дождитесь её завершения.");
 }
 
 QString LoadedPeriodRefusal(TDbContext& ctx, const QDate& stateDate, int year, int month)

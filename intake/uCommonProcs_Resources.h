@@ -52,6 +52,25 @@ int CleanUpNonLoadedResources(TDbContext& ctx);
 // Whether a resource of the period has rows in the table (a period may also hold a debtor
 // resource without them).
 bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month);
+// The IDs of every resource of the period.
+QStringList PeriodResources(TDbContext& ctx, int year, int month);
+
+// The files of a debtor load and the period the user confirmed for them.
+struct TPeriodFiles
+{
+    QStringList Files;
+    QDate StateDate;
+    int Year = 0, Month = 0;
+};
+// The resource of the period for the debtor load: the period's first one, or a new one added in the
+// caller's transaction, so that a load that fails leaves none; created tells which. The caller holds the
+// load lock, so that no revenue load running elsewhere has its resource taken.
+QString EnsurePeriodResource(TDbContext& ctx, const TPeriodFiles& period, fb::Transaction& transaction,
+                             bool& created);
+// Removes each resource that none of the debtor tables and the contents refer to; gives how many went.
+int DeleteEmptyResources(TDbContext& ctx, const QStringList& resourceIds);
+// The refusal of a load that finds the load lock held.
+QString LoadRunningText();
 // Why a revenue load of the state date or the period may not run: the message when a resource of the year
 // with that state date or period already has contents, empty when the load may run. Every load asks it
 // under the load lock, so that two loads of one period cannot both pass it.

@@ -2,7 +2,6 @@
 
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
-#include "core/uCommonProcs_Records.h"
 #include "core/uCommonProcs_Settings.h"
 #include "core/uDbContext.h"
 #include "core/uVetlanApplication.h"
@@ -88,46 +87,21 @@ TRepeatAnswer AskRepeatQuestion(QWidget* parent, const QString& text)
     }
 }
 
-void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,
-                          QWidget* parent)
+bool ChoosePeriodFiles(TDbContext& ctx, const QString& prefix, TPeriodFiles& choice, QWidget* parent)
 {
-    resourceId.clear();
-    if (!SelectTaxFiles(ctx, prefix, files, 40, parent) || files.isEmpty())
-        return;
-    const QDate stateDate = QDate::fromString(
-        GetTaxFilesStateDate(QFileInfo(files.front()).absolutePath() + QLatin1Char('/'), prefix),
+    choice = {};
+    if (!SelectTaxFiles(ctx, prefix, choice.Files, 40, parent) || choice.Files.isEmpty())
+        return false;
+    choice.StateDate = QDate::fromString(
+        GetTaxFilesStateDate(QFileInfo(choice.Files.front()).absolutePath() + QLatin1Char('/'), prefix),
         QStringLiteral("dd.MM.yyyy"));
-    if (!stateDate.isValid())
-        return;
-    const TPeriod period = PeriodOfStateDate(stateDate);
-    if (!AskYesNo(QStringLiteral("Данные будут загружены за отчётный период  %1.%2\rЗагрузить")
-                      .arg(period.month)
-                      .arg(period.year),
-                  QStringLiteral("Предупреждение")))
-        return;
-    const QString found = LookupByFields(ctx, QStringLiteral("RESOURCE_TBL"),
-                                         {QStringLiteral("FOR_YEAR"), QString::number(period.year),
-                                          QStringLiteral("FOR_MONTH"), QString::number(period.month)},
-                                         QStringLiteral("ID"))
-                              .toString();
-    if (!found.isEmpty()) {
-        resourceId = found;
-        return;
-    }
-    const QString id = NewRecordId();
-    try {
-        InsertResource(ctx, {id,
-                             QDate(stateDate.year(), stateDate.month(), 1),
-                             QDate::currentDate(),
-                             period.year,
-                             period.month,
-                             {},
-                             {},
-                             {},
-                             {}});
-        resourceId = id;
-    } catch (const std::exception& e) {
-        WriteLog(ErrorMessage(e));
-        ShowErrorText(ErrorMessage(e));
-    }
+    if (!choice.StateDate.isValid())
+        return false;
+    const TPeriod period = PeriodOfStateDate(choice.StateDate);
+    choice.Year = period.year;
+    choice.Month = period.month;
+    return AskYesNo(QStringLiteral("Данные будут загружены за отчётный период  %1.%2\rЗагрузить")
+                        .arg(period.month)
+                        .arg(period.year),
+                    QStringLiteral("Предупреждение"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/uCommonProcs_Resources.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +22,6 @@ QString OwnTaxFilePrefix(TVetlanState& state);
 bool RefuseArchives(QStringList& files, QWidget* parent);
 // "... уже успешно проходил контроль формата ..." with its four answers.
 TRepeatAnswer AskRepeatQuestion(QWidget* parent, const QString& text);
-// For the debtor load: the user chooses the files; the resource of their period is found or
-// made. resourceId stays empty when the user gave up or the resource could not be made.
-void EnsurePeriodResource(TDbContext& ctx, const QString& prefix, QStringList& files, QString& resourceId,
-                          QWidget* parent);
+// For the debtor load: the user chooses the files and confirms the period their state date gives.
+// False when he gave up or no file gives a state date.
+bool ChoosePeriodFiles(TDbContext& ctx, const QString& prefix, TPeriodFiles& choice, QWidget* parent);

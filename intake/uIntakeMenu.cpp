@@ -2,6 +2,7 @@
 
 #include "core/uVetlanState.h"
 #include "intake/uCommonProcs_OktmoRecoding.h"
+#include "intake/uDebtorCommands.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/ufrmControlProgress.h"
 #include "intake/ufrmLoadData.h"
@@ -44,7 +45,7 @@ void showResources(TVetlanState& state)
 
 TMenuRows IntakeMenuRows(TVetlanState& state)
 {
-    return {
+    TMenuRows rows{
         {QStringLiteral("actControlFiles"),
          [&state](QObject*) {
              withRecoding<TfrmControlProgress>(state, state);
@@ -63,4 +64,7 @@ TMenuRows IntakeMenuRows(TVetlanState& state)
              showResources(state);
          }},
     };
+    for (TMenuRow& row : DebtorMenuRows(state))
+        rows.push_back(std::move(row));
+    return rows;
 }

@@ -4,5 +4,6 @@
 
 class TVetlanState;
 
-// The main menu's commands of the tax data intake: the checks, the load and the resources viewer.
+// The main menu's commands of the tax data intake: the checks, the load, the resources viewer and the
+// debtors' load and deletion.
 TMenuRows IntakeMenuRows(TVetlanState& state);

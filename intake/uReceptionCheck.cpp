@@ -284,7 +284,7 @@ void TReceptionCheck::checkOkved(TDocument& document, QByteArrayView value)
             .append(code)
             .append(texts().okvedEnd);
     };
-    if (!OkvedCodeReadable(code)) {
+    if (OkvedUndetermined(code)) {
         warn(texts().okvedForm);
         return;
     }

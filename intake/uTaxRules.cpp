@@ -11,18 +11,19 @@ bool isDigit(char c)
 
 } // namespace
 
-bool OkvedCodeReadable(QByteArrayView value)
+bool OkvedUndetermined(QByteArrayView value)
 {
     if (value.size() >= 2 && value[0] == '0' && value[1] == '0')
-        return false;
+        return true;
     const bool twoDigits = value.size() >= 2 && isDigit(value[0]) && isDigit(value[1]);
-    return twoDigits || (!value.isEmpty() && value.back() == '0');
+    const bool endsWithZero = !value.isEmpty() && value.back() == '0';
+    return !value.isEmpty() && !twoDigits && !endsWithZero;
 }
 
 QByteArrayView OkvedGroupCode(QByteArrayView value, int groupingLength, char* buffer)
 {
     static constexpr char kZero[] = "0";
-    if (!value.isEmpty() && !OkvedCodeReadable(value))
+    if (OkvedUndetermined(value))
         return QByteArrayView(kZero, 1);
     qsizetype n = 0;
     for (char c : value) {

@@ -82,10 +82,10 @@ inline QByteArrayView TrimBlanks(QByteArrayView bytes)
     return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
-// Whether a 10100 value has the form of an ОКВЭД code: it begins with two digits, not "00", or ends with 0.
-bool OkvedCodeReadable(QByteArrayView value);
-// The ОКВЭД of a document from a 10100 value: "0" for a value that begins with "00" or matches neither
-// "begins with two digits" nor "ends with 0"; otherwise the value without its dots cut to groupingLength
+// Whether an ОКВЭД value names no activity and stands for "0": it begins with "00", or it is not empty and
+// neither begins with two digits nor ends with "0" ("AB0" passes).
+bool OkvedUndetermined(QByteArrayView value);
+// The ОКВЭД of a document from a 10100 value: "0" for an undetermined value; otherwise the value without its dots cut to groupingLength
 // characters (empty for an empty value, which the record then takes as "0").
 QByteArray OkvedGroupCode(QByteArrayView value, int groupingLength);
 // The same into a buffer of at least groupingLength bytes; the result views the buffer or a literal.

@@ -17,4 +17,6 @@ INSERT INTO KBK_TBL (CODE, NAME, IS_ACTIVE) VALUES ('18210606032040000110', 'Зем
 INSERT INTO KBK_TBL (CODE, NAME, IS_ACTIVE) VALUES ('18210606033100000110', 'Земельный налог с организаций, обладающих земельным участком, расположенным в границах сельских поселений', 1);
 INSERT INTO KBK_TBL (CODE, NAME, IS_ACTIVE) VALUES ('18210606042040000110', 'Земельный налог с физических лиц, обладающих земельным участком, расположенным в границах городских округов', 1);
 INSERT INTO KBK_TBL (CODE, NAME, IS_ACTIVE) VALUES ('18210606043100000110', 'Земельный налог с физических лиц, обладающих земельным участком, расположенным в границах сельских поселений', 1);
+-- A code of 19 characters, as debtor lists carry some: the debtor load looks it up as it stands.
+INSERT INTO KBK_TBL (CODE, NAME, IS_ACTIVE) VALUES ('1821010201001100011', 'Налог на доходы физических лиц (код из 19 знаков)', 1);
 COMMIT;

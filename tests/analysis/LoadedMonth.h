@@ -6,12 +6,15 @@
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uDbContext.h"
+#include "intake/uCommonProcs_Resources.h"
+#include "intake/uDebtors.h"
 #include "intake/uLoadPipeline.h"
 #include "intake/uOktmoRecoding.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -91,4 +94,31 @@ inline TGeneratedMonth GenerateAndLoadMonth(TDbContext& ctx, const QString& fold
     EXPECT_EQ(load.end.Outcome, TLoadOutcome::Loaded) << load.errors.join(QLatin1Char('\n')).toStdString();
     generated.resourceId = load.end.ResourceId;
     return generated;
+}
+
+// One kind of the month's debtors loaded as the main menu's command loads them, for the period the
+// generator wrote (`monthNo` of 2024); nothing is asked.
+inline TDebtorLoadEnd LoadMonthDebtors(TDbContext& ctx, const taxgen::TResult& month, int monthNo, TDebtorKind kind)
+{
+    class TFilesHost : public IDebtorHost
+    {
+    public:
+        TFilesHost(const taxgen::TResult& month, int monthNo) : m_month(month), m_monthNo(monthNo) {}
+        bool chooseFiles(TPeriodFiles& choice) override
+        {
+            choice = {m_month.Files, QDate(2024, m_monthNo + 1, 10), 2024, m_monthNo};
+            return true;
+        }
+        QString chooseResource(const TDebtorKindInfo&) override { return {}; }
+        void setCaption(const QString&) override {}
+        void windowLine(const QString&) override {}
+        void showProtocol(const TDebtorKindInfo&) override {}
+
+    private:
+        const taxgen::TResult& m_month;
+        int m_monthNo;
+    };
+    TFilesHost host(month, monthNo);
+    TOktmoRecodingTable recoding;
+    return LoadDebtors(ctx, host, kind, recoding, QDateTime::currentDateTime());
 }

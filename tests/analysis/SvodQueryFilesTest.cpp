@@ -10,7 +10,7 @@
 
 namespace {
 
-// The select list of every summary query, by file name.
+// The select list of every summary query of the contents, by file name.
 std::vector<std::pair<QString, QString>> SelectLists()
 {
     std::vector<std::pair<QString, QString>> lists;
@@ -21,6 +21,9 @@ std::vector<std::pair<QString, QString>> SelectLists()
                                              QRegularExpression::MultilineOption);
     for (const QString& name : dir.entryList({QStringLiteral("Svod*_s.sql")}, QDir::Files)) {
         const QString text = ReadCp1251File(dir.filePath(name));
+        // The debtor summaries read the debtor tables, which hold attributes, not indicators.
+        if (!text.contains(QLatin1String("CONTENTS_TBL")))
+            continue;
         lists.emplace_back(name, text.left(text.indexOf(from)));
     }
     return lists;

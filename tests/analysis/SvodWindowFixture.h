@@ -34,6 +34,11 @@ struct TAnswers
         };
         questions = {answer("resource", &TAnswers::resource), answer("kbk", &TAnswers::kbk),
                      answer("district", &TAnswers::district), answer("okved", &TAnswers::okved)};
+        // The month of the debtors: the loaded one's answer, its choice named.
+        questions.debtorResource = [this](const QString& choice) {
+            asked << QStringLiteral("debtor resource ") + choice;
+            return resource;
+        };
     }
 };
 

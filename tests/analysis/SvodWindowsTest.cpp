@@ -709,6 +709,9 @@ TEST_F(SvodSimpleWindowTest, EveryMenuSummaryOpensItsWindowWithItsCaption)
     }
     // Every row but the one the menu never shows.
     EXPECT_EQ(opened.size(), qsizetype(SvodMenuRows().size()) - 1);
+    // The debtor summaries ask for a month holding the kind's debtors, not for a loaded one.
+    for (const char* choice : {"debtor resource DebtorResources_URF", "debtor resource DebtorResources_FIF"})
+        EXPECT_TRUE(answers.asked.contains(QString::fromLatin1(choice))) << choice;
     EXPECT_FALSE(opened.contains(QStringLiteral("actSvodChargeEnterMRGO_KBK_Ex")));
     state.login.MunicipalityLevel = 2;
     state.updateActions();

@@ -1,12 +1,15 @@
 // vetlan-load as its users run it: a child process on a real database, killed where it stands or set up
 // to fail, then run again.
 #include "ContentsLines.h"
+#include "DebtorRows.h"
 #include "SignalChild.h"
+#include "TaxFixtures.h"
 #include "TestFiles.h"
 #include "VetlanDbFixture.h"
 #include "core/uCommonProcs_Crc.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uResource.h"
+#include "tools/taxgen/TaxMonthGenerator.h"
 #include "platform/text/Cp1251.h"
 
 #include <QFileInfo>
@@ -752,4 +755,52 @@ TEST_F(LoadRunnerTest, TheCheckPrintsTheFaultsOfASeededMonthAndRegistersACleanOn
     EXPECT_EQ(queryValue(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null"))
                   .toInt64(),
               3);
+}
+
+// --debtors: each kind of a generated month stores what the generator's --expected-debtors lists; a load
+// killed in the middle of its inserts leaves nothing, and the month loads whole afterwards.
+TEST_F(LoadRunnerTest, TheDebtorLoadStoresTheExpectedRowsAndAKilledOneLeavesNothing)
+{
+    const QString expectedFile = m_work.filePath(QStringLiteral("debtors.txt"));
+    generate(folder(), {QStringLiteral("--documents"), QStringLiteral("3000"), QStringLiteral("--expected-debtors"),
+                        expectedFile});
+    for (const char* kind : {"URF", "FIF"}) {
+        const TRun run = runLoad(-1, SIGKILL, {QStringLiteral("--debtors"), QString::fromLatin1(kind)});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("debtors %1: loaded").arg(QString::fromLatin1(kind))))
+            << run.out.toStdString();
+    }
+    const QStringList expected = ExpectedDebtorLines(readUtf8(expectedFile));
+    ASSERT_GT(expected.size(), 100);
+    EXPECT_EQ(StoredDebtorLines(ctx), expected);
+
+    // 25000 debtors, killed while it waits to log its 20000th row.
+    QDir(folder()).removeRecursively();
+    QDir().mkpath(folder());
+    writeTaxFile(folder(), taxgen::TaxFileName("65000000", 2, 2024, 1), legalDebtorDocuments(25000));
+    for (const char* table : {"DEB_URF_TBL", "DEB_FIF_TBL", "RESOURCE_TBL"})
+        execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+    const QStringList debtors{QStringLiteral("--debtors"), QStringLiteral("URF")};
+    EXPECT_EQ(runLoad(-1, SIGKILL, debtors).exitCode, 0);
+    const QStringList entries = ReadCp1251File(logPath()).split(QStringLiteral("\r\n\r\n"));
+    int at = 0;
+    while (at < entries.size() && !entries[at].endsWith(QStringLiteral("Загружено записей: 20000     Осталось: 5000")))
+        ++at;
+    ASSERT_LT(at, entries.size());
+    for (const char* table : {"DEB_URF_TBL", "RESOURCE_TBL"})
+        execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+
+    TRun killed;
+    for (int attempt = 0; attempt < 5 && !killed.reachedEntry; ++attempt)
+        killed = runLoad(at, SIGKILL, debtors);
+    ASSERT_TRUE(killed.reachedEntry);
+    EXPECT_EQ(killed.status, QProcess::CrashExit);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DEB_URF_TBL")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), 0);
+
+    const TRun reload = runLoad(-1, SIGKILL, debtors);
+    EXPECT_EQ(reload.exitCode, 0) << reload.err.toStdString();
+    EXPECT_TRUE(reload.out.contains(QStringLiteral("records checked 25000, errors 0, rows stored 25000")))
+        << reload.out.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DEB_URF_TBL")), 25000);
 }

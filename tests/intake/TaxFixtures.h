@@ -53,3 +53,18 @@ inline TBookMaps fixtureBooks()
         maps.add(TBook::Status, QString::fromLatin1(code), fixtureId("ST", QString::fromLatin1(code)));
     return maps;
 }
+
+// A file of `count` documents, each of one legal-entity debtor of the demo books with the same КБК,
+// ОКТМО and ОКВЭД, and a header.
+inline QByteArray legalDebtorDocuments(int count)
+{
+    QByteArray out = taxBytes(QStringLiteral("ИдФайл:6500**20240301100001\nКолДок:%1\n@@@\n").arg(count));
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        out += taxBytes(QStringLiteral("ИдДок:%1\nДатаДок:01.02.2024\n").arg(i)) + "60400:" + n + "\r\n60500:" +
+               taxBytes(QStringLiteral("ООО \"Должник №%1\"").arg(i)) +
+               "\r\n60600:1\r\n60700:18210102010011000110\r\n60800:65701000\r\n60900:47.11\r\n70000:" + n +
+               ".00\r\n@@@\r\n";
+    }
+    return out;
+}

@@ -43,7 +43,7 @@ TReadBack readBack(const taxgen::TDemoMaps& demo, const QStringList& files,
     for (const QString& path : files) {
         TTaxFileReader reader(path, blockSize);
         back.declared += reader.readHeader().DocumentCount;
-        builder.readDocuments(reader, [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
+        builder.readDocuments(reader, [&](const TTaxDocument&, TPaymentRecords records) {
             ++back.documents;
             for (const TPaymentRecord& r : records) {
                 back.recordsWithoutKbk += r.hasKbk() ? 0 : 1;

@@ -99,6 +99,8 @@ TEST_F(RunnerCommandLineTest, ACommandLineItCannotUseIsRefusedInWordsAndChangesN
          QStringLiteral("Неверное значение --state-date \"31.02.2024\": ожидается существующая дата")},
         {"load, grouping 7", VETLAN_LOAD_TOOL, load({QStringLiteral("--grouping"), QStringLiteral("7")}), 2,
          QStringLiteral("Неверное значение --grouping \"7\": ожидается целое число от 2 до 6.")},
+        {"load, debtors of no kind", VETLAN_LOAD_TOOL, load({QStringLiteral("--debtors"), QStringLiteral("ALL")}), 2,
+         QStringLiteral("Неверное значение --debtors \"ALL\": ожидается URF или FIF.")},
         {"load, ОКТМО of 5 digits", VETLAN_LOAD_TOOL,
          load({QStringLiteral("--oktmo"), QStringLiteral("65000")}), 2,
          QStringLiteral("Неверное значение --oktmo \"65000\"")},

@@ -15,14 +15,22 @@
 // without the files passed over, 1 when nothing was loaded (a period already loaded among the reasons).
 // SIGTERM, SIGINT or SIGHUP stop the load at its next check point, while reading or saving, as its window's
 // cancel does (the resource goes); the exit code is then 128 and the signal's number.
+//
+// With --debtors URF (legal entities and entrepreneurs) or FIF (persons) it loads that kind's debtors of
+// the folder's files for the period instead, all or nothing, as the main menu's command does: the summary
+// counts the records checked, the errors and the rows stored; a refused load prints its error protocol's
+// rows to the standard error. Exits 0 only when the debtors were stored; a signal stops it as above, with
+// nothing stored.
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crc.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
+#include "platform/fb/DataSet.h"
 #include "core/uDbContext.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
+#include "intake/uDebtors.h"
 #include "intake/uLoadPipeline.h"
 #include "intake/uOktmoRecoding.h"
 #include "platform/os/TerminationSignals.h"
@@ -32,6 +40,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 
 #include <cstdio>
@@ -93,6 +102,70 @@ private:
     bool m_skipUnchecked, m_register;
 };
 
+class ETerminated : public EVetlan
+{
+public:
+    using EVetlan::EVetlan;
+};
+
+// The debtor load of a folder: its files and the period of the command line, the log window's lines
+// left to the log.
+class TConsoleDebtorHost : public IDebtorHost
+{
+public:
+    TConsoleDebtorHost(TDbContext& ctx, const TLoadOrder& order) : m_ctx(ctx), m_order(order) {}
+
+    bool chooseFiles(TPeriodFiles& choice) override
+    {
+        for (const QString& name : TaxFileNames(m_order.Folder, m_order.Prefix))
+            choice.Files << QDir(m_order.Folder).filePath(name);
+        choice.StateDate = m_order.StateDate;
+        choice.Year = m_order.Year;
+        choice.Month = m_order.Month;
+        return true;
+    }
+    QString chooseResource(const TDebtorKindInfo&) override { return {}; }
+    void setCaption(const QString&) override {}
+    void windowLine(const QString&) override {}
+    void idle() override
+    {
+        // Thrown through the load, which rolls its rows back.
+        if (os::TerminationSignals::received())
+            throw ETerminated(QStringLiteral("Загрузка должников прервана по сигналу завершения, данные не загружены"));
+    }
+    void showProtocol(const TDebtorKindInfo& kind) override
+    {
+        fb::DataSet rows;
+        OpenNamedDataSet(m_ctx, rows, kind.Protocol, {});
+        for (int row = 0; row < rows.totalRowCount(); ++row) {
+            QStringList fields;
+            for (int field = 0; field < rows.fieldCount(); ++field)
+                fields << rows.rowValue(row, field).toString();
+            tell(fields.join(QStringLiteral("; ")));
+        }
+    }
+
+private:
+    TDbContext& m_ctx;
+    const TLoadOrder& m_order;
+};
+
+int loadDebtors(TDbContext& ctx, const TLoadOrder& order, TDebtorKind kind)
+{
+    TConsoleDebtorHost host(ctx, order);
+    TOktmoRecodingTable recoding;
+    try {
+        const TDebtorLoadEnd end = LoadDebtors(ctx, host, kind, recoding, QDateTime::currentDateTime());
+        std::printf("debtors %s: %s\nrecords checked %lld, errors %lld, rows stored %lld\n",
+                    kind == TDebtorKind::Legal ? "URF" : "FIF", end.Loaded ? "loaded" : "not loaded",
+                    qlonglong(end.Checked), qlonglong(end.Errors), qlonglong(end.Stored));
+        return end.Loaded ? 0 : 1;
+    } catch (const ETerminated& e) {
+        tell(e.message());
+        return 128 + os::TerminationSignals::received();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,12 +193,15 @@ int main(int argc, char** argv)
         const QCommandLineOption skipUnchecked(
             QStringLiteral("skip-unchecked"),
             QStringLiteral("Pass over the files not checked, changed since their check or already loaded."));
+        const QCommandLineOption debtors(QStringLiteral("debtors"),
+                                         QStringLiteral("Load the debtors of one kind instead: URF or FIF."),
+                                         QStringLiteral("KIND"));
         const QCommandLineOption period = PeriodOption(QStringLiteral("Reporting period."));
         const QCommandLineOption stateDate(QStringLiteral("state-date"), QStringLiteral("State date."),
                                            QStringLiteral("DD.MM.YYYY"));
         db.addTo(parser);
         parser.addOptions({oktmo, grouping, noOkved, noCategory, noStatus, registerFiles, skipUnchecked,
-                           period, stateDate});
+                           debtors, period, stateDate});
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
         ParseCommandLine(parser, app);
 
@@ -140,12 +216,19 @@ int main(int argc, char** argv)
         order.Options.OkvedDetail = !parser.isSet(noOkved);
         order.Options.CategoryDetail = !parser.isSet(noCategory);
         order.Options.StatusDetail = !parser.isSet(noStatus);
+        const QString debtorKind = parser.value(debtors);
+        if (parser.isSet(debtors) && debtorKind != QLatin1String("URF") && debtorKind != QLatin1String("FIF"))
+            throw ERunnerUsage(
+                QStringLiteral("Неверное значение --debtors \"%1\": ожидается URF или FIF.").arg(debtorKind));
         db.check(parser);
         order.Folder = FolderArgument(parser) + QLatin1Char('/');
         order.Prefix = TerritoryPrefix(order.Options.OwnOktmoCode, 0);
 
         TDbContext ctx;
         db.open(parser, ctx);
+        if (parser.isSet(debtors))
+            return loadDebtors(ctx, order,
+                               debtorKind == QLatin1String("URF") ? TDebtorKind::Legal : TDebtorKind::Individual);
         TConsoleHost host(ctx, order, parser.isSet(skipUnchecked), parser.isSet(registerFiles));
         TOktmoRecodingTable recoding;
         TLoadPipeline pipeline(ctx, host, order, recoding);

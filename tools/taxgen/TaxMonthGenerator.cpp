@@ -1,5 +1,7 @@
 #include "tools/taxgen/TaxMonthGenerator.h"
 
+#include "tools/taxgen/TaxRandom.h"
+
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uResource.h"
 #include "intake/uTaxRules.h"
@@ -22,34 +24,6 @@ size_t qHash(const TExpectedKey& key, size_t seed) noexcept
 }
 
 namespace {
-
-// splitmix64: its output is fixed by its definition, so a seed gives the same files everywhere.
-class TRandom
-{
-public:
-    explicit TRandom(std::uint64_t seed) : m_state(seed) {}
-
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t below(std::uint64_t n) { return next() % n; }
-    bool percent(int p) { return below(100) < std::uint64_t(p); }
-    template <typename T> const T& pick(const QList<T>& list) { return list[qsizetype(below(list.size()))]; }
-    // The first entries more often, as a region's payments gather on its capital, its main taxes and
-    // its main trades: the lower of two draws.
-    std::uint64_t skewed(std::uint64_t n) { return qMin(below(n), below(n)); }
-    template <typename T> const T& pickSkewed(const QList<T>& list)
-    {
-        return list[qsizetype(skewed(list.size()))];
-    }
-
-private:
-    std::uint64_t m_state;
-};
 
 QByteArray cp(const char16_t* s)
 {
@@ -98,8 +72,7 @@ struct TKeys
                senderPhone = cp(u"ТелОтпр"), senderJob = cp(u"ДолжнОтпр"), senderFio = cp(u"ФИООтпр"),
                documentCount = cp(u"КолДок"), idDoc = cp(u"ИдДок"), dateDoc = cp(u"ДатаДок");
     QByteArray infoTypeValue = cp(u"ПЛАТЕЖИ"), senderNameValue = cp(u"УФНС России по Зареченской области"),
-               senderJobValue = cp(u"Начальник отдела"), senderFioValue = cp(u"Соколова А. П."),
-               debtorName = cp(u"ООО \"Заречье\"");
+               senderJobValue = cp(u"Начальник отдела"), senderFioValue = cp(u"Соколова А. П.");
 };
 
 const TKeys& keys()
@@ -120,11 +93,12 @@ class TMonthWriter
 public:
     TMonthWriter(const TOptions& options, TResult& result)
         : m_options(options), m_book(options.Book ? *options.Book : DemoBook()), m_result(result),
-          m_rng(options.Seed), m_skipRng(options.Seed ^ 0xC3A5C85C97CB3127ull)
+          m_rng(options.Seed), m_skipRng(options.Seed ^ 0xC3A5C85C97CB3127ull), m_debtors(options.Seed)
     {
         for (const QByteArray& code : m_book.OkvedTree)
             m_okvedByDigits.insert(QByteArray(code).replace('.', QByteArray()), code);
     }
+    std::vector<TExpectedDebtor> debtors() const { return m_debtors.expected(); }
 
     // Where the faults go among all the documents of the month.
     void placeFaults(std::int64_t documents)
@@ -193,6 +167,7 @@ private:
     TResult& m_result;
     TRandom m_rng;
     TRandom m_skipRng;
+    TDebtorWriter m_debtors;
     QFile m_file;
     QByteArray m_out;
     bool m_counting = true; // false while sampling
@@ -434,15 +409,9 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
             appendNumber(oktmo, 1 + m_rng.below(999), 3);
         line("20200", oktmo);
     }
-    if (m_rng.percent(5)) {
+    if (m_rng.percent(5) || plan.unknownKbk) {
         const QByteArray& kbk = m_rng.pick(book.Kbk);
-        line("60400", "6501234567");
-        line("60500", k.debtorName);
-        line("60600", "1");
-        line("60700", kbk);
-        line("60800", withoutBlanks(territory.Oktmo));
-        line("60900", debtorOkved);
-        line("70000", "1500.00");
+        m_debtors.writeDocument(m_out, {kbk, territory.Oktmo, debtorOkved, plan.unknownKbk}, m_counting);
     }
 
     const int groups = named ? int(named->Kbk.size()) : 1 + int(m_rng.below(3));
@@ -667,6 +636,7 @@ TResult GenerateMonth(const TOptions& options)
         writer.writeFile(folder.filePath(TaxFileName(territory, options.Month, options.Year, f + 1)), inFile,
                          f + 1, f + 1 == files);
     }
+    result.Debtors = writer.debtors();
     return result;
 }
 

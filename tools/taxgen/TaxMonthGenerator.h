@@ -3,6 +3,7 @@
 #include "intake/uBookMaps.h"
 #include "intake/uLoadPipeline.h"
 #include "intake/uResource.h"
+#include "tools/taxgen/TaxDebtorGenerator.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -55,7 +56,7 @@ TDemoMaps DemoBookMaps(const TDemoBook& book = DemoBook());
 struct TFaults
 {
     bool BadAmount = false;   // one money value that is no number
-    bool UnknownCode = false; // one document with a КБК the book lacks
+    bool UnknownCode = false; // one document with a КБК the book lacks, and a debtor of each kind with one
     bool MissingEnd = false;  // one document without its "@@@" (the next one then carries on in it)
     bool CutOff = false;      // the last file ends inside its last document, without a final line end
     // Codes the books lack, one document each. The expected rows keep that document's drawn codes (a file
@@ -172,6 +173,7 @@ struct TResult
     std::vector<TExpectedRow> Rows; // in the order the keys first came
     std::vector<TInjectedFault> Faults;
     std::vector<TReceptionFile> Reception; // with TOptions::RecordReception
+    std::vector<TExpectedDebtor> Debtors; // the rows the debtor loads of the month store
     std::int64_t Documents = 0;
     std::int64_t Bytes = 0;
 };

@@ -4,13 +4,14 @@
 //                 [--faults bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,
 //                           unknown-category,unknown-status,unknown-okved,missing-date,unknown-attribute,
 //                           two-bad-amounts]
-//                 [--expected FILE [--grouping N]] [--expected-errors DIR]
+//                 [--expected FILE [--grouping N]] [--expected-errors DIR] [--expected-debtors FILE]
 //                 [--region-size demo|real [--content-rows N] [--database PATH [--app FOLDER]]] <folder>
 //
 // A real-size region's books are added to the database given; its month spreads over so many content
 // rows (at a grouping of 4 or more) instead of a number of documents.
 //
-// unknown-code is a КБК the book lacks; the other unknown codes each go in one document of their own.
+// unknown-code is a КБК the book lacks, in a payment record and in a debtor of each kind; the other unknown
+// codes each go in one document of their own.
 //
 // --expected writes the content rows the files are meant to load to at the ОКВЭД grouping length of
 // --grouping (6 unless given, as the load's), every detail on, one per line: ОКВЭД;category;КБК;ОКТМО;status;PAY_COUNT and the 40 sums with four decimals. A
@@ -18,6 +19,10 @@
 //
 // --expected-errors writes into DIR the error files a reception check of the month must leave in
 // "Error Files".
+// --expected-debtors writes the debtor rows the two debtor loads of the month store, one per line:
+// URF or FIF, then a value per attribute code of the kind in ascending code order, the КБК, ОКТМО and
+// ОКВЭД as the books have them, empty for a value the record never met. With unknown-code each kind has a
+// debtor whose КБК the book lacks: both loads are refused, and the file has no row.
 #include "intake/uResource.h"
 #include "tools/RunnerOptions.h"
 #include "tools/taxgen/ReceptionErrors.h"
@@ -49,12 +54,16 @@ QByteArray amountText(std::int64_t amount)
            QByteArray::number(qulonglong(magnitude % 10000)).rightJustified(4, '0');
 }
 
-void writeExpected(const QString& path, const taxgen::TResult& result, const taxgen::TDemoBook& books)
+void writeFile(const QString& path, const QByteArray& text)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         throw std::runtime_error(
-            qPrintable(QStringLiteral("cannot create %1: %2").arg(path, file.errorString())));
+            qPrintable(QStringLiteral("cannot write %1: %2").arg(path, file.errorString())));
+}
+
+void writeExpected(const QString& path, const taxgen::TResult& result, const taxgen::TDemoBook& books)
+{
     QByteArray text = "OKVED;CATEGORY;KBK;OKTMO;STATUS;PAY_COUNT";
     for (const TIndicatorCode& c : IndicatorCodes)
         text += ";C" + QByteArray(c.Code);
@@ -69,7 +78,7 @@ void writeExpected(const QString& path, const taxgen::TResult& result, const tax
             text += ';' + amountText(sum);
         text += '\n';
     }
-    file.write(text);
+    writeFile(path, text);
 }
 
 } // namespace
@@ -102,7 +111,11 @@ int main(int argc, char** argv)
         const QCommandLineOption expectedErrors(
             QStringLiteral("expected-errors"),
             QStringLiteral("Folder of the reception error files expected."), QStringLiteral("DIR"));
-        parser.addOptions({files, documents, size, seed, period, faults, expected, grouping, expectedErrors});
+        const QCommandLineOption expectedDebtors(QStringLiteral("expected-debtors"),
+                                                 QStringLiteral("File of the expected debtor rows."),
+                                                 QStringLiteral("FILE"));
+        parser.addOptions(
+            {files, documents, size, seed, period, faults, expected, grouping, expectedErrors, expectedDebtors});
         const TRegionOptions region;
         region.addTo(parser);
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
@@ -155,6 +168,8 @@ int main(int argc, char** argv)
             writeExpected(parser.value(expected), result, options.Book ? *options.Book : taxgen::DemoBook());
         if (parser.isSet(expectedErrors))
             taxgen::WriteExpectedReceptionErrors(parser.value(expectedErrors), result);
+        if (parser.isSet(expectedDebtors))
+            writeFile(parser.value(expectedDebtors), taxgen::ExpectedDebtorsText(result.Debtors));
         std::printf("%lld documents, %lld bytes in %lld files, %lld content rows\n",
                     (long long)result.Documents, (long long)result.Bytes, (long long)result.Files.size(),
                     (long long)result.Rows.size());

@@ -1,0 +1,1 @@
+delete from DEB_FIF_TMP_TBL

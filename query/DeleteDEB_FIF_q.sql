@@ -1,0 +1,1 @@
+delete from DEB_FIF_TBL where RESOURCE_ID = :RESOURCE_ID

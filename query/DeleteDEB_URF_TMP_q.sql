@@ -1,0 +1,1 @@
+delete from DEB_URF_TMP_TBL

@@ -1,0 +1,1 @@
+delete from DEB_URF_TBL where RESOURCE_ID = :RESOURCE_ID

@@ -1,0 +1,12 @@
+SELECT SUBSTRING(r.OKTMO_CODE FROM 1 FOR 6) || ' 000' AS "Код МР или ГО по ОКТМО", MIN(m.NAME) AS "Муниципальное образование",
+  k.CODE AS "Код дохода по БК", MIN(k.NAME) AS "Наименование дохода по БК",
+  COUNT(*) AS "Количество должников",
+  SUM(CASE WHEN d.C60000 SIMILAR TO '[\-]?[0-9]+([.,][0-9]+)?' ESCAPE '\' THEN CAST(REPLACE(d.C60000, ',', '.') AS NUMERIC(18, 4)) END) AS "Задолженность"
+FROM DEB_FIF_TBL d
+  JOIN KBK_TBL k ON k.ID = d.KBK_ID
+  JOIN BUDGET_RECIPIENT_TBL r ON r.ID = d.BUDGET_RECIPIENT_ID
+  LEFT JOIN BUDGET_RECIPIENT_TBL m ON m.OKTMO_CODE = SUBSTRING(r.OKTMO_CODE FROM 1 FOR 6) || ' 000'
+WHERE d.RESOURCE_ID IN (SELECT p.ID FROM RESOURCE_TBL p JOIN RESOURCE_TBL q ON q.FOR_YEAR = p.FOR_YEAR AND q.FOR_MONTH = p.FOR_MONTH
+                        WHERE q.ID = :RES_ID)
+GROUP BY SUBSTRING(r.OKTMO_CODE FROM 1 FOR 6) || ' 000', k.CODE
+ORDER BY 1, 3
