@@ -28,17 +28,47 @@ void bindAll(fb::Statement& statement, const TParamValues& values)
         statement.setParam(i, values[i]);
 }
 
-// Loads, prepares, binds and runs query/<Name>_q.sql on the statement as it is bound.
-void prepareAndRun(TDbContext& ctx, fb::Statement& statement, const QString& name, const TParamValues& values,
-                   bool decipherFlag)
+// Loads and prepares query/<Name>_q.sql on the statement as it is bound.
+void prepareNamed(TDbContext& ctx, fb::Statement& statement, const QString& name, bool decipherFlag)
 {
     const QString path = queryFile(ctx, name, QStringLiteral("_q.sql"));
     QString sql = ReadTextFile(path);
     if (decipherFlag)
         sql = DecipheredQueryText(ctx, sql, path);
     statement.prepare(sql);
+}
+
+void bindAndRun(fb::Statement& statement, const TParamValues& values)
+{
     bindAll(statement, BindByOccurrence(statement.paramNames(), values));
     statement.execute();
+}
+
+void prepareAndRun(TDbContext& ctx, fb::Statement& statement, const QString& name, const TParamValues& values,
+                   bool decipherFlag)
+{
+    prepareNamed(ctx, statement, name, decipherFlag);
+    bindAndRun(statement, values);
+}
+
+// Runs the query under the lock: one of Tag -20 in its caller's transaction, any other on fibtaWrite,
+// committed after it ran.
+void runLocked(TDbContext& ctx, TNamedQuery& query, const std::function<void(fb::Statement&)>& run)
+{
+    TNamedQueryLock::Guard lock(ctx.NamedQueryBusy);
+    fb::Statement& statement = query.statement();
+    const bool own = query.Tag() != kTagCallerTransaction;
+    if (own) {
+        statement.close();
+        statement.setTransaction(ctx.fibtaWrite);
+        if (!ctx.fibtaWrite.isActive())
+            ctx.fibtaWrite.start();
+    }
+    run(statement);
+    if (own) {
+        ctx.fibtaWrite.commit();
+        statement.close();
+    }
 }
 
 } // namespace
@@ -125,7 +155,8 @@ void openLocked(TDbContext& ctx, fb::DataSet& dataSet, const std::function<TPara
     TNamedQueryLock::Guard lock(ctx.NamedQueryBusy);
     if (!ctx.fibtaRead.isActive())
         ctx.fibtaRead.start();
-    dataSet.prepare();
+    if (!dataSet.isPrepared())
+        dataSet.prepare();
     const TParamValues values = bound();
     for (int i = 0; i < static_cast<int>(values.size()); ++i)
         dataSet.setParam(i, values[i]);
@@ -182,20 +213,8 @@ void OpenSelectDataSet(TDbContext& ctx, fb::DataSet& dataSet, const QString& sql
 void ExecNamedQuery(TDbContext& ctx, TNamedQuery& query, const QString& name, const TParamValues& values,
                     bool decipherFlag)
 {
-    TNamedQueryLock::Guard lock(ctx.NamedQueryBusy);
-    fb::Statement& statement = query.statement();
-    const bool own = query.Tag() != kTagCallerTransaction;
-    if (own) {
-        statement.close();
-        statement.setTransaction(ctx.fibtaWrite);
-        if (!ctx.fibtaWrite.isActive())
-            ctx.fibtaWrite.start();
-    }
-    prepareAndRun(ctx, statement, name, values, decipherFlag);
-    if (own) {
-        ctx.fibtaWrite.commit();
-        statement.close();
-    }
+    runLocked(ctx, query,
+              [&](fb::Statement& statement) { prepareAndRun(ctx, statement, name, values, decipherFlag); });
 }
 
 void ExecNamedQueryOnce(TDbContext& ctx, const QString& name, const TParamValues& values, bool decipherFlag)
@@ -210,4 +229,36 @@ void ExecNamedQueryInTransaction(TDbContext& ctx, TNamedQuery& query, const QStr
     prepareAndRun(ctx, query.statement(), name, values, decipherFlag);
     if (query.Tag() != kTagCallerTransaction)
         query.statement().close();
+}
+
+TNamedQueries::TNamedQueries(TDbContext& ctx) : m_ctx(ctx) {}
+
+TNamedQueries::~TNamedQueries() = default;
+
+fb::DataSet& TNamedQueries::open(const QString& name, const TParamValues& values, bool decipherFlag)
+{
+    std::unique_ptr<fb::DataSet>& kept = m_selects[TKey(name, decipherFlag)];
+    if (!kept)
+        kept = std::make_unique<fb::DataSet>();
+    fb::DataSet& dataSet = *kept;
+    // Until the files gave a select (a missing one is told at each opening), it opens as any named one.
+    if (dataSet.selectSql().isEmpty()) {
+        OpenNamedDataSet(m_ctx, dataSet, name, values, decipherFlag);
+    } else {
+        dataSet.close();
+        openLocked(m_ctx, dataSet, [&] { return BindByDistinctNames(dataSet.paramNames(), values); });
+    }
+    return dataSet;
+}
+
+void TNamedQueries::exec(const QString& name, const TParamValues& values, bool decipherFlag)
+{
+    std::unique_ptr<TNamedQuery>& kept = m_statements[TKey(name, decipherFlag)];
+    if (!kept)
+        kept = std::make_unique<TNamedQuery>(m_ctx);
+    runLocked(m_ctx, *kept, [&](fb::Statement& statement) {
+        if (!statement.isPrepared())
+            prepareNamed(m_ctx, statement, name, decipherFlag);
+        bindAndRun(statement, values);
+    });
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class TDbContext;
@@ -78,3 +81,25 @@ void ExecNamedQueryOnce(TDbContext& ctx, const QString& name, const TParamValues
 // As ExecNamedQuery, but inside the caller's transaction and outside the lock.
 void ExecNamedQueryInTransaction(TDbContext& ctx, TNamedQuery& query, const QString& name,
                                  const TParamValues& values, bool decipher = false);
+
+// The named queries a load or a check runs once per code: each is read, deciphered and prepared at its
+// first run and reused by the next, so a run reads its files once; a new object reads them anew. Each
+// runs as OpenNamedDataSet and ExecNamedQueryOnce run it; a select keeps its first consolidation answer.
+class TNamedQueries
+{
+public:
+    explicit TNamedQueries(TDbContext& ctx);
+    ~TNamedQueries();
+    TNamedQueries(const TNamedQueries&) = delete;
+    TNamedQueries& operator=(const TNamedQueries&) = delete;
+
+    // The name's data set, opened anew over the values; it stays open until the name's next opening.
+    fb::DataSet& open(const QString& name, const TParamValues& values, bool decipher = false);
+    void exec(const QString& name, const TParamValues& values, bool decipher = false);
+
+private:
+    using TKey = std::pair<QString, bool>;
+    TDbContext& m_ctx;
+    std::map<TKey, std::unique_ptr<fb::DataSet>> m_selects;
+    std::map<TKey, std::unique_ptr<TNamedQuery>> m_statements;
+};

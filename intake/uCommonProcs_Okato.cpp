@@ -1,7 +1,6 @@
 #include "intake/uCommonProcs_Okato.h"
 
 #include "core/uCommonProcs_NamedQuery.h"
-#include "core/uDbContext.h"
 #include "platform/fb/DataSet.h"
 
 namespace {
@@ -17,22 +16,25 @@ bool allDigits(const QString& code)
 }
 
 // The recipient when exactly one matches.
-QString onlyRecipient(TDbContext& ctx, const QString& pattern)
+QString onlyRecipient(TNamedQueries& queries, const QString& pattern)
 {
-    fb::DataSet ds;
-    OpenNamedDataSet(ctx, ds, QStringLiteral("NhiOKTMO_BY_OKATO"), {pattern});
+    const fb::DataSet& ds = queries.open(QStringLiteral("NhiOKTMO_BY_OKATO"), {pattern});
     if (!ds.isActive() || ds.recordCount() != 1)
         return {};
     return ds.value(QStringLiteral("BUDGET_RECIPIENT_ID")).toString();
 }
 
-void link(TDbContext& ctx, const QString& code, const QString& id)
+void link(TNamedQueries& queries, const QString& code, const QString& id)
 {
-    ExecNamedQueryOnce(ctx, QStringLiteral("InsertAbsentOKATO"), {});
-    ExecNamedQueryOnce(ctx, QStringLiteral("UpdateOkato"), {code, id});
+    queries.exec(QStringLiteral("InsertAbsentOKATO"), {});
+    queries.exec(QStringLiteral("UpdateOkato"), {code, id});
 }
 
 } // namespace
+
+TOkatoCache::TOkatoCache(TDbContext& ctx) : m_queries(std::make_unique<TNamedQueries>(ctx)) {}
+
+TOkatoCache::~TOkatoCache() = default;
 
 void TOkatoCache::add(const QString& code, const QString& id)
 {
@@ -41,24 +43,24 @@ void TOkatoCache::add(const QString& code, const QString& id)
     m_ids.insert(code, id);
 }
 
-QString GetBudgetRecipientByOkato(TDbContext& ctx, TOkatoCache& cache, const QString& code)
+QString GetBudgetRecipientByOkato(TOkatoCache& cache, const QString& code)
 {
     const QString cached = cache.find(code);
     if (!cached.isEmpty())
         return cached;
     if (!allDigits(code))
         return {};
-    QString id = onlyRecipient(ctx, code);
+    QString id = onlyRecipient(cache.queries(), code);
     if (!id.isEmpty()) {
-        link(ctx, code, id);
+        link(cache.queries(), code, id);
     } else {
         QString stripped = code;
         while (stripped.endsWith(QLatin1Char('0')))
             stripped.chop(1);
         if (stripped != code && stripped.size() >= 2) {
-            id = onlyRecipient(ctx, stripped + QLatin1Char('%'));
+            id = onlyRecipient(cache.queries(), stripped + QLatin1Char('%'));
             if (!id.isEmpty())
-                link(ctx, stripped.leftJustified(11, QLatin1Char('0')), id);
+                link(cache.queries(), stripped.leftJustified(11, QLatin1Char('0')), id);
         }
     }
     if (!id.isEmpty())

@@ -149,7 +149,7 @@ void TFormatCheck::run(const QStringList& paths)
     m_books = TBookMaps();
     LoadBookMaps(m_ctx, m_books);
     indexBooks();
-    m_okatoCache = TOkatoCache();
+    m_okatoCache.emplace(m_ctx);
     m_okatoAnswers.clear();
 
     if (!CheckEachFile(
@@ -389,7 +389,7 @@ bool TFormatCheck::knownOkato(const QByteArray& code)
     const auto answer = m_okatoAnswers.constFind(code);
     if (answer != m_okatoAnswers.constEnd())
         return *answer;
-    const bool known = !GetBudgetRecipientByOkato(m_ctx, m_okatoCache, text::fromCp1251(code)).isEmpty();
+    const bool known = !GetBudgetRecipientByOkato(*m_okatoCache, text::fromCp1251(code)).isEmpty();
     m_okatoAnswers.insert(code, known);
     return known;
 }

@@ -251,12 +251,10 @@ TLoadOutcome TLoadPipeline::execute()
     m_operation = QStringLiteral("Создание информационного ресурса");
     createResource();
 
-    TOkatoCache okatoCache;
+    TOkatoCache okatoCache(m_ctx);
     TPaymentRecordBuilder builder(
         m_books, m_order.Options, m_recoding,
-        [this, &okatoCache](const QString& code) {
-            return GetBudgetRecipientByOkato(m_ctx, okatoCache, code);
-        },
+        [&okatoCache](const QString& code) { return GetBudgetRecipientByOkato(okatoCache, code); },
         [this](const QString& text) { m_recordLog.add(text); });
 
     m_contents = std::make_unique<TContentAggregate>(builder);

@@ -185,6 +185,48 @@ TEST_F(NamedQueryTest, EncipheredTextsPassTheDecryptor)
     EXPECT_EQ(ds.value(QStringLiteral("X")).toInt64(), 42);
 }
 
+// A run's queries are read once: each call binds its own values, runs as the single calls run,
+// and a file changed on disk is read by the next run, not by the one under way.
+TEST_F(NamedQueryTest, RunsQueriesReadOnceAndTheNextRunReadsThemAnew)
+{
+    {
+        TNamedQueries queries(ctx);
+        for (int a : {1, 5}) {
+            const fb::DataSet& ds = queries.open(QStringLiteral("Probe"), {a, QString::number(a)});
+            ASSERT_TRUE(ds.isActive());
+            EXPECT_EQ(ds.recordCount(), 1);
+            EXPECT_EQ(ds.value(QStringLiteral("A1")).toInt64(), a + 1);
+            EXPECT_EQ(ds.value(QStringLiteral("B")).toString(), QString::number(a));
+        }
+        for (const char* code : {"T_6", "T_7"}) {
+            queries.exec(QStringLiteral("ProbeInsert"),
+                         {QStringLiteral("x"), QStringLiteral("n"), QString::fromLatin1(code)});
+            EXPECT_FALSE(ctx.fibtaWrite.isActive());
+            EXPECT_EQ(count(QString::fromLatin1(code)), 1);
+        }
+        EXPECT_THROW(queries.exec(QStringLiteral("ProbeInsert"), {QStringLiteral("T_8")}), EVetlan);
+        EXPECT_FALSE(ctx.NamedQueryBusy.isHeld());
+
+        writeQuery(QStringLiteral("Probe_s.sql"),
+                   QStringLiteral("select cast(:A as integer) as A, 'new' as B, 0 as A1 from rdb$database"));
+        writeQuery(QStringLiteral("ProbeInsert_q.sql"),
+                   QStringLiteral("insert into PARAMETERS (CODE, NAME) values (:A || '_new', :B)"));
+        EXPECT_EQ(queries.open(QStringLiteral("Probe"), {2, QStringLiteral("2")}).value(QStringLiteral("B")).toString(),
+                  QStringLiteral("2"));
+        queries.exec(QStringLiteral("ProbeInsert"), {QStringLiteral("T_9"), QStringLiteral("n"), QStringLiteral("T_9")});
+        EXPECT_EQ(count(QStringLiteral("T_9")), 1);
+    }
+    TNamedQueries next(ctx);
+    EXPECT_EQ(next.open(QStringLiteral("Probe"), {2}).value(QStringLiteral("B")).toString(), QStringLiteral("new"));
+    next.exec(QStringLiteral("ProbeInsert"), {QStringLiteral("T_10"), QStringLiteral("n")});
+    EXPECT_EQ(count(QStringLiteral("T_10_new")), 1);
+
+    MessageBoxAnswerer answer(QMessageBox::Ok);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(next.open(QStringLiteral("Absent"), {}).isActive());
+    EXPECT_EQ(answer.texts, QStringList(2, QStringLiteral("Не найден файл Absent_s.sql")));
+}
+
 // A worker that meets the consolidation question does not hold the lock while it waits for
 // the answer, so the GUI thread can still open a named data set meanwhile.
 TEST_F(NamedQueryTest, WorkersQuestionDoesNotBlockTheGuiThread)

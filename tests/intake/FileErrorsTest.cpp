@@ -539,9 +539,9 @@ TEST_F(FileErrorsBooksTest, AnOkatoIsSavedOnlyWithItsMunicipalityAndUnderTheOneC
     EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(settlement(QStringLiteral("65220804091")), QStringLiteral("65 601 404|д. Заречье"));
     EXPECT_EQ(settlement(QStringLiteral("65220804092")), QStringLiteral("65 601 404|"));
-    TOkatoCache cache; // as the next check looks it up
+    TOkatoCache cache(state.ctx); // as the next check looks it up
     EXPECT_EQ(
-        GetBudgetRecipientByOkato(state.ctx, cache, QStringLiteral("65220804091")),
+        GetBudgetRecipientByOkato(cache, QStringLiteral("65220804091")),
         queryValue(QStringLiteral("select ID from BUDGET_RECIPIENT_TBL where OKTMO_CODE = '65 601 404'"))
             .toString());
     EXPECT_EQ(w->list(TResultTab::Okato)->topLevelItemCount(), 0);

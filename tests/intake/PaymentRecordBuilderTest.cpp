@@ -7,6 +7,7 @@
 #include "intake/uTaxFileReader.h"
 
 #include <QBuffer>
+#include <QHash>
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -317,6 +318,46 @@ TEST(PaymentRecordBuilder, CodesResolvingToTheSameIdsMakeOneRow)
                                                 "20300:18210102010010000110\n30100:3\n30200:4\n@@@\n")));
     ASSERT_EQ(qsizetype(run.rows.size()), 1);
     expectContent(run.rows[0], {kOkved0, kKbk1, kCat0, k701, kSt0, {{"30100", 60000}, {"30200", 40000}}, 4});
+}
+
+// The load asks the database once per distinct ОКАТО code, found or not, however many codes its
+// month has: the resolver's own cache is emptied past 50 codes and must not be what remembers them.
+TEST(PaymentRecordBuilder, AsksEachOkatoCodeOnceAWholeRun)
+{
+    QString text = kHeader;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 60; ++i)
+            text += QStringLiteral("ИДДОК:%1\nДАТАДОК:01.03.2024\n20100:464%2\n"
+                                   "20300:18210102010011000110\n30100:1\n@@@\n")
+                        .arg(pass * 100 + i)
+                        .arg(i, 8, 10, QLatin1Char('0'));
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(taxBytes(text));
+    buffer->open(QIODevice::ReadOnly);
+    TTaxFileReader reader(std::move(buffer), QStringLiteral("TAX.txt"));
+    (void)reader.readHeader();
+    QHash<QString, int> asked;
+    TOktmoRecodingTable recoding;
+    TPaymentRecordBuilder builder(
+        fixtureBooks(), fixtureOptions(), recoding,
+        [&asked](const QString& code) {
+            ++asked[code];
+            return code.endsWith(QLatin1Char('1')) ? k702 : QString(); // some found, most not
+        },
+        [](const QString&) {});
+    std::vector<QString> oktmo;
+    builder.readDocuments(reader, [&](const TTaxDocument&, TPaymentRecords records) {
+        for (const TPaymentRecord& r : records)
+            oktmo.push_back(builder.content(r).OktmoId);
+        return true;
+    });
+    EXPECT_EQ(asked.size(), 60);
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    ASSERT_EQ(oktmo.size(), 120u);
+    for (std::size_t i = 0; i < 60; ++i)
+        EXPECT_EQ(oktmo[i + 60], oktmo[i]) << i; // the second pass gets the first one's answers
+    EXPECT_EQ(oktmo[1], k702);
 }
 
 TEST(PaymentRecordBuilder, UnknownCodesGiveEmptyIds)

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ResourcesTest, OkatoResolverTakesDigitsOnlyAndCachesWhatItFound)
 {
-    TOkatoCache cache;
+    TOkatoCache cache(ctx);
     const std::pair<const char*, const char*> cases[] = {
         {"46401000000", "R1"}, // exact
         {"46402", ""},         // no trailing zeros to strip, no exact link
@@ -63,7 +63,7 @@ TEST_F(ResourcesTest, OkatoResolverTakesDigitsOnlyAndCachesWhatItFound)
         {"", ""},
     };
     for (const auto& [code, id] : cases)
-        EXPECT_EQ(GetBudgetRecipientByOkato(ctx, cache, QString::fromLatin1(code)), QString::fromLatin1(id))
+        EXPECT_EQ(GetBudgetRecipientByOkato(cache, QString::fromLatin1(code)), QString::fromLatin1(id))
             << code;
     // The prefix match linked the code, padded to 11 digits.
     EXPECT_EQ(
@@ -72,10 +72,10 @@ TEST_F(ResourcesTest, OkatoResolverTakesDigitsOnlyAndCachesWhatItFound)
         1); // linked once, not twice
     EXPECT_EQ(cache.size(), 2);
     execSql(QStringLiteral("delete from OKATO_OKTMO_TBL"));
-    EXPECT_EQ(GetBudgetRecipientByOkato(ctx, cache, QStringLiteral("46401000000")),
+    EXPECT_EQ(GetBudgetRecipientByOkato(cache, QStringLiteral("46401000000")),
               QStringLiteral("R1")); // cached
 
-    TOkatoCache full;
+    TOkatoCache full(ctx);
     for (int i = 0; i < 51; ++i)
         full.add(QString::number(i), QStringLiteral("X"));
     EXPECT_EQ(full.size(), 51);
