@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -149,7 +150,9 @@ void TFormatCheck::run(const QStringList& paths)
     m_books = TBookMaps();
     LoadBookMaps(m_ctx, m_books);
     indexBooks();
+    // The run's prepared lookups go with it: none is left to hold the book's tables between runs.
     m_okatoCache.emplace(m_ctx);
+    const auto release = qScopeGuard([this] { m_okatoCache.reset(); });
     m_okatoAnswers.clear();
 
     if (!CheckEachFile(

@@ -140,7 +140,7 @@ private:
     IOktmoRecoding& m_recoding;
     TBookMaps m_books;
     TCodeIndex m_kbkIndex, m_categoryIndex, m_statusIndex;
-    std::optional<TOkatoCache> m_okatoCache; // one for each run
+    std::optional<TOkatoCache> m_okatoCache; // during a run
     QHash<QByteArray, bool> m_okatoAnswers;
     QSet<QByteArray> m_seenOkato, m_seenOktmo, m_seenKbk, m_seenCategory, m_seenStatus;
     QHash<QString, QString> m_idFiles; // ИДФАЙЛ = the first file of the run that carried it
