@@ -24,10 +24,15 @@ QString onlyRecipient(TNamedQueries& queries, const QString& pattern)
     return ds.value(QStringLiteral("BUDGET_RECIPIENT_ID")).toString();
 }
 
-void link(TNamedQueries& queries, const QString& code, const QString& id)
+// The book's own codes join the links at the run's first found code, once: the run reads the books as
+// they stood when it began, so a second pass would find nothing new. A code found as it stands is a link
+// already; only one found by its prefix gets a link of its own.
+void link(TOkatoCache& cache, const QString& code, const QString& id, bool byPrefix)
 {
-    queries.exec(QStringLiteral("InsertAbsentOKATO"), {});
-    queries.exec(QStringLiteral("UpdateOkato"), {code, id});
+    if (cache.firstLink())
+        cache.queries().exec(QStringLiteral("InsertAbsentOKATO"), {});
+    if (byPrefix)
+        cache.queries().exec(QStringLiteral("UpdateOkato"), {code, id});
 }
 
 } // namespace
@@ -52,7 +57,7 @@ QString GetBudgetRecipientByOkato(TOkatoCache& cache, const QString& code)
         return {};
     QString id = onlyRecipient(cache.queries(), code);
     if (!id.isEmpty()) {
-        link(cache.queries(), code, id);
+        link(cache, code, id, false);
     } else {
         QString stripped = code;
         while (stripped.endsWith(QLatin1Char('0')))
@@ -60,7 +65,7 @@ QString GetBudgetRecipientByOkato(TOkatoCache& cache, const QString& code)
         if (stripped != code && stripped.size() >= 2) {
             id = onlyRecipient(cache.queries(), stripped + QLatin1Char('%'));
             if (!id.isEmpty())
-                link(cache.queries(), stripped.leftJustified(11, QLatin1Char('0')), id);
+                link(cache, stripped.leftJustified(11, QLatin1Char('0')), id, true);
         }
     }
     if (!id.isEmpty())

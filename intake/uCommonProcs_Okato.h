@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class TDbContext;
 class TNamedQueries;
@@ -26,9 +27,12 @@ public:
     void add(const QString& code, const QString& id);
     int size() const { return static_cast<int>(m_ids.size()); }
     TNamedQueries& queries() { return *m_queries; }
+    // True at the run's first link of a found code, false after.
+    bool firstLink() { return !std::exchange(m_linked, true); }
 
 private:
     QHash<QString, QString> m_ids;
+    bool m_linked = false;
     std::unique_ptr<TNamedQueries> m_queries;
 };
 

@@ -83,6 +83,37 @@ TEST_F(ResourcesTest, OkatoResolverTakesDigitsOnlyAndCachesWhatItFound)
     EXPECT_EQ(full.size(), 1);
 }
 
+// A recipient's own ОКАТО code joins the links at the run's first found code; a code linked by its prefix
+// is found the same way after more than 50 other codes, and each link is written once.
+TEST_F(ResourcesTest, OkatoLinksOfARunAreWrittenOnceAndHoldPastTheCachesSize)
+{
+    execSql(QStringLiteral("insert into BUDGET_RECIPIENT_TBL (ID, OKTMO_CODE, NAME, OKATO_CODE) "
+                           "values ('R3', '46 403 000', 'Третий', '46403000000')"));
+    for (int i = 0; i < 60; ++i)
+        execSql(QStringLiteral("insert into OKATO_OKTMO_TBL (BUDGET_RECIPIENT_ID, OKATO_CODE) values ('R1', ?)"),
+                {QStringLiteral("465%1").arg(i, 8, 10, QLatin1Char('0'))});
+    auto links = [this](const char* id, const char* code) {
+        return count(QStringLiteral("select count(*) from OKATO_OKTMO_TBL where BUDGET_RECIPIENT_ID = '%1' and "
+                                    "replace(OKATO_CODE, ' ', '') = '%2'")
+                         .arg(QString::fromLatin1(id), QString::fromLatin1(code)));
+    };
+    TOkatoCache cache(ctx);
+    EXPECT_EQ(GetBudgetRecipientByOkato(cache, QStringLiteral("46403000000")), QString()); // not linked yet
+    EXPECT_EQ(GetBudgetRecipientByOkato(cache, QStringLiteral("46401000000")), QStringLiteral("R1"));
+    EXPECT_EQ(GetBudgetRecipientByOkato(cache, QStringLiteral("46403000000")), QStringLiteral("R3"));
+    EXPECT_EQ(GetBudgetRecipientByOkato(cache, QStringLiteral("46402000")), QStringLiteral("R2"));
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(GetBudgetRecipientByOkato(cache, QStringLiteral("465%1").arg(i, 8, 10, QLatin1Char('0'))),
+                  QStringLiteral("R1"));
+    EXPECT_LT(cache.size(), 60); // emptied on the way
+    EXPECT_EQ(GetBudgetRecipientByOkato(cache, QStringLiteral("46402000")), QStringLiteral("R2"));
+    EXPECT_EQ(GetBudgetRecipientByOkato(cache, QStringLiteral("46401000000")), QStringLiteral("R1"));
+    EXPECT_EQ(links("R3", "46403000000"), 1);
+    EXPECT_EQ(links("R2", "46402000000"), 1); // its row with blanks is that link already
+    EXPECT_EQ(links("R1", "46401000000"), 1);
+    EXPECT_EQ(links("R1", "46500000007"), 1);
+}
+
 TEST_F(ResourcesTest, RecodingFileFillsTheTableAndLogsTheCounts)
 {
     TOktmoRecodingTable recoding;
