@@ -11,7 +11,7 @@
 // With --content-rows, the resources viewer's month of the real-size region of each number of content rows
 // exported instead, every column of its grid, and each time's growth from one size to the next held
 // against linear growth by a fifth more. The memory each export adds to what the process holds is held
-// against a tenth of the viewer's own peak.
+// against a tenth of the process's peak with the viewer open.
 #include "../BenchSupport.h"
 #include "../RealMonth.h"
 #include "../ResourcesViewer.h"
@@ -110,10 +110,10 @@ double direct(const fb::DataSet& ds, const QString& path, int columns = kColumns
 struct TExportRun
 {
     double rows = 0, plain = 0, xlsx = 0, ods = 0;
-    long viewerPeak = 0, xlsxAdds = 0, odsAdds = 0; // MB
+    long viewerPeak = 0, xlsxAdds = 0, odsAdds = 0; // MB; the process's peak while the viewer opens
 };
 
-// The export adds at most this share of the viewer's own peak to what the process holds.
+// The export adds at most this share of the process's peak with the viewer open to what it holds.
 constexpr double kMemoryShare = 0.10;
 
 TExportRun exportMonth(QApplication& app, const QTemporaryDir& dir, const bench::TLoadedMonth& month)
@@ -123,6 +123,7 @@ TExportRun exportMonth(QApplication& app, const QTemporaryDir& dir, const bench:
     std::unique_ptr<TfrmResources> viewer;
     if (!bench::resetPeak())
         std::printf("the process's peak cannot be reset: the peaks below include what came before\n");
+    const long beforeViewer = bench::statusKb("VmRSS:") / 1024;
     bench::openMonth(ctx, app, viewer);
     TExportRun run;
     run.viewerPeak = bench::statusKb("VmHWM:") / 1024;
@@ -149,15 +150,15 @@ TExportRun exportMonth(QApplication& app, const QTemporaryDir& dir, const bench:
     std::tie(run.ods, odsPeak, run.odsAdds) =
         step([&] { ExportGridToCalc(*viewer->grid(), QStringLiteral("Содержимое")); });
     const auto share = [&](long adds) { return run.viewerPeak > 0 ? 100.0 * adds / run.viewerPeak : 0.0; };
-    std::printf("%.0f rows x %d columns; the viewer's own peak %ld MB\n", run.rows, int(ds.fields().size()),
-                run.viewerPeak);
+    std::printf("%.0f rows x %d columns; process peak with the viewer open %ld MB (the viewer adds %ld MB)\n",
+                run.rows, int(ds.fields().size()), run.viewerPeak, run.viewerPeak - beforeViewer);
     std::printf("libxlsxwriter alone   %7.2f s   process peak %6ld MB   adds %5ld MB\n", run.plain, plainPeak,
                 plainAdds);
     std::printf("export to .xlsx       %7.2f s   process peak %6ld MB   adds %5ld MB (%4.1f %%)   ratio %.2f\n",
                 run.xlsx, oursPeak, run.xlsxAdds, share(run.xlsxAdds), run.xlsx / run.plain);
     std::printf("export to .ods        %7.2f s   process peak %6ld MB   adds %5ld MB (%4.1f %%)\n", run.ods,
                 odsPeak, run.odsAdds, share(run.odsAdds));
-    std::printf("an export may add %.0f %% of the viewer's peak: %ld MB\n", 100 * kMemoryShare,
+    std::printf("an export may add %.0f %% of that peak: %ld MB\n", 100 * kMemoryShare,
                 long(kMemoryShare * run.viewerPeak));
     for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files))
         QFile::remove(file.filePath());
@@ -184,7 +185,7 @@ int realRegion(QApplication& app, const std::vector<std::int64_t>& sizes, double
             passed = false;
         }
         if (std::max(run.xlsxAdds, run.odsAdds) > kMemoryShare * run.viewerPeak) {
-            std::printf("an export adds more than %.0f %% of the viewer's peak\n", 100 * kMemoryShare);
+            std::printf("an export adds more than %.0f %% of the process's peak\n", 100 * kMemoryShare);
             passed = false;
         }
         QFile::remove(month.Database);
