@@ -4,10 +4,10 @@
 // embedded database with the demo books reached through the installation tree's query files. Their
 // targets define VETLAN_SOURCE_DIR and VETLAN_APP_DIR.
 
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "MonthParse.h"
 #include "core/EVetlan.h"
-#include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCreateDatabase.h"
 #include "core/uDbContext.h"
@@ -68,11 +68,8 @@ public:
 
         const QString database = work.filePath(QStringLiteral("Vetlan.fdb"));
         CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-        ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-        if (!InstallSqlDecryptor(ctx))
-            throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
         SetLogFileName(work.filePath(QStringLiteral("Log.log")));
-        ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+        connectInstalled(ctx, database);
         for (const QString& path : month.Files)
             lines += TTaxFileReader::countLines(path);
     }

@@ -38,7 +38,7 @@ inline TParse parseMonth(const taxgen::TDemoMaps& demo, const QStringList& files
     for (const QString& path : files) {
         TTaxFileReader reader(path);
         (void)reader.readHeader();
-        builder.readDocuments(reader, [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
+        builder.readDocuments(reader, [&](const TTaxDocument&, TPaymentRecords records) {
             ++result.documents;
             for (const TPaymentRecord& r : records)
                 aggregate.prefetch(r);

@@ -7,10 +7,65 @@
 #include <zlib.h>
 
 #include <vector>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
 constexpr qint64 kBufferSize = 65536;
+
+#if defined(__x86_64__)
+[[gnu::target("pclmul,sse4.1")]] inline __m128i load16(const unsigned char* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// a * x^k folded onto next: the low half times one constant, the high half times the other.
+[[gnu::target("pclmul,sse4.1")]] inline __m128i fold(__m128i a, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11)),
+                         next);
+}
+
+// The register over whole blocks of 16 bytes, 64 at least, by carry-less multiplication: four lanes of
+// 128 bits are folded forward 512 bits at a time, then into one, then reduced to 32 bits (Barrett).
+// The constants are x^k mod P for the fold distances, bit-reflected, and P and its quotient for the
+// reduction. A region's month is hashed several times faster than through zlib's tables.
+[[gnu::target("pclmul,sse4.1")]] quint32 foldBlocks(quint32 value, const unsigned char* p, qint64 length)
+{
+    const __m128i by512 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+    const __m128i by128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i by64 = _mm_set_epi64x(0, 0x0163cd6124);
+    const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641); // quotient, polynomial
+    const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+    __m128i lane0 = _mm_xor_si128(load16(p), _mm_cvtsi32_si128(int(value)));
+    __m128i lane1 = load16(p + 16), lane2 = load16(p + 32), lane3 = load16(p + 48);
+    p += 64;
+    length -= 64;
+    for (; length >= 64; p += 64, length -= 64) {
+        lane0 = fold(lane0, by512, load16(p));
+        lane1 = fold(lane1, by512, load16(p + 16));
+        lane2 = fold(lane2, by512, load16(p + 32));
+        lane3 = fold(lane3, by512, load16(p + 48));
+    }
+    __m128i a = fold(fold(fold(lane0, by128, lane1), by128, lane2), by128, lane3);
+    for (; length >= 16; p += 16, length -= 16)
+        a = fold(a, by128, load16(p));
+    // 128 bits to 64, then to 32 plus the rest for the reduction.
+    a = _mm_xor_si128(_mm_srli_si128(a, 8), _mm_clmulepi64_si128(a, by128, 0x10));
+    a = _mm_xor_si128(_mm_srli_si128(a, 4), _mm_clmulepi64_si128(_mm_and_si128(a, low32), by64, 0x00));
+    __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(a, low32), barrett, 0x10), low32);
+    t = _mm_clmulepi64_si128(t, barrett, 0x00);
+    return quint32(_mm_extract_epi32(_mm_xor_si128(a, t), 1));
+}
+
+bool canFold()
+{
+    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return can;
+}
+#endif
 
 } // namespace
 
@@ -40,6 +95,16 @@ quint32 UpdateCRC32(quint32 value, const void* buffer, qint64 length)
     // many times faster than a byte at a time.
     if (length <= 0)
         return value;
+#if defined(__x86_64__)
+    if (length >= 64 && canFold()) {
+        const qint64 blocks = length & ~qint64(15);
+        value = foldBlocks(value, static_cast<const unsigned char*>(buffer), blocks);
+        buffer = static_cast<const char*>(buffer) + blocks;
+        length -= blocks;
+        if (length == 0)
+            return value;
+    }
+#endif
     return ~static_cast<quint32>(
         crc32_z(~value & 0xFFFFFFFFul, static_cast<const Bytef*>(buffer), static_cast<z_size_t>(length)));
 }

@@ -52,7 +52,7 @@ void SetLogFileName(const QString& path)
 namespace {
 
 // The stamp of the current second, made once a second: a batch of a load may add many entries in one.
-QByteArray stampNow()
+const QByteArray& stampNow()
 {
     thread_local qint64 second = -1;
     thread_local QByteArray stamp;

@@ -40,7 +40,12 @@ void CreateVetlanDatabase(const QString& path, const QString& dbDir, bool withDe
     QDir().mkpath(QFileInfo(path).absolutePath());
     try {
         fb::Database db;
-        db.create({path, QStringLiteral("SYSDBA"), QStringLiteral("embedded"), {}});
+        // A month of a real region adds a million rows with random IDs to the contents and their
+        // indexes: under the server's 16 MB of cache every insert waits on a page read.
+        db.create({.databaseName = path,
+                   .userName = QStringLiteral("SYSDBA"),
+                   .password = QStringLiteral("embedded"),
+                   .pageBuffers = kVetlanPageBuffers});
         fb::Transaction transaction(db);
         runFolder(transaction, dbDir + QStringLiteral("/schema"));
         if (withDemo)

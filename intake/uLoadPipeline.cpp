@@ -466,57 +466,61 @@ bool TLoadPipeline::loadFile(TPaymentRecordBuilder& builder, const QString& name
 
 void TLoadPipeline::readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader& reader, TFileState& file)
 {
-    builder.readDocuments(
-        reader, [&](const TTaxDocument& document, const std::vector<TPaymentRecord>& records) {
-            // The load alone writes the counters and the window only shows them: plain stores, not the
-            // locked instructions of ++ and =, four of them for every document.
-            constexpr auto relaxed = std::memory_order_relaxed;
-            m_progress.DocumentsRead.store(m_progress.DocumentsRead.load(relaxed) + 1, relaxed);
-            for (const TPaymentRecord& record : records) {
-                if (record.hasKbk() && record.hasOktmo()) {
-                    file.aggregate->add(record);
-                    continue;
-                }
-                m_progress.RecordsSkipped.store(m_progress.RecordsSkipped.load(relaxed) + 1, relaxed);
-                skipRecord(builder, document, record, file);
+    builder.readDocuments(reader, [&](const TTaxDocument& document, TPaymentRecords records) {
+        // The load alone writes the counters and the window only shows them: plain stores, not the
+        // locked instructions of ++ and =, four of them for every document.
+        constexpr auto relaxed = std::memory_order_relaxed;
+        m_progress.DocumentsRead.store(m_progress.DocumentsRead.load(relaxed) + 1, relaxed);
+        for (const TPaymentRecord& record : records) {
+            if (record.hasKbk() && record.hasOktmo()) {
+                file.aggregate->add(record);
+                continue;
             }
-            ++file.documentsRead;
-            m_progress.AggregateKeys.store(m_contents->size() + file.aggregate->size(), relaxed);
-            m_progress.FileLinesRead.store(reader.lineNumber(), relaxed);
-            m_progress.BytesRead.store(file.bytesBefore + reader.position(), relaxed);
-            if (m_notes)
-                note(QStringLiteral("Обработка документа ") + text::fromCp1251(document.Id) +
-                     QStringLiteral("..."));
-            return checkPoint();
-        });
+            m_progress.RecordsSkipped.store(m_progress.RecordsSkipped.load(relaxed) + 1, relaxed);
+            skipRecord(builder, document, record, file);
+        }
+        ++file.documentsRead;
+        m_progress.AggregateKeys.store(m_contents->size() + file.aggregate->size(), relaxed);
+        m_progress.FileLinesRead.store(reader.lineNumber(), relaxed);
+        m_progress.BytesRead.store(file.bytesBefore + reader.position(), relaxed);
+        if (m_notes)
+            note(QStringLiteral("Обработка документа ") + text::fromCp1251(document.Id) +
+                 QStringLiteral("..."));
+        return checkPoint();
+    });
     m_recordLog.flush();
 }
 
 void TLoadPipeline::skipRecord(const TPaymentRecordBuilder& builder, const TTaxDocument& document,
                                const TPaymentRecord& record, TFileState& file)
 {
-    // Built in Windows-1251, as the log and the database take them: a month with many unknown codes
-    // spends little on them.
-    const QByteArray oktmo = skippedCode(builder, TBook::Oktmo, record.Key.Oktmo);
-    const QByteArray kbk = skippedCode(builder, TBook::Kbk, record.Key.Kbk);
-    QByteArray& codes = m_skippedLine;
-    codes.clear();
-    codes += document.Id;
-    codes += skippedTexts().oktmo;
-    codes += oktmo;
-    codes += skippedTexts().kbk;
-    codes += kbk;
-    m_recordLog.addCp1251(skippedTexts().logEntry + codes);
-    file.skippedText += file.skippedText.isEmpty() ? skippedTexts().listHead : QByteArray();
-    file.skippedText += skippedTexts().listEntry;
-    file.skippedText += codes;
+    // Built in Windows-1251, as the log and the database take them, in one buffer kept from record to
+    // record: a month with many unknown codes spends little on them. The log entry and the list entry
+    // share the codes after the entry's head.
+    const TSkippedTexts& texts = skippedTexts();
+    QByteArray& line = m_skippedLine;
+    line.truncate(0);
+    line += texts.logEntry;
+    const qsizetype codesAt = line.size();
+    line += document.Id;
+    line += texts.oktmo;
+    line += skippedCode(builder, TBook::Oktmo, record.Key.Oktmo);
+    line += texts.kbk;
+    line += skippedCode(builder, TBook::Kbk, record.Key.Kbk);
+    m_recordLog.addCp1251(line);
+    if (file.skippedText.isEmpty())
+        file.skippedText += texts.listHead;
+    file.skippedText += texts.listEntry;
+    file.skippedText += QByteArrayView(line).sliced(codesAt);
     file.skippedText += ";\r\n";
 }
 
-QByteArray TLoadPipeline::skippedCode(const TPaymentRecordBuilder& builder, TBook book, std::int32_t index)
+const QByteArray& TLoadPipeline::skippedCode(const TPaymentRecordBuilder& builder, TBook book,
+                                             std::int32_t index)
 {
+    static const QByteArray none;
     if (index < 0)
-        return QByteArray();
+        return none;
     const auto known = m_skippedCodes.constFind(index);
     if (known != m_skippedCodes.constEnd())
         return *known;
@@ -529,9 +533,7 @@ QByteArray TLoadPipeline::skippedCode(const TPaymentRecordBuilder& builder, TBoo
                          .toString()
                    : GetFieldById(m_ctx, QStringLiteral("KBK_TBL"), QStringLiteral("CODE"), id).toString();
     }
-    const QByteArray bytes = text::toCp1251(*code);
-    m_skippedCodes.insert(index, bytes);
-    return bytes;
+    return *m_skippedCodes.insert(index, text::toCp1251(*code));
 }
 
 void TLoadPipeline::saveFile(TFileState& file)

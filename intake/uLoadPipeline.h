@@ -161,8 +161,8 @@ private:
     void skipRecord(const TPaymentRecordBuilder& builder, const TTaxDocument& document,
                     const TPaymentRecord& record, TFileState& file);
     // A code a skipped record's texts name, in Windows-1251: from the books the load holds, from the
-    // database only for an ID they lack, once per ID.
-    QByteArray skippedCode(const TPaymentRecordBuilder& builder, TBook book, std::int32_t index);
+    // database only for an ID they lack, once per ID. Holds until the next call.
+    const QByteArray& skippedCode(const TPaymentRecordBuilder& builder, TBook book, std::int32_t index);
     // Links the file to the resource and adds its rows to the load's.
     void saveFile(TFileState& file);
     // Writes the load's rows into the work table, once per key. False when termination was asked.

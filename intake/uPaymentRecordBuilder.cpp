@@ -8,6 +8,7 @@
 #include "platform/text/Cp1251.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -93,7 +94,14 @@ void TPaymentRecordBuilder::TKeptValue::keep(QByteArrayView value)
 
 void TPaymentRecordBuilder::beginDocument(const TTaxDocument& document)
 {
-    m_records.clear();
+    for (std::size_t r = 0; r < m_recordCount; ++r) {
+        TPaymentRecord& record = m_records[r];
+        for (std::uint64_t bits = record.Slots; bits; bits &= bits - 1)
+            record.Sums[std::size_t(std::countr_zero(bits))] = 0;
+        record.Slots = 0;
+        record.PayCount = 0;
+    }
+    m_recordCount = 0;
     m_document = &document;
     m_okatoCode.Size = 0;
     m_kbkCode.Size = 0;
@@ -181,7 +189,9 @@ void TPaymentRecordBuilder::openRecord(QByteArrayView value)
     if (m_oktmo < 0)
         m_oktmo = m_ownOktmo;
 
-    TPaymentRecord& record = m_records.emplace_back();
+    if (m_recordCount == m_records.size())
+        m_records.emplace_back();
+    TPaymentRecord& record = m_records[m_recordCount++];
     record.Key.Okved = m_options.OkvedDetail ? m_okved : -1;
     record.Key.Kbk = kbkIndex(value);
     record.Key.Category = m_options.CategoryDetail ? m_category : -1;
@@ -199,13 +209,13 @@ void TPaymentRecordBuilder::logBadMoney()
 [[gnu::always_inline]] inline void TPaymentRecordBuilder::addMoney(int slot, QByteArrayView value)
 {
     const std::optional<std::int64_t> amount = ParseTaxAmountPadded(value);
-    if (!amount || m_records.empty()) {
+    if (!amount || m_recordCount == 0) {
         logBadMoney();
         return;
     }
     if (slot < 0)
         return;
-    TPaymentRecord& record = m_records.back();
+    TPaymentRecord& record = m_records[m_recordCount - 1];
     std::int64_t sum;
     if (__builtin_add_overflow(record.Sums[slot], *amount, &sum)) {
         logBadMoney();
@@ -259,7 +269,7 @@ void TPaymentRecordBuilder::readDocuments(TTaxFileReader& reader, const Document
     while (reader.nextDocument(document)) {
         beginDocument(document);
         reader.readAttributes([this](const TTaxLine& line, bool digitKey) { addLine(line, digitKey); });
-        if (!handler(document, m_records))
+        if (!handler(document, TPaymentRecords(m_records.data(), m_recordCount)))
             return;
     }
     if (reader.end() != TTaxFileEnd::Complete)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 class IOktmoRecoding;
@@ -56,6 +57,9 @@ struct TPaymentRecord
     bool hasOktmo() const { return Key.Oktmo >= 0; }
 };
 
+// The payment records of one document; they hold until the builder reads the next one.
+using TPaymentRecords = std::span<const TPaymentRecord>;
+
 // ОКАТО code as the file has it -> budget recipient ID, empty when none.
 using TOkatoResolver = std::function<QString(const QString& okato)>;
 using TLogSink = std::function<void(const QString& text)>;
@@ -67,8 +71,7 @@ using TLogSink = std::function<void(const QString& text)>;
 class TPaymentRecordBuilder
 {
 public:
-    using DocumentHandler =
-        std::function<bool(const TTaxDocument& document, const std::vector<TPaymentRecord>& records)>;
+    using DocumentHandler = std::function<bool(const TTaxDocument& document, TPaymentRecords records)>;
 
     // The maps are copied; the recoding is used and counted for as long as the builder lives, its table
     // unchanged meanwhile (a code found as it stands is remembered). Bad money values and a file cut short
@@ -134,5 +137,8 @@ private:
     const TTaxDocument* m_document = nullptr;
     TKeptValue m_okatoCode, m_kbkCode;
     std::int32_t m_okved = -1, m_category = -1, m_status = -1, m_oktmo = -1;
+    // The records of the document are the first m_recordCount; the rest are spare, all their sums 0: a
+    // record is reused without clearing its whole row of sums, only the slots it received.
     std::vector<TPaymentRecord> m_records;
+    std::size_t m_recordCount = 0;
 };

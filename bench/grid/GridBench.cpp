@@ -3,15 +3,28 @@
 // wrapped over narrow columns, while the grid scrolls, beside the painting of its rows at the same steps.
 //
 //   vetlan-bench-grid [--rows N] [--repeat N] [--limit R]
+//   vetlan-bench-grid --content-rows N[,N...] [--repeat N]
 //
 // The rows come from an embedded scratch database (fetched once). Each line prints the operation's time,
 // the copy's time and their ratio; with --limit, exits 1 when a ratio is above it.
+//
+// With --content-rows, the resources viewer instead, on months of the real-size region of each number of
+// content rows: the month opened in its grid beside a plain fetch of the same statement's rows (limit 2),
+// filtered, sorted and totalled beside a copy of the values read (limit 3), and each time's growth from one
+// size to the next held against linear growth by a fifth more.
+#include "RealMonth.h"
+#include "ResourcesViewer.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Files.h"
+#include "core/uCommonProcs_Log.h"
 #include "platform/fb/DataSet.h"
+#include "platform/fb/Statement.h"
 #include "platform/fb/Database.h"
 #include "platform/fb/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataView.h"
 #include "platform/grid/TitleHeader.h"
+#include "platform/grid/ValueText.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -24,6 +37,11 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -58,6 +76,167 @@ double copyTime(const fb::DataSet& ds, const std::vector<int>& fields, int repea
     });
 }
 
+struct TViewerRun
+{
+    double rows = 0;
+    std::vector<std::pair<QString, double>> times; // each operation's and its yardstick's
+};
+
+// The rows' order by the fields' values copied out, texts compared plainly and amounts as numbers: what
+// a sort costs with nothing of a view, the first key in the direction given and the others ascending.
+double plainSortTime(const fb::DataSet& ds, const std::vector<int>& fields, bool ascending, int repeat)
+{
+    struct TKey
+    {
+        bool text;
+        std::vector<QString> texts;
+        std::vector<std::int64_t> amounts;
+    };
+    std::vector<TKey> keys;
+    const int n = ds.totalRowCount();
+    for (int f : fields) {
+        TKey key{grid::fieldKind(ds.field(f)) != grid::FieldKind::Exact, {}, {}};
+        for (int r = 0; r < n; ++r) {
+            const fb::Value& v = ds.rowValue(r, f);
+            if (key.text)
+                key.texts.push_back(v.toString());
+            else
+                key.amounts.push_back(v.isNull() ? std::numeric_limits<std::int64_t>::min() : v.toAmount());
+        }
+        keys.push_back(std::move(key));
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    return timed(repeat, [&] {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const TKey& key = keys[k];
+                const int c = key.text ? key.texts[size_t(a)].compare(key.texts[size_t(b)])
+                                       : (key.amounts[size_t(a)] < key.amounts[size_t(b)]   ? -1
+                                          : key.amounts[size_t(a)] > key.amounts[size_t(b)] ? 1
+                                                                                           : 0);
+                if (c != 0)
+                    return (k == 0 && !ascending) ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    });
+}
+
+// Every row of the month's statement fetched and kept, with nothing of a data set or a view.
+double plainFetch(TDbContext& ctx, const QString& resourceId)
+{
+    const QString sql = DecryptSqlText(ctx, ReadTextFile(ctx.queryDir() + QStringLiteral("ResourceContents_s.sql")));
+    const TClock::time_point start = TClock::now();
+    bench::fetchAll(ctx, QString(sql).replace(QStringLiteral(":RES_ID"), QStringLiteral("?")), resourceId);
+    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+TViewerRun measureViewer(QApplication& app, const QString& database, const QString& resourceId, int repeat,
+                         bool& passed)
+{
+    TDbContext ctx;
+    bench::connectInstalled(ctx, database);
+    TViewerRun run;
+    const auto report = [&](const QString& what, double ms, double yardstick, const char* against, double limit) {
+        const double ratio = ms / yardstick;
+        const bool ok = ratio <= limit;
+        passed = passed && ok;
+        std::printf("%-44s %9.1f ms   %s %8.1f ms   ratio %5.2f (limit %.0f) %s\n", qPrintable(what.left(44)), ms,
+                    against, yardstick, ratio, limit, ok ? "PASS" : "FAIL");
+        run.times.emplace_back(what, ms);
+    };
+
+    std::vector<double> fetches, opens;
+    std::unique_ptr<TfrmResources> viewer;
+    for (int i = 0; i < std::max(2, repeat / 2); ++i) {
+        fetches.push_back(plainFetch(ctx, resourceId));
+        viewer.reset();
+        opens.push_back(bench::openMonth(ctx, app, viewer));
+    }
+    const fb::DataSet& ds = viewer->fibdsGrid;
+    grid::DataView& view = viewer->dsGrid;
+    grid::DataGrid& g = *viewer->grid();
+    run.rows = ds.totalRowCount();
+    std::printf("%d rows shown\n", ds.totalRowCount());
+    report(QStringLiteral("the month opened in the grid"), *std::min_element(opens.begin(), opens.end()),
+           *std::min_element(fetches.begin(), fetches.end()), "fetch", 2);
+
+    const auto field = [&ds](const char* name) { return ds.fieldIndex(QString::fromLatin1(name)); };
+    const auto filter = [&](const QString& text, const std::vector<int>& fields) {
+        const double ms = timed(
+            repeat, [&] { view.setFilterText(text); }, [&] { view.clearFilter(); });
+        const int passing = view.rowCount();
+        view.clearFilter();
+        report(QStringLiteral("filter %1 (%2 rows pass)").arg(text).arg(passing), ms, copyTime(ds, fields, repeat),
+               "copy", 3);
+    };
+    filter(QStringLiteral("[PAY_COUNT] > 3"), {field("PAY_COUNT")});
+    filter(QStringLiteral("[KBK_CODE] LIKE '1821060%' AND [C30100] > '1000'"), {field("KBK_CODE"), field("C30100")});
+    filter(QStringLiteral("[OKTMO_NAME] LIKE '%поселение 65 61%'"), {field("OKTMO_NAME")});
+
+    const auto column = [&g](const char* name) {
+        for (int c = 0; c < g.columnCount(); ++c)
+            if (g.column(c).fieldName == QLatin1String(name))
+                return c;
+        throw std::runtime_error(std::string("no column ") + name);
+    };
+    const auto sort = [&](const QString& what, const std::vector<const char*>& names, bool ascending) {
+        std::vector<grid::ColumnSort> markers;
+        std::vector<int> fields;
+        for (const char* name : names) {
+            markers.push_back({column(name), markers.empty() ? ascending : true});
+            fields.push_back(field(name));
+        }
+        const double ms = timed(
+            repeat, [&] { g.setSortMarkers(markers); }, [&] { g.setSortMarkers({}); });
+        report(what, ms, copyTime(ds, fields, repeat), "copy", 3);
+        const double plain = plainSortTime(ds, fields, ascending, repeat);
+        std::printf("%-44s %12s   std::stable_sort of the copied values %.1f ms: ratio %.2f\n", "", "", plain,
+                    ms / plain);
+    };
+    sort(QStringLiteral("sort by OKTMO_NAME (texts, collated)"), {"OKTMO_NAME"}, true);
+    sort(QStringLiteral("sort by C40100 desc, then OKVED_CODE"), {"C40100", "OKVED_CODE"}, false);
+    g.setSortMarkers({});
+
+    g.setSumListActive(true);
+    g.setColumnFooter(column("C30100"), grid::FooterKind::Sum);
+    QString sum;
+    const double total = timed(repeat, [&] {
+        g.recalcFooter();
+        sum = g.footerText(column("C30100"));
+    });
+    report(QStringLiteral("footer sum of C30100 (%1)").arg(sum), total, copyTime(ds, {field("C30100")}, repeat), "copy",
+           3);
+    return run;
+}
+
+int realRegion(QApplication& app, const std::vector<std::int64_t>& sizes, int repeat)
+{
+    QTemporaryDir work;
+    SetLogFileName(work.filePath(QStringLiteral("Log.log")));
+    bool passed = true;
+    std::vector<TViewerRun> runs;
+    for (std::size_t n = 0; n < sizes.size(); ++n) {
+        const bench::TLoadedMonth month =
+            bench::loadRealMonth(work.filePath(QStringLiteral("month%1").arg(n)),
+                                 work.filePath(QStringLiteral("Vetlan%1.fdb").arg(n)), sizes[n]);
+        runs.push_back(measureViewer(app, month.Database, month.ResourceId, repeat, passed));
+        QFile::remove(month.Database);
+    }
+    for (std::size_t n = 1; n < runs.size(); ++n) {
+        const double sizeRatio = runs[n].rows / runs[n - 1].rows;
+        std::printf("\nfrom %.0f to %.0f content rows (%.1f times as many):\n", runs[n - 1].rows, runs[n].rows,
+                    sizeRatio);
+        bench::TGrowth growth;
+        for (std::size_t i = 0; i < runs[n].times.size(); ++i)
+            growth.print(qPrintable(runs[n].times[i].first.left(36) + QStringLiteral(" (ms)")),
+                         runs[n - 1].times[i].second, runs[n].times[i].second, sizeRatio);
+        passed = passed && growth.passed;
+    }
+    return passed ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,8 +255,21 @@ int main(int argc, char** argv)
                                           QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption limitOption(QStringLiteral("limit"), QStringLiteral("Highest ratio accepted."),
                                          QStringLiteral("R"));
-    parser.addOptions({rowsOption, repeatOption, limitOption});
+    const QCommandLineOption contentRows(QStringLiteral("content-rows"),
+                                         QStringLiteral("The resources viewer on months of the real-size "
+                                                        "region of so many content rows, smaller first, instead."),
+                                         QStringLiteral("N,N"));
+    parser.addOptions({rowsOption, repeatOption, limitOption, contentRows});
     parser.process(app);
+    if (parser.isSet(contentRows)) {
+        try {
+            return realRegion(app, bench::contentRowSizes(parser.value(contentRows)),
+                              std::max(1, parser.value(repeatOption).toInt()));
+        } catch (const std::exception& e) {
+            std::printf("error: %s\n", e.what());
+        }
+        return 1;
+    }
     const int rows = std::max(1000, parser.value(rowsOption).toInt());
     const int repeat = std::max(1, parser.value(repeatOption).toInt());
     const double limit = parser.isSet(limitOption) ? parser.value(limitOption).toDouble() : 0;

@@ -3,14 +3,20 @@
 //
 //   vetlan-bench-load [--size-mb N] [--files N] [--limit R] [--skipped-percent P] [--skipped-limit R]
 //                     [--repeat N]
+//   vetlan-bench-load --content-rows N[,N...] [--files N] [--limit R] [--repeat N]
 //
 // The floor of a load is a memchr line scan of its files plus the bare insert of its final rows; the
 // load's time is printed stage by stage against it. The same month with a share of its payment records
 // skipped (a КБК the book lacks) is loaded too, and its speed compared with the plain month's. Exits 1
 // when a load fails, its sums differ from the generator's, or a ratio is beyond its limit.
+//
+// With --content-rows, months of the real-size region aggregating to each number of content rows are
+// loaded instead, each into a fresh database with the region's books, and every figure's growth from one
+// size to the next is held against linear growth by a fifth more.
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "LoadBenchMonth.h"
+#include "RealMonth.h"
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Crypt.h"
 #include "core/uCommonProcs_Log.h"
@@ -32,9 +38,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -74,19 +83,9 @@ QString columnList()
 
 std::vector<std::vector<fb::Value>> finalRows(TDbContext& ctx, const QString& resourceId)
 {
-    fb::Transaction t(ctx.fibdbVetlan);
-    t.start();
-    fb::Statement q(ctx.fibdbVetlan, t);
-    q.prepare(QStringLiteral("select ") + columnList() +
-              QStringLiteral(" from CONTENTS_TBL where RESOURCE_ID = ?"));
-    q.setParam(0, resourceId);
-    q.open();
-    std::vector<std::vector<fb::Value>> rows;
-    while (q.fetch())
-        rows.push_back(q.row());
-    q.close();
-    t.commit();
-    return rows;
+    return bench::fetchAll(ctx, QStringLiteral("select ") + columnList() +
+                                    QStringLiteral(" from CONTENTS_TBL where RESOURCE_ID = ?"),
+                           resourceId);
 }
 
 // The engine's limit: the same rows under another resource, one prepared insert, one transaction.
@@ -149,24 +148,120 @@ TLoadRun load(TDbContext& ctx, const QString& folder)
     return run;
 }
 
-// Column totals against the generator's: every key of the demo month is in the books but the skipped
-// records' КБК.
-void checkSums(const taxgen::TResult& month, const std::vector<std::vector<fb::Value>>& rows)
+using TTotals = std::array<std::int64_t, kIndicatorCount>;
+
+// Column totals the month is meant to load to: every key of the demo month is in the books but the
+// skipped records' КБК.
+TTotals meantTotals(const taxgen::TResult& month)
 {
     static const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
-    std::array<std::int64_t, kIndicatorCount> meant{}, loaded{};
+    TTotals meant{};
     for (const taxgen::TExpectedRow& r : month.Rows) {
         if (demo.idOf(TBook::Kbk, r.Key.Kbk).isEmpty())
             continue;
         for (int i = 0; i < kIndicatorCount; ++i)
             meant[std::size_t(i)] += r.Sums[std::size_t(i)];
     }
+    return meant;
+}
+
+void checkSums(const TTotals& meant, const std::vector<std::vector<fb::Value>>& rows)
+{
+    TTotals loaded{};
     for (const std::vector<fb::Value>& row : rows)
         for (int i = 0; i < kIndicatorCount; ++i)
             if (!row[std::size_t(7 + i)].isNull())
                 loaded[std::size_t(i)] += row[std::size_t(7 + i)].toAmount();
     if (meant != loaded)
         throw EVetlan(QStringLiteral("the loaded sums differ from the generator's"));
+}
+
+struct TSizeRun
+{
+    TLoadRun load;
+    double bare = 0, scan = 0;
+    double rows = 0, mb = 0;
+    long peakKb = 0;
+};
+
+// The real-size region's months, one size after another, each size's best run kept.
+int realRegion(const std::vector<std::int64_t>& sizes, int files, int repeats, double maxRatio)
+{
+    QTemporaryDir work;
+    SetLogFileName(work.filePath(QStringLiteral("Log.log")));
+    const long baseKb = statusKb("VmHWM");
+    bool passed = true;
+    std::vector<TSizeRun> runs;
+    for (std::size_t n = 0; n < sizes.size(); ++n) {
+        const QString folder = work.filePath(QStringLiteral("month%1").arg(n));
+        const bench::TRealMonth month = bench::generateRealMonth(folder, sizes[n], files);
+        std::printf("\n%lld content rows meant: %d files, %lld documents, %.1f MB\n", qlonglong(month.Rows),
+                    int(month.Files.size()), qlonglong(month.Documents), double(month.Bytes) / (1 << 20));
+        TSizeRun size;
+        size.mb = double(month.Bytes) / (1 << 20);
+        for (int i = 0; i < repeats; ++i) {
+            std::vector<std::vector<fb::Value>> rows;
+            {
+                TDbContext ctx;
+                bench::openRealDatabase(ctx, work.filePath(QStringLiteral("Vetlan%1-%2.fdb").arg(n).arg(i)),
+                                        month.Files);
+                const TLoadRun run = load(ctx, folder);
+                if (i == 0)
+                    size.peakKb = statusKb("VmHWM"); // before the benchmark's own copy of the rows
+                if (i == 0 || run.seconds < size.load.seconds)
+                    size.load = run;
+                rows = finalRows(ctx, run.resourceId);
+                checkSums(month.Totals, rows);
+                const double b = bareInsertSeconds(ctx, rows);
+                if (i == 0 || b < size.bare)
+                    size.bare = b;
+            }
+            QFile::remove(work.filePath(QStringLiteral("Vetlan%1-%2.fdb").arg(n).arg(i)));
+            size.rows = double(rows.size());
+        }
+        size.scan = bench::scanLines(month.Files).seconds;
+        for (int i = 0; i < 2; ++i)
+            size.scan = std::min(size.scan, bench::scanLines(month.Files).seconds);
+        for (const QString& file : month.Files)
+            QFile::remove(file);
+
+        const TLoadTimes& t = size.load.times;
+        const double other =
+            size.load.seconds - t.Read - t.SaveRows - t.Finish - t.UpdateScripts - t.Move - t.Statistics;
+        std::printf("load: %.2f s, %.0f rows, %.0f rows/s, %.1f MB/s\n", size.load.seconds, size.rows,
+                    size.rows / size.load.seconds, size.mb / size.load.seconds);
+        std::printf("  read %.2f s, save of the work rows %.2f s, finishing %.2f s, move %.2f s, update "
+                    "scripts %.2f s, statistics %.2f s, other %.2f s\n",
+                    t.Read, t.SaveRows, t.Finish, t.Move, t.UpdateScripts, t.Statistics, other);
+        std::printf("memchr line scan: %.2f s; bare insert of the %.0f final rows: %.2f s; floor %.2f s\n",
+                    size.scan, size.rows, size.bare, size.scan + size.bare);
+        const double ratio = size.load.seconds / (size.scan + size.bare);
+        const bool ok = ratio <= maxRatio;
+        passed = passed && ok;
+        std::printf("load / floor: %.2f (limit %.2f) %s\n", ratio, maxRatio, ok ? "PASS" : "FAIL");
+        std::printf("peak memory of the load: %.1f MB above the start, %.0f bytes per content row\n",
+                    (size.peakKb - baseKb) / 1024.0, (size.peakKb - baseKb) * 1024.0 / size.rows);
+        runs.push_back(size);
+    }
+    for (std::size_t n = 1; n < runs.size(); ++n) {
+        const TSizeRun& a = runs[n - 1];
+        const TSizeRun& b = runs[n];
+        const double sizeRatio = b.rows / a.rows;
+        std::printf("\nfrom %.0f to %.0f content rows (%.1f times as many):\n", a.rows, b.rows, sizeRatio);
+        bench::TGrowth growth;
+        const TLoadTimes &s = a.load.times, &l = b.load.times;
+        growth.print("the load (s)", a.load.seconds, b.load.seconds, sizeRatio);
+        growth.print("read (s)", s.Read, l.Read, sizeRatio);
+        growth.print("save of the work rows (s)", s.SaveRows, l.SaveRows, sizeRatio);
+        growth.print("finishing (s)", s.Finish, l.Finish, sizeRatio);
+        growth.print("move (s)", s.Move, l.Move, sizeRatio);
+        growth.print("update scripts (s)", s.UpdateScripts, l.UpdateScripts, sizeRatio);
+        growth.print("statistics (s)", s.Statistics, l.Statistics, sizeRatio);
+        growth.print("bare insert (s)", a.bare, b.bare, sizeRatio);
+        growth.print("peak memory (MB)", (a.peakKb - baseKb) / 1024.0, (b.peakKb - baseKb) / 1024.0, sizeRatio);
+        passed = passed && growth.passed;
+    }
+    return passed ? 0 : 1;
 }
 
 } // namespace
@@ -197,12 +292,19 @@ int main(int argc, char** argv)
                                     QStringLiteral("Loads of each month, each into a fresh database; the "
                                                    "best counts."),
                                     QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({sizeMb, files, limit, skipped, skippedLimit, repeat});
+    const QCommandLineOption contentRows(QStringLiteral("content-rows"),
+                                         QStringLiteral("Months of the real-size region of so many content "
+                                                        "rows, smaller first, instead."),
+                                         QStringLiteral("N,N"));
+    parser.addOptions({sizeMb, files, limit, skipped, skippedLimit, repeat, contentRows});
     parser.process(app);
     const int repeats = qMax(1, parser.value(repeat).toInt());
     const int skippedPercent = qBound(0, parser.value(skipped).toInt(), 100);
 
     try {
+        if (parser.isSet(contentRows))
+            return realRegion(bench::contentRowSizes(parser.value(contentRows)), parser.value(files).toInt(),
+                              repeats, parser.value(limit).toDouble());
         QTemporaryDir work;
         SetLogFileName(work.filePath(QStringLiteral("Log.log")));
         const std::int64_t bytes = parser.value(sizeMb).toLongLong() << 20;
@@ -235,7 +337,7 @@ int main(int argc, char** argv)
                 if (i == 0 || run.seconds < kept.seconds)
                     kept = run;
                 const std::vector<std::vector<fb::Value>> loaded = finalRows(ctx, run.resourceId);
-                checkSums(m, loaded);
+                checkSums(meantTotals(m), loaded);
                 if (pass > 0)
                     continue;
                 rows = loaded;

@@ -17,10 +17,7 @@ namespace bench {
 inline void openDatabase(TDbContext& ctx, const QString& database, const taxgen::TResult& month)
 {
     CreateVetlanDatabase(database, QStringLiteral(VETLAN_SOURCE_DIR "/db"), true);
-    ctx.appPath = QStringLiteral(VETLAN_APP_DIR "/");
-    if (!InstallSqlDecryptor(ctx))
-        throw EVetlan(QStringLiteral("no SqlKey.ini in ") + ctx.appPath);
-    ctx.fibdbVetlan.connect({database, QStringLiteral("SYSDBA"), QStringLiteral("x"), {}});
+    connectInstalled(ctx, database);
     registerFiles(ctx, month.Files);
 }
 

@@ -3,11 +3,20 @@
 // title block), in one run; the .ods export's time beside them.
 //
 //   vetlan-bench-sheet [--rows N] [--limit R]
+//   vetlan-bench-sheet --content-rows N[,N...] [--limit R]
 //
 // Both workbooks are held in memory until written (merged titles need it), so the peak memory of each
 // step, run in a child process of its own, is printed too. With --limit, exits 1 when the export's ratio is
 // above it.
+//
+// With --content-rows, the resources viewer's month of the real-size region of each number of content rows
+// exported instead, every column of its grid, and each time's growth from one size to the next held
+// against linear growth by a fifth more.
 #include "../BenchSupport.h"
+#include "../RealMonth.h"
+#include "../ResourcesViewer.h"
+#include "core/uCommonProcs_Crypt.h"
+#include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_Export.h"
 #include "platform/fb/DataSet.h"
 #include "platform/fb/Database.h"
@@ -27,6 +36,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -59,14 +70,14 @@ std::pair<double, long> inChild(const std::function<double()>& step)
     return out;
 }
 
-double direct(const fb::DataSet& ds, const QString& path)
+double direct(const fb::DataSet& ds, const QString& path, int columns = kColumns)
 {
     const bench::TClock::time_point start = bench::TClock::now();
     lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Лист1");
     std::vector<lxw_format*> formats;
     std::vector<bool> numbers;
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < columns; ++c) {
         lxw_format* f = workbook_add_format(wb);
         format_set_border(f, LXW_BORDER_THIN);
         format_set_text_wrap(f);
@@ -76,7 +87,7 @@ double direct(const fb::DataSet& ds, const QString& path)
         numbers.push_back(number);
     }
     for (int r = 0; r < ds.totalRowCount(); ++r)
-        for (int c = 0; c < kColumns; ++c) {
+        for (int c = 0; c < columns; ++c) {
             const fb::Value& v = ds.rowValue(r, c);
             if (v.isNull())
                 worksheet_write_blank(ws, r, c, formats[c]);
@@ -87,6 +98,75 @@ double direct(const fb::DataSet& ds, const QString& path)
         }
     workbook_close(wb);
     return bench::seconds(start);
+}
+
+struct TExportRun
+{
+    double rows = 0, plain = 0, xlsx = 0, ods = 0;
+};
+
+TExportRun exportMonth(QApplication& app, const QTemporaryDir& dir, const bench::TLoadedMonth& month)
+{
+    TDbContext ctx;
+    bench::connectInstalled(ctx, month.Database);
+    std::unique_ptr<TfrmResources> viewer;
+    bench::openMonth(ctx, app, viewer);
+    const fb::DataSet& ds = viewer->fibdsGrid;
+    TExportRun run;
+    run.rows = ds.totalRowCount();
+    // In this process, not a child: the export's progress window paints, and the painting's threads do not
+    // survive a fork. The peak after each step is then the process's.
+    const auto step = [](const std::function<void()>& work) {
+        const bench::TClock::time_point start = bench::TClock::now();
+        work();
+        return std::pair<double, long>(bench::seconds(start), bench::statusKb("VmHWM:") / 1024);
+    };
+    long plainPeak = 0, oursPeak = 0, odsPeak = 0;
+    std::tie(run.plain, plainPeak) =
+        step([&] { direct(ds, dir.filePath(QStringLiteral("direct.xlsx")), int(ds.fields().size())); });
+    std::tie(run.xlsx, oursPeak) = step([&] { ExportGridToExcel(*viewer->grid(), QStringLiteral("Содержимое")); });
+    std::tie(run.ods, odsPeak) = step([&] { ExportGridToCalc(*viewer->grid(), QStringLiteral("Содержимое")); });
+    std::printf("%.0f rows x %d columns\n", run.rows, int(ds.fields().size()));
+    std::printf("libxlsxwriter alone   %7.2f s   process peak %6ld MB\n", run.plain, plainPeak);
+    std::printf("export to .xlsx       %7.2f s   process peak %6ld MB   ratio %.2f\n", run.xlsx, oursPeak,
+                run.xlsx / run.plain);
+    std::printf("export to .ods        %7.2f s   process peak %6ld MB\n", run.ods, odsPeak);
+    for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files))
+        QFile::remove(file.filePath());
+    return run;
+}
+
+int realRegion(QApplication& app, const std::vector<std::int64_t>& sizes, double limit)
+{
+    QTemporaryDir work, exports;
+    SetLogFileName(work.filePath(QStringLiteral("Log.log")));
+    ExportPlace() = {exports.path(), [](const QString&) {
+                         return true;
+                     }};
+    bool passed = true;
+    std::vector<TExportRun> runs;
+    for (std::size_t n = 0; n < sizes.size(); ++n) {
+        const bench::TLoadedMonth month =
+            bench::loadRealMonth(work.filePath(QStringLiteral("month%1").arg(n)),
+                                 work.filePath(QStringLiteral("Vetlan%1.fdb").arg(n)), sizes[n]);
+        runs.push_back(exportMonth(app, exports, month));
+        if (limit > 0 && runs.back().xlsx / runs.back().plain > limit) {
+            std::printf("the .xlsx ratio is above the limit %.2f\n", limit);
+            passed = false;
+        }
+        QFile::remove(month.Database);
+    }
+    for (std::size_t n = 1; n < runs.size(); ++n) {
+        const TExportRun &a = runs[n - 1], &b = runs[n];
+        const double sizeRatio = b.rows / a.rows;
+        std::printf("\nfrom %.0f to %.0f content rows (%.1f times as many):\n", a.rows, b.rows, sizeRatio);
+        bench::TGrowth growth;
+        growth.print("export to .xlsx (s)", a.xlsx, b.xlsx, sizeRatio);
+        growth.print("export to .ods (s)", a.ods, b.ods, sizeRatio);
+        growth.print("libxlsxwriter alone (s)", a.plain, b.plain, sizeRatio);
+        passed = passed && growth.passed;
+    }
+    return passed ? 0 : 1;
 }
 
 } // namespace
@@ -103,8 +183,21 @@ int main(int argc, char** argv)
                                         QStringLiteral("N"), QStringLiteral("100000"));
     const QCommandLineOption limitOption(QStringLiteral("limit"), QStringLiteral("Highest ratio accepted."),
                                          QStringLiteral("R"));
-    parser.addOptions({rowsOption, limitOption});
+    const QCommandLineOption contentRows(QStringLiteral("content-rows"),
+                                         QStringLiteral("The resources viewer's month of the real-size region "
+                                                        "of so many content rows, smaller first, instead."),
+                                         QStringLiteral("N,N"));
+    parser.addOptions({rowsOption, limitOption, contentRows});
     parser.process(app);
+    if (parser.isSet(contentRows)) {
+        try {
+            return realRegion(app, bench::contentRowSizes(parser.value(contentRows)),
+                              parser.isSet(limitOption) ? parser.value(limitOption).toDouble() : 0);
+        } catch (const std::exception& e) {
+            std::printf("error: %s\n", e.what());
+        }
+        return 1;
+    }
     const int rows = std::max(1000, parser.value(rowsOption).toInt());
 
     QTemporaryDir dir;

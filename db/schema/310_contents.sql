@@ -78,11 +78,12 @@ COMMIT;
 GRANT SELECT, INSERT, UPDATE, DELETE ON CONTENTS_TBL TO ROLE OPERATOR;
 COMMIT;
 
--- Work table of the load in progress, same columns. A regular table, not a
--- temporary one: the load dialog empties it and a crashed load leaves rows
--- the next one removes. No foreign keys: rows are checked when they move into
--- CONTENTS_TBL, and a cancelled load deletes its resource before the rows.
-CREATE TABLE CONTENTS_TMP_TBL (
+-- Work table of the load in progress, same columns. Temporary per connection:
+-- only the load writes and reads its rows, on its connection, and their pages
+-- skip the database's forced writes; a load that dies leaves none, and its
+-- resource is known by its file links. No foreign keys: rows are checked when
+-- they move into CONTENTS_TBL.
+CREATE GLOBAL TEMPORARY TABLE CONTENTS_TMP_TBL (
   ID                    D_ID NOT NULL,
   RESOURCE_ID           D_ID NOT NULL,
   OKVED_ID              D_ID,
@@ -132,7 +133,7 @@ CREATE TABLE CONTENTS_TMP_TBL (
   C50300  D_AMOUNT,
   C50400  D_AMOUNT,
   CONSTRAINT PK_CONTENTS_TMP PRIMARY KEY (ID)
-);
+) ON COMMIT PRESERVE ROWS;
 COMMIT;
 
 -- The load writes each key once, its sums whole in memory, and finds its rows

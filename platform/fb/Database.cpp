@@ -95,6 +95,8 @@ void Database::attach(const ConnectParams& params, bool create)
         dpb->insertInt(&st, isc_dpb_page_size, 8192);
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
         dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1251");
+        if (params.pageBuffers > 0)
+            dpb->insertInt(&st, isc_dpb_set_page_buffers, params.pageBuffers);
     }
     const QByteArray name = detail::encodeText(params.databaseName);
     Firebird::IAttachment* att = nullptr;

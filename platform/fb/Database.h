@@ -36,6 +36,8 @@ struct ConnectParams
     QString role;
     // The connection character set; UTF8 for texts that Windows-1251 cannot hold.
     bool utf8 = false;
+    // On create: the database's own page cache, in pages, kept in its header; 0 leaves the server's.
+    int pageBuffers = 0;
 };
 
 // One attachment to a database, with the connection character set WIN1251 (or UTF8) and dialect 3.

@@ -112,17 +112,10 @@ protected:
         TDbContext ctx;
         ASSERT_TRUE(ConnectInstalled(ctx, s_work->filePath(QStringLiteral("app/")), databasePath()));
         // March is never loaded: its amount is 0 and April's is its whole sum.
-        for (int month : {1, 2, 4, 5}) {
-            taxgen::TOptions options;
-            options.Files = 2;
-            options.Documents = 300;
-            options.Seed = 40 + month;
-            options.Month = month;
-            TGeneratedMonth loaded =
-                GenerateAndLoadMonth(ctx, s_work->filePath(QStringLiteral("m%1").arg(month)), options);
-            s_months[month] = std::move(loaded.month);
-            s_resources[month] = loaded.resourceId;
-        }
+        TGeneratedMonths loaded =
+            GenerateAndLoadMonths(ctx, s_work->path(), {1, 2, 4, 5}, 40);
+        s_months = std::move(loaded.months);
+        s_resources = std::move(loaded.resources);
     }
     static void TearDownTestSuite()
     {

@@ -96,6 +96,30 @@ inline TGeneratedMonth GenerateAndLoadMonth(TDbContext& ctx, const QString& fold
     return generated;
 }
 
+// Small months of the demo region (two files of 300 documents, the seed seedBase + month), each generated
+// into dir/m<month> and loaded; their results and resources by month.
+struct TGeneratedMonths
+{
+    std::map<int, taxgen::TResult> months;
+    std::map<int, QString> resources;
+};
+inline TGeneratedMonths GenerateAndLoadMonths(TDbContext& ctx, const QString& dir, std::initializer_list<int> months,
+                                              std::uint64_t seedBase)
+{
+    TGeneratedMonths loaded;
+    for (int month : months) {
+        taxgen::TOptions options;
+        options.Files = 2;
+        options.Documents = 300;
+        options.Seed = seedBase + month;
+        options.Month = month;
+        TGeneratedMonth one = GenerateAndLoadMonth(ctx, dir + QStringLiteral("/m%1").arg(month), options);
+        loaded.months[month] = std::move(one.month);
+        loaded.resources[month] = one.resourceId;
+    }
+    return loaded;
+}
+
 // One kind of the month's debtors loaded as the main menu's command loads them, for the period the
 // generator wrote (`monthNo` of 2024); nothing is asked.
 inline TDebtorLoadEnd LoadMonthDebtors(TDbContext& ctx, const taxgen::TResult& month, int monthNo, TDebtorKind kind)

@@ -87,17 +87,10 @@ protected:
         s_work = std::make_unique<QTemporaryDir>();
         TDbContext ctx;
         ASSERT_TRUE(ConnectInstalled(ctx, s_work->filePath(QStringLiteral("app/")), databasePath()));
-        for (int month : {1, 2}) {
-            taxgen::TOptions options;
-            options.Files = 2;
-            options.Documents = 300;
-            options.Seed = 70 + month;
-            options.Month = month;
-            TGeneratedMonth loaded =
-                GenerateAndLoadMonth(ctx, s_work->filePath(QStringLiteral("m%1").arg(month)), options);
-            s_months[month] = std::move(loaded.month);
-            s_resources[month] = loaded.resourceId;
-        }
+        TGeneratedMonths loaded =
+            GenerateAndLoadMonths(ctx, s_work->path(), {1, 2}, 70);
+        s_months = std::move(loaded.months);
+        s_resources = std::move(loaded.resources);
     }
     static void TearDownTestSuite()
     {

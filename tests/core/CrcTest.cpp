@@ -97,6 +97,28 @@ TEST(CrcTest, TableIsTheReflectedPolynomialsAndUpdateFollowsIt)
     EXPECT_EQ(v, byteWise(0xFFFFFFFFu, data));
 }
 
+// The register over whole 16-byte blocks goes another way than the table's (a fold by carry-less
+// multiplication where the processor has one): every length around its block and lane sizes, from every
+// alignment and any register, gives the table's register.
+TEST(CrcTest, UpdateGivesTheTablesRegisterAtEveryLengthAndAlignment)
+{
+    const QByteArray data = randomBytes(4096 + 64, 7);
+    QRandomGenerator random(13);
+    for (qsizetype length = 0; length <= 300; ++length) {
+        for (qsizetype offset = 0; offset < 16; offset += 3) {
+            const quint32 start = random.generate();
+            const QByteArray piece = data.mid(offset, length);
+            ASSERT_EQ(UpdateCRC32(start, piece.constData(), length), byteWise(start, piece))
+                << length << " from " << offset;
+        }
+    }
+    for (const qsizetype length : {1023, 1024, 1025, 4095, 4096}) {
+        const QByteArray piece = data.mid(5, length);
+        EXPECT_EQ(UpdateCRC32(0xFFFFFFFFu, piece.constData(), length), byteWise(0xFFFFFFFFu, piece))
+            << length;
+    }
+}
+
 TEST(CrcTest, FilesAroundTheBufferSize)
 {
     QTemporaryDir dir;

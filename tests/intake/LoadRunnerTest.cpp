@@ -77,13 +77,8 @@ protected:
             execSql(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32) values (?, ?)"),
                     {name, CRC32Text(FileCRC32(QDir(folder()).filePath(name)))});
 
-        QFile expected(m_work.filePath(QStringLiteral("expected.csv")));
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-        QStringList lines =
-            QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        lines.removeFirst(); // the column names
-        m_expected = lines;
-        m_expected.sort();
+        m_expected = expectedLines(m_work.filePath(QStringLiteral("expected.csv")));
+        ASSERT_FALSE(m_expected.isEmpty());
     }
 
     QString folder() const { return m_work.filePath(QStringLiteral("files")); }
@@ -226,6 +221,18 @@ protected:
 
     QStringList contentsLines() { return ContentsLines(ctx); }
 
+    // The rows of a generator's --expected file, sorted; none when it cannot be read.
+    static QStringList expectedLines(const QString& csv)
+    {
+        QFile expected(csv);
+        EXPECT_TRUE(expected.open(QIODevice::ReadOnly)) << csv.toStdString();
+        QStringList rows = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!rows.isEmpty())
+            rows.removeFirst(); // the column names
+        rows.sort();
+        return rows;
+    }
+
     std::int64_t count(const QString& sql) { return queryValue(sql).toInt64(); }
 
     // The loaded month goes, as the resources viewer would delete it.
@@ -282,15 +289,14 @@ TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
         QString name;
         QString entry; // the child is killed while waiting to log it
         int links;     // files linked to the interrupted resource when it died
-        bool workRows;
     };
     std::vector<TStage> stages;
     for (int i = 0; i < int(m_files.size()); ++i)
         stages.push_back({QStringLiteral("reading file %1").arg(i + 1),
-                          QStringLiteral("Загрузка файла \"%1\"...").arg(m_files[i]), i, false});
-    stages.push_back({QStringLiteral("saving"), QStringLiteral("Сохранение данных в базу..."), 3, false});
-    stages.push_back({QStringLiteral("finishing"), QStringLiteral("Завершение загрузки данных..."), 3, true});
-    stages.push_back({QStringLiteral("moving"), QStringLiteral("Перенос данных..."), 3, true});
+                          QStringLiteral("Загрузка файла \"%1\"...").arg(m_files[i]), i});
+    stages.push_back({QStringLiteral("saving"), QStringLiteral("Сохранение данных в базу..."), 3});
+    stages.push_back({QStringLiteral("finishing"), QStringLiteral("Завершение загрузки данных..."), 3});
+    stages.push_back({QStringLiteral("moving"), QStringLiteral("Перенос данных..."), 3});
     for (const TStage& stage : stages) {
         SCOPED_TRACE(stage.name.toStdString());
         int at = 0;
@@ -312,8 +318,11 @@ TEST_F(LoadRunnerTest, AKilledLoadLosesNothingOnItsReload)
         EXPECT_EQ(killed.status, QProcess::CrashExit);
         EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")),
                   stage.links);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TMP_TBL")) > 0, stage.workRows);
+        // Its work rows died with it: what stays is a resource that no reader takes for a loaded month,
+        // there once a file's link has committed it, beside the two debtor resources.
         EXPECT_EQ(count(QStringLiteral("select count(*) from CONTENTS_TBL")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL where IS_LOADED = 1")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from RESOURCE_TBL")), stage.links > 0 ? 3 : 2);
 
         expectLoadedOnce(runLoad(-1, SIGKILL, skip), 2);
         EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL f join RESOURCE_TBL r on "
@@ -648,16 +657,44 @@ TEST_F(LoadRunnerTest, TheExpectedRowsFollowTheGroupingOfTheLoad)
         generate(folder(), options); // the fixture's files again, byte for byte
         const TRun run = runLoad(-1, SIGKILL, {QStringLiteral("--grouping"), grouping});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        QFile expected(csv);
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-        QStringList rows = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        rows.removeFirst();
-        rows.sort();
         loaded[grouping] = contentsLines();
-        EXPECT_TRUE(loaded[grouping] == rows) << "contents differ from the generator's";
+        EXPECT_TRUE(loaded[grouping] == expectedLines(csv)) << "contents differ from the generator's";
         deleteLoadedMonth();
     }
     EXPECT_NE(loaded[QStringLiteral("6")], loaded[QStringLiteral("4")]) << "the grouping changes nothing here";
+}
+
+// A month of the real-size region loads to the rows the generator meant, into the books it added to
+// the database; adding them again adds nothing.
+TEST_F(LoadRunnerTest, ARealSizeMonthLoadsToTheRowsItWasSpreadOver)
+{
+    execSql(QStringLiteral("delete from VETLAN_FILE_TBL"));
+    const QString csv = m_work.filePath(QStringLiteral("real.csv"));
+    std::int64_t territories = 0;
+    for (const char* seed : {"3", "4"}) {
+        QDir(folder()).removeRecursively();
+        ctx.fibdbVetlan.disconnect();
+        QProcess generator;
+        generator.start(QStringLiteral(VETLAN_TAXGEN_TOOL),
+                        {QStringLiteral("--region-size"), QStringLiteral("real"), QStringLiteral("--content-rows"),
+                         QStringLiteral("3000"), QStringLiteral("--database"), databasePath(), QStringLiteral("--app"),
+                         ctx.appPath, QStringLiteral("--files"), QStringLiteral("2"), QStringLiteral("--seed"),
+                         QString::fromLatin1(seed), QStringLiteral("--expected"), csv, QStringLiteral("--grouping"),
+                         QStringLiteral("4"), folder()});
+        ASSERT_TRUE(generator.waitForFinished(30000));
+        ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+        connect();
+        const std::int64_t now = count(QStringLiteral("select count(*) from BUDGET_RECIPIENT_TBL"));
+        EXPECT_TRUE(territories == 0 || now == territories);
+        territories = now;
+    }
+    EXPECT_GT(territories, 500);
+
+    const TRun run = runLoad(-1, SIGKILL, {QStringLiteral("--register")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList rows = expectedLines(csv);
+    EXPECT_EQ(rows.size(), 3000);
+    EXPECT_TRUE(contentsLines() == rows) << "contents differ from the generator's";
 }
 
 // A log that cannot be written stops nothing: the runner says so once, on the standard error.

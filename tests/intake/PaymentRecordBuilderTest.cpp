@@ -65,7 +65,7 @@ void read(TRun& run, const QByteArray& bytes, const TPaymentRecordOptions& optio
     TPaymentRecordBuilder builder(fixtureBooks(), options, run.recoding, okato,
                                   [&run](const QString& text) { run.log << text; });
     TContentAggregate aggregate(builder);
-    builder.readDocuments(reader, [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
+    builder.readDocuments(reader, [&](const TTaxDocument&, TPaymentRecords records) {
         std::vector<TContent>& document = run.documents.emplace_back();
         for (const TPaymentRecord& r : records) {
             document.push_back(builder.content(r));

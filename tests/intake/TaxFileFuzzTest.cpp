@@ -68,13 +68,12 @@ TEST(TaxFileFuzz, DamagedFilesEndCleanly)
         qint64 documents = 0;
         try {
             (void)reader.readHeader();
-            builder.readDocuments(reader,
-                                  [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
-                                      ++documents;
-                                      for (const TPaymentRecord& r : records)
-                                          aggregate.add(r);
-                                      return true;
-                                  });
+            builder.readDocuments(reader, [&](const TTaxDocument&, TPaymentRecords records) {
+                ++documents;
+                for (const TPaymentRecord& r : records)
+                    aggregate.add(r);
+                return true;
+            });
         } catch (const ETaxFileError&) {
             // A damaged КОЛДОК or an absurd sum is an error of the file: the callers report it.
         }

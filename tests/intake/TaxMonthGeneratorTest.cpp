@@ -6,9 +6,11 @@
 #include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"
 #include "platform/text/Cp1251.h"
+#include "tools/taxgen/RealRegion.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,7 +43,7 @@ TReadBack readBack(const taxgen::TDemoMaps& demo, const QStringList& files,
     for (const QString& path : files) {
         TTaxFileReader reader(path, blockSize);
         back.declared += reader.readHeader().DocumentCount;
-        builder.readDocuments(reader, [&](const TTaxDocument&, const std::vector<TPaymentRecord>& records) {
+        builder.readDocuments(reader, [&](const TTaxDocument&, TPaymentRecords records) {
             ++back.documents;
             for (const TPaymentRecord& r : records) {
                 back.recordsWithoutKbk += r.hasKbk() ? 0 : 1;
@@ -209,6 +211,80 @@ TEST(TaxMonthGenerator, UsesTheCodesOfTheDemoBooks)
             demo.contains(QStringLiteral("VALUES ('") + QString::fromLatin1(code) + QLatin1Char('\'')))
             << code.data();
     EXPECT_TRUE(demo.contains(QLatin1Char('\'') + QString::fromLatin1(book.OwnOktmo) + QLatin1Char('\'')));
+}
+
+// The real-size region's books hang together as the load reads them: every code once, in its book's
+// shape, every ОКВЭД section there with each code's parent, every ОКАТО code naming one territory.
+TEST(TaxMonthGenerator, TheRealSizeRegionsBooksHaveTheShapeOfARegions)
+{
+    const taxgen::TDemoBook& book = taxgen::RealRegionBook();
+    EXPECT_EQ(book.Kbk.size(), 300);
+    for (const QByteArray& kbk : book.Kbk) {
+        EXPECT_TRUE(kbk.size() == 20 && kbk.startsWith("182") && kbk.mid(13, 4) == "0000") << kbk.data();
+        EXPECT_EQ(book.Kbk.count(kbk), 1) << kbk.data();
+    }
+    EXPECT_GE(book.OkvedTree.size(), 1900);
+    const QSet<QByteArray> tree(book.OkvedTree.begin(), book.OkvedTree.end());
+    EXPECT_EQ(tree.size(), book.OkvedTree.size());
+    for (const QByteArray& leaf : book.Okved)
+        EXPECT_TRUE(tree.contains(leaf) && leaf.size() == 5 && tree.contains(leaf.left(4)) &&
+                    tree.contains(leaf.left(2)))
+            << leaf.data();
+    for (const char* cls : {"01", "05", "35", "36", "41", "45", "49", "55", "58", "64", "68", "69", "77", "84",
+                            "85", "86", "90", "94", "97", "99"})
+        EXPECT_TRUE(tree.contains(cls)) << cls;
+
+    EXPECT_GE(book.Territories.size(), 590u);
+    QHash<QByteArray, QByteArray> territoryOfOkato;
+    QSet<QByteArray> oktmo;
+    for (const taxgen::TTerritory& t : book.Territories) {
+        EXPECT_TRUE(t.Oktmo.size() == 10 && t.Oktmo.startsWith("65 ")) << t.Oktmo.data();
+        oktmo.insert(t.Oktmo);
+        for (const QByteArray& okato : t.Okato)
+            EXPECT_EQ(territoryOfOkato.value(okato, t.Oktmo), t.Oktmo) << okato.data();
+        for (const QByteArray& okato : t.Okato)
+            territoryOfOkato.insert(okato, t.Oktmo);
+    }
+    EXPECT_EQ(qsizetype(oktmo.size()), qsizetype(book.Territories.size()));
+    EXPECT_EQ(book.Categories, taxgen::DemoBook().Categories);
+    EXPECT_EQ(book.Statuses, taxgen::DemoBook().Statuses);
+}
+
+// A month spread over the real-size region's keys reads back to exactly the content rows asked for,
+// whatever their number; another seed spreads them over other keys.
+TEST(TaxMonthGenerator, ARealSizeMonthAggregatesToTheContentRowsAskedFor)
+{
+    const taxgen::TDemoMaps demo = taxgen::DemoBookMaps(taxgen::RealRegionBook());
+    for (const std::int64_t rows : {std::int64_t(1), std::int64_t(2), std::int64_t(3), std::int64_t(4000)}) {
+        SCOPED_TRACE(rows);
+        QTemporaryDir dir;
+        taxgen::TOptions options;
+        options.Folder = dir.path();
+        options.Files = 2;
+        options.Seed = 17;
+        taxgen::SpreadOverContentRows(options, rows);
+        const taxgen::TResult month = taxgen::GenerateMonth(options);
+        EXPECT_EQ(std::int64_t(month.Rows.size()), rows);
+        const TReadBack back = readBack(demo, month.Files);
+        EXPECT_TRUE(back.log.isEmpty()) << back.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(std::int64_t(back.rows.size()), rows);
+        EXPECT_TRUE(back.rows == taxgen::ExpectedRowsByIds(demo, month));
+
+        if (rows < 4000)
+            continue;
+        options.Seed = 18;
+        taxgen::SpreadOverContentRows(options, rows);
+        QTemporaryDir other;
+        options.Folder = other.path();
+        const taxgen::TResult reseeded = taxgen::GenerateMonth(options);
+        std::int64_t shared = 0;
+        QSet<taxgen::TExpectedKey> keys;
+        for (const taxgen::TExpectedRow& r : month.Rows)
+            keys.insert(r.Key);
+        for (const taxgen::TExpectedRow& r : reseeded.Rows)
+            shared += keys.contains(r.Key) ? 1 : 0;
+        EXPECT_LT(shared, rows / 10);
+    }
 }
 
 } // namespace

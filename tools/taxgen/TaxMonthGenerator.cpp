@@ -13,6 +13,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace taxgen {
@@ -23,17 +24,6 @@ size_t qHash(const TExpectedKey& key, size_t seed) noexcept
 }
 
 namespace {
-
-// The book's code a load files a 10100 value under at the grouping length, "0" when the book has none.
-QByteArray groupedOkved(const QByteArray& value, int groupingLength)
-{
-    const QByteArray code = OkvedGroupCode(value, groupingLength);
-    for (const QByteArray& book : DemoBook().OkvedTree) {
-        if (QByteArray(book).replace('.', QByteArray()) == code)
-            return book;
-    }
-    return "0";
-}
 
 QByteArray cp(const char16_t* s)
 {
@@ -102,9 +92,11 @@ class TMonthWriter
 {
 public:
     TMonthWriter(const TOptions& options, TResult& result)
-        : m_options(options), m_result(result), m_rng(options.Seed),
-          m_skipRng(options.Seed ^ 0xC3A5C85C97CB3127ull), m_debtors(options.Seed)
+        : m_options(options), m_book(options.Book ? *options.Book : DemoBook()), m_result(result),
+          m_rng(options.Seed), m_skipRng(options.Seed ^ 0xC3A5C85C97CB3127ull), m_debtors(options.Seed)
     {
+        for (const QByteArray& code : m_book.OkvedTree)
+            m_okvedByDigits.insert(QByteArray(code).replace('.', QByteArray()), code);
     }
     std::vector<TExpectedDebtor> debtors() const { return m_debtors.expected(); }
 
@@ -163,8 +155,15 @@ private:
     void badLine(const QByteArray& code, const QByteArray& value, TFaultKind kind);
     TExpectedRow& row(const TExpectedKey& key);
     void flush(bool force);
+    // The book's code a load files a 10100 value under at the grouping length, "0" when the book has none.
+    QByteArray groupedOkved(const QByteArray& value) const
+    {
+        return m_okvedByDigits.value(OkvedGroupCode(value, m_options.GroupingLength), "0");
+    }
 
     const TOptions& m_options;
+    const TDemoBook& m_book;
+    QHash<QByteArray, QByteArray> m_okvedByDigits; // the book's codes by their digits
     TResult& m_result;
     TRandom m_rng;
     TRandom m_skipRng;
@@ -227,7 +226,7 @@ void TMonthWriter::writeHeader(std::int64_t documents, int number)
     line(k.infoType, k.infoTypeValue);
     line(k.formatVersion, "4.01");
     line(k.programVersion, "2.3.1");
-    line(k.recipient, withoutBlanks(DemoBook().OwnOktmo));
+    line(k.recipient, withoutBlanks(m_book.OwnOktmo));
     line(k.senderName, k.senderNameValue);
     line(k.senderPhone, "8-800-000-00-65");
     line(k.senderJob, k.senderJobValue);
@@ -302,7 +301,9 @@ void TMonthWriter::writeMoney(const TExpectedKey& key, int badAmounts)
 void TMonthWriter::writeDocument(const TDocumentPlan& plan)
 {
     const TKeys& k = keys();
-    const TDemoBook& book = DemoBook();
+    const TDemoBook& book = m_book;
+    const std::optional<TDocumentKeys> named =
+        m_options.Keys ? std::optional(m_options.Keys(m_documentNumber)) : std::nullopt;
 
     QByteArray id;
     for (int i = 0; i < 4; ++i) {
@@ -345,10 +346,10 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
     TExpectedKey key;
     key.Okved = "0";
     QByteArray debtorOkved = "0"; // the debtor lines name the drawn code, whatever the grouping
-    if (full || m_rng.percent(95)) {
-        debtorOkved = m_rng.pickSkewed(book.Okved);
+    if (named || full || m_rng.percent(95)) {
+        debtorOkved = named ? named->Okved : m_rng.pickSkewed(book.Okved);
         QByteArray value = debtorOkved;
-        if (m_rng.percent(30)) {
+        if (!named && m_rng.percent(30)) {
             value += '.';
             value += char('1' + m_rng.below(9));
         }
@@ -357,17 +358,17 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
             value = "99.99";
             fault(TFaultKind::UnknownOkved, id, "10100:" + value);
         }
-        key.Okved = groupedOkved(value, m_options.GroupingLength);
+        key.Okved = groupedOkved(value);
         line("10100", value);
     }
-    key.Status = m_rng.pick(book.Statuses);
+    key.Status = named ? named->Status : m_rng.pick(book.Statuses);
     if (plan.unknownStatus) {
         line("10200", kUnknownSmallCode);
         fault(TFaultKind::UnknownStatus, id, QByteArray("10200:") + kUnknownSmallCode);
     } else {
         line("10200", key.Status);
     }
-    key.Category = m_rng.pick(book.Categories);
+    key.Category = named ? named->Category : m_rng.pick(book.Categories);
     if (plan.unknownCategory) {
         line("10300", kUnknownSmallCode);
         fault(TFaultKind::UnknownCategory, id, QByteArray("10300:") + kUnknownSmallCode);
@@ -391,7 +392,8 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
         fault(TFaultKind::UnknownAttribute, id, kUnknownAttribute);
     }
 
-    const TTerritory& territory = book.Territories[m_rng.skewed(book.Territories.size())];
+    const TTerritory& territory =
+        book.Territories[named ? named->Territory : m_rng.skewed(book.Territories.size())];
     key.Oktmo = territory.Oktmo;
     const std::uint64_t how = m_rng.below(4);
     if (how == 1) {
@@ -412,9 +414,9 @@ void TMonthWriter::writeDocument(const TDocumentPlan& plan)
         m_debtors.writeDocument(m_out, {kbk, territory.Oktmo, debtorOkved, plan.unknownKbk}, m_counting);
     }
 
-    const int groups = 1 + int(m_rng.below(3));
+    const int groups = named ? int(named->Kbk.size()) : 1 + int(m_rng.below(3));
     for (int g = 0; g < groups; ++g) {
-        key.Kbk = m_rng.pickSkewed(book.Kbk);
+        key.Kbk = named ? named->Kbk[g] : m_rng.pickSkewed(book.Kbk);
         QByteArray raw = key.Kbk;
         if (plan.unknownKbk && g == 0) {
             raw = kUnknownKbk;
@@ -581,9 +583,8 @@ QString TDemoMaps::idOf(TBook book, const QByteArray& code) const
     return Maps.map(book).contains(TBookMaps::keyOf(book, code)) ? demoId(book, code) : QString();
 }
 
-TDemoMaps DemoBookMaps()
+TDemoMaps DemoBookMaps(const TDemoBook& book)
 {
-    const TDemoBook& book = DemoBook();
     TDemoMaps demo;
     const auto add = [&demo](TBook b, const QList<QByteArray>& codes) {
         for (const QByteArray& code : codes + QList<QByteArray>{"0"})

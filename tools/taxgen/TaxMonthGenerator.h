@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -50,7 +51,7 @@ struct TDemoMaps
     // The ID of a code, empty when the book lacks it.
     QString idOf(TBook book, const QByteArray& code) const;
 };
-TDemoMaps DemoBookMaps();
+TDemoMaps DemoBookMaps(const TDemoBook& book = DemoBook());
 
 struct TFaults
 {
@@ -66,6 +67,15 @@ struct TFaults
     bool MissingDate = false; // the last document of the first file without its ДАТАДОК line
     bool UnknownAttribute = false; // one document with a five-character attribute no file may carry
     bool TwoBadAmounts = false;    // one document with two money values that are no numbers
+};
+
+// The codes of one document when the options name them instead of the draws: its taxpayer's and its
+// КБК groups' (codes of the book, a territory by its index in the book).
+struct TDocumentKeys
+{
+    QByteArray Okved, Category, Status;
+    std::size_t Territory = 0;
+    QList<QByteArray> Kbk;
 };
 
 struct TOptions
@@ -86,6 +96,10 @@ struct TOptions
     // The share of payment records, in percent, whose КБК the book lacks, drawn apart from the rest of
     // the month: the same seed gives the same month with only those codes changed.
     int SkippedPercent = 0;
+    // The books the documents draw on; the demo's when null.
+    const TDemoBook* Book = nullptr;
+    // When set, the keys of the document of this number in the month, drawn no more.
+    std::function<TDocumentKeys(std::int64_t document)> Keys;
 };
 
 // A content row as the books' codes name it. The ОКВЭД is the book's code that the document's value cut

@@ -4,7 +4,11 @@
 //                 [--faults bad-amount,unknown-code,missing-end,cut-off,unknown-okato,unknown-oktmo,
 //                           unknown-category,unknown-status,unknown-okved,missing-date,unknown-attribute,
 //                           two-bad-amounts]
-//                 [--expected FILE [--grouping N]] [--expected-errors DIR] [--expected-debtors FILE] <folder>
+//                 [--expected FILE [--grouping N]] [--expected-errors DIR] [--expected-debtors FILE]
+//                 [--region-size demo|real [--content-rows N] [--database PATH [--app FOLDER]]] <folder>
+//
+// A real-size region's books are added to the database given; its month spreads over so many content
+// rows (at a grouping of 4 or more) instead of a number of documents.
 //
 // unknown-code is a КБК the book lacks, in a payment record and in a debtor of each kind; the other unknown
 // codes each go in one document of their own.
@@ -22,6 +26,7 @@
 #include "intake/uResource.h"
 #include "tools/RunnerOptions.h"
 #include "tools/taxgen/ReceptionErrors.h"
+#include "tools/taxgen/RegionOptions.h"
 #include "tools/taxgen/TaxMonthGenerator.h"
 
 #include <QCommandLineOption>
@@ -29,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -56,13 +62,13 @@ void writeFile(const QString& path, const QByteArray& text)
             qPrintable(QStringLiteral("cannot write %1: %2").arg(path, file.errorString())));
 }
 
-void writeExpected(const QString& path, const taxgen::TResult& result)
+void writeExpected(const QString& path, const taxgen::TResult& result, const taxgen::TDemoBook& books)
 {
     QByteArray text = "OKVED;CATEGORY;KBK;OKTMO;STATUS;PAY_COUNT";
     for (const TIndicatorCode& c : IndicatorCodes)
         text += ";C" + QByteArray(c.Code);
     text += '\n';
-    const QList<QByteArray>& book = taxgen::DemoBook().Kbk;
+    const QSet<QByteArray> book(books.Kbk.begin(), books.Kbk.end());
     for (const taxgen::TExpectedRow& row : result.Rows) {
         if (!book.contains(row.Key.Kbk))
             continue;
@@ -110,6 +116,8 @@ int main(int argc, char** argv)
                                                  QStringLiteral("FILE"));
         parser.addOptions(
             {files, documents, size, seed, period, faults, expected, grouping, expectedErrors, expectedDebtors});
+        const TRegionOptions region;
+        region.addTo(parser);
         parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the files."));
         ParseCommandLine(parser, app);
         taxgen::TOptions options;
@@ -150,12 +158,14 @@ int main(int argc, char** argv)
             options.Faults.*(kind->second) = true;
         }
 
+        region.apply(parser, options);
+
         if (!QDir().mkpath(options.Folder))
             throw EVetlan(QStringLiteral("Не удалось создать директорию %1").arg(options.Folder));
         options.RecordReception = parser.isSet(expectedErrors);
         const taxgen::TResult result = taxgen::GenerateMonth(options);
         if (parser.isSet(expected))
-            writeExpected(parser.value(expected), result);
+            writeExpected(parser.value(expected), result, options.Book ? *options.Book : taxgen::DemoBook());
         if (parser.isSet(expectedErrors))
             taxgen::WriteExpectedReceptionErrors(parser.value(expectedErrors), result);
         if (parser.isSet(expectedDebtors))

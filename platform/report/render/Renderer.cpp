@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QHash>
 #include <QImageReader>
+#include <QPointF>
+#include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -822,6 +825,7 @@ private:
         const CompiledBand* band;
         double height;
         std::vector<PreparedItem> items; // positions within the band
+        std::vector<bool> toBottom;      // of each item: it takes the band's height, a table's cell
     };
 
     QString evaluateText(const CompiledItem& ci)
@@ -845,7 +849,7 @@ private:
 
     Laid layout(const CompiledBand& b)
     {
-        Laid laid{&b, b.height, {}};
+        Laid laid{&b, b.height, {}, {}};
         laid.items.reserve(b.items.size());
         for (const CompiledItem& ci : b.items) {
             PreparedItem p;
@@ -891,7 +895,9 @@ private:
         for (std::size_t i = 0; i < laid.items.size(); ++i) {
             PreparedItem& p = laid.items[i];
             const CompiledItem& ci = b.items[i];
-            if ((ci.stretch == Stretch::Band || ci.fillBand) && ci.kind != ItemKind::Line)
+            laid.toBottom.push_back((ci.stretch == Stretch::Band || ci.fillBand) &&
+                                    ci.kind != ItemKind::Line);
+            if (laid.toBottom.back())
                 p.rect.setHeight(std::max(p.rect.height(), laid.height - p.rect.top()));
             if (p.kind != PreparedItem::Kind::Text)
                 continue;
@@ -917,18 +923,157 @@ private:
     }
 
     // Prints the band where the page has room for it and for `keepWith` millimetres below it,
-    // else on a new page; a band taller than a whole page is printed anyway.
+    // else on a new page. A band taller than a whole page's room is split across pages, so that
+    // no line of it is lost past a page's end; it starts where it stands when every text of it
+    // has its first line there.
     void printBand(const CompiledBand& b, CompiledData* rowOf = nullptr, double keepWith = 0)
     {
         Laid laid = layout(b);
-        if (m_y + laid.height + keepWith > m_bottom + kEps && !m_fresh) {
+        if (m_y + laid.height + keepWith > m_bottom + kEps && !m_fresh &&
+            !(laid.height > freshRoom() + kEps && startsIn(laid, m_bottom - m_y))) {
             newPage();
             laid = layout(b);
         }
         if (rowOf)
             feed(*rowOf);
+        // A page whose headers leave it no room takes the rest whole, as nothing would fit there.
+        while (laid.height > m_bottom - m_y + kEps && m_bottom - m_y > kEps) {
+            emitBand(cutTop(laid, m_bottom - m_y));
+            newPage();
+        }
         emitBand(laid);
         m_fresh = false;
+    }
+
+    // The most room a new page leaves under its page header and the headers that repeat.
+    double freshRoom() const
+    {
+        double top = m_page->page->marginTop + (m_page->pageHeader ? m_page->pageHeader->height : 0);
+        for (const CompiledData* d : m_openData)
+            if (d->header && d->header->band->repeat)
+                top += d->header->height;
+        return m_bottom - top;
+    }
+
+    double lineTop(const PreparedItem& text, int line) const
+    {
+        return text.rect.top() + text.textTop + line * m_measure.lineHeight(text.font);
+    }
+
+    // How many of the text's lines end above `bottom`.
+    int linesAbove(const PreparedItem& text, double bottom) const
+    {
+        int k = 0;
+        while (k < text.lines.size() && lineTop(text, k + 1) <= bottom + kEps)
+            ++k;
+        return k;
+    }
+
+    // Whether the band's part within `room` holds the first line of each text that begins in it,
+    // and no part of a picture.
+    bool startsIn(const Laid& laid, double room) const
+    {
+        for (const PreparedItem& p : laid.items) {
+            const QRectF r = p.rect.normalized();
+            if (r.bottom() <= room + kEps || r.top() >= room - kEps)
+                continue;
+            if (p.kind == PreparedItem::Kind::Picture ||
+                (p.kind == PreparedItem::Kind::Text && !p.lines.isEmpty() && lineTop(p, 0) < room - kEps &&
+                 linesAbove(p, room) == 0))
+                return false;
+        }
+        return true;
+    }
+
+    // Cuts off the top of a band that fits `room` and leaves the rest in `rest`. Each text keeps
+    // the lines that fit and carries on with the others at the top of the rest; the part ends
+    // under the lowest line kept, where the other objects are cut, each part keeping its frame
+    // and fill, and the rest's table cells grow with its texts. A picture that does not fit moves
+    // to the rest. Only when nothing fits (a line or picture taller than the room) is the band
+    // cut at the room's end, whatever it crosses.
+    Laid cutTop(Laid& rest, double room) const
+    {
+        double cut = 0;
+        for (const PreparedItem& p : rest.items) {
+            const QRectF r = p.rect.normalized();
+            if (r.bottom() <= room + kEps)
+                cut = std::max(cut, r.bottom());
+            else if (p.kind == PreparedItem::Kind::Text)
+                if (const int k = linesAbove(p, room))
+                    cut = std::max(cut, std::min(room, lineTop(p, k) + kPadV));
+        }
+        const bool forced = cut <= kEps;
+        if (forced)
+            cut = room;
+
+        Laid part{rest.band, cut, {}, {}};
+        Laid next{rest.band, rest.height - cut, {}, {}};
+        for (std::size_t i = 0; i < rest.items.size(); ++i) {
+            const PreparedItem& p = rest.items[i];
+            auto keep = [&](const PreparedItem& q) {
+                part.items.push_back(q);
+                part.toBottom.push_back(rest.toBottom[i]);
+            };
+            auto carry = [&](PreparedItem q) {
+                q.rect.translate(0, -cut);
+                next.height = std::max(next.height, q.rect.normalized().bottom());
+                next.items.push_back(std::move(q));
+                next.toBottom.push_back(rest.toBottom[i]);
+            };
+            const QRectF r = p.rect.normalized();
+            if (r.height() <= kEps) {
+                if (r.top() <= cut + kEps)
+                    keep(p);
+                else
+                    carry(p);
+                continue;
+            }
+            if (r.bottom() <= cut + kEps) {
+                keep(p);
+                continue;
+            }
+            if (r.top() >= cut - kEps) {
+                carry(p);
+                continue;
+            }
+            PreparedItem above = p, below = p;
+            if (p.kind == PreparedItem::Kind::Line) {
+                // From (x, y) to (x + w, y + h), whichever way it goes.
+                const QPointF a = p.rect.topLeft(), b = p.rect.bottomRight();
+                const QPointF at = a + (b - a) * ((cut - a.y()) / (b.y() - a.y()));
+                above.rect = a.y() < b.y() ? QRectF(a, at) : QRectF(at, b);
+                below.rect = a.y() < b.y() ? QRectF(at, b) : QRectF(a, at);
+            } else if (p.kind == PreparedItem::Kind::Picture && !forced) {
+                below.rect.moveTop(cut);
+                carry(below);
+                continue;
+            } else {
+                above.rect = QRectF(r.left(), r.top(), r.width(), cut - r.top());
+                below.rect = QRectF(r.left(), cut, r.width(), r.bottom() - cut);
+            }
+            if (p.kind == PreparedItem::Kind::Text) {
+                int k = linesAbove(p, cut);
+                if (forced)
+                    while (k < p.lines.size() && lineTop(p, k) < cut - kEps)
+                        ++k;
+                above.lines = p.lines.mid(0, k);
+                below.lines = p.lines.mid(k);
+                below.textTop = 0;
+                if (!below.lines.isEmpty()) {
+                    const double top = forced ? lineTop(p, k) : std::max(lineTop(p, k), cut + kPadV);
+                    below.textTop = top - cut;
+                    below.rect.setBottom(
+                        std::max(below.rect.bottom(), lineTop(below, int(below.lines.size())) + kPadV));
+                }
+            }
+            keep(above);
+            carry(below);
+        }
+        for (std::size_t i = 0; i < next.items.size(); ++i)
+            if (next.toBottom[i])
+                next.items[i].rect.setBottom(std::max(next.items[i].rect.bottom(), next.height));
+        rest = std::move(next);
+        return part;
     }
 
     std::vector<int> rowsOf(CompiledData& d, int masterRow)

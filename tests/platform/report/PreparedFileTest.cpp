@@ -3,9 +3,7 @@
 #include "ReportTestSupport.h"
 #include "platform/report/Error.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 
 using namespace report;
 
@@ -16,21 +14,13 @@ TEST(PreparedFileTest, ASavedReportReopensWithTheSamePages)
     for (int i = 0; i < 80; ++i)
         rows->addRow({Value(QStringLiteral("Строка %1 со словами, которые переносятся").arg(i))});
     data.setSource(QStringLiteral("DataSet"), rows);
-    QImage logo(8, 4, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        logo.save(&buffer, "PNG");
-    }
     const QString xml = QStringLiteral(R"(<report><page>
       <title height="20"><picture w="20" h="10">%1</picture><rect x="30" w="20" h="10" fill="#ffeecc"/>
         <line x="0" y="15" w="190" lineWidth="0.5" color="#ff0000"/></title>
       <data height="5"><text w="50" stretch="text" frame="all" font=",8,italic">[DataSet.NAME]</text></data>
       <pageFooter height="5"><text align="right">[Page] из [TotalPages]</text></pageFooter>
     </page></report>)")
-                            .arg(QString::fromLatin1(png.toBase64()));
+                            .arg(test::pictureBase64(8, 4, Qt::darkGreen));
     PreparedReport r = test::renderXml(xml, data);
     r.title = QStringLiteral("Список");
     ASSERT_GT(r.pages.size(), 1u);

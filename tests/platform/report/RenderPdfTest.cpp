@@ -1,7 +1,12 @@
 #include "ReportTestSupport.h"
 #include "platform/report/export/HtmlExporter.h"
+#include "platform/report/render/TextMeasurer.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
 
 using namespace report;
 
@@ -131,4 +136,119 @@ TEST_F(RenderPdfTest, TheHtmlExportHoldsEveryPageWithItsTexts)
     const QString html = QString::fromUtf8(file.readAll());
     EXPECT_EQ(html.count(QStringLiteral("<div class=\"p\"")), qsizetype(r.pages.size()));
     EXPECT_TRUE(html.contains(QStringLiteral("Строка &lt;59&gt; &amp; «кавычки»")));
+}
+
+// A protocol row whose error text runs over three pages: it starts under the row before it and is
+// split between lines, every line printed once and in order, the table's frames and headers on
+// every page; a row that fits a page is moved whole; the totals under the table count each row once.
+TEST_F(RenderPdfTest, ARowTallerThanAPageIsSplitBetweenItsLinesAndOneThatFitsMovesWhole)
+{
+    // A5 with 10 mm margins: 190 mm, less the page header, the table's header and the page footer.
+    const double room = 190 - 8 - 7 - 6;
+    TextMeasurer measure;
+    const double errorLine = measure.lineHeight(measure.addFont({QStringLiteral("DejaVu Sans"), 10}));
+    const double noteLine = measure.lineHeight(measure.addFont({QStringLiteral("DejaVu Sans"), 13}));
+    const int errorLines = int(2.5 * room / errorLine);
+    const int noteLines = int(1.5 * room / noteLine);
+    const int paragraphLines = int(0.6 * room / errorLine);
+    auto numbered = [](const QString& pattern, int n) {
+        QStringList lines;
+        for (int i = 1; i <= n; ++i)
+            lines << pattern.arg(i, 3, 10, QLatin1Char('0'));
+        return lines;
+    };
+    const QStringList error = numbered(QStringLiteral("Строка %1 ошибки"), errorLines);
+    const QStringList note = numbered(QStringLiteral("Пояснение %1"), noteLines);
+    const QStringList paragraph = numbered(QStringLiteral("Абзац %1"), paragraphLines);
+    auto rows = std::make_shared<TableDataSource>(
+        QStringList{QStringLiteral("ERROR"), QStringLiteral("NOTE"), QStringLiteral("AMOUNT")});
+    rows->addRow({Value(QStringLiteral("Первая ошибка")), Value(), Value::number(100, -2)});
+    rows->addRow(
+        {Value(error.join(QLatin1Char('\n'))), Value(note.join(QLatin1Char('\n'))), Value::number(200, -2)});
+    rows->addRow({Value(QStringLiteral("Третья ошибка")), Value(), Value::number(300, -2)});
+    rows->addRow({Value(paragraph.join(QLatin1Char('\n'))), Value(), Value::number(400, -2)});
+    data.setSource(QStringLiteral("DataSet"), rows);
+    const PreparedReport report = test::renderXml(QStringLiteral(R"(<report>
+  <page paper="A5" margins="10">
+    <pageHeader height="8"><text h="6" align="right">Протокол проверки</text></pageHeader>
+    <data dataSet="DataSet" height="6">
+      <header height="7" repeat="true">
+        <text w="10" h="7" frame="all">№</text><text x="10" w="80" h="7" frame="all">Текст ошибки</text>
+        <text x="90" w="38" h="7" frame="all">Примечание</text>
+      </header>
+      <text w="10" h="6" frame="all" align="right" stretch="band">[Line]</text>
+      <text x="10" w="80" h="6" frame="all" stretch="text">[DataSet.ERROR]</text>
+      <text x="90" w="38" h="6" frame="all" stretch="text" font=",13">[DataSet.NOTE]</text>
+      <footer height="7"><text h="6">Всего ошибок: [COUNT()], на сумму [SUM(DataSet.AMOUNT)]</text></footer>
+    </data>
+    <pageFooter height="6"><text h="5" align="center">Страница [Page] из [TotalPages]</text></pageFooter>
+  </page>
+</report>)"),
+                                                  data);
+    const QStringList pages = test::pdfPages(report);
+    ASSERT_EQ(pages.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Протокол проверки"))) << i + 1;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Текст ошибки"))) << "column header on page " << i + 1;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Страница %1 из 4").arg(i + 1))) << i + 1;
+    }
+    // Each line once, in order, on the pages it is expected on.
+    auto placeLines = [&](const QStringList& lines, int firstPage, int lastPage) {
+        int page = 0, at = 0;
+        std::set<int> seen;
+        for (const QString& line : lines) {
+            int count = 0;
+            for (const QString& p : pages)
+                count += int(p.count(line + QLatin1Char(' ')) + p.count(line + QLatin1Char('\n')));
+            EXPECT_EQ(count, 1) << line.toStdString();
+            while (page < int(pages.size()) && pages[page].indexOf(line, at) < 0) {
+                ++page;
+                at = 0;
+            }
+            ASSERT_LT(page, int(pages.size())) << line.toStdString() << " out of order";
+            at = int(pages[page].indexOf(line, at));
+            seen.insert(page + 1);
+        }
+        EXPECT_EQ(*seen.begin(), firstPage) << lines.first().toStdString();
+        EXPECT_EQ(*seen.rbegin(), lastPage) << lines.first().toStdString();
+        EXPECT_EQ(int(seen.size()), lastPage - firstPage + 1) << lines.first().toStdString();
+    };
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Первая ошибка")));
+    placeLines(error, 1, 3);
+    placeLines(note, 1, 2);
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Третья ошибка")));
+    placeLines(paragraph, 4, 4);
+    EXPECT_TRUE(pages[3].contains(QStringLiteral("Всего ошибок: 4, на сумму 10")));
+
+    // Nothing runs into the page footer; the number's cell is framed anew on every page of its row.
+    const double bodyBottom = 200 - 6;
+    for (int i = 0; i < 4; ++i) {
+        const PreparedPage& page = report.pages[i];
+        for (const PreparedItem& it : page.items) {
+            if (it.kind != PreparedItem::Kind::Text || it.rect.top() >= bodyBottom)
+                continue;
+            EXPECT_LE(it.rect.bottom(), bodyBottom + 1e-6) << "page " << i + 1;
+            const double lh = report.fonts[it.font].lineHeight;
+            EXPECT_LE(it.rect.top() + it.textTop + it.lines.size() * lh, it.rect.bottom() + 1e-6)
+                << "page " << i + 1 << ": " << it.lines.join(QLatin1Char(' ')).toStdString();
+        }
+        if (i > 2)
+            continue;
+        const double top = i == 0 ? 25 + 6 : 25;
+        auto cell = [&](double x) {
+            return std::find_if(page.items.begin(), page.items.end(), [x, top](const PreparedItem& it) {
+                return std::abs(it.rect.left() - x) < 1e-6 && std::abs(it.rect.top() - top) < 1e-6;
+            });
+        };
+        const auto number = cell(10), error = cell(20);
+        ASSERT_TRUE(number != page.items.end() && error != page.items.end()) << "page " << i + 1;
+        EXPECT_EQ(number->sides,
+                  PreparedItem::Left | PreparedItem::Top | PreparedItem::Right | PreparedItem::Bottom);
+        EXPECT_EQ(number->lines, i == 0 ? QStringList{QStringLiteral("2")} : QStringList{});
+        EXPECT_DOUBLE_EQ(number->rect.bottom(), error->rect.bottom()) << "page " << i + 1;
+        if (i < 2) {
+            EXPECT_GT(error->rect.bottom(), bodyBottom - errorLine)
+                << "page " << i + 1 << " is left half empty";
+        }
+    }
 }

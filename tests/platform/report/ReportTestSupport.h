@@ -6,6 +6,8 @@
 #include "platform/report/render/Renderer.h"
 #include "platform/report/storage/TemplateXml.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -30,6 +32,18 @@ inline PreparedReport renderXml(const QString& xml, const ReportData& data)
     RenderOptions options;
     options.now = QDateTime(QDate(2024, 3, 15), QTime(9, 30));
     return render(readTemplate(xml.toUtf8()), data, options);
+}
+
+// A picture of one colour, as a template holds it: PNG in Base64.
+inline QString pictureBase64(int width, int height, Qt::GlobalColor color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
 }
 
 // The pages as pdftotext reads them back from a PDF of the report.
