@@ -50,6 +50,14 @@ inline long statusKb(const char* key)
     return -1;
 }
 
+// Starts the process's peak (VmHWM) again from what it holds now, so that a step's own peak can be read
+// after it; false when the system does not allow it.
+inline bool resetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
+}
+
 // Keeps the process on the core it runs on, so that what is compared runs on one core alike.
 inline void pinToOneCore()
 {

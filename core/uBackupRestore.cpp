@@ -190,10 +190,6 @@ void RestoreDatabase(const fb::ConnectParams& params, const QString& backupFile)
     WriteLog(reason);
     WriteLog(QStringLiteral("Restoring backup copy of DB..."));
     try {
-        // A fresh attachment: the one whose restore failed may count it as running a moment longer and
-        // refuse the next as busy.
-        service = fb::Service();
-        service.attach(serviceParams(params));
         if (restoreInto(service, safety, path)) {
             WriteLog(QStringLiteral("Backup copy successfully restored..."));
             removeQuietly(safety);

@@ -5,13 +5,13 @@
 //   vetlan-bench-sheet [--rows N] [--limit R]
 //   vetlan-bench-sheet --content-rows N[,N...] [--limit R]
 //
-// Both workbooks are held in memory until written (merged titles need it), so the peak memory of each
-// step, run in a child process of its own, is printed too. With --limit, exits 1 when the export's ratio is
-// above it.
+// The peak memory of each step, run in a child process of its own, is printed too. With --limit, exits 1
+// when the export's ratio is above it.
 //
 // With --content-rows, the resources viewer's month of the real-size region of each number of content rows
 // exported instead, every column of its grid, and each time's growth from one size to the next held
-// against linear growth by a fifth more.
+// against linear growth by a fifth more. The memory each export adds to what the process holds is held
+// against a tenth of the process's peak with the viewer open.
 #include "../BenchSupport.h"
 #include "../RealMonth.h"
 #include "../ResourcesViewer.h"
@@ -34,8 +34,10 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <tuple>
 #include <sys/wait.h>
@@ -73,7 +75,12 @@ std::pair<double, long> inChild(const std::function<double()>& step)
 double direct(const fb::DataSet& ds, const QString& path, int columns = kColumns)
 {
     const bench::TClock::time_point start = bench::TClock::now();
-    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    // Row by row, as the export writes: one row held at a time.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray tmpdir = QFile::encodeName(QFileInfo(path).absolutePath());
+    options.tmpdir = const_cast<char*>(tmpdir.constData());
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Лист1");
     std::vector<lxw_format*> formats;
     std::vector<bool> numbers;
@@ -103,34 +110,56 @@ double direct(const fb::DataSet& ds, const QString& path, int columns = kColumns
 struct TExportRun
 {
     double rows = 0, plain = 0, xlsx = 0, ods = 0;
+    long viewerPeak = 0, xlsxAdds = 0, odsAdds = 0; // MB; the process's peak while the viewer opens
 };
+
+// The export adds at most this share of the process's peak with the viewer open to what it holds.
+constexpr double kMemoryShare = 0.10;
 
 TExportRun exportMonth(QApplication& app, const QTemporaryDir& dir, const bench::TLoadedMonth& month)
 {
     TDbContext ctx;
     bench::connectInstalled(ctx, month.Database);
     std::unique_ptr<TfrmResources> viewer;
+    if (!bench::resetPeak())
+        std::printf("the process's peak cannot be reset: the peaks below include what came before\n");
+    const long beforeViewer = bench::statusKb("VmRSS:") / 1024;
     bench::openMonth(ctx, app, viewer);
-    const fb::DataSet& ds = viewer->fibdsGrid;
     TExportRun run;
+    run.viewerPeak = bench::statusKb("VmHWM:") / 1024;
+    const fb::DataSet& ds = viewer->fibdsGrid;
     run.rows = ds.totalRowCount();
     // In this process, not a child: the export's progress window paints, and the painting's threads do not
-    // survive a fork. The peak after each step is then the process's.
+    // survive a fork. The process's peak starts again from what it holds before each step: the seconds,
+    // the step's peak and what it added to what the process held.
     const auto step = [](const std::function<void()>& work) {
+        // What an earlier step freed leaves the process, or this step would reuse it unseen.
+        ::malloc_trim(0);
+        bench::resetPeak();
+        const long before = bench::statusKb("VmRSS:");
         const bench::TClock::time_point start = bench::TClock::now();
         work();
-        return std::pair<double, long>(bench::seconds(start), bench::statusKb("VmHWM:") / 1024);
+        const long peak = bench::statusKb("VmHWM:");
+        return std::tuple<double, long, long>(bench::seconds(start), peak / 1024, (peak - before) / 1024);
     };
-    long plainPeak = 0, oursPeak = 0, odsPeak = 0;
-    std::tie(run.plain, plainPeak) =
+    long plainPeak = 0, plainAdds = 0, oursPeak = 0, odsPeak = 0;
+    std::tie(run.plain, plainPeak, plainAdds) =
         step([&] { direct(ds, dir.filePath(QStringLiteral("direct.xlsx")), int(ds.fields().size())); });
-    std::tie(run.xlsx, oursPeak) = step([&] { ExportGridToExcel(*viewer->grid(), QStringLiteral("Содержимое")); });
-    std::tie(run.ods, odsPeak) = step([&] { ExportGridToCalc(*viewer->grid(), QStringLiteral("Содержимое")); });
-    std::printf("%.0f rows x %d columns\n", run.rows, int(ds.fields().size()));
-    std::printf("libxlsxwriter alone   %7.2f s   process peak %6ld MB\n", run.plain, plainPeak);
-    std::printf("export to .xlsx       %7.2f s   process peak %6ld MB   ratio %.2f\n", run.xlsx, oursPeak,
-                run.xlsx / run.plain);
-    std::printf("export to .ods        %7.2f s   process peak %6ld MB\n", run.ods, odsPeak);
+    std::tie(run.xlsx, oursPeak, run.xlsxAdds) =
+        step([&] { ExportGridToExcel(*viewer->grid(), QStringLiteral("Содержимое")); });
+    std::tie(run.ods, odsPeak, run.odsAdds) =
+        step([&] { ExportGridToCalc(*viewer->grid(), QStringLiteral("Содержимое")); });
+    const auto share = [&](long adds) { return run.viewerPeak > 0 ? 100.0 * adds / run.viewerPeak : 0.0; };
+    std::printf("%.0f rows x %d columns; process peak with the viewer open %ld MB (the viewer adds %ld MB)\n",
+                run.rows, int(ds.fields().size()), run.viewerPeak, run.viewerPeak - beforeViewer);
+    std::printf("libxlsxwriter alone   %7.2f s   process peak %6ld MB   adds %5ld MB\n", run.plain, plainPeak,
+                plainAdds);
+    std::printf("export to .xlsx       %7.2f s   process peak %6ld MB   adds %5ld MB (%4.1f %%)   ratio %.2f\n",
+                run.xlsx, oursPeak, run.xlsxAdds, share(run.xlsxAdds), run.xlsx / run.plain);
+    std::printf("export to .ods        %7.2f s   process peak %6ld MB   adds %5ld MB (%4.1f %%)\n", run.ods,
+                odsPeak, run.odsAdds, share(run.odsAdds));
+    std::printf("an export may add %.0f %% of that peak: %ld MB\n", 100 * kMemoryShare,
+                long(kMemoryShare * run.viewerPeak));
     for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files))
         QFile::remove(file.filePath());
     return run;
@@ -150,8 +179,13 @@ int realRegion(QApplication& app, const std::vector<std::int64_t>& sizes, double
             bench::loadRealMonth(work.filePath(QStringLiteral("month%1").arg(n)),
                                  work.filePath(QStringLiteral("Vetlan%1.fdb").arg(n)), sizes[n]);
         runs.push_back(exportMonth(app, exports, month));
-        if (limit > 0 && runs.back().xlsx / runs.back().plain > limit) {
+        const TExportRun& run = runs.back();
+        if (limit > 0 && run.xlsx / run.plain > limit) {
             std::printf("the .xlsx ratio is above the limit %.2f\n", limit);
+            passed = false;
+        }
+        if (std::max(run.xlsxAdds, run.odsAdds) > kMemoryShare * run.viewerPeak) {
+            std::printf("an export adds more than %.0f %% of the process's peak\n", 100 * kMemoryShare);
             passed = false;
         }
         QFile::remove(month.Database);

@@ -8,6 +8,7 @@
 
 #include <ibase.h>
 
+#include <optional>
 #include <utility>
 
 namespace fb {
@@ -129,10 +130,27 @@ void Service::start(const QByteArray& spb, const QString& operation)
     if (m_running)
         detail::misuse(operation, QStringLiteral("A service is still running"));
     Status st(*m_client);
-    detail::EngineCallGuard guard;
-    m_handle->start(&st, static_cast<unsigned>(spb.size()), reinterpret_cast<const unsigned char*>(spb.constData()));
-    st.check(operation);
+    {
+        detail::EngineCallGuard guard;
+        m_handle->start(&st, static_cast<unsigned>(spb.size()),
+                        reinterpret_cast<const unsigned char*>(spb.constData()));
+    }
+    if (st.failed())
+        fail(st, operation);
     m_running = true;
+}
+
+// A service that fails hands its error over a moment before the engine counts it finished, and a start in
+// that moment is refused as "Service is currently busy": the error is thrown once the service is over.
+void Service::fail(const Status& st, const QString& operation)
+{
+    const Error error = st.error(operation);
+    try {
+        waitFinished(operation);
+    } catch (const Error&) {
+        // The service's own error is the one to tell.
+    }
+    throw error;
 }
 
 namespace {
@@ -151,7 +169,10 @@ public:
     StartRequest(const StartRequest&) = delete;
     StartRequest& operator=(const StartRequest&) = delete;
 
-    void text(unsigned char tag, const QString& value) { m_builder->insertString(&m_st, tag, value.toUtf8().constData()); }
+    void text(unsigned char tag, const QString& value)
+    {
+        m_builder->insertString(&m_st, tag, value.toUtf8().constData());
+    }
     void number(unsigned char tag, int value) { m_builder->insertInt(&m_st, tag, value); }
     void tag(unsigned char tag) { m_builder->insertTag(&m_st, tag); }
     QByteArray bytes()
@@ -209,10 +230,8 @@ bool Service::nextLine(QString& line)
     unsigned char answer[16384];
     Status st(*m_client);
     m_handle->query(&st, 0, nullptr, sizeof request, request, sizeof answer, answer);
-    if (st.failed()) {
-        m_running = false;
-        throw st.error(operation);
-    }
+    if (st.failed())
+        fail(st, operation);
     if (answer[0] != isc_info_svc_line) {
         waitFinished(operation);
         return false;
@@ -227,10 +246,13 @@ bool Service::nextLine(QString& line)
 }
 
 // The output may end a moment before the server counts the service finished; a start in that moment is
-// refused as "Service is currently busy".
+// refused as "Service is currently busy". The server may hand the service's error over with any answer
+// meanwhile: the first one is thrown once the service is over. The wait is bounded: a server that never
+// counts it finished refuses the next start, which tells so.
 void Service::waitFinished(const QString& operation)
 {
     m_running = false;
+    std::optional<Error> error;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -238,12 +260,17 @@ void Service::waitFinished(const QString& operation)
         unsigned char answer[16] = {};
         Status st(*m_client);
         m_handle->query(&st, 0, nullptr, sizeof request, request, sizeof answer, answer);
-        st.check(operation);
-        const bool running = answer[0] == isc_info_svc_running && (answer[1] | answer[2] | answer[3] | answer[4]);
+        if (st.failed() && !error)
+            error = st.error(operation);
+        // A lost attachment answers nothing: nothing runs there any more.
+        const bool running =
+            answer[0] == isc_info_svc_running && (answer[1] | answer[2] | answer[3] | answer[4]);
         if (!running || clock.elapsed() > 30000)
-            return;
+            break;
         QThread::msleep(5);
     }
+    if (error)
+        throw *error;
 }
 
 QString Service::readToEnd(const std::function<void(const QString&)>& onLine)
@@ -308,7 +335,8 @@ std::vector<ServerUser> Service::users()
         const unsigned char items[] = {isc_info_svc_get_users};
         unsigned char answer[16384];
         m_handle->query(&st, 0, nullptr, sizeof items, items, sizeof answer, answer);
-        st.check(operation);
+        if (st.failed())
+            fail(st, operation);
         if (answer[0] != isc_info_svc_get_users)
             break;
         const unsigned length = answer[1] | (answer[2] << 8);
@@ -331,7 +359,8 @@ std::vector<ServerUser> Service::users()
         p += 2;
         if (p + length > end)
             break;
-        const QString value = QString::fromUtf8(reinterpret_cast<const char*>(p), static_cast<qsizetype>(length));
+        const QString value =
+            QString::fromUtf8(reinterpret_cast<const char*>(p), static_cast<qsizetype>(length));
         p += length;
         switch (tag) {
         case isc_spb_sec_username:

@@ -14,7 +14,8 @@ namespace fb {
 
 namespace detail {
 class Client;
-}
+class Status;
+} // namespace detail
 
 struct ServiceParams
 {
@@ -80,6 +81,7 @@ private:
     void start(const QByteArray& spb, const QString& operation);
     void release() noexcept;
     void waitFinished(const QString& operation);
+    [[noreturn]] void fail(const detail::Status& st, const QString& operation);
 
     QString m_libraryName = QStringLiteral("libfbclient.so.2");
     detail::Client* m_client = nullptr;

@@ -12,7 +12,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <limits>
 #include <locale.h>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -30,10 +32,11 @@ class Workbook
 {
 public:
     // The library's temporary files go beside the workbook: a full temporary folder elsewhere would
-    // cut them without a word.
+    // cut them without a word. It holds one row, the one being written; the others are in those files.
     Workbook(const QString& path, const QByteArray& tmpdir) : m_tmpdir(tmpdir)
     {
         lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
         options.tmpdir = m_tmpdir.data();
         m_wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     }
@@ -280,41 +283,80 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             formats.push_back(makeFormat(wb.get(), st, path));
         for (size_t c = 0; c < sheet.columnWidths.size(); ++c)
             check(worksheet_set_column(ws, c, c, sheet.columnWidths[c], nullptr), path);
-        for (const auto& [row, height] : sheet.rowHeights)
-            check(worksheet_set_row(ws, row, height, nullptr), path);
 
+        // The library keeps one row: everything is written in the sheet's order, row by row.
+        std::vector<const Cell*> cells;
+        for (const Cell& cell : sheet.cells)
+            cells.push_back(&cell);
+        std::stable_sort(cells.begin(), cells.end(), [](const Cell* a, const Cell* b) {
+            return std::pair(a->row, a->column) < std::pair(b->row, b->column);
+        });
+        // The merges over each row, and each merge's top left cell.
+        std::map<int, std::vector<const Merge*>> mergesOf;
+        std::map<const Merge*, const Cell*> firstOf;
         std::set<std::pair<int, int>> covered;
-        for (const Merge& m : sheet.merges)
-            for (int r = m.top; r <= m.bottom; ++r)
+        for (const Merge& m : sheet.merges) {
+            for (int r = m.top; r <= m.bottom; ++r) {
+                mergesOf[r].push_back(&m);
                 for (int c = m.left; c <= m.right; ++c)
                     covered.insert({r, c});
-        for (const Cell& cell : sheet.cells)
-            if (!covered.count({cell.row, cell.column}))
-                check(writeCell(ws, cell.row, cell.column, cell.value, formats.at(cell.style)), path);
-        for (const Merge& m : sheet.merges) {
-            const Cell* first = nullptr;
+            }
+            firstOf[&m] = nullptr;
             for (const Cell& cell : sheet.cells)
                 if (cell.row == m.top && cell.column == m.left)
-                    first = &cell;
-            lxw_format* f = first ? formats.at(first->style) : nullptr;
-            const QByteArray text = first && first->value.kind == CellValue::Kind::Text
-                                        ? first->value.text.left(kMaxText).toUtf8()
-                                        : QByteArray();
-            check(worksheet_merge_range(ws, m.top, m.left, m.bottom, m.right, text.constData(), f), path);
+                    firstOf[&m] = &cell;
         }
+        // The rows outside the data block that hold anything, in order.
+        std::set<int> otherRows;
+        for (const Cell* cell : cells)
+            otherRows.insert(cell->row);
+        for (const auto& [row, merges] : mergesOf)
+            otherRows.insert(row);
+        for (const auto& [row, height] : sheet.rowHeights)
+            otherRows.insert(row);
 
-        ExactNumbers exact;
         const DataBlock& data = sheet.data;
         const int rows = data.source ? data.source->rowCount() : 0;
+        ExactNumbers exact;
         std::vector<CellValue> values(data.columnStyles.size());
         std::vector<lxw_format*> columnFormats;
         for (int style : data.columnStyles)
             columnFormats.push_back(formats.at(style));
-        for (int i = 0; i < rows; ++i) {
-            data.source->row(i, values);
-            const int r = data.firstRow + i;
-            if (data.rowHeight)
+        std::size_t nextCell = 0;
+        // A row's height, its own cells, the merges over it and its data. A merge's area is its top left
+        // cell's text and blanks in that cell's style; the merge itself is told on its last row, the one
+        // the library still holds.
+        const auto writeRow = [&](int r, bool dataRow) {
+            const auto height = sheet.rowHeights.find(r);
+            if (dataRow && data.rowHeight)
                 check(worksheet_set_row(ws, r, *data.rowHeight, nullptr), path);
+            else if (height != sheet.rowHeights.end())
+                check(worksheet_set_row(ws, r, height->second, nullptr), path);
+            for (; nextCell < cells.size() && cells[nextCell]->row == r; ++nextCell) {
+                const Cell& cell = *cells[nextCell];
+                if (!covered.count({cell.row, cell.column}))
+                    check(writeCell(ws, cell.row, cell.column, cell.value, formats.at(cell.style)), path);
+            }
+            if (const auto merges = mergesOf.find(r); merges != mergesOf.end()) {
+                for (const Merge* m : merges->second) {
+                    const Cell* first = firstOf[m];
+                    lxw_format* f = first ? formats.at(first->style) : nullptr;
+                    const QByteArray text = first && first->value.kind == CellValue::Kind::Text
+                                                ? first->value.text.left(kMaxText).toUtf8()
+                                                : QByteArray();
+                    for (int c = m->left; c <= m->right; ++c)
+                        check(r == m->top && c == m->left && !text.isEmpty()
+                                  ? worksheet_write_string(ws, r, c, text.constData(), f)
+                                  : worksheet_write_blank(ws, r, c, f),
+                              path);
+                    // On an earlier row the library leaves the cells alone; the area is recorded.
+                    if (m->bottom == r)
+                        check(worksheet_merge_range(ws, m->top, m->left, m->bottom, m->right, text.constData(), f),
+                              path);
+                }
+            }
+            if (!dataRow)
+                return;
             for (size_t c = 0; c < values.size(); ++c) {
                 const CellValue& v = values[c];
                 check(writeCell(ws, r, static_cast<int>(c), v, columnFormats[c]), path);
@@ -324,9 +366,23 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
                         exact.add(r, static_cast<int>(c), digits);
                 }
             }
+        };
+        auto other = otherRows.begin();
+        const auto writeOthersBefore = [&](int end) {
+            for (; other != otherRows.end() && *other < end; ++other)
+                writeRow(*other, false);
+        };
+        for (int i = 0; i < rows; ++i) {
+            const int r = data.firstRow + i;
+            writeOthersBefore(r);
+            data.source->row(i, values);
+            writeRow(r, true);
+            if (other != otherRows.end() && *other == r)
+                ++other;
             if (progress && (i + 1) % kProgressStep == 0)
                 progress(i + 1);
         }
+        writeOthersBefore(std::numeric_limits<int>::max());
         worksheet_set_selection(ws, sheet.activeRow, sheet.activeColumn, sheet.activeRow, sheet.activeColumn);
         if (progress)
             progress(rows);

@@ -6,8 +6,9 @@
 
 namespace sheet {
 
-// Writes the sheet to a new .xlsx file (the workbook held in memory until it is closed: merged cells
-// need it). Throws sheet::Error; a file it began is removed then.
+// Writes the sheet to a new .xlsx file row by row, holding one row in memory whatever the sheet's length
+// (texts are written in their cells, not in a table of the workbook's strings). Throws sheet::Error; a
+// file it began is removed then.
 void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress = {});
 
 } // namespace sheet

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -29,6 +30,10 @@
 namespace {
 
 constexpr int kScreenWidth = 1280;
+// How long the X server and the window manager may take to start, and the program to end once closed: a
+// hang fails, a loaded machine does not.
+constexpr int kStartMs = 60000;
+constexpr int kEndMs = 30000;
 const QString kScreen = QStringLiteral("1280x800x24");
 
 // A process of this test, ended with the test.
@@ -62,11 +67,15 @@ public:
                                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                 QStringLiteral("0"), kScreen, QStringLiteral("-nolisten"),
                                 QStringLiteral("tcp")});
+        // Each may take long on a loaded machine, and a broken one never comes: a minute each.
         QByteArray number;
         QElapsedTimer wait;
         wait.start();
-        while (!number.contains('\n') && wait.elapsed() < 20000 && m_server.process.waitForReadyRead(1000))
+        while (!number.contains('\n') && wait.elapsed() < kStartMs &&
+               m_server.process.state() != QProcess::NotRunning) {
+            m_server.process.waitForReadyRead(1000);
             number += m_server.process.readAllStandardOutput();
+        }
         if (!number.contains('\n'))
             return QStringLiteral("Xvfb did not start: ") +
                    QString::fromLocal8Bit(m_server.process.readAllStandardError());
@@ -78,12 +87,17 @@ public:
         m_wm.process.setProcessEnvironment(wmEnv);
         m_wm.process.start(QStringLiteral("openbox"), {});
         // The window manager is up once it answers for the desktops.
-        while (wait.elapsed() < 20000) {
+        wait.restart();
+        while (wait.elapsed() < kStartMs) {
             if (xdotool({QStringLiteral("get_num_desktops")}).has_value())
                 return {};
-            QThread::msleep(100);
+            if (m_wm.process.state() == QProcess::NotRunning)
+                return QStringLiteral("openbox ended: ") +
+                       QString::fromLocal8Bit(m_wm.process.readAllStandardError());
+            // Waits for its end, not a sleep: only a wait tells QProcess that a child has ended.
+            m_wm.process.waitForFinished(100);
         }
-        return QStringLiteral("openbox did not start");
+        return QStringLiteral("openbox did not start within a minute");
     }
 
     QProcessEnvironment environment() const
@@ -144,6 +158,18 @@ public:
     std::optional<QString> property(const QString& window, const QString& name) const
     {
         return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, name});
+    }
+
+    // The lines of the window tree that name the program's windows.
+    QString programWindows() const
+    {
+        const auto tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+        if (!tree)
+            return QStringLiteral("(xwininfo failed)");
+        QStringList lines = tree->split(QLatin1Char('\n')).filter(QStringLiteral("(\"pVetlan\""));
+        for (QString& line : lines)
+            line = line.trimmed();
+        return lines.join(QLatin1Char('\n'));
     }
 
     bool isShown(const QString& window) const
@@ -260,15 +286,40 @@ protected:
         started.start();
     }
 
-    // Closed as a user closes it, through the window manager.
+    // Closed as a user closes it, through the window manager. A loaded machine may lose the key press on
+    // its way (xdotool given up on, the window not yet active): it is pressed again until the program ends.
     void TearDown() override
     {
         if (program.process.state() != QProcess::Running)
             return;
-        x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                   QLatin1Char('^') + caption + QLatin1Char('$'), QStringLiteral("windowactivate"),
-                   QStringLiteral("--sync"), QStringLiteral("key"), QStringLiteral("alt+F4")});
-        EXPECT_TRUE(program.process.waitForFinished(10000)) << "the program did not end when closed";
+        QElapsedTimer wait;
+        wait.start();
+        do {
+            x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                       QLatin1Char('^') + caption + QLatin1Char('$'), QStringLiteral("windowactivate"),
+                       QStringLiteral("--sync"), QStringLiteral("key"), QStringLiteral("alt+F4")});
+            if (program.process.waitForFinished(3000))
+                return;
+        } while (wait.elapsed() < kEndMs);
+        ADD_FAILURE() << "the program did not end when closed" << diagnosis();
+    }
+
+    // How the program ended and what it wrote, for a failure's message.
+    std::string ended()
+    {
+        return "the program ended (exit code " + std::to_string(program.process.exitCode()) +
+               (program.process.exitStatus() == QProcess::CrashExit ? ", by a signal" : "") +
+               "): " + program.process.readAll().toStdString() + diagnosis();
+    }
+
+    // What the program shows and the end of its log, for a failure's message.
+    std::string diagnosis() const
+    {
+        QFile log(dir.path() + QStringLiteral("/Logs/Log.log"));
+        const QByteArray tail = log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : QByteArray();
+        return ("\nthe program's windows:\n" + x.programWindows() +
+                QStringLiteral("\nthe end of its log:\n") + QStringDecoder("windows-1251")(tail))
+            .toStdString();
     }
 
     // Waits until the widest window of the program is at least this wide.
@@ -277,10 +328,10 @@ protected:
         QElapsedTimer wait;
         wait.start();
         while (x.widestWindow(caption) < width) {
-            ASSERT_EQ(program.process.state(), QProcess::Running)
-                << "the program ended: " << program.process.readAll().toStdString();
-            ASSERT_LT(wait.elapsed(), 60000) << "no window " << width << " pixels wide within a minute";
-            QThread::msleep(100);
+            ASSERT_EQ(program.process.state(), QProcess::Running) << ended();
+            ASSERT_LT(wait.elapsed(), 60000)
+                << "no window " << width << " pixels wide within a minute" << diagnosis();
+            program.process.waitForFinished(100);
         }
     }
 };
@@ -289,8 +340,9 @@ protected:
 // window must keep the screen's width all the same. VETLAN_X11_SECONDS sets how long it is watched.
 TEST_F(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
 {
-    // The splash is the program's first window; the main window follows it maximised.
-    ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth / 2));
+    // The splash is the program's first window; the main window follows it maximised. The window manager
+    // may map it at its own size first and maximise it a moment later, a long one on a loaded machine.
+    ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth));
     const int seconds = qEnvironmentVariableIsSet("VETLAN_X11_SECONDS")
                             ? qEnvironmentVariableIntValue("VETLAN_X11_SECONDS")
                             : 8;
@@ -299,9 +351,9 @@ TEST_F(MainWindowX11Test, KeepsTheScreensWidthUnderAWindowManager)
     while (wait.elapsed() < seconds * 1000) {
         const int width = x.widestWindow(caption);
         ASSERT_EQ(width, kScreenWidth) << "after " << wait.elapsed() << " ms";
-        QThread::msleep(250);
+        program.process.waitForFinished(250);
     }
-    EXPECT_EQ(program.process.state(), QProcess::Running);
+    EXPECT_EQ(program.process.state(), QProcess::Running) << ended();
 
     // Its frame shows the program's own picture: without one the window manager draws its default and Qt
     // its logo.
@@ -320,10 +372,9 @@ TEST_F(MainWindowX11Test, EscClosesTheSplashWithoutAClick)
 {
     QString splash;
     while ((splash = x.shownSplash(caption)).isEmpty()) {
-        ASSERT_EQ(program.process.state(), QProcess::Running)
-            << "the program ended: " << program.process.readAll().toStdString();
-        ASSERT_LT(started.elapsed(), 60000) << "no splash within a minute";
-        QThread::msleep(50);
+        ASSERT_EQ(program.process.state(), QProcess::Running) << ended();
+        ASSERT_LT(started.elapsed(), 60000) << "no splash within a minute" << diagnosis();
+        program.process.waitForFinished(50);
     }
     QElapsedTimer shown;
     shown.start();
@@ -341,6 +392,8 @@ TEST_F(MainWindowX11Test, EndsOnSigtermAsWhenClosed)
 {
     const QString db = dir.path() + QStringLiteral("/DB/Vetlan.fdb");
     std::map<QString, qint64> closedByHand;
+    // "At once" is measured against the close by hand: a loaded machine slows both alike.
+    qint64 handCloseMs = 0;
     for (const std::vector<int> sent :
          {std::vector<int>{}, std::vector<int>{SIGTERM}, std::vector<int>{SIGTERM, SIGTERM, SIGINT}}) {
         if (program.process.state() == QProcess::NotRunning) {
@@ -349,16 +402,18 @@ TEST_F(MainWindowX11Test, EndsOnSigtermAsWhenClosed)
         }
         ASSERT_NO_FATAL_FAILURE(waitForWindow(kScreenWidth / 2));
         // Idle in its event loop, where a signal interrupts the wait and leaves errno so.
-        QThread::msleep(2000);
+        ASSERT_FALSE(program.process.waitForFinished(2000)) << ended();
+        QElapsedTimer end;
+        end.start();
         if (sent.empty()) {
             TearDown();
+            handCloseMs = end.elapsed();
         } else {
             for (int signal : sent)
                 ASSERT_TRUE(SignalChild(program.process, signal));
-            QElapsedTimer end;
-            end.start();
-            ASSERT_TRUE(program.process.waitForFinished(10000)) << "the program did not end on the signal";
-            EXPECT_LT(end.elapsed(), 5000);
+            ASSERT_TRUE(program.process.waitForFinished(kEndMs)) << "the program did not end on the signal";
+            EXPECT_LT(end.elapsed(), std::max<qint64>(5000, 2 * handCloseMs))
+                << "closed by hand in " << handCloseMs << " ms";
         }
         EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit) << sent.size();
         EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();

@@ -102,7 +102,11 @@ TEST(ServiceServerTest, AccountsAreAddedListedChangedAndDeletedAndRefusalsComeAs
     EXPECT_EQ(clerk->lastName, QStringLiteral("Петрова"));
     EXPECT_TRUE(find(QStringLiteral("SYSDBA")).has_value());
 
-    EXPECT_THROW(service.addUser({QStringLiteral("clerk"), {}, {}, {}}, QStringLiteral("other")), fb::Error);
+    // A refusal is over when it comes: the next request on the attachment starts at once, every round.
+    for (int round = 0; round < 10; ++round) {
+        EXPECT_THROW(service.addUser({QStringLiteral("clerk"), {}, {}, {}}, QStringLiteral("other")), fb::Error);
+        EXPECT_TRUE(find(QStringLiteral("CLERK")).has_value()) << round;
+    }
     service.modifyUser({QStringLiteral("clerk"), QStringLiteral("Анна"), {}, QStringLiteral("Сидорова")},
                        QStringLiteral("new-pw"));
     EXPECT_EQ(find(QStringLiteral("CLERK"))->lastName, QStringLiteral("Сидорова"));

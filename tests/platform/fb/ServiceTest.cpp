@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,7 +58,8 @@ TEST(ServiceTest, BackupThenRestoreIntoANewFileKeepsTheRowsAndEndsWithTheClosing
     QStringList lines;
     const QString last = service.readToEnd([&](const QString& line) { lines << line; });
     EXPECT_GT(lines.size(), 5);
-    EXPECT_TRUE(last.contains(QLatin1String("closing file, committing, and finishing"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QLatin1String("closing file, committing, and finishing")))
+        << last.toStdString();
     EXPECT_TRUE(QFile::exists(fbk));
 
     const QString copy = s.dir.filePath(QStringLiteral("copy.fdb"));
@@ -83,7 +85,8 @@ TEST(ServiceTest, TheServersRefusalsComeAsErrorsAndMisuseIsCaughtFirst)
     EXPECT_THROW(service.attach(embedded()), fb::Error);
     // A missing database is told when the output is read.
     try {
-        service.startBackup(dir.filePath(QStringLiteral("none.fdb")), dir.filePath(QStringLiteral("none.fbk")));
+        service.startBackup(dir.filePath(QStringLiteral("none.fdb")),
+                            dir.filePath(QStringLiteral("none.fbk")));
         service.readToEnd({});
         FAIL() << "a backup of a missing database succeeded";
     } catch (const fb::Error& e) {
@@ -98,6 +101,49 @@ TEST(ServiceTest, TheServersRefusalsComeAsErrorsAndMisuseIsCaughtFirst)
     fb::Service moved(std::move(service));
     EXPECT_TRUE(moved.isAttached());
     EXPECT_FALSE(service.isAttached());
+}
+
+// A refused service may tell its error a moment before the engine counts it finished: the next one on the
+// same attachment must start all the same, however soon it comes.
+TEST(ServiceTest, TheNextServiceStartsAtOnceAfterARefusedOne)
+{
+    ScratchDatabase s;
+    s.db.disconnect();
+    const QString missing = s.dir.filePath(QStringLiteral("none"));
+    fb::Service service;
+    service.attach(embedded());
+    struct Refusal
+    {
+        const char* what;
+        std::function<void()> start;
+    } refusals[] = {
+        {"a restore of a missing file",
+         [&] {
+             service.startRestore(missing + QStringLiteral(".fbk"), missing + QStringLiteral(".fdb"), false);
+         }},
+        {"a backup of a missing database",
+         [&] {
+             service.startBackup(missing + QStringLiteral(".fdb"), missing + QStringLiteral(".fbk"));
+         }},
+    };
+    for (const Refusal& refusal : refusals) {
+        // The moment is short: one round in a few dozen meets it.
+        for (int round = 0; round < 40; ++round) {
+            EXPECT_THROW(
+                {
+                    refusal.start();
+                    service.readToEnd({});
+                },
+                fb::Error)
+                << refusal.what;
+            try {
+                service.startBackup(s.path, s.dir.filePath(QStringLiteral("ok.fbk")));
+                EXPECT_TRUE(service.readToEnd({}).contains(QLatin1String("closing file"))) << refusal.what;
+            } catch (const fb::Error& e) {
+                FAIL() << "after " << refusal.what << ", round " << round << ": " << e.text().toStdString();
+            }
+        }
+    }
 }
 
 TEST(ServiceTest, TheServerPartOfADatabaseName)

@@ -55,7 +55,7 @@ inline QByteArray entry(const QString& path, const char* name)
 
 struct CellText
 {
-    QString type; // xlsx: "n", "s", "str"; ods: "float", "string"
+    QString type; // xlsx: "n", "s" (a text, in the workbook's strings or in its cell), "str"; ods: "float", "string"
     QString text; // the number as written, or the string
     QString style;
     bool operator==(const CellText&) const = default;
@@ -87,6 +87,8 @@ inline QMap<QString, CellText> xlsxCells(const QString& path)
             type = x.attributes().value(QStringLiteral("t")).toString();
             style = x.attributes().value(QStringLiteral("s")).toString();
             cells[ref] = {QString(), QString(), style};
+        } else if (x.name() == u"is") {
+            cells[ref] = {QStringLiteral("s"), x.readElementText(QXmlStreamReader::IncludeChildElements), style};
         } else if (x.name() == u"v") {
             const QString v = x.readElementText();
             cells[ref] = type == u"s" ? CellText{QStringLiteral("s"), shared.value(v.toInt()), style}

@@ -5,6 +5,7 @@
 #include "platform/sheet/XlsxWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -175,7 +176,7 @@ TEST_F(SheetFileTest, AnXlsxKeepsTheLayoutTypedCellsAndFormats)
     for (const char* merge : {"A1:E1", "A2:B2", "A3:A4", "B3:C3"})
         EXPECT_TRUE(xml.contains(QByteArray("<mergeCell ref=\"") + merge + "\"/>")) << merge;
     EXPECT_TRUE(xml.contains("<col min=\"1\" max=\"1\" width=\"125.")) << "capped at 125";
-    EXPECT_TRUE(xml.contains(QByteArray("<row r=\"5\" spans=\"1:5\" ht=\"") +
+    EXPECT_TRUE(xml.contains(QByteArray("<row r=\"5\" ht=\"") +
                              QByteArray::number(cellHeight(list().dataFont, {})) + "\""));
     EXPECT_TRUE(xml.contains("<selection activeCell=\"A5\"")) << xml.toStdString();
     const QByteArray styles = readback::entry(path, "xl/styles.xml");
@@ -266,6 +267,70 @@ TEST_F(SheetFileTest, AWorkbookCutShortIsAnErrorAndLeavesNoFile)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("big")),
                   QStringList())
             << name;
+    }
+}
+
+namespace {
+
+// Kilobytes of a line of the process's status ("VmRSS:", "VmHWM:").
+long statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+} // namespace
+
+// A month of a real region exported: however many rows, a writer holds a few of them at a time, not
+// every cell until the file is closed.
+TEST_F(SheetFileTest, AWorkbookOfManyRowsIsWrittenInLittleMemory)
+{
+    class Generated : public RowSource
+    {
+    public:
+        int rowCount() const override { return 200000; }
+        void row(int index, std::vector<CellValue>& cells) override
+        {
+            cells = {CellValue::of(QStringLiteral("182101020100110001%1").arg(index)), CellValue::of(index + 0.5),
+                     CellValue::of(double(index))};
+        }
+    } rows;
+    constexpr long kMaxAddedKb = 24 * 1024; // every cell held would take some 60 MB
+    for (auto [write, name] : {std::pair{&writeXlsx, "long.xlsx"}, std::pair{&writeOds, "long.ods"}}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        const Sheet s = buildGridSheet(list(), rows, Flavour::Excel);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child's peak from what it holds now.
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+                _exit(3);
+            clear.close();
+            const long before = statusKb("VmRSS:");
+            try {
+                write(s, path, {});
+            } catch (const Error&) {
+                _exit(2);
+            }
+            _exit(statusKb("VmHWM:") - before <= kMaxAddedKb ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << name;
+        if (WEXITSTATUS(status) == 3)
+            GTEST_SKIP() << "the process's peak cannot be reset here";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << name << ": 1 more memory, 2 not written";
+        if (QString::fromLatin1(name).endsWith(u"xlsx")) {
+            const auto cells = readback::xlsxCells(path);
+            EXPECT_EQ(cells[readback::cellName(4 + 199999, 0)].text, QStringLiteral("182101020100110001199999"));
+            EXPECT_EQ(cells[readback::cellName(4 + 199999, 1)].text, QStringLiteral("199999.5"));
+        }
     }
 }
 
