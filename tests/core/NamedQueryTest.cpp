@@ -211,13 +211,15 @@ TEST_F(NamedQueryTest, RunsQueriesReadOnceAndTheNextRunReadsThemAnew)
                    QStringLiteral("select cast(:A as integer) as A, 'new' as B, 0 as A1 from rdb$database"));
         writeQuery(QStringLiteral("ProbeInsert_q.sql"),
                    QStringLiteral("insert into PARAMETERS (CODE, NAME) values (:A || '_new', :B)"));
-        EXPECT_EQ(queries.open(QStringLiteral("Probe"), {2, QStringLiteral("2")}).value(QStringLiteral("B")).toString(),
-                  QStringLiteral("2"));
-        queries.exec(QStringLiteral("ProbeInsert"), {QStringLiteral("T_9"), QStringLiteral("n"), QStringLiteral("T_9")});
+        const fb::DataSet& kept = queries.open(QStringLiteral("Probe"), {2, QStringLiteral("2")});
+        EXPECT_EQ(kept.value(QStringLiteral("B")).toString(), QStringLiteral("2"));
+        queries.exec(QStringLiteral("ProbeInsert"),
+                     {QStringLiteral("T_9"), QStringLiteral("n"), QStringLiteral("T_9")});
         EXPECT_EQ(count(QStringLiteral("T_9")), 1);
     }
     TNamedQueries next(ctx);
-    EXPECT_EQ(next.open(QStringLiteral("Probe"), {2}).value(QStringLiteral("B")).toString(), QStringLiteral("new"));
+    EXPECT_EQ(next.open(QStringLiteral("Probe"), {2}).value(QStringLiteral("B")).toString(),
+              QStringLiteral("new"));
     next.exec(QStringLiteral("ProbeInsert"), {QStringLiteral("T_10"), QStringLiteral("n")});
     EXPECT_EQ(count(QStringLiteral("T_10_new")), 1);
 

@@ -90,11 +90,12 @@ TEST_F(ResourcesTest, OkatoLinksOfARunAreWrittenOnceAndHoldPastTheCachesSize)
     execSql(QStringLiteral("insert into BUDGET_RECIPIENT_TBL (ID, OKTMO_CODE, NAME, OKATO_CODE) "
                            "values ('R3', '46 403 000', 'Третий', '46403000000')"));
     for (int i = 0; i < 60; ++i)
-        execSql(QStringLiteral("insert into OKATO_OKTMO_TBL (BUDGET_RECIPIENT_ID, OKATO_CODE) values ('R1', ?)"),
-                {QStringLiteral("465%1").arg(i, 8, 10, QLatin1Char('0'))});
+        execSql(
+            QStringLiteral("insert into OKATO_OKTMO_TBL (BUDGET_RECIPIENT_ID, OKATO_CODE) values ('R1', ?)"),
+            {QStringLiteral("465%1").arg(i, 8, 10, QLatin1Char('0'))});
     auto links = [this](const char* id, const char* code) {
-        return count(QStringLiteral("select count(*) from OKATO_OKTMO_TBL where BUDGET_RECIPIENT_ID = '%1' and "
-                                    "replace(OKATO_CODE, ' ', '') = '%2'")
+        return count(QStringLiteral("select count(*) from OKATO_OKTMO_TBL where BUDGET_RECIPIENT_ID = '%1' "
+                                    "and replace(OKATO_CODE, ' ', '') = '%2'")
                          .arg(QString::fromLatin1(id), QString::fromLatin1(code)));
     };
     TOkatoCache cache(ctx);
