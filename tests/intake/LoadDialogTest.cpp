@@ -670,7 +670,7 @@ TEST_F(LoadDialogTest, SimpleLoadListsItsStepsAndLoadsTheGeneratorsRows)
 TEST_F(LoadDialogTest, SimpleLoadCancelStopsAtTheNextServedPointAndTheCloseBoxWaits)
 {
     QStringList expected;
-    const QString folder = generate(QStringLiteral("simple-cancel"), 4000, 7, &expected);
+    const QString folder = generate(QStringLiteral("simple-cancel"), 20000, 7, &expected);
     registerFolder(folder);
     chooseSimpleLoading();
     struct TCase
