@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 namespace bench {
 
@@ -92,6 +93,44 @@ public:
         return ratio >= limit ? 0 : 1;
     }
 
+    // One run of the benchmarked check: its time, the payments it checked, and why it did not pass whole
+    // (empty when it did).
+    struct TRun
+    {
+        double seconds = 0;
+        qint64 payments = 0;
+        QString failure;
+    };
+    // On one core: prepares, then runs the check `repeat` times beside reading the same files, the best of
+    // each counting; the program's exit code.
+    int runBest(const char* what, const std::function<TRun()>& once)
+    {
+        pinToOneCore();
+        try {
+            prepare();
+            const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
+            TParse bestParse;
+            TRun best;
+            for (int i = 0; i < repeat; ++i) {
+                TParse p = parseMonth(demo, month.Files);
+                if (i == 0 || p.seconds < bestParse.seconds)
+                    bestParse = std::move(p);
+                TRun r = once();
+                if (!r.failure.isEmpty()) {
+                    std::printf("%s\n", qPrintable(r.failure));
+                    return 1;
+                }
+                if (i == 0 || r.seconds < best.seconds)
+                    best = std::move(r);
+            }
+            return printRatio(bestParse, what, best.seconds, best.payments);
+        } catch (const EVetlan& e) {
+            std::printf("error: %s\n", qPrintable(e.message()));
+        } catch (const std::exception& e) {
+            std::printf("error: %s\n", e.what());
+        }
+        return 1;
+    }
     int repeat = 3;
     double limit = 0.6;
     QTemporaryDir work;

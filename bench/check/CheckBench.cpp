@@ -8,8 +8,6 @@
 // when a file fails the check or the ratio is below the limit.
 #include "BenchSupport.h"
 #include "MonthBench.h"
-#include "MonthParse.h"
-#include "core/EVetlan.h"
 #include "intake/uFormatCheck.h"
 #include "intake/uOktmoRecoding.h"
 #include "platform/fb/Statement.h"
@@ -23,7 +21,6 @@ namespace {
 
 using bench::seconds;
 using bench::TClock;
-using bench::TParse;
 
 // A benchmark month is clean: every failure is printed, and a question would mean a file left registered.
 class TConsoleHost : public ICheckHost
@@ -97,35 +94,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     bench::TMonthBench run(app, QStringLiteral("Check benchmark"));
-    const int repeat = run.repeat;
-
-    bench::pinToOneCore();
-    try {
-        run.prepare();
-        TDbContext& ctx = run.ctx;
-        const taxgen::TResult& month = run.month;
-        const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
-        TParse bestParse;
-        TCheck bestCheck;
-        for (int i = 0; i < repeat; ++i) {
-            TParse p = bench::parseMonth(demo, month.Files);
-            if (i == 0 || p.seconds < bestParse.seconds)
-                bestParse = std::move(p);
-            const TCheck c = check(ctx, month.Files);
-            if (c.failed != 0 || c.passed != int(month.Files.size()) || c.registered != c.passed) {
-                std::printf("check: %d files passed, %d failed, %lld registered of %lld\n", c.passed, c.failed,
-                            qlonglong(c.registered), qlonglong(month.Files.size()));
-                return 1;
-            }
-            if (i == 0 || c.seconds < bestCheck.seconds)
-                bestCheck = c;
-        }
-
-        return run.printRatio(bestParse, "check and register:", bestCheck.seconds, bestCheck.payments);
-    } catch (const EVetlan& e) {
-        std::printf("error: %s\n", qPrintable(e.message()));
-    } catch (const std::exception& e) {
-        std::printf("error: %s\n", e.what());
-    }
-    return 1;
+    return run.runBest("check and register:", [&run]() -> bench::TMonthBench::TRun {
+        const TCheck c = check(run.ctx, run.month.Files);
+        if (c.failed != 0 || c.passed != int(run.month.Files.size()) || c.registered != c.passed)
+            return {0, 0,
+                    QStringLiteral("check: %1 files passed, %2 failed, %3 registered of %4")
+                        .arg(c.passed)
+                        .arg(c.failed)
+                        .arg(c.registered)
+                        .arg(run.month.Files.size())};
+        return {c.seconds, c.payments, {}};
+    });
 }

@@ -9,8 +9,6 @@
 // Exits 1 when a file fails or holds an error, or the ratio is below the limit.
 #include "BenchSupport.h"
 #include "MonthBench.h"
-#include "MonthParse.h"
-#include "core/EVetlan.h"
 #include "intake/uReceptionCheck.h"
 
 #include <QCoreApplication>
@@ -21,7 +19,6 @@ namespace {
 
 using bench::seconds;
 using bench::TClock;
-using bench::TParse;
 
 // A benchmark month was never checked: a question or a failure is printed.
 class TEventLoopHost : public ICheckHost
@@ -67,34 +64,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     bench::TMonthBench run(app, QStringLiteral("Reception benchmark"));
-    const int repeat = run.repeat;
-
-    bench::pinToOneCore();
-    try {
-        run.prepare();
-        TDbContext& ctx = run.ctx;
-        const taxgen::TResult& month = run.month;
-        const taxgen::TDemoMaps demo = taxgen::DemoBookMaps();
-        TParse bestParse;
-        TReception best;
-        for (int i = 0; i < repeat; ++i) {
-            TParse p = bench::parseMonth(demo, month.Files);
-            if (i == 0 || p.seconds < bestParse.seconds)
-                bestParse = std::move(p);
-            const TReception r = receive(ctx, month.Files);
-            if (r.failed != 0 || r.errors != 0) {
-                std::printf("reception: %zu files failed, %lld errors\n", r.failed, qlonglong(r.errors));
-                return 1;
-            }
-            if (i == 0 || r.seconds < best.seconds)
-                best = r;
-        }
-
-        return run.printRatio(bestParse, "reception check:", best.seconds, best.payments);
-    } catch (const EVetlan& e) {
-        std::printf("error: %s\n", qPrintable(e.message()));
-    } catch (const std::exception& e) {
-        std::printf("error: %s\n", e.what());
-    }
-    return 1;
+    return run.runBest("reception check:", [&run]() -> bench::TMonthBench::TRun {
+        const TReception r = receive(run.ctx, run.month.Files);
+        if (r.failed != 0 || r.errors != 0)
+            return {0, 0, QStringLiteral("reception: %1 files failed, %2 errors").arg(r.failed).arg(r.errors)};
+        return {r.seconds, r.payments, {}};
+    });
 }
