@@ -4,6 +4,7 @@
 #include "platform/fb/Database.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
+#include "tools/taxgen/TaxRandom.h"
 
 #include <QHash>
 #include <QSet>
@@ -137,15 +138,6 @@ QHash<QByteArray, QString> idsByCode(fb::Database& db, fb::Transaction& t, const
     return ids;
 }
 
-// splitmix64's finaliser: a fixed mix of a number.
-std::uint64_t mix(std::uint64_t z)
-{
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 } // namespace
 
 const TDemoBook& RealRegionBook()
@@ -237,7 +229,7 @@ void SpreadOverContentRows(TOptions& options, std::int64_t contentRows)
     };
     auto profiles = std::make_shared<std::vector<TProfile>>();
     for (std::int64_t rows = 0; rows < contentRows;) {
-        const std::uint64_t draw = mix(options.Seed ^ mix(profiles->size()));
+        const std::uint64_t draw = TRandom::mix(options.Seed ^ TRandom::mix(profiles->size()));
         const std::int64_t count = qMin<std::int64_t>(1 + std::int64_t(draw % 3), contentRows - rows);
         profiles->push_back({std::uint32_t(count), std::uint32_t((draw >> 8) % std::uint64_t(book.Kbk.size()))});
         rows += count;
@@ -245,7 +237,7 @@ void SpreadOverContentRows(TOptions& options, std::int64_t contentRows)
     if (profiles->size() > profileSpace || profileSpace >= kPrime)
         throw std::runtime_error("the region has fewer content keys than asked for");
 
-    const std::uint64_t offset = mix(options.Seed) % profileSpace;
+    const std::uint64_t offset = TRandom::mix(options.Seed) % profileSpace;
     options.Book = &book;
     options.Documents = std::int64_t(profiles->size());
     options.Keys = [profiles, profileSpace, offset, okveds, categories, statuses, territories,

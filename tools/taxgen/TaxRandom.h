@@ -13,12 +13,19 @@ class TRandom
 public:
     explicit TRandom(std::uint64_t seed) : m_state(seed) {}
 
-    std::uint64_t next()
+    // The draw that follows the state z: a fixed mix of a number.
+    static std::uint64_t mix(std::uint64_t z)
     {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z += 0x9E3779B97F4A7C15ull;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
+    }
+    std::uint64_t next()
+    {
+        const std::uint64_t z = mix(m_state);
+        m_state += 0x9E3779B97F4A7C15ull;
+        return z;
     }
     std::uint64_t below(std::uint64_t n) { return next() % n; }
     bool percent(int p) { return below(100) < std::uint64_t(p); }
