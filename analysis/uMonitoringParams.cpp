@@ -59,10 +59,8 @@ std::optional<TMonitoringValues> AskMonitoringParameters(const QStringList& occu
         QString value = asker.ask(p);
         if (p.Choice == TMonitoringChoice::Limit) {
             static const QRegularExpression blanks(QStringLiteral("\\s"));
-            value = value.trimmed().remove(blanks);
-            if (value.isEmpty())
-                return std::nullopt;
-            if (!IsInteger(value)) {
+            value.remove(blanks);
+            if (!value.isEmpty() && !IsInteger(value)) {
                 asker.showMessage(QStringLiteral("Лимит должен быть целым числом!"),
                                   QStringLiteral("Сообщение"));
                 return std::nullopt;

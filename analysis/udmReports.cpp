@@ -37,6 +37,11 @@ TdmReports::TdmReports(TDbContext& ctx, IMonitoringAsker& asker, QWidget* parent
 
 TdmReports::~TdmReports() = default;
 
+QString MonitoringDocumentFile(TDbContext& ctx, const QString& name, const QString& ending)
+{
+    return ResolvePathNoCase(ReportsPath(ctx) + QStringLiteral("mon_") + name + ending);
+}
+
 TMonitoringResult TdmReports::RunMonitoringReport(const QString& name)
 {
     if (!IsMonitoringDocumentName(name))
@@ -48,14 +53,13 @@ TMonitoringResult TdmReports::RunMonitoringReport(const QString& name)
     } closeQuery{pFIBDataSet0};
     pFIBDataSet0.close();
 
-    const QString base = ReportsPath(m_ctx) + QStringLiteral("mon_") + name;
     const bool designer = SettingIsTrue(GetParameter(m_ctx, QStringLiteral("OPEN_REP_CONSTR")));
     // The report is emptied first: a document without its template must not print the previous one's.
-    LoadReportTemplate(frxReport1, ResolvePathNoCase(base + QStringLiteral(".fr3")), designer);
+    LoadReportTemplate(frxReport1, MonitoringDocumentFile(m_ctx, name, QStringLiteral(".fr3")), designer);
     frxReport1.clearVariables();
     frxReport1.addCategory(QStringLiteral(" MainCategory"));
 
-    const QString queryPath = ResolvePathNoCase(base + QStringLiteral(".sql"));
+    const QString queryPath = MonitoringDocumentFile(m_ctx, name, QStringLiteral(".sql"));
     pFIBDataSet0.setSelectSql(DecipheredQueryText(m_ctx, ReadTextFile(queryPath), queryPath));
     {
         TNamedQueryLock::Guard lock(m_ctx.NamedQueryBusy);

@@ -19,6 +19,10 @@ enum class TMonitoringResult
     NoRows   // the query returned nothing; the user was told
 };
 
+// The file of a document with its ending (".sql", ".fr3"): Reports/mon_<name><ending>, found as the
+// folder's case has it.
+QString MonitoringDocumentFile(TDbContext& ctx, const QString& name, const QString& ending);
+
 // The documents of one press of "Продолжить": the query of the document, the report and its data sets.
 class TdmReports
 {

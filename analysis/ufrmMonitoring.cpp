@@ -89,11 +89,8 @@ TfrmMonitoring::~TfrmMonitoring() = default;
 void TfrmMonitoring::FormCreate()
 {
     const text::IniFile ini(ResolvePathNoCase(ReportsPath(m_state.ctx) + QStringLiteral("Monitoring.ini")));
-    const QString reports = ReportsPath(m_state.ctx);
-    const std::vector<TMonitoringNode> tree = BuildMonitoringTree(ini, [&reports](const QString& caption) {
-        return QFileInfo(
-                   ResolvePathNoCase(reports + QStringLiteral("mon_") + caption + QStringLiteral(".sql")))
-            .isFile();
+    const std::vector<TMonitoringNode> tree = BuildMonitoringTree(ini, [this](const QString& caption) {
+        return QFileInfo(MonitoringDocumentFile(m_state.ctx, caption, QStringLiteral(".sql"))).isFile();
     });
     {
         const QSignalBlocker quiet(ui->tvReports);
