@@ -119,6 +119,13 @@ int DeleteNonLoadedResources(TDbContext& ctx)
     return int(ids.size());
 }
 
+void StartLoadWriting(fb::Transaction& transaction)
+{
+    transaction.setParams({QStringLiteral("write"), QStringLiteral("wait"), QStringLiteral("read_committed"),
+                           QStringLiteral("rec_version")});
+    transaction.start();
+}
+
 std::unique_ptr<fb::Transaction> TakeLoadLock(TDbContext& ctx)
 {
     auto lock = std::make_unique<fb::Transaction>(ctx.fibdbVetlan);

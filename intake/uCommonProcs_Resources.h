@@ -43,6 +43,9 @@ void DeleteLoadedResource(TDbContext& ctx, const QString& resourceId);
 // DeleteLoadedResource; debtor resources are left alone. The caller holds the load lock, so that
 // no load running elsewhere loses its resource. Gives the number of resources removed.
 int DeleteNonLoadedResources(TDbContext& ctx);
+// Starts a transaction of a load's writes: it waits for a lock another client holds instead of failing
+// at once.
+void StartLoadWriting(fb::Transaction& transaction);
 // The load lock, held while the transaction given lives (rolled back at its end); null when another load
 // holds it. Any other error is raised.
 std::unique_ptr<fb::Transaction> TakeLoadLock(TDbContext& ctx);

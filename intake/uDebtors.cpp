@@ -312,6 +312,7 @@ private:
     std::vector<TResolvedDebtor> m_resolved;
     std::int64_t m_checked = 0, m_errors = 0, m_workRows = 0;
     std::unique_ptr<fb::Transaction> m_insert; // the resource when new, and every row: one commit
+    TNamedQueries m_queries{m_ctx}; // the work rows' insert, read and prepared once for the load
     TDebtorLoadEnd m_end;
 };
 
@@ -328,9 +329,7 @@ TDebtorLoadEnd TDebtorLoad::run()
     }
     DeleteNonLoadedResources(m_ctx);
     m_insert = std::make_unique<fb::Transaction>(m_ctx.fibdbVetlan);
-    m_insert->setParams({QStringLiteral("write"), QStringLiteral("wait"), QStringLiteral("read_committed"),
-                         QStringLiteral("rec_version")});
-    m_insert->start();
+    StartLoadWriting(*m_insert);
     bool created = false;
     m_end.ResourceId = EnsurePeriodResource(m_ctx, m_choice, *m_insert, created);
     m_host.setCaption(QStringLiteral("Загрузка должников - %1 за период  %2").arg(m_kind.KindText, period()));
@@ -396,7 +395,7 @@ void TDebtorLoad::checkRecord(const TDebtorRecord& record)
         return;
     }
     m_errors += ids.Errors;
-    ExecNamedQueryOnce(m_ctx, m_kind.InsertWork, rowValues(m_kind, record, ids, m_end.ResourceId, true));
+    m_queries.exec(m_kind.InsertWork, rowValues(m_kind, record, ids, m_end.ResourceId, true));
     ++m_workRows;
 }
 

@@ -50,14 +50,6 @@ void prepareInsert(fb::Statement& insert, const QString& sql)
     }
 }
 
-// A file's link and the load's rows wait for a lock another client holds instead of failing at once.
-void startWriting(fb::Transaction& transaction)
-{
-    transaction.setParams({QStringLiteral("write"), QStringLiteral("wait"), QStringLiteral("read_committed"),
-                           QStringLiteral("rec_version")});
-    transaction.start();
-}
-
 // Adds the seconds of its scope to a stage's time.
 class TStageTimer
 {
@@ -326,7 +318,7 @@ void TLoadPipeline::createResource()
     row.receiverEmail = m_order.ReceiverEmail;
     // A failed insert or update ends the load: nothing may be written for a resource that does not exist.
     auto insert = std::make_unique<fb::Transaction>(m_ctx.fibdbVetlan);
-    startWriting(*insert);
+    StartLoadWriting(*insert);
     if (reuse)
         UpdateResource(m_ctx, row, *insert);
     else
@@ -340,7 +332,7 @@ fb::Transaction& TLoadPipeline::writeTransaction(std::unique_ptr<fb::Transaction
     if (m_resourceInsert)
         return *m_resourceInsert;
     own = std::make_unique<fb::Transaction>(m_ctx.fibdbVetlan);
-    startWriting(*own);
+    StartLoadWriting(*own);
     return *own;
 }
 
@@ -567,7 +559,7 @@ bool TLoadPipeline::saveContents()
         return true; // no file was linked: the resource may not be in the database yet
 
     fb::Transaction transaction(m_ctx.fibdbVetlan);
-    startWriting(transaction);
+    StartLoadWriting(transaction);
     fb::Statement insert(m_ctx.fibdbVetlan, transaction);
     prepareInsert(insert, m_insertSql);
     const fb::Value resource(m_resourceId);
