@@ -25,11 +25,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QString withoutTrailingSeparator(QString folder)
 {
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
@@ -44,6 +39,11 @@ void addOnce(std::vector<QByteArray>& set, QByteArrayView value)
 }
 
 } // namespace
+
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 bool RepeatWanted(TRepeatAnswer& memory, const std::function<TRepeatAnswer()>& ask)
 {
@@ -169,9 +169,9 @@ void TFormatCheck::checkPath(const QString& path, TRepeatAnswer& memory)
         const QString crc = CRC32Text(FileCRC32(path));
         const QString knownId = FindLoadedFileId(m_ctx, path, crc);
         if (!knownId.isEmpty()) {
-            m_host.stage(QStringLiteral("Файл ") + quoted(name) + QStringLiteral("..."));
+            m_host.stage(QStringLiteral("Файл ") + Quoted(name) + QStringLiteral("..."));
             if (!RepeatWanted(memory, [&] {
-                    return m_host.askRepeat(QStringLiteral("Файл ") + quoted(QDir::toNativeSeparators(path)) +
+                    return m_host.askRepeat(QStringLiteral("Файл ") + Quoted(QDir::toNativeSeparators(path)) +
                                             QStringLiteral(" уже успешно проходил контроль формата. Желаете "
                                                            "повторить контроль?"));
                 })) {
@@ -221,8 +221,8 @@ QString TFormatCheck::repeatedIdFile(const QString& path, const QString& crc, co
         return {};
     const auto earlier = m_idFiles.constFind(idFile);
     if (earlier != m_idFiles.constEnd() && *earlier != name)
-        return QStringLiteral("Файл ") + quoted(name) + QStringLiteral(" имеет тот же ИДФАЙЛ ") + quoted(idFile) +
-               QStringLiteral(", что и файл ") + quoted(*earlier) +
+        return QStringLiteral("Файл ") + Quoted(name) + QStringLiteral(" имеет тот же ИДФАЙЛ ") + Quoted(idFile) +
+               QStringLiteral(", что и файл ") + Quoted(*earlier) +
                QStringLiteral(": это один и тот же файл под разными именами.");
     m_idFiles.insert(idFile, name);
     fb::DataSet ds;
@@ -230,8 +230,8 @@ QString TFormatCheck::repeatedIdFile(const QString& path, const QString& crc, co
     if (!ds.isActive())
         throw EVetlan(QStringLiteral("Не найден файл GetLoadedFileByIdent_s.sql"));
     if (!ds.isEmpty())
-        return QStringLiteral("Файл с ИДФАЙЛ ") + quoted(idFile) +
-               QStringLiteral(" уже загружен в базу данных под именем ") + quoted(ds.value(QStringLiteral("NAME")).toString()) +
+        return QStringLiteral("Файл с ИДФАЙЛ ") + Quoted(idFile) +
+               QStringLiteral(" уже загружен в базу данных под именем ") + Quoted(ds.value(QStringLiteral("NAME")).toString()) +
                QStringLiteral(".");
     return {};
 }
@@ -240,7 +240,7 @@ bool TFormatCheck::checkFile(const QString& path, TTaxFileReader& reader, const 
 {
     const QString name = QFileInfo(path).fileName();
     const std::int64_t bytesBefore = m_progress.ProcessedBytes;
-    m_host.stage(QStringLiteral("Файл ") + quoted(name) + QStringLiteral("..."));
+    m_host.stage(QStringLiteral("Файл ") + Quoted(name) + QStringLiteral("..."));
     m_progress.FileDocNo = 0;
     // A text the reader cannot read would pass with no document read: it fails for what it is.
     const QString textFault = TTaxFileReader::textFault(path);
@@ -449,7 +449,7 @@ void TFormatCheck::registerOutcome(const QString& path, const QString& crc, cons
     } else if (!knownId.isEmpty()) {
         // A loaded file keeps its link: the load it went into stays as it was.
         if (!FindLoadedFileResource(m_ctx, path, crc).isEmpty())
-            m_host.fileFailed(QStringLiteral("Файл ") + quoted(name) +
+            m_host.fileFailed(QStringLiteral("Файл ") + Quoted(name) +
                               QStringLiteral(" уже загружен в базу данных и не прошел контроль повторно: "
                                              "загруженные данные не изменены."));
         else

@@ -47,6 +47,9 @@ enum class TRepeatAnswer
     YesToAll
 };
 
+// The text in double quotes, as the checks name files and codes.
+QString Quoted(const QString& text);
+
 // Whether a file that a format check registered is checked again. The memory starts as Yes (nothing
 // remembered); No to all and Yes to all answer every later file without asking, No only this one.
 bool RepeatWanted(TRepeatAnswer& memory, const std::function<TRepeatAnswer()>& ask);

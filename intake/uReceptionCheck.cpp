@@ -28,11 +28,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QChar kLineBreak = QLatin1Char('\n');
 const QString kTerminator = QStringLiteral("@@@");
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 // Keeps the target's buffer: a document's values are set once per document.
 void setBytes(QByteArray& target, QByteArrayView source)
 {
@@ -70,7 +65,7 @@ QString headLine(const char* key, const QByteArray& value)
 // The values of the current document read so far, and where its errors go.
 struct TReceptionCheck::TDocument
 {
-    TDocument(QStringList& errorLines, QByteArray& errors) : ErrorLines(errorLines), Errors(errors) {}
+    explicit TDocument(QStringList& errorLines) : ErrorLines(errorLines) {}
 
     void start(const TTaxDocument& opening)
     {
@@ -85,7 +80,6 @@ struct TReceptionCheck::TDocument
     QString date() const { return text::fromCp1251(DateBytes); }
 
     QStringList& ErrorLines;
-    QByteArray& Errors; // Windows-1251
     QByteArray IdBytes, DateBytes;
     QByteArray Okved, Status, Category, Kbk, Okato, Oktmo;
     bool HasOkato = false, HasOktmo = false;
@@ -141,9 +135,9 @@ void TReceptionCheck::checkPath(const QString& path, TRepeatAnswer& memory)
     try {
         m_current.Crc = CRC32Text(FileCRC32(path));
         if (!FindLoadedFileId(m_ctx, path, m_current.Crc).isEmpty()) {
-            m_host.stage(QStringLiteral("Файл ") + quoted(m_current.FileName) + QStringLiteral("..."));
+            m_host.stage(QStringLiteral("Файл ") + Quoted(m_current.FileName) + QStringLiteral("..."));
             if (!RepeatWanted(memory, [&] {
-                    return m_host.askRepeat(QStringLiteral("Файл ") + quoted(QDir::toNativeSeparators(path)) +
+                    return m_host.askRepeat(QStringLiteral("Файл ") + Quoted(QDir::toNativeSeparators(path)) +
                                             QStringLiteral(" уже успешно проходил контроль формата. Желаете "
                                                            "повторить прием?"));
                 }))
@@ -152,7 +146,7 @@ void TReceptionCheck::checkPath(const QString& path, TRepeatAnswer& memory)
         m_host.stage(QStringLiteral("Обновление статистики индексов..."));
         m_host.idle();
         UpdateOkatoIndexStatisticsAsSysdba(m_ctx);
-        CheckTaxFile(path, m_current.Crc);
+        CheckTaxFile(path);
     } catch (const std::exception& e) {
         const QString message = ErrorMessage(e);
         WriteLog(message);
@@ -166,10 +160,9 @@ void TReceptionCheck::checkPath(const QString& path, TRepeatAnswer& memory)
     }
 }
 
-bool TReceptionCheck::CheckTaxFile(const QString& path, const QString& crc)
+void TReceptionCheck::CheckTaxFile(const QString& path)
 {
-    m_host.stage(QStringLiteral("Файл ") + quoted(m_current.FileName) + QStringLiteral("..."));
-    m_current.Crc = crc;
+    m_host.stage(QStringLiteral("Файл ") + Quoted(m_current.FileName) + QStringLiteral("..."));
     m_progress.FileDocNo = 0;
     m_progress.FileDocCount = 0;
     TTaxFileReader reader(path);
@@ -183,10 +176,8 @@ bool TReceptionCheck::CheckTaxFile(const QString& path, const QString& crc)
     if (reader.end() != TTaxFileEnd::Complete)
         throw EVetlan(reader.endMessage());
 
-    bool passed = true;
     std::int64_t added = 0;
-    m_errors.clear();
-    TDocument document(file.ErrorLines, m_errors);
+    TDocument document(file.ErrorLines);
     TTaxDocument opening;
     while (reader.nextDocument(opening)) {
         ++m_progress.FileDocNo;
@@ -195,7 +186,6 @@ bool TReceptionCheck::CheckTaxFile(const QString& path, const QString& crc)
         if (!opening.HasDateLine) {
             m_errors.append(document.IdBytes).append(texts().missingDate);
             ++m_progress.ErrorCount;
-            passed = false;
             // The line spent in place of the date may be the document's own end.
             ended = reader.line().isTerminator();
         }
@@ -216,12 +206,10 @@ bool TReceptionCheck::CheckTaxFile(const QString& path, const QString& crc)
             });
         if (reader.end() != TTaxFileEnd::Complete)
             throw EVetlan(reader.endMessage());
-        if (document.InError)
-            passed = false;
-        else
+        if (!document.InError)
             ++added;
         if (m_cancelled)
-            return passed;
+            return;
         if (m_progress.FileDocNo % 8 == 0)
             m_host.idle();
     }
@@ -230,7 +218,6 @@ bool TReceptionCheck::CheckTaxFile(const QString& path, const QString& crc)
     m_current.AddedCount = added;
     m_rows.push_back(m_current);
     m_files.push_back(std::move(file));
-    return passed;
 }
 
 void TReceptionCheck::badMoney(TDocument& document, const QString& path, const TTaxLine& line)
@@ -379,12 +366,12 @@ QStringList TReceptionCheck::writeErrorFiles() const
         const QString folder = QFileInfo(path).absolutePath();
         QString reason;
         if (!QDir().mkpath(folder))
-            reason = QStringLiteral("не удалось создать папку ") + quoted(QDir::toNativeSeparators(folder));
+            reason = QStringLiteral("не удалось создать папку ") + Quoted(QDir::toNativeSeparators(folder));
         else if (!text::saveWholeFile(path, errorFileBytes(file), &reason) && reason.isEmpty())
             reason = QStringLiteral("ошибка записи");
         if (!reason.isEmpty())
             failures << QStringLiteral("Не удалось записать файл ошибок ") +
-                            quoted(QDir::toNativeSeparators(path)) + QStringLiteral(": ") + reason;
+                            Quoted(QDir::toNativeSeparators(path)) + QStringLiteral(": ") + reason;
     }
     return failures;
 }
@@ -412,7 +399,7 @@ QString TReceptionCheck::summaryQuestion() const
     if (!m_failed.empty()) {
         QStringList names;
         for (const TFailedFile& f : m_failed)
-            names << quoted(QFileInfo(f.Path).fileName());
+            names << Quoted(QFileInfo(f.Path).fileName());
         lines << QStringLiteral("Не прошли контроль файлы (%1 из %2): ")
                          .arg(m_failed.size())
                          .arg(m_rows.size()) +

@@ -55,8 +55,6 @@ public:
     const TCheckProgress& progress() const { return m_progress; }
     const std::vector<TReceiveProtocolRow>& protocolRows() const { return m_rows; }
     const std::vector<TBadMoney>& badMoney() const { return m_badMoney; }
-    // Every file read to its end, with its documents in error.
-    const std::vector<TVetlanFile>& fileHeaders() const { return m_files; }
     const std::vector<TFailedFile>& failedFiles() const { return m_failed; }
     // Whether the run found anything the user must see: an error in a file or a file that failed.
     bool foundErrors() const { return m_progress.ErrorCount > 0 || !m_failed.empty(); }
@@ -81,8 +79,8 @@ private:
 
     void LoadOkvedDictionary();
     void checkPath(const QString& path, TRepeatAnswer& memory);
-    // False when the file has an error; throws on an error that fails it.
-    bool CheckTaxFile(const QString& path, const QString& crc);
+    // Reads the file's documents into the current protocol row; throws on an error that fails it.
+    void CheckTaxFile(const QString& path);
     void badMoney(TDocument& document, const QString& path, const TTaxLine& line);
     // A line of the document that is no money value.
     void attribute(TDocument& document, const TTaxLine& line, int codeClass);
