@@ -1,13 +1,9 @@
 #include "platform/grid/DataView.h"
 
 #include "platform/grid/Error.h"
-#include "platform/grid/ValueText.h"
-
-#include <QCollator>
+#include "platform/grid/RowSort.h"
 
 #include <algorithm>
-#include <numeric>
-#include <optional>
 
 namespace grid {
 
@@ -15,199 +11,17 @@ namespace {
 
 const fb::Value kNull;
 
-struct ResolvedKey
+std::vector<FieldSort> resolve(const fb::DataSet& ds, const std::vector<SortKey>& keys)
 {
-    int field;
-    bool ascending;
-    bool text;
-};
-
-std::vector<ResolvedKey> resolve(const fb::DataSet& ds, const std::vector<SortKey>& keys)
-{
-    std::vector<ResolvedKey> out;
+    std::vector<FieldSort> out;
     for (const SortKey& k : keys) {
         const int field = ds.fieldIndex(k.field);
         if (field < 0 ||
-            std::any_of(out.begin(), out.end(), [field](const ResolvedKey& r) { return r.field == field; }))
+            std::any_of(out.begin(), out.end(), [field](const FieldSort& r) { return r.field == field; }))
             continue;
-        out.push_back({field, k.ascending, fieldKind(ds.field(field)) == FieldKind::Text});
+        out.push_back({field, k.ascending});
     }
     return out;
-}
-
-// One key's values of the rows being sorted, laid out side by side: reading them through the rows would
-// jump about memory on every comparison. Texts become collation keys once, not collated each time.
-struct SortColumn
-{
-    enum class Form
-    {
-        Number, // exact numbers (and booleans) at the finest scale among them
-        Real,
-        Time, // dates, times and timestamps in milliseconds
-        Text,
-        Digits, // texts of digits and blanks only, whose collated order is their plain order
-        Other   // compared through the values
-    };
-
-    const fb::DataSet& ds;
-    const std::vector<int>& rows;
-    int field;
-    bool ascending;
-    Form form = Form::Other;
-    std::vector<char> null;
-    std::vector<__int128> number;
-    std::vector<double> real;
-    std::vector<qint64> time;
-    mutable std::vector<std::optional<QCollatorSortKey>> text; // made when first compared
-    std::vector<QString> digits;
-
-    SortColumn(const fb::DataSet& d, const std::vector<int>& r, int f, bool asc)
-        : ds(d), rows(r), field(f), ascending(asc)
-    {
-        using T = fb::Value::Type;
-        const size_t n = rows.size();
-        switch (fieldKind(ds.field(field))) {
-        case FieldKind::Exact:
-        case FieldKind::Bool:
-            form = Form::Number;
-            break;
-        case FieldKind::Float:
-            form = Form::Real;
-            break;
-        case FieldKind::Date:
-        case FieldKind::Time:
-        case FieldKind::Timestamp:
-            form = Form::Time;
-            break;
-        case FieldKind::Text:
-            form = Form::Text;
-            break;
-        case FieldKind::Bytes:
-            return;
-        }
-        null.resize(n);
-        int scale = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const fb::Value& v = ds.rowValue(rows[i], field);
-            const T t = v.type();
-            null[i] = t == T::Null;
-            const bool fits = t == T::Null || (form == Form::Number && (t == T::Integer || t == T::Bool)) ||
-                              (form == Form::Real && (t == T::Double || t == T::Integer)) ||
-                              (form == Form::Time && (t == T::Date || t == T::Time || t == T::Timestamp)) ||
-                              (form == Form::Text && t == T::Text);
-            if (!fits) {
-                form = Form::Other; // a value of another type than its field's: compare the slow way
-                return;
-            }
-            if (t == T::Integer)
-                scale = std::min(scale, v.asScaled().scale);
-        }
-        switch (form) {
-        case Form::Number:
-            number.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                const fb::Value& v = ds.rowValue(rows[i], field);
-                if (v.type() == T::Bool) {
-                    number[i] = v.toBool() ? 1 : 0;
-                } else if (!null[i]) {
-                    const fb::Value::Scaled s = v.asScaled();
-                    __int128 digits = s.digits;
-                    for (int k = s.scale; k > scale; --k)
-                        digits *= 10;
-                    number[i] = digits;
-                }
-            }
-            break;
-        case Form::Real:
-            real.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                if (!null[i])
-                    real[i] = ds.rowValue(rows[i], field).toDouble();
-            break;
-        case Form::Time:
-            time.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                const fb::Value& v = ds.rowValue(rows[i], field);
-                constexpr qint64 day = 86'400'000;
-                if (v.type() == T::Date)
-                    time[i] = v.toDate().toJulianDay() * day;
-                else if (v.type() == T::Time)
-                    time[i] = v.toTime().msecsSinceStartOfDay();
-                else if (v.type() == T::Timestamp)
-                    time[i] = v.toDateTime().date().toJulianDay() * day +
-                              v.toDateTime().time().msecsSinceStartOfDay();
-            }
-            break;
-        case Form::Text: {
-            // Codes (КБК, ОКТМО) are digits and blanks: no collation needed to order them.
-            const auto plain = [](const QString& t) {
-                return std::all_of(t.begin(), t.end(),
-                                   [](QChar c) { return (c >= u'0' && c <= u'9') || c == u' '; });
-            };
-            digits.reserve(n);
-            for (size_t i = 0; i < n; ++i) {
-                QString t = null[i] ? QString() : ds.rowValue(rows[i], field).toString();
-                if (!plain(t))
-                    break;
-                digits.push_back(std::move(t));
-            }
-            if (digits.size() == n) {
-                form = Form::Digits;
-                break;
-            }
-            digits = {};
-            // Made on demand: a later key decides only among rows the earlier ones found equal, so most of
-            // its keys are never needed.
-            text.resize(n);
-            break;
-        }
-        case Form::Digits:
-        case Form::Other:
-            break;
-        }
-    }
-
-    const QCollatorSortKey& textKey(int i) const
-    {
-        if (!text[i])
-            text[i] = textCollator().sortKey(ds.rowValue(rows[i], field).toString());
-        return *text[i];
-    }
-
-    template <typename V> static int order(const V& a, const V& b) { return a < b ? -1 : b < a ? 1 : 0; }
-
-    int compare(int x, int y) const
-    {
-        if (form == Form::Other)
-            return compareValues(ds.rowValue(rows[x], field), ds.rowValue(rows[y], field));
-        if (null[x] || null[y])
-            return int(!null[x]) - int(!null[y]);
-        switch (form) {
-        case Form::Number:
-            return order(number[x], number[y]);
-        case Form::Real:
-            return order(real[x], real[y]);
-        case Form::Time:
-            return order(time[x], time[y]);
-        case Form::Text:
-            return textKey(x).compare(textKey(y));
-        case Form::Digits:
-            return digits[x].compare(digits[y]);
-        case Form::Other:
-            break;
-        }
-        return 0;
-    }
-};
-
-int compareRows(const fb::DataSet& ds, const std::vector<ResolvedKey>& keys, int a, int b)
-{
-    for (const ResolvedKey& k : keys) {
-        const int c = compareValues(ds.rowValue(a, k.field), ds.rowValue(b, k.field));
-        if (c != 0)
-            return k.ascending ? c : -c;
-    }
-    return 0;
 }
 
 } // namespace
@@ -274,35 +88,12 @@ bool DataView::accepts(int row) const
 
 void DataView::sortRows(std::vector<int>& rows) const
 {
-    // From the data set's own order, so that equal keys keep it whatever the sort before.
-    std::sort(rows.begin(), rows.end());
-    const std::vector<ResolvedKey> keys = resolve(*m_dataSet, m_sort);
-    if (keys.empty())
-        return;
-    std::vector<SortColumn> columns;
-    columns.reserve(keys.size());
-    for (const ResolvedKey& k : keys)
-        columns.emplace_back(*m_dataSet, rows, k.field, k.ascending);
-    const int n = static_cast<int>(rows.size());
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        for (const SortColumn& c : columns) {
-            const int o = c.compare(x, y);
-            if (o != 0)
-                return c.ascending ? o < 0 : o > 0;
-        }
-        return false;
-    });
-    std::vector<int> sorted(n);
-    for (int i = 0; i < n; ++i)
-        sorted[i] = rows[order[i]];
-    rows.swap(sorted);
+    grid::sortRows(*m_dataSet, resolve(*m_dataSet, m_sort), rows);
 }
 
 int DataView::placeFor(int row) const
 {
-    const std::vector<ResolvedKey> keys = resolve(*m_dataSet, m_sort);
+    const std::vector<FieldSort> keys = resolve(*m_dataSet, m_sort);
     if (keys.empty())
         return static_cast<int>(std::lower_bound(m_rows.begin(), m_rows.end(), row) - m_rows.begin());
     const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), row,
