@@ -68,6 +68,8 @@ public:
     // Plain text: numbers with "." and all digits of their scale, dates as dd.MM.yyyy,
     // timestamps as dd.MM.yyyy hh:mm:ss; null is empty.
     QString toString() const;
+    // The text itself, read in place; null when the value is not a text.
+    const QString* textIf() const { return std::get_if<QString>(&m_data); }
     QByteArray toBytes() const;
     QDate toDate() const;
     QTime toTime() const;

@@ -4,8 +4,10 @@
 #include "platform/grid/ValueText.h"
 
 #include <QCollator>
-#include <QHash>
+#include <QHashFunctions>
+#include <QHashSeed>
 #include <QString>
+#include <QStringView>
 
 #include <algorithm>
 #include <bit>
@@ -26,6 +28,59 @@ std::uint64_t signedImage(std::int64_t v)
 {
     return static_cast<std::uint64_t>(v) ^ kSignBit;
 }
+
+constexpr std::uint32_t kNoId = UINT32_MAX;
+
+// The distinct texts met, found again by their hashes (open addressing, each slot keeping its text's hash:
+// QHash would hash a text again for every look-up). Texts are kept by address.
+class TextIds
+{
+public:
+    explicit TextIds(std::vector<const QString*>& texts) : m_texts(texts) {}
+
+    // That of an equal text met before, or else the text is added under the next id.
+    std::uint32_t idOf(const QString& text, std::uint32_t hash)
+    {
+        std::size_t j = hash & (m_slots.size() - 1);
+        for (;; j = (j + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[j];
+            if (slot.id == kNoId)
+                break;
+            if (slot.hash == hash && *m_texts[slot.id] == text)
+                return slot.id;
+        }
+        const auto id = static_cast<std::uint32_t>(m_texts.size());
+        m_texts.push_back(&text);
+        m_slots[j] = {hash, id};
+        if (m_texts.size() * 2 > m_slots.size())
+            grow();
+        return id;
+    }
+
+private:
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        std::uint32_t id = kNoId;
+    };
+
+    void grow()
+    {
+        const std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(m_slots.size() * 4));
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.id == kNoId)
+                continue;
+            std::size_t j = slot.hash & mask;
+            while (m_slots[j].id != kNoId)
+                j = (j + 1) & mask;
+            m_slots[j] = slot;
+        }
+    }
+
+    std::vector<const QString*>& m_texts;
+    std::vector<Slot> m_slots = std::vector<Slot>(1024);
+};
 
 // One key's order of the rows being sorted, laid out side by side: reading the values through the rows
 // would jump about memory on every comparison, and texts would be collated again each time.
@@ -83,10 +138,10 @@ public:
             const std::uint32_t a = m_ids[x], b = m_ids[y];
             if (a == b)
                 return 0;
-            if (a == kNull || b == kNull)
-                c = a == kNull ? -1 : 1;
+            if (a == kNoId || b == kNoId)
+                c = a == kNoId ? -1 : 1;
             else
-                c = m_plain ? m_distinct[a].compare(m_distinct[b]) : sortKey(a).compare(sortKey(b));
+                c = m_plain ? m_distinct[a]->compare(*m_distinct[b]) : sortKey(a).compare(sortKey(b));
             break;
         }
         case Way::Values:
@@ -103,7 +158,7 @@ private:
         Texts,
         Values
     };
-    static constexpr std::uint32_t kNull = UINT32_MAX;
+    static constexpr std::size_t kAhead = 8;
 
     const fb::Value& value(std::size_t i) const { return m_ds.rowValue(m_rows[i], m_sort.field); }
 
@@ -233,51 +288,59 @@ private:
     {
         const std::size_t n = m_rows.size();
         m_ids.resize(n);
-        QHash<QString, std::uint32_t> idOf;
         // Codes (КБК, ОКТМО) are digits and blanks: their plain order is their collated order.
         const auto isPlain = [](const QString& t) {
             return std::all_of(t.begin(), t.end(),
                                [](QChar c) { return (c >= u'0' && c <= u'9') || c == u' '; });
         };
-        bool dedup = true;
-        QString previous;
-        std::uint32_t previousId = kNull;
+        TextIds ids(m_distinct);
+        bool lookUp = true;
+        const std::size_t seed = QHashSeed::globalSeed();
+        const QString* previous = nullptr;
+        std::uint32_t previousHash = 0, previousId = kNoId;
         for (std::size_t i = 0; i < n; ++i) {
+            // Rows lie far apart in memory, and their texts elsewhere: fetch those ahead, both ends of the
+            // text, while this one is looked up.
+            if (i + 2 * kAhead < n)
+                __builtin_prefetch(&value(i + 2 * kAhead));
+            if (i + kAhead < n)
+                if (const QString* ahead = value(i + kAhead).textIf()) {
+                    __builtin_prefetch(ahead->constData());
+                    __builtin_prefetch(ahead->constData() + ahead->size());
+                }
             const fb::Value& v = value(i);
-            const T t = v.type();
-            if (t == T::Null) {
-                m_ids[i] = kNull;
+            const QString* s = v.textIf();
+            if (!s) {
+                if (!v.isNull()) {
+                    m_ids = {};
+                    m_distinct = {};
+                    return;
+                }
+                m_ids[i] = kNoId;
                 continue;
             }
-            if (t != T::Text) {
-                m_ids = {};
-                m_distinct = {};
-                return;
-            }
-            QString s = v.toString();
+            const auto hash = static_cast<std::uint32_t>(qHash(QStringView(*s), seed));
             // Rows come grouped by their codes: a text is often the row before's.
-            if (previousId != kNull && s == previous) {
+            if (previous && hash == previousHash && *s == *previous) {
                 m_ids[i] = previousId;
                 continue;
             }
             // Texts mostly distinct (names, numbers of documents) are not worth looking up: each row keeps
             // its own, and equal ones still compare equal.
-            if (dedup && i >= 4096 && (i & (i - 1)) == 0 && m_distinct.size() * 2 > i) {
-                dedup = false;
-                idOf = {};
-            }
-            auto it = dedup ? idOf.constFind(s) : idOf.constEnd();
-            if (it == idOf.constEnd()) {
-                m_plain = m_plain && isPlain(s);
-                previousId = static_cast<std::uint32_t>(m_distinct.size());
-                if (dedup)
-                    idOf.insert(s, previousId);
-                m_distinct.push_back(s);
+            if (lookUp && i >= 4096 && (i & (i - 1)) == 0 && m_distinct.size() * 2 > i)
+                lookUp = false;
+            const std::size_t known = m_distinct.size();
+            if (lookUp) {
+                previousId = ids.idOf(*s, hash);
             } else {
-                previousId = *it;
+                previousId = static_cast<std::uint32_t>(known);
+                m_distinct.push_back(s);
             }
+            if (m_distinct.size() > known)
+                m_plain = m_plain && isPlain(*s);
             m_ids[i] = previousId;
-            previous = std::move(s);
+            previous = s;
+            previousHash = hash;
         }
         m_way = Way::Texts;
         const double d = static_cast<double>(m_distinct.size());
@@ -290,7 +353,7 @@ private:
     const QCollatorSortKey& sortKey(std::uint32_t id) const
     {
         if (!m_sortKeys[id])
-            m_sortKeys[id] = textCollator().sortKey(m_distinct[id]);
+            m_sortKeys[id] = textCollator().sortKey(*m_distinct[id]);
         return *m_sortKeys[id];
     }
 
@@ -299,7 +362,7 @@ private:
         std::vector<std::uint32_t> order(m_distinct.size());
         std::iota(order.begin(), order.end(), 0u);
         const auto compareIds = [this](std::uint32_t a, std::uint32_t b) {
-            return m_plain ? m_distinct[a].compare(m_distinct[b]) : sortKey(a).compare(sortKey(b));
+            return m_plain ? m_distinct[a]->compare(*m_distinct[b]) : sortKey(a).compare(sortKey(b));
         };
         std::sort(order.begin(), order.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return compareIds(a, b) < 0; });
@@ -313,7 +376,7 @@ private:
         }
         m_rank.resize(m_ids.size());
         for (std::size_t i = 0; i < m_ids.size(); ++i)
-            m_rank[i] = m_ids[i] == kNull ? 0 : rankOf[m_ids[i]];
+            m_rank[i] = m_ids[i] == kNoId ? 0 : rankOf[m_ids[i]];
         m_top = r;
         m_way = Way::Ranks;
         m_ids = {};
@@ -325,10 +388,10 @@ private:
     const std::vector<int>& m_rows;
     FieldSort m_sort;
     Way m_way = Way::Values;
-    std::vector<std::uint64_t> m_rank; // per row; null is the lowest
-    std::uint64_t m_top = 0;           // the highest rank
-    std::vector<std::uint32_t> m_ids;  // per row, into m_distinct
-    std::vector<QString> m_distinct;
+    std::vector<std::uint64_t> m_rank;      // per row; null is the lowest
+    std::uint64_t m_top = 0;                // the highest rank
+    std::vector<std::uint32_t> m_ids;       // per row, into m_distinct
+    std::vector<const QString*> m_distinct; // in the data set's rows
     bool m_plain = true;
     mutable std::vector<std::optional<QCollatorSortKey>> m_sortKeys; // made when first compared
 };
