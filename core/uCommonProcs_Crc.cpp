@@ -28,17 +28,31 @@ constexpr qint64 kBufferSize = 65536;
                          next);
 }
 
-// The register over whole blocks of 16 bytes, 64 at least, by carry-less multiplication: four lanes of
-// 128 bits are folded forward 512 bits at a time, then into one, then reduced to 32 bits (Barrett).
-// The constants are x^k mod P for the fold distances, bit-reflected, and P and its quotient for the
-// reduction. A region's month is hashed several times faster than through zlib's tables.
-[[gnu::target("pclmul,sse4.1")]] quint32 foldBlocks(quint32 value, const unsigned char* p, qint64 length)
+// The register after the 128 bits of a over whole blocks of 16 bytes, reduced to 32 bits (Barrett).
+[[gnu::target("pclmul,sse4.1")]] inline quint32 reduce(__m128i a, const unsigned char* p, qint64 length)
 {
-    const __m128i by512 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
     const __m128i by128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
     const __m128i by64 = _mm_set_epi64x(0, 0x0163cd6124);
     const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641); // quotient, polynomial
     const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+    for (; length >= 16; p += 16, length -= 16)
+        a = fold(a, by128, load16(p));
+    // 128 bits to 64, then to 32 plus the rest for the reduction.
+    a = _mm_xor_si128(_mm_srli_si128(a, 8), _mm_clmulepi64_si128(a, by128, 0x10));
+    a = _mm_xor_si128(_mm_srli_si128(a, 4), _mm_clmulepi64_si128(_mm_and_si128(a, low32), by64, 0x00));
+    __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(a, low32), barrett, 0x10), low32);
+    t = _mm_clmulepi64_si128(t, barrett, 0x00);
+    return quint32(_mm_extract_epi32(_mm_xor_si128(a, t), 1));
+}
+
+// The register over whole blocks of 16 bytes, 64 at least, by carry-less multiplication: four lanes of
+// 128 bits are folded forward 512 bits at a time, then into one, then reduced to 32 bits. The constants
+// are x^k mod P for the fold distances, bit-reflected, and P and its quotient for the reduction. A
+// region's month is hashed several times faster than through zlib's tables.
+[[gnu::target("pclmul,sse4.1")]] quint32 foldBlocks(quint32 value, const unsigned char* p, qint64 length)
+{
+    const __m128i by512 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+    const __m128i by128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
     __m128i lane0 = _mm_xor_si128(load16(p), _mm_cvtsi32_si128(int(value)));
     __m128i lane1 = load16(p + 16), lane2 = load16(p + 32), lane3 = load16(p + 48);
     p += 64;
@@ -49,15 +63,57 @@ constexpr qint64 kBufferSize = 65536;
         lane2 = fold(lane2, by512, load16(p + 32));
         lane3 = fold(lane3, by512, load16(p + 48));
     }
-    __m128i a = fold(fold(fold(lane0, by128, lane1), by128, lane2), by128, lane3);
-    for (; length >= 16; p += 16, length -= 16)
-        a = fold(a, by128, load16(p));
-    // 128 bits to 64, then to 32 plus the rest for the reduction.
-    a = _mm_xor_si128(_mm_srli_si128(a, 8), _mm_clmulepi64_si128(a, by128, 0x10));
-    a = _mm_xor_si128(_mm_srli_si128(a, 4), _mm_clmulepi64_si128(_mm_and_si128(a, low32), by64, 0x00));
-    __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(a, low32), barrett, 0x10), low32);
-    t = _mm_clmulepi64_si128(t, barrett, 0x00);
-    return quint32(_mm_extract_epi32(_mm_xor_si128(a, t), 1));
+    return reduce(fold(fold(fold(lane0, by128, lane1), by128, lane2), by128, lane3), p, length);
+}
+
+#define VETLAN_FOLD512 "avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"
+
+[[gnu::target(VETLAN_FOLD512)]] inline __m512i load64(const unsigned char* at)
+{
+    return _mm512_loadu_si512(at);
+}
+
+[[gnu::target(VETLAN_FOLD512)]] inline __m512i fold512(__m512i a, __m512i k, __m512i next)
+{
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(a, k, 0x00), _mm512_clmulepi64_epi128(a, k, 0x11),
+                                     next, 0x96); // a ^ b ^ c
+}
+
+// foldBlocks four times as wide, for 256 bytes at least: four registers of four lanes are folded forward
+// 2048 bits at a time, then into one register, its lanes into one, and that as above.
+[[gnu::target(VETLAN_FOLD512)]] quint32 foldBlocks512(quint32 value, const unsigned char* p, qint64 length)
+{
+    const __m512i by2048 = _mm512_set_epi64(0x01322d1430, 0x011542778a, 0x01322d1430, 0x011542778a,
+                                            0x01322d1430, 0x011542778a, 0x01322d1430, 0x011542778a);
+    const __m512i by512 = _mm512_set_epi64(0x01c6e41596, 0x0154442bd4, 0x01c6e41596, 0x0154442bd4,
+                                           0x01c6e41596, 0x0154442bd4, 0x01c6e41596, 0x0154442bd4);
+    const __m128i by128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    __m512i r0 = _mm512_xor_si512(load64(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(int(value))));
+    __m512i r1 = load64(p + 64), r2 = load64(p + 128), r3 = load64(p + 192);
+    p += 256;
+    length -= 256;
+    for (; length >= 256; p += 256, length -= 256) {
+        r0 = fold512(r0, by2048, load64(p));
+        r1 = fold512(r1, by2048, load64(p + 64));
+        r2 = fold512(r2, by2048, load64(p + 128));
+        r3 = fold512(r3, by2048, load64(p + 192));
+    }
+    __m512i a = fold512(fold512(fold512(r0, by512, r1), by512, r2), by512, r3);
+    for (; length >= 64; p += 64, length -= 64)
+        a = fold512(a, by512, load64(p));
+    alignas(64) unsigned char lanes[64];
+    _mm512_store_si512(lanes, a);
+    const __m128i lane = fold(fold(fold(load16(lanes), by128, load16(lanes + 16)), by128, load16(lanes + 32)),
+                              by128, load16(lanes + 48));
+    return reduce(lane, p, length);
+}
+
+bool canFold512()
+{
+    static const bool can = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                            __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("pclmul") &&
+                            __builtin_cpu_supports("sse4.1");
+    return can;
 }
 
 bool canFold()
@@ -98,7 +154,8 @@ quint32 UpdateCRC32(quint32 value, const void* buffer, qint64 length)
 #if defined(__x86_64__)
     if (length >= 64 && canFold()) {
         const qint64 blocks = length & ~qint64(15);
-        value = foldBlocks(value, static_cast<const unsigned char*>(buffer), blocks);
+        const auto* bytes = static_cast<const unsigned char*>(buffer);
+        value = blocks >= 256 && canFold512() ? foldBlocks512(value, bytes, blocks) : foldBlocks(value, bytes, blocks);
         buffer = static_cast<const char*>(buffer) + blocks;
         length -= blocks;
         if (length == 0)

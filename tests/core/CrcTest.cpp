@@ -104,7 +104,7 @@ TEST(CrcTest, UpdateGivesTheTablesRegisterAtEveryLengthAndAlignment)
 {
     const QByteArray data = randomBytes(4096 + 64, 7);
     QRandomGenerator random(13);
-    for (qsizetype length = 0; length <= 300; ++length) {
+    for (qsizetype length = 0; length <= 700; ++length) {
         for (qsizetype offset = 0; offset < 16; offset += 3) {
             const quint32 start = random.generate();
             const QByteArray piece = data.mid(offset, length);
