@@ -161,6 +161,12 @@ private:
     static constexpr std::size_t kAhead = 8;
 
     const fb::Value& value(std::size_t i) const { return m_ds.rowValue(m_rows[i], m_sort.field); }
+    // Rows lie far apart in memory: the values ahead are fetched while this one is read.
+    void fetchAhead(std::size_t i) const
+    {
+        if (i + kAhead < m_rows.size())
+            __builtin_prefetch(&value(i + kAhead));
+    }
 
     // Ranks from order-preserving images of the values: the lowest value ranks 1, null 0.
     void rankImages(std::vector<std::uint64_t> images, const std::vector<char>& null)
@@ -192,6 +198,7 @@ private:
         int scale = 1; // none seen yet
         bool mixed = false;
         for (std::size_t i = 0; i < n; ++i) {
+            fetchAhead(i);
             const fb::Value& v = value(i);
             const T t = v.type();
             if (t == T::Null) {
@@ -230,6 +237,7 @@ private:
         std::vector<std::uint64_t> images(n);
         std::vector<char> null(n);
         for (std::size_t i = 0; i < n; ++i) {
+            fetchAhead(i);
             const fb::Value& v = value(i);
             const T t = v.type();
             if (t == T::Null) {
@@ -258,6 +266,7 @@ private:
         std::vector<std::uint64_t> images(n);
         std::vector<char> null(n);
         for (std::size_t i = 0; i < n; ++i) {
+            fetchAhead(i);
             const fb::Value& v = value(i);
             std::int64_t ms = 0;
             switch (v.type()) {
@@ -299,10 +308,8 @@ private:
         const QString* previous = nullptr;
         std::uint32_t previousHash = 0, previousId = kNoId;
         for (std::size_t i = 0; i < n; ++i) {
-            // Rows lie far apart in memory, and their texts elsewhere: fetch those ahead, both ends of the
-            // text, while this one is looked up.
-            if (i + 2 * kAhead < n)
-                __builtin_prefetch(&value(i + 2 * kAhead));
+            // Texts lie elsewhere again: those ahead are fetched too, both ends.
+            fetchAhead(i + kAhead);
             if (i + kAhead < n)
                 if (const QString* ahead = value(i + kAhead).textIf()) {
                     __builtin_prefetch(ahead->constData());
