@@ -125,6 +125,7 @@ public:
 
     bool ranked() const { return m_way == Way::Ranks; }
     const std::vector<std::uint64_t>& ranks() const { return m_rank; }
+    std::vector<std::uint64_t> takeRanks() { return std::move(m_rank); }
     std::uint64_t top() const { return m_top; }
 
     // In the key's direction; rows are places in the rows being sorted.
@@ -403,9 +404,9 @@ private:
     mutable std::vector<std::optional<QCollatorSortKey>> m_sortKeys; // made when first compared
 };
 
-// Sorts places (indices into rank) stably by their ranks, least significant digit first: as many digits as
-// top needs, and a digit every place shares moves nothing.
-void radixSort(const std::vector<std::uint64_t>& rank, std::uint64_t top, std::vector<int>& places)
+// Sorts keys stably, and places in step with them, least significant digit first: as many digits as top
+// needs, and a digit every key shares moves nothing.
+void radixSort(std::vector<std::uint64_t>& keys, std::uint64_t top, std::vector<int>& places)
 {
     constexpr int kDigitBits = 11;
     const int bits = std::bit_width(top);
@@ -416,15 +417,13 @@ void radixSort(const std::vector<std::uint64_t>& rank, std::uint64_t top, std::v
     const std::size_t buckets = std::size_t(1) << width;
     const std::uint64_t mask = buckets - 1;
     const std::size_t n = places.size();
-    std::vector<std::uint64_t> digits(n), spareDigits(n);
-    std::vector<int> sparePlaces(n);
-    for (std::size_t i = 0; i < n; ++i)
-        digits[i] = rank[places[i]];
     // Every pass's counts in one reading.
     std::vector<std::uint32_t> count(buckets * passes);
     for (std::size_t i = 0; i < n; ++i)
         for (int p = 0; p < passes; ++p)
-            ++count[p * buckets + ((digits[i] >> (p * width)) & mask)];
+            ++count[p * buckets + ((keys[i] >> (p * width)) & mask)];
+    std::vector<std::uint64_t> spareKeys;
+    std::vector<int> sparePlaces;
     for (int p = 0; p < passes; ++p) {
         std::uint32_t* c = count.data() + p * buckets;
         if (std::find(c, c + buckets, n) != c + buckets)
@@ -432,13 +431,15 @@ void radixSort(const std::vector<std::uint64_t>& rank, std::uint64_t top, std::v
         std::uint32_t start = 0;
         for (std::size_t b = 0; b < buckets; ++b)
             start += std::exchange(c[b], start);
+        spareKeys.resize(n);
+        sparePlaces.resize(n);
         const int shift = p * width;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t to = c[(digits[i] >> shift) & mask]++;
-            spareDigits[to] = digits[i];
+            const std::uint32_t to = c[(keys[i] >> shift) & mask]++;
+            spareKeys[to] = keys[i];
             sparePlaces[to] = places[i];
         }
-        digits.swap(spareDigits);
+        keys.swap(spareKeys);
         places.swap(sparePlaces);
     }
 }
@@ -474,19 +475,35 @@ void sortRows(const fb::DataSet& ds, const std::vector<FieldSort>& keys, std::ve
     std::vector<std::uint64_t> run(rows.size()); // per tied place: its run, counted from 0
     std::uint64_t runs = 1;
     double comparisons = static_cast<double>(rows.size()) * std::log2(std::max<double>(rows.size(), 2));
-    std::vector<std::uint64_t> nextRun;
+    std::vector<std::uint64_t> nextRun, sorted;
     std::vector<int> subset, order;
     for (std::size_t k = 0; k < keys.size() && !tied.empty(); ++k) {
         const std::size_t m = tied.size();
         subset.resize(m);
         for (std::size_t t = 0; t < m; ++t)
             subset[t] = rows[tied[t]];
-        const KeyOrder key(ds, subset, keys[k], comparisons);
+        KeyOrder key(ds, subset, keys[k], comparisons);
         order.resize(m);
         std::iota(order.begin(), order.end(), 0);
-        if (key.ranked()) {
-            radixSort(key.ranks(), key.top(), order);
-            radixSort(run, runs - 1, order);
+        // Ranked, the rows are sorted by run and rank in one: their keys come out in order, and the runs
+        // this key leaves are read off them. Only ranks of a range too wide to share 64 bits with the runs
+        // take two sorts.
+        const int rankBits = key.ranked() ? std::bit_width(key.top()) : 0;
+        const bool together = key.ranked() && std::bit_width(runs - 1) + rankBits <= 64;
+        if (together && runs == 1) {
+            sorted = key.takeRanks();
+            radixSort(sorted, key.top(), order);
+        } else if (together) {
+            sorted.resize(m);
+            for (std::size_t t = 0; t < m; ++t)
+                sorted[t] = run[t] << rankBits | key.ranks()[t];
+            radixSort(sorted, (runs - 1) << rankBits | key.top(), order);
+        } else if (key.ranked()) {
+            sorted = key.ranks();
+            radixSort(sorted, key.top(), order);
+            for (std::size_t t = 0; t < m; ++t)
+                sorted[t] = run[order[t]];
+            radixSort(sorted, runs - 1, order);
         } else {
             for (std::size_t a = 0, b = 0; a < m; a = b) {
                 for (b = a + 1; b < m && run[b] == run[a];)
@@ -500,11 +517,15 @@ void sortRows(const fb::DataSet& ds, const std::vector<FieldSort>& keys, std::ve
         if (k + 1 == keys.size())
             break;
         // The runs this key leaves; a row alone in its run is in its place for good.
+        const auto equal = [&](std::size_t a, std::size_t b) {
+            return together ? sorted[a] == sorted[b]
+                            : run[order[a]] == run[order[b]] && key.compare(order[a], order[b]) == 0;
+        };
         nextRun.clear();
         runs = 0;
         comparisons = 0;
         for (std::size_t a = 0, b = 0; a < m; a = b) {
-            for (b = a + 1; b < m && run[order[a]] == run[order[b]] && key.compare(order[a], order[b]) == 0;)
+            for (b = a + 1; b < m && equal(a, b);)
                 ++b;
             if (b - a < 2)
                 continue;
