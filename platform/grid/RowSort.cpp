@@ -458,6 +458,7 @@ int compareRows(const fb::DataSet& ds, const std::vector<FieldSort>& keys, int a
 
 void sortRows(const fb::DataSet& ds, const std::vector<FieldSort>& keys, std::vector<int>& rows)
 {
+    constexpr std::size_t kShortRun = 48;
     // From the data set's own order, so that equal keys keep it whatever the sort before.
     if (!std::is_sorted(rows.begin(), rows.end())) {
         std::vector<char> shown(static_cast<std::size_t>(*std::max_element(rows.begin(), rows.end())) + 1);
@@ -497,7 +498,31 @@ void sortRows(const fb::DataSet& ds, const std::vector<FieldSort>& keys, std::ve
             sorted.resize(m);
             for (std::size_t t = 0; t < m; ++t)
                 sorted[t] = run[t] << rankBits | key.ranks()[t];
-            radixSort(sorted, (runs - 1) << rankBits | key.top(), order);
+            // The runs lie side by side: each is sorted on its own while it is in the cache, a short one
+            // (most are) by insertion.
+            for (std::size_t a = 0, b = 0; a < m; a = b) {
+                for (b = a + 1; b < m && run[b] == run[a];)
+                    ++b;
+                if (b - a > kShortRun) {
+                    std::vector<std::uint64_t> runKeys(sorted.begin() + a, sorted.begin() + b);
+                    std::vector<int> runPlaces(order.begin() + a, order.begin() + b);
+                    radixSort(runKeys, key.top(), runPlaces);
+                    std::copy(runKeys.begin(), runKeys.end(), sorted.begin() + a);
+                    std::copy(runPlaces.begin(), runPlaces.end(), order.begin() + a);
+                    continue;
+                }
+                for (std::size_t i = a + 1; i < b; ++i) {
+                    const std::uint64_t moving = sorted[i];
+                    const int place = order[i];
+                    std::size_t j = i;
+                    for (; j > a && sorted[j - 1] > moving; --j) {
+                        sorted[j] = sorted[j - 1];
+                        order[j] = order[j - 1];
+                    }
+                    sorted[j] = moving;
+                    order[j] = place;
+                }
+            }
         } else if (key.ranked()) {
             sorted = key.ranks();
             radixSort(sorted, key.top(), order);
