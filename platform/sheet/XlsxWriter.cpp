@@ -12,6 +12,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <locale.h>
 #include <map>
@@ -291,9 +292,10 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
         std::stable_sort(cells.begin(), cells.end(), [](const Cell* a, const Cell* b) {
             return std::pair(a->row, a->column) < std::pair(b->row, b->column);
         });
-        // The merges over each row, and each merge's top left cell.
+        // The merges over each row, and each merge's top left cell: of two cells in one place, the later,
+        // the last of its place in the stable order.
         std::map<int, std::vector<const Merge*>> mergesOf;
-        std::map<const Merge*, const Cell*> firstOf;
+        std::vector<const Cell*> firstOf(sheet.merges.size()); // by the merge's index
         std::set<std::pair<int, int>> covered;
         for (const Merge& m : sheet.merges) {
             for (int r = m.top; r <= m.bottom; ++r) {
@@ -301,10 +303,13 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
                 for (int c = m.left; c <= m.right; ++c)
                     covered.insert({r, c});
             }
-            firstOf[&m] = nullptr;
-            for (const Cell& cell : sheet.cells)
-                if (cell.row == m.top && cell.column == m.left)
-                    firstOf[&m] = &cell;
+            const auto after = std::upper_bound(cells.begin(), cells.end(), std::pair(m.top, m.left),
+                                                [](const std::pair<int, int>& at, const Cell* cell) {
+                                                    return at < std::pair(cell->row, cell->column);
+                                                });
+            const Cell* last = after == cells.begin() ? nullptr : *std::prev(after);
+            if (last && last->row == m.top && last->column == m.left)
+                firstOf[std::size_t(&m - sheet.merges.data())] = last;
         }
         // The rows outside the data block that hold anything, in order.
         std::set<int> otherRows;
@@ -339,7 +344,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             }
             if (const auto merges = mergesOf.find(r); merges != mergesOf.end()) {
                 for (const Merge* m : merges->second) {
-                    const Cell* first = firstOf[m];
+                    const Cell* first = firstOf[std::size_t(m - sheet.merges.data())];
                     lxw_format* f = first ? formats.at(first->style) : nullptr;
                     const QByteArray text = first && first->value.kind == CellValue::Kind::Text
                                                 ? first->value.text.left(kMaxText).toUtf8()
