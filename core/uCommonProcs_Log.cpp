@@ -2,12 +2,14 @@
 
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Files.h"
+#include "platform/text/AppendParts.h"
 #include "platform/text/Cp1251.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <mutex>
@@ -51,33 +53,39 @@ void SetLogFileName(const QString& path)
 
 namespace {
 
-// The stamp of the current second, made once a second: a batch of a load may add many entries in one.
-const QByteArray& stampNow()
+// The stamp of a second, made once a second: a batch of a load may add many entries in one.
+const QByteArray& stampOf(qint64 second)
 {
-    thread_local qint64 second = -1;
+    thread_local qint64 stamped = -1;
     thread_local QByteArray stamp;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (now != second) {
-        second = now;
-        stamp = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")).toLatin1();
+    if (second != stamped) {
+        stamped = second;
+        stamp =
+            QDateTime::fromSecsSinceEpoch(second).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")).toLatin1();
     }
     return stamp;
 }
 
-// The entry of a Windows-1251 text: one stamp whatever the locale, and CR LF inside an entry as between
-// entries.
-void appendEntry(QByteArray& entries, QByteArrayView text)
+// The entry of a Windows-1251 text given in parts: one stamp whatever the locale, and CR LF inside an
+// entry as between entries.
+void appendEntry(QByteArray& entries, QByteArrayView stamp, std::initializer_list<QByteArrayView> parts)
 {
-    entries += stampNow();
-    entries += ": ";
-    if (!text.contains('\n')) {
-        entries += text;
-    } else {
-        QByteArray body = text.toByteArray();
-        body.replace("\r\n", "\n").replace("\n", "\r\n");
-        entries += body;
+    bool lines = false;
+    for (const QByteArrayView part : parts)
+        lines = lines || part.contains('\n');
+    if (!lines) {
+        QVarLengthArray<QByteArrayView, 16> all;
+        all.append(stamp);
+        all.append(": ");
+        all.append(parts.begin(), qsizetype(parts.size()));
+        all.append("\r\n\r\n");
+        text::appendParts(entries, all);
+        return;
     }
-    entries += "\r\n\r\n";
+    QByteArray body;
+    text::appendParts(body, parts);
+    body.replace("\r\n", "\n").replace("\n", "\r\n");
+    text::appendParts(entries, {stamp, ": ", body, "\r\n\r\n"});
 }
 
 void appendToLog(const QByteArray& entries)
@@ -105,7 +113,7 @@ void appendToLog(const QByteArray& entries)
 void WriteLog(const QString& text)
 {
     QByteArray entry;
-    appendEntry(entry, text::toCp1251(text));
+    appendEntry(entry, stampOf(QDateTime::currentSecsSinceEpoch()), {text::toCp1251(text)});
     appendToLog(entry);
 }
 
@@ -121,12 +129,19 @@ void TLogBatch::add(const QString& text)
 
 void TLogBatch::addCp1251(QByteArrayView text)
 {
+    addCp1251({text});
+}
+
+void TLogBatch::addCp1251(std::initializer_list<QByteArrayView> parts)
+{
     constexpr qsizetype kBatchBytes = qsizetype(1) << 16;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = std::chrono::system_clock::now();
     if (m_entries.isEmpty())
         m_first = now;
-    appendEntry(m_entries, text);
-    if (m_entries.size() >= kBatchBytes || now - m_first >= std::chrono::seconds(1))
+    appendEntry(m_entries, stampOf(std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count()),
+                parts);
+    // A clock set back flushes too, or the batch would wait for its size.
+    if (m_entries.size() >= kBatchBytes || now - m_first >= std::chrono::seconds(1) || now < m_first)
         flush();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <initializer_list>
 
 // Appends an entry to Logs/Log.log beside the program. Thread-safe: entries never interleave.
 void WriteLog(const QString& text);
@@ -21,13 +22,15 @@ public:
     TLogBatch& operator=(const TLogBatch&) = delete;
 
     void add(const QString& text);
-    // A text already in Windows-1251, as WriteLog would write it encoded.
+    // A text already in Windows-1251, as WriteLog would write it encoded; in parts, the parts joined.
     void addCp1251(QByteArrayView text);
+    void addCp1251(std::initializer_list<QByteArrayView> parts);
     void flush();
 
 private:
     QByteArray m_entries; // Windows-1251, as written
-    std::chrono::steady_clock::time_point m_first;
+    // The stamps' clock: one reading an entry serves its stamp and the batch's age.
+    std::chrono::system_clock::time_point m_first;
 };
 
 // The log's path; a test may point the log elsewhere.

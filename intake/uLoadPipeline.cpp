@@ -17,6 +17,7 @@
 #include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
+#include "platform/text/AppendParts.h"
 #include "platform/text/Cp1251.h"
 
 #include <QDir>
@@ -484,25 +485,16 @@ void TLoadPipeline::readDocuments(TPaymentRecordBuilder& builder, TTaxFileReader
 void TLoadPipeline::skipRecord(const TPaymentRecordBuilder& builder, const TTaxDocument& document,
                                const TPaymentRecord& record, TFileState& file)
 {
-    // Built in Windows-1251, as the log and the database take them, in one buffer kept from record to
-    // record: a month with many unknown codes spends little on them. The log entry and the list entry
-    // share the codes after the entry's head.
+    // Built in Windows-1251, as the log and the database take them, each with one growth of its buffer:
+    // a month with many unknown codes spends little on them.
     const TSkippedTexts& texts = skippedTexts();
-    QByteArray& line = m_skippedLine;
-    line.truncate(0);
-    line += texts.logEntry;
-    const qsizetype codesAt = line.size();
-    line += document.Id;
-    line += texts.oktmo;
-    line += skippedCode(builder, TBook::Oktmo, record.Key.Oktmo);
-    line += texts.kbk;
-    line += skippedCode(builder, TBook::Kbk, record.Key.Kbk);
-    m_recordLog.addCp1251(line);
+    const QByteArray& oktmo = skippedCode(builder, TBook::Oktmo, record.Key.Oktmo);
+    const QByteArray& kbk = skippedCode(builder, TBook::Kbk, record.Key.Kbk);
+    m_recordLog.addCp1251({texts.logEntry, document.Id, texts.oktmo, oktmo, texts.kbk, kbk});
     if (file.skippedText.isEmpty())
-        file.skippedText += texts.listHead;
-    file.skippedText += texts.listEntry;
-    file.skippedText += QByteArrayView(line).sliced(codesAt);
-    file.skippedText += ";\r\n";
+        file.skippedText = texts.listHead;
+    text::appendParts(file.skippedText,
+                      {texts.listEntry, document.Id, texts.oktmo, oktmo, texts.kbk, kbk, ";\r\n"});
 }
 
 const QByteArray& TLoadPipeline::skippedCode(const TPaymentRecordBuilder& builder, TBook book,
@@ -511,9 +503,9 @@ const QByteArray& TLoadPipeline::skippedCode(const TPaymentRecordBuilder& builde
     static const QByteArray none;
     if (index < 0)
         return none;
-    const auto known = m_skippedCodes.constFind(index);
-    if (known != m_skippedCodes.constEnd())
-        return *known;
+    const auto known = m_skippedCodes.find(index);
+    if (known != m_skippedCodes.end())
+        return known->second;
     const QString& id = builder.idText(index);
     std::optional<QString> code = m_books.codeOf(book, id);
     if (!code) {
@@ -523,7 +515,7 @@ const QByteArray& TLoadPipeline::skippedCode(const TPaymentRecordBuilder& builde
                          .toString()
                    : GetFieldById(m_ctx, QStringLiteral("KBK_TBL"), QStringLiteral("CODE"), id).toString();
     }
-    return *m_skippedCodes.insert(index, text::toCp1251(*code));
+    return m_skippedCodes.emplace(index, text::toCp1251(*code)).first->second;
 }
 
 void TLoadPipeline::saveFile(TFileState& file)
@@ -533,11 +525,12 @@ void TLoadPipeline::saveFile(TFileState& file)
     std::unique_ptr<fb::Transaction> own;
     fb::Transaction& transaction = writeTransaction(own);
     TNamedQuery update(m_ctx, transaction);
+    // The list is in the column's Windows-1251 already: its bytes go into the blob as they stand.
     ExecNamedQuery(m_ctx, update, QStringLiteral("UpdateFile"),
                    {fb::Value(m_resourceId), file.name,
                     withoutTrailingSeparator(QDir::toNativeSeparators(m_order.Folder)), file.crcText,
                     file.header.IdFile, file.header.SenderName, file.header.DocumentCount, file.documentsRead,
-                    file.skippedText.isEmpty() ? fb::Value() : fb::Value(text::fromCp1251(file.skippedText)),
+                    file.skippedText.isEmpty() ? fb::Value() : fb::Value::bytes(file.skippedText),
                     file.registeredId});
     if (update.statement().affectedRows() != 1)
         throw EVetlan(QStringLiteral("Файл \"") + file.name + QStringLiteral("\" не зарегистрирован."));

@@ -5,7 +5,6 @@
 #include "intake/uPaymentRecordBuilder.h"
 
 #include <QDate>
-#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QWaitCondition>
@@ -13,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TContentAggregate;
@@ -161,7 +161,7 @@ private:
     void skipRecord(const TPaymentRecordBuilder& builder, const TTaxDocument& document,
                     const TPaymentRecord& record, TFileState& file);
     // A code a skipped record's texts name, in Windows-1251: from the books the load holds, from the
-    // database only for an ID they lack, once per ID. Holds until the next call.
+    // database only for an ID they lack, once per ID. Holds for the load.
     const QByteArray& skippedCode(const TPaymentRecordBuilder& builder, TBook book, std::int32_t index);
     // Links the file to the resource and adds its rows to the load's.
     void saveFile(TFileState& file);
@@ -184,8 +184,8 @@ private:
     TLoadProgress m_progress;
     TLoadTimes m_times;
     TBookMaps m_books;
-    QHash<std::int32_t, QByteArray> m_skippedCodes; // the builder's index of an ID = its code
-    QByteArray m_skippedLine;
+    // The builder's index of an ID = its code; a code stays in place while others are added.
+    std::unordered_map<std::int32_t, QByteArray> m_skippedCodes;
     // The entries of the records read (skipped, bad amounts), flushed before any other entry of the load.
     TLogBatch m_recordLog;
     QString m_resourceId;

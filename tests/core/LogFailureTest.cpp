@@ -1,5 +1,6 @@
 #include "core/uCommonProcs_Log.h"
 #include "core/ufrmErrorBox.h"
+#include "platform/text/Cp1251.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,4 +67,14 @@ TEST(LogFailureTest, ABatchWritesWhatWriteLogWould)
     });
     EXPECT_EQ(plain.count(QStringLiteral("stamp")), texts.size());
     EXPECT_EQ(batched, plain + QStringLiteral("stamp3a20cff0ee0d0a0d0a"));
+    // In parts, split where a line end would be taken apart: CR and LF in two parts are still one end.
+    const QString parts = written(QStringLiteral("parts.log"), [&texts] {
+        TLogBatch batch;
+        for (const QString& text : texts) {
+            const QByteArray bytes = text::toCp1251(text);
+            const qsizetype cut = bytes.contains('\r') ? bytes.indexOf('\r') + 1 : bytes.size() / 2;
+            batch.addCp1251({QByteArrayView(bytes).first(cut), QByteArrayView(bytes).sliced(cut)});
+        }
+    });
+    EXPECT_EQ(parts, plain);
 }
