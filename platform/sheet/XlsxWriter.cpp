@@ -329,7 +329,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             columnFormats.push_back(formats.at(style));
         std::size_t nextCell = 0;
         // A row's height, its own cells, the merges over it and its data. A merge's area is its top left
-        // cell's text and blanks in that cell's style; the merge itself is told on its last row, the one
+        // cell's value and blanks in that cell's style; the merge itself is told on its last row, the one
         // the library still holds.
         const auto writeRow = [&](int r, bool dataRow) {
             const auto height = sheet.rowHeights.find(r);
@@ -346,18 +346,21 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
                 for (const Merge* m : merges->second) {
                     const Cell* first = firstOf[std::size_t(m - sheet.merges.data())];
                     lxw_format* f = first ? formats.at(first->style) : nullptr;
-                    const QByteArray text = first && first->value.kind == CellValue::Kind::Text
-                                                ? first->value.text.left(kMaxText).toUtf8()
-                                                : QByteArray();
+                    const bool text = first && first->value.kind == CellValue::Kind::Text;
+                    const QByteArray range = text ? first->value.text.left(kMaxText).toUtf8() : QByteArray();
+                    const bool topLeftHere = first && r == m->top;
                     for (int c = m->left; c <= m->right; ++c)
-                        check(r == m->top && c == m->left && !text.isEmpty()
-                                  ? worksheet_write_string(ws, r, c, text.constData(), f)
-                                  : worksheet_write_blank(ws, r, c, f),
+                        check(topLeftHere && c == m->left ? writeCell(ws, r, c, first->value, f)
+                                                          : worksheet_write_blank(ws, r, c, f),
                               path);
                     // On an earlier row the library leaves the cells alone; the area is recorded.
-                    if (m->bottom == r)
-                        check(worksheet_merge_range(ws, m->top, m->left, m->bottom, m->right, text.constData(), f),
+                    if (m->bottom == r) {
+                        check(worksheet_merge_range(ws, m->top, m->left, m->bottom, m->right, range.constData(), f),
                               path);
+                        // The range writes a text into its top left cell: a number there goes back over it.
+                        if (topLeftHere && !text)
+                            check(writeCell(ws, r, m->left, first->value, f), path);
+                    }
                 }
             }
             if (!dataRow)

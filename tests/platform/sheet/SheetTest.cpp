@@ -451,13 +451,14 @@ TEST_F(SheetFileTest, MergesOfEveryKindAreWrittenAsTheStoredSheet)
     writeXlsx(mergedSheet(5, data), path, {});
     QFile expected(QStringLiteral(VETLAN_SOURCE_DIR "/tests/platform/sheet/merges-sheet1.xml"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    EXPECT_EQ(readback::entry(path, "xl/worksheets/sheet1.xml").toStdString(),
-              expected.readAll().toStdString());
+    const QByteArray xml = readback::entry(path, "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(xml.toStdString(), expected.readAll().toStdString());
+    // A number at a merge's top left is the merged area's value, not a blank.
+    EXPECT_TRUE(xml.contains(R"(<c r="B2" s="3"><v>0.25</v></c>)")) << xml.toStdString();
 }
 
-// A sheet of many merges is written in one pass over its cells: when each merge looked for its top left
-// cell among them all, this one took longer than the tests' time-out.
-TEST_F(SheetFileTest, AnXlsxOfHundredsOfThousandsOfMergesIsWrittenInOnePass)
+// Every merge of a sheet of many, each with its top left cell's text.
+TEST_F(SheetFileTest, AnXlsxOfHundredsOfThousandsOfMergesKeepsEachOne)
 {
     constexpr int kRows = 300000;
     Sheet s;
