@@ -42,6 +42,14 @@ QString MonitoringDocumentFile(TDbContext& ctx, const QString& name, const QStri
     return ResolvePathNoCase(ReportsPath(ctx) + QStringLiteral("mon_") + name + ending);
 }
 
+void TdmReports::runLocked(void (fb::DataSet::*step)())
+{
+    TNamedQueryLock::Guard lock(m_ctx.NamedQueryBusy);
+    if (!m_ctx.fibtaRead.isActive())
+        m_ctx.fibtaRead.start();
+    (pFIBDataSet0.*step)();
+}
+
 TMonitoringResult TdmReports::RunMonitoringReport(const QString& name)
 {
     if (!IsMonitoringDocumentName(name))
@@ -61,12 +69,7 @@ TMonitoringResult TdmReports::RunMonitoringReport(const QString& name)
 
     const QString queryPath = MonitoringDocumentFile(m_ctx, name, QStringLiteral(".sql"));
     pFIBDataSet0.setSelectSql(DecipheredQueryText(m_ctx, ReadTextFile(queryPath), queryPath));
-    {
-        TNamedQueryLock::Guard lock(m_ctx.NamedQueryBusy);
-        if (!m_ctx.fibtaRead.isActive())
-            m_ctx.fibtaRead.start();
-        pFIBDataSet0.prepare();
-    }
+    runLocked(&fb::DataSet::prepare);
     const std::optional<TMonitoringValues> values =
         AskMonitoringParameters(pFIBDataSet0.paramNames(), m_asker);
     if (!values)
@@ -80,10 +83,7 @@ TMonitoringResult TdmReports::RunMonitoringReport(const QString& name)
     }
     {
         TWaitCursor wait;
-        TNamedQueryLock::Guard lock(m_ctx.NamedQueryBusy);
-        if (!m_ctx.fibtaRead.isActive())
-            m_ctx.fibtaRead.start();
-        pFIBDataSet0.open();
+        runLocked(&fb::DataSet::open);
     }
     if (pFIBDataSet0.isEmpty()) {
         m_asker.showMessage(

@@ -44,6 +44,10 @@ public:
     std::function<void(report::Report& report, bool design)> show;
 
 private:
+    // Prepares or opens the query under the lock of the shared connection, on a started read
+    // transaction; the questions between are put outside the lock.
+    void runLocked(void (fb::DataSet::*step)());
+
     TDbContext& m_ctx;
     IMonitoringAsker& m_asker;
 };

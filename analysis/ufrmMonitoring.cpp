@@ -13,7 +13,6 @@
 #include "ui_ufrmMonitoring.h"
 
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -24,26 +23,9 @@ class TDialogAsker : public IMonitoringAsker
 public:
     TDialogAsker(TVetlanState& state, QWidget* parent) : m_state(state), m_parent(parent) {}
 
-    QString ask(const TMonitoringParameter& p) override
+    QString ask(const TParameterQuestion& p) override
     {
-        switch (p.Choice) {
-        case TMonitoringChoice::Resource:
-            return SelectResource(m_state.ctx, p.Label);
-        case TMonitoringChoice::Kbk:
-            return SelectKBK(m_state.books, p.Filter, p.WantId);
-        case TMonitoringChoice::Oktmo:
-            return SelectOKTMO(m_state.books, p.Filter, p.WantId);
-        case TMonitoringChoice::Status:
-            return SelectTaxPayerStatus(m_state.ctx, p.WantId);
-        case TMonitoringChoice::Category:
-            return SelectTaxPayerCategory(m_state.ctx, p.WantId);
-        case TMonitoringChoice::Okved:
-            return SelectOKVED(m_state.ctx, p.WantId);
-        case TMonitoringChoice::Limit:
-            return QInputDialog::getText(m_parent, QStringLiteral("Ввод лимита"),
-                                         QStringLiteral("Укажите значение лимита"));
-        }
-        return {};
+        return AskParameterQuestion(m_state.ctx, m_state.books, p, m_parent);
     }
     void showMessage(const QString& text, const QString& caption) override { ShowMessageBox(text, caption); }
 

@@ -6,6 +6,7 @@
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Select.h"
 #include "core/uCommonProcs_Settings.h"
+#include "core/uParameterQuestion.h"
 #include "core/uVetlanApplication.h"
 #include "core/uVetlanState.h"
 #include "core/ufrmGrid.h"
@@ -65,22 +66,11 @@ QStringList AdditionalSvodQuestions(const QStringList& parameterNames)
 
 QString AskAdditionalParameter(TVetlanState& state, const QString& parameter)
 {
-    if (parameter == QLatin1String("RESOURCE_ID"))
-        return SelectResource(state.ctx, QStringLiteral("Информационный ресурс"));
-    if (parameter == QLatin1String("PREV_RESOURCE_ID"))
-        return SelectResource(state.ctx, QStringLiteral("Предыдущий информационный ресурс"));
-    const bool id = parameter.endsWith(QLatin1String("_ID"));
-    if (parameter.startsWith(QLatin1String("KBK_")))
-        return SelectKBK(state.books, QString(), id);
-    if (parameter.startsWith(QLatin1String("OKTMO_")))
-        return SelectOKTMO(state.books, QString(), id);
-    if (parameter.startsWith(QLatin1String("STATUS_")))
-        return SelectTaxPayerStatus(state.ctx, id);
-    if (parameter.startsWith(QLatin1String("CATEGORY_")))
-        return SelectTaxPayerCategory(state.ctx, id);
-    if (parameter.startsWith(QLatin1String("OKVED_")))
-        return SelectOKVED(state.ctx, id);
-    throw std::logic_error("No question for the parameter " + parameter.toStdString());
+    const TParameterQuestion* question = FindParameterQuestion(parameter);
+    // A document's own questions (LIMIT, the district's) are not a summary's.
+    if (!question || !AdditionalSvodQuestions({parameter}).contains(parameter))
+        throw std::logic_error("No question for the parameter " + parameter.toStdString());
+    return AskParameterQuestion(state.ctx, state.books, *question, state.mainWindow());
 }
 
 void BuildAdditionalSvodsMenu(TVetlanState& state, QMainWindow& window)

@@ -1,5 +1,6 @@
 #include "core/uCommonProcs_Select.h"
 
+#include "core/uParameterQuestion.h"
 #include "core/uVetlanState.h"
 #include "core/ufrmSelectCategory.h"
 #include "core/ufrmSelectKBK.h"
@@ -9,6 +10,7 @@
 #include "core/ufrmSelectStatus.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLabel>
 
 namespace {
@@ -79,4 +81,27 @@ QString SelectTaxPayerCategory(TDbContext& ctx, bool wantId)
 QString SelectOKVED(TDbContext& ctx, bool wantId)
 {
     return askBook<TfrmSelectOKVED>(ctx, wantId);
+}
+
+QString AskParameterQuestion(TDbContext& ctx, TReferenceBooks& books, const TParameterQuestion& question,
+                             QWidget* parent)
+{
+    switch (question.Choice) {
+    case TParameterChoice::Resource:
+        return SelectResource(ctx, question.Label);
+    case TParameterChoice::Kbk:
+        return SelectKBK(books, question.Filter, question.WantId);
+    case TParameterChoice::Oktmo:
+        return SelectOKTMO(books, question.Filter, question.WantId);
+    case TParameterChoice::Status:
+        return SelectTaxPayerStatus(ctx, question.WantId);
+    case TParameterChoice::Category:
+        return SelectTaxPayerCategory(ctx, question.WantId);
+    case TParameterChoice::Okved:
+        return SelectOKVED(ctx, question.WantId);
+    case TParameterChoice::Limit:
+        return QInputDialog::getText(parent, QStringLiteral("Ввод лимита"),
+                                     QStringLiteral("Укажите значение лимита"));
+    }
+    return {};
 }

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QWidget;
 class TDbContext;
+struct TParameterQuestion;
 struct TReferenceBooks;
 
 // The questions for one record: each shows its dialog modally and gives the choice, or an empty text
@@ -25,3 +27,6 @@ QString SelectOKTMO(TReferenceBooks& books, const QString& extraFilter, bool wan
 QString SelectTaxPayerStatus(TDbContext& ctx, bool wantId);
 QString SelectTaxPayerCategory(TDbContext& ctx, bool wantId);
 QString SelectOKVED(TDbContext& ctx, bool wantId);
+// The question's dialog; the limit's input box is parent's.
+QString AskParameterQuestion(TDbContext& ctx, TReferenceBooks& books, const TParameterQuestion& question,
+                             QWidget* parent);

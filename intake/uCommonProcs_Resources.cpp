@@ -5,6 +5,7 @@
 #include "core/uCommonProcs_NamedQuery.h"
 #include "core/uCommonProcs_Records.h"
 #include "core/uDbContext.h"
+#include "intake/uCommonProcs_TaxFiles.h"
 #include "platform/fb/DataSet.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
@@ -180,6 +181,21 @@ QStringList PeriodResources(TDbContext& ctx, int year, int month)
     query.close();
     transaction.commit();
     return ids;
+}
+
+TPeriod ResourcePeriod(TDbContext& ctx, const QString& resourceId)
+{
+    if (!ctx.fibtaRead.isActive())
+        ctx.fibtaRead.start();
+    fb::Statement query(ctx.fibdbVetlan, ctx.fibtaRead);
+    query.prepare(QStringLiteral("select FOR_YEAR, FOR_MONTH from RESOURCE_TBL where ID = ?"));
+    query.setParam(0, resourceId);
+    query.open();
+    TPeriod period;
+    if (query.fetch())
+        period = {int(query.value(0).toInt64()), int(query.value(1).toInt64())};
+    query.close();
+    return period;
 }
 
 QString EnsurePeriodResource(TDbContext& ctx, const TPeriodFiles& period, fb::Transaction& transaction,

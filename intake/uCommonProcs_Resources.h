@@ -7,6 +7,7 @@
 #include <memory>
 
 class TDbContext;
+struct TPeriod;
 namespace fb {
 class Transaction;
 }
@@ -57,6 +58,8 @@ int CleanUpNonLoadedResources(TDbContext& ctx);
 bool FindPeriodResource(TDbContext& ctx, const QString& table, int year, int month);
 // The IDs of every resource of the period.
 QStringList PeriodResources(TDbContext& ctx, int year, int month);
+// The period of a resource (FOR_YEAR, FOR_MONTH), read in one lookup; zeros when no row has the ID.
+TPeriod ResourcePeriod(TDbContext& ctx, const QString& resourceId);
 
 // The files of a debtor load and the period the user confirmed for them.
 struct TPeriodFiles

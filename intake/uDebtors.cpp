@@ -9,6 +9,7 @@
 #include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "intake/uCommonProcs_Resources.h"
+#include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uOktmoRecoding.h"
 #include "intake/uTaxFastPaths.h"
 #include "intake/uTaxFileReader.h"
@@ -588,15 +589,8 @@ bool DeleteDebtors(TDbContext& ctx, IDebtorHost& host, TDebtorKind kind, const Q
             ShowMessageBox(LoadRunningText(), kMessage);
             return false;
         }
-        DeleteNonLoadedResources(ctx);
         window(QStringLiteral("Находим год и месяц"));
-        const auto field = [&](const char* name) {
-            return LookupByFields(ctx, QStringLiteral("RESOURCE_TBL"), {QStringLiteral("ID"), resourceId},
-                                  QString::fromLatin1(name))
-                .toString()
-                .toInt();
-        };
-        const int year = field("FOR_YEAR"), month = field("FOR_MONTH");
+        const auto [year, month] = ResourcePeriod(ctx, resourceId);
         period = QStringLiteral("%1.%2").arg(month).arg(year);
         host.setCaption(QStringLiteral("Удаление должников - %1 за период  %2").arg(k.KindText, period));
         window(QStringLiteral("Проверяем, есть ли данные за отчётный период  ") + period);
@@ -615,6 +609,9 @@ bool DeleteDebtors(TDbContext& ctx, IDebtorHost& host, TDebtorKind kind, const Q
                           .arg(k.KindText, period),
                       QStringLiteral("Предупреждение")))
             return false;
+        // What interrupted revenue loads left goes only with a deletion that runs: a refusal changes
+        // nothing.
+        DeleteNonLoadedResources(ctx);
         both(QStringLiteral("Удаление таблицы - ") + k.KindText);
         fb::Transaction transaction(ctx.fibdbVetlan);
         transaction.start();

@@ -2,8 +2,8 @@
 
 #include "core/uCommonProcs_Files.h"
 #include "core/uCommonProcs_Reports.h"
-#include "core/uCommonProcs_Settings.h"
 #include "core/uCommonProcs_Text.h"
+#include "intake/uReceiverSettings.h"
 #include "intake/udmCheckProtocol.h"
 #include "intake/udmLoadResourceProtocol.h"
 #include "platform/report/data/TableDataSource.h"
@@ -41,13 +41,11 @@ void TdmReceiveProtocol::setData(const std::vector<TReceiveProtocolRow>& rows,
     m_report.addDataSet(QStringLiteral("frxds_2"));
     m_report.setDataSource(QStringLiteral("frxds_2"), std::move(errors));
     SetReceiverVariables(m_ctx, m_report);
-    for (const char* code :
-         {"RECEIVER_FIO", "RECEIVER_JOBTITLE", "RECEIVER_PHONE", "RECEIVER_EMAIL", "SENDER_NAME",
-          "SENDER_FIO", "SENDER_JOBTITLE", "SENDER_PHONE", "SENDER_EMAIL"}) {
-        const fb::Value value = GetParameter(m_ctx, QString::fromLatin1(code));
-        m_report.setVariable(QString::fromLatin1(code),
-                             ReportQuoted(value.isNull() ? QString() : value.toString()));
-    }
+    // RECEIVER_NAME, the first, is set above with its fallback.
+    const std::span<const TReceiverSetting> details = std::span(kReceiverSenderSettings).subspan(1);
+    const QStringList values = ReceiverSettingValues(m_ctx, details);
+    for (std::size_t i = 0; i < details.size(); ++i)
+        m_report.setVariable(QString::fromLatin1(details[i].Code), ReportQuoted(values[qsizetype(i)]));
     m_report.setVariable(QStringLiteral("MONTH"), ReportQuoted(MonthName(head.Month)));
     m_report.setVariable(QStringLiteral("YEAR"), ReportQuoted(head.Year));
     m_report.setVariable(QStringLiteral("PROTOCOL_NUM"), ReportQuoted(head.ProtocolNum));

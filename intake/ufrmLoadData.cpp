@@ -14,6 +14,7 @@
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uLoadPipeline.h"
+#include "intake/uReceiverSettings.h"
 #include "intake/udmLoadResourceProtocol.h"
 #include "intake/ufrmLoadProgress.h"
 #include "intake/ufrmSimpleLoading.h"
@@ -30,18 +31,6 @@
 namespace {
 
 const QString kAttention = QStringLiteral("Внимание");
-
-// The receiver's settings, in the order of the boxes.
-struct TReceiverSetting
-{
-    const char* code;
-    const char16_t* name;
-};
-constexpr TReceiverSetting kReceiver[] = {
-    {"RECEIVER_NAME", u"Наименование получателя файлов"},  {"RECEIVER_FIO", u"ФИО получателя файлов"},
-    {"RECEIVER_JOBTITLE", u"Должность получателя файлов"}, {"RECEIVER_PHONE", u"Телефон получателя файлов"},
-    {"RECEIVER_EMAIL", u"E-mail получателя файлов"},
-};
 
 // Items of the detail list; the first two are the key itself and stay.
 enum TDetail
@@ -97,8 +86,10 @@ TfrmLoadData::TfrmLoadData(TDbContext& ctx, IOktmoRecoding& recoding, QWidget* p
 
     QLineEdit* const receiverBoxes[] = {ui->edtReceiverName, ui->edtFIO, ui->edtJobtitle, ui->edtPhone,
                                         ui->edtEmail};
-    for (std::size_t i = 0; i < std::size(kReceiver); ++i)
-        receiverBoxes[i]->setText(GetParameter(m_ctx, QString::fromLatin1(kReceiver[i].code)).toString());
+    static_assert(std::extent_v<decltype(receiverBoxes)> == kReceiverSettings.size());
+    const QStringList receiver = ReceiverSettingValues(m_ctx, kReceiverSettings);
+    for (std::size_t i = 0; i < std::size(receiverBoxes); ++i)
+        receiverBoxes[i]->setText(receiver[qsizetype(i)]);
 
     showProtocol = [this](const QString& resourceId) {
         try {
@@ -221,11 +212,10 @@ void TfrmLoadData::saveReceiver()
 {
     const QLineEdit* const boxes[] = {ui->edtReceiverName, ui->edtFIO, ui->edtJobtitle, ui->edtPhone,
                                       ui->edtEmail};
-    std::vector<TSetting> settings;
-    for (std::size_t i = 0; i < std::size(kReceiver); ++i)
-        settings.push_back({QString::fromLatin1(kReceiver[i].code), QString::fromUtf16(kReceiver[i].name),
-                            QStringLiteral("string"), boxes[i]->text()});
-    SetParameters(m_ctx, settings);
+    QStringList values;
+    for (const QLineEdit* box : boxes)
+        values << box->text();
+    SaveReceiverSettings(m_ctx, kReceiverSettings, values);
 }
 
 TLoadOrder TfrmLoadData::loadOrder() const

@@ -91,6 +91,8 @@ void TfrmReceiveProgress::btnStartClick()
 
     ICheckHost& host = *this;
     m_check = std::make_unique<TReceptionCheck>(m_ctx, host);
+    m_period.reset();
+    m_periodRead = false;
     m_running = true;
     m_started.start();
     ui->btnStart->setEnabled(false);
@@ -157,21 +159,29 @@ void TfrmReceiveProgress::btnProtocolClick()
     PrintReceiveProtocol();
 }
 
+const std::optional<TPeriod>& TfrmReceiveProgress::protocolPeriod()
+{
+    if (m_periodRead)
+        return m_period;
+    if (!SelectedFiles.isEmpty()) {
+        const QString folder = QFileInfo(SelectedFiles.first()).absolutePath() + QLatin1Char('/');
+        const QDate stateDate = QDate::fromString(GetTaxFilesStateDate(folder, OwnTaxFilePrefix(m_state)),
+                                                  QStringLiteral("dd.MM.yyyy"));
+        if (stateDate.isValid())
+            m_period = PeriodOfStateDate(stateDate);
+    }
+    m_periodRead = true;
+    return m_period;
+}
+
 void TfrmReceiveProgress::PrintReceiveProtocol()
 {
     if (!m_check)
         return;
     try {
         TfrmReceiverSender frmReceiverSender(m_ctx, this);
-        if (!SelectedFiles.isEmpty()) {
-            const QString folder = QFileInfo(SelectedFiles.first()).absolutePath() + QLatin1Char('/');
-            const QDate stateDate = QDate::fromString(GetTaxFilesStateDate(folder, OwnTaxFilePrefix(m_state)),
-                                                      QStringLiteral("dd.MM.yyyy"));
-            if (stateDate.isValid()) {
-                const TPeriod period = PeriodOfStateDate(stateDate);
-                frmReceiverSender.setPeriod(period.year, period.month);
-            }
-        }
+        if (const std::optional<TPeriod>& period = protocolPeriod())
+            frmReceiverSender.setPeriod(period->year, period->month);
         if (frmReceiverSender.exec() != QDialog::Accepted)
             return;
         TdmReceiveProtocol protocol(m_ctx);

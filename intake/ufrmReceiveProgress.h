@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/uCommonProcs_TaxFiles.h"
 #include "intake/uFormatCheck.h"
 #include "intake/uReceptionCheck.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QTimer;
 class TDbContext;
@@ -58,6 +60,9 @@ private:
     bool chooseFiles(int helpContext);
     void finishRun();
     void showBadMoney();
+    // The period the protocol's details propose: the month before the files' state date, read at the
+    // run's first print (it may warn of the files' dates) and kept for the next.
+    const std::optional<TPeriod>& protocolPeriod();
     void PrintReceiveProtocol();
     void destroyBalloon();
 
@@ -67,6 +72,8 @@ private:
     QTimer* tmTimer;
     QElapsedTimer m_started;
     std::unique_ptr<TReceptionCheck> m_check;
+    std::optional<TPeriod> m_period;
+    bool m_periodRead = false;
     bool m_running = false;
     bool m_shown = false;
     QPointer<QWidget> m_balloon;

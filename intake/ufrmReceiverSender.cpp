@@ -2,7 +2,6 @@
 
 #include "core/EVetlan.h"
 #include "core/uCommonProcs_Dialogs.h"
-#include "core/uCommonProcs_Settings.h"
 #include "core/uCommonProcs_Text.h"
 #include "core/uDbContext.h"
 #include "ui_ufrmReceiverSender.h"
@@ -21,21 +20,9 @@ TfrmReceiverSender::TfrmReceiverSender(TDbContext& ctx, QWidget* owner)
         ui->cbbMonth->addItem(QStringLiteral("%1 %2").arg(m, 2, 10, QLatin1Char('0')).arg(MonthName(m)));
     connect(ui->btnOK, &QPushButton::clicked, this, &TfrmReceiverSender::btnOKClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_details = {
-        {QStringLiteral("RECEIVER_NAME"), QStringLiteral("Наименование получателя файлов"),
-         ui->edtReceiverName},
-        {QStringLiteral("RECEIVER_FIO"), QStringLiteral("ФИО получателя файлов"), ui->edtReceiverFIO},
-        {QStringLiteral("RECEIVER_JOBTITLE"), QStringLiteral("Должность получателя файлов"),
-         ui->edtReceiverJobtitle},
-        {QStringLiteral("RECEIVER_PHONE"), QStringLiteral("Телефон получателя файлов"), ui->edtReceiverPhone},
-        {QStringLiteral("RECEIVER_EMAIL"), QStringLiteral("E-mail получателя файлов"), ui->edtReceiverEmail},
-        {QStringLiteral("SENDER_NAME"), QStringLiteral("Наименование отправителя файлов"), ui->edtSenderName},
-        {QStringLiteral("SENDER_FIO"), QStringLiteral("ФИО отправителя файлов"), ui->edtSenderFIO},
-        {QStringLiteral("SENDER_JOBTITLE"), QStringLiteral("Должность отправителя файлов"),
-         ui->edtSenderJobTitle},
-        {QStringLiteral("SENDER_PHONE"), QStringLiteral("Телефон отправителя файлов"), ui->edtSenderPhone},
-        {QStringLiteral("SENDER_EMAIL"), QStringLiteral("E-mail отправителя файлов"), ui->edtSenderEmail},
-    };
+    m_edits = {ui->edtReceiverName,  ui->edtReceiverFIO, ui->edtReceiverJobtitle, ui->edtReceiverPhone,
+               ui->edtReceiverEmail, ui->edtSenderName,  ui->edtSenderFIO,        ui->edtSenderJobTitle,
+               ui->edtSenderPhone,   ui->edtSenderEmail};
     FormCreate();
 }
 
@@ -43,10 +30,9 @@ TfrmReceiverSender::~TfrmReceiverSender() = default;
 
 void TfrmReceiverSender::FormCreate()
 {
-    for (const TDetail& d : m_details) {
-        const fb::Value value = GetParameter(m_ctx, d.Code);
-        d.Edit->setText(value.isNull() ? QString() : value.toString());
-    }
+    const QStringList values = ReceiverSettingValues(m_ctx, kReceiverSenderSettings);
+    for (std::size_t i = 0; i < m_edits.size(); ++i)
+        m_edits[i]->setText(values[qsizetype(i)]);
 }
 
 void TfrmReceiverSender::showEvent(QShowEvent* event)
@@ -82,11 +68,11 @@ QString TfrmReceiverSender::protocolNumber() const
 
 void TfrmReceiverSender::btnOKClick()
 {
-    std::vector<TSetting> settings;
-    for (const TDetail& d : m_details)
-        settings.push_back({d.Code, d.Description, QStringLiteral("string"), d.Edit->text()});
+    QStringList values;
+    for (const QLineEdit* edit : m_edits)
+        values << edit->text();
     try {
-        SetParameters(m_ctx, settings);
+        SaveReceiverSettings(m_ctx, kReceiverSenderSettings, values);
     } catch (const std::exception& e) {
         ShowErrorText(ErrorMessage(e));
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "intake/uReceiverSettings.h"
+
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <memory>
-#include <vector>
 
 class QLineEdit;
 class TDbContext;
@@ -36,15 +38,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // A setting with the edit that shows it.
-    struct TDetail
-    {
-        QString Code, Description;
-        QLineEdit* Edit;
-    };
     void FormCreate();
 
     std::unique_ptr<Ui::TfrmReceiverSender> ui;
     TDbContext& m_ctx;
-    std::vector<TDetail> m_details;
+    std::array<QLineEdit*, std::size(kReceiverSenderSettings)> m_edits; // in the settings' order
 };

@@ -12,6 +12,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <locale.h>
 #include <map>
@@ -291,9 +292,10 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
         std::stable_sort(cells.begin(), cells.end(), [](const Cell* a, const Cell* b) {
             return std::pair(a->row, a->column) < std::pair(b->row, b->column);
         });
-        // The merges over each row, and each merge's top left cell.
+        // The merges over each row, and each merge's top left cell: of two cells in one place, the later,
+        // the last of its place in the stable order.
         std::map<int, std::vector<const Merge*>> mergesOf;
-        std::map<const Merge*, const Cell*> firstOf;
+        std::vector<const Cell*> firstOf(sheet.merges.size()); // by the merge's index
         std::set<std::pair<int, int>> covered;
         for (const Merge& m : sheet.merges) {
             for (int r = m.top; r <= m.bottom; ++r) {
@@ -301,10 +303,13 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
                 for (int c = m.left; c <= m.right; ++c)
                     covered.insert({r, c});
             }
-            firstOf[&m] = nullptr;
-            for (const Cell& cell : sheet.cells)
-                if (cell.row == m.top && cell.column == m.left)
-                    firstOf[&m] = &cell;
+            const auto after = std::upper_bound(cells.begin(), cells.end(), std::pair(m.top, m.left),
+                                                [](const std::pair<int, int>& at, const Cell* cell) {
+                                                    return at < std::pair(cell->row, cell->column);
+                                                });
+            const Cell* last = after == cells.begin() ? nullptr : *std::prev(after);
+            if (last && last->row == m.top && last->column == m.left)
+                firstOf[std::size_t(&m - sheet.merges.data())] = last;
         }
         // The rows outside the data block that hold anything, in order.
         std::set<int> otherRows;
@@ -324,7 +329,7 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             columnFormats.push_back(formats.at(style));
         std::size_t nextCell = 0;
         // A row's height, its own cells, the merges over it and its data. A merge's area is its top left
-        // cell's text and blanks in that cell's style; the merge itself is told on its last row, the one
+        // cell's value and blanks in that cell's style; the merge itself is told on its last row, the one
         // the library still holds.
         const auto writeRow = [&](int r, bool dataRow) {
             const auto height = sheet.rowHeights.find(r);
@@ -339,20 +344,23 @@ void writeXlsx(const Sheet& sheet, const QString& path, const Progress& progress
             }
             if (const auto merges = mergesOf.find(r); merges != mergesOf.end()) {
                 for (const Merge* m : merges->second) {
-                    const Cell* first = firstOf[m];
+                    const Cell* first = firstOf[std::size_t(m - sheet.merges.data())];
                     lxw_format* f = first ? formats.at(first->style) : nullptr;
-                    const QByteArray text = first && first->value.kind == CellValue::Kind::Text
-                                                ? first->value.text.left(kMaxText).toUtf8()
-                                                : QByteArray();
+                    const bool text = first && first->value.kind == CellValue::Kind::Text;
+                    const QByteArray range = text ? first->value.text.left(kMaxText).toUtf8() : QByteArray();
+                    const bool topLeftHere = first && r == m->top;
                     for (int c = m->left; c <= m->right; ++c)
-                        check(r == m->top && c == m->left && !text.isEmpty()
-                                  ? worksheet_write_string(ws, r, c, text.constData(), f)
-                                  : worksheet_write_blank(ws, r, c, f),
+                        check(topLeftHere && c == m->left ? writeCell(ws, r, c, first->value, f)
+                                                          : worksheet_write_blank(ws, r, c, f),
                               path);
                     // On an earlier row the library leaves the cells alone; the area is recorded.
-                    if (m->bottom == r)
-                        check(worksheet_merge_range(ws, m->top, m->left, m->bottom, m->right, text.constData(), f),
+                    if (m->bottom == r) {
+                        check(worksheet_merge_range(ws, m->top, m->left, m->bottom, m->right, range.constData(), f),
                               path);
+                        // The range writes a text into its top left cell: a number there goes back over it.
+                        if (topLeftHere && !text)
+                            check(writeCell(ws, r, m->left, first->value, f), path);
+                    }
                 }
             }
             if (!dataRow)

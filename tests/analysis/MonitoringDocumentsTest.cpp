@@ -517,14 +517,14 @@ TEST_F(MonitoringDocumentsTest, AFailingDocumentLeavesTheWindowUsable)
 TEST_F(MonitoringDocumentsTest, TheDialogsOfferTheRowsOfEachFilter)
 {
     TfrmMonitoring window(state);
-    for (const TMonitoringParameter& p : MonitoringParameters()) {
+    for (const TParameterQuestion& p : ParameterQuestions()) {
         if (p.Filter.isEmpty())
             continue;
         SCOPED_TRACE(p.Name.toStdString());
-        const QString table = p.Choice == TMonitoringChoice::Kbk ? QStringLiteral("KBK_TBL")
-                                                                 : QStringLiteral("BUDGET_RECIPIENT_TBL");
+        const QString table = p.Choice == TParameterChoice::Kbk ? QStringLiteral("KBK_TBL")
+                                                                : QStringLiteral("BUDGET_RECIPIENT_TBL");
         const QString code =
-            p.Choice == TMonitoringChoice::Kbk ? QStringLiteral("CODE") : QStringLiteral("OKTMO_CODE");
+            p.Choice == TParameterChoice::Kbk ? QStringLiteral("CODE") : QStringLiteral("OKTMO_CODE");
         QStringList expected;
         {
             fb::DataSet ds;

@@ -79,7 +79,7 @@ TEST(MonitoringTreeTest, SectionsAndLinesGiveTheTreeEvenWhenTheFileIsCyclic)
 
 TEST(MonitoringParamsTest, EachParameterHasItsDialogFilterAndResult)
 {
-    using C = TMonitoringChoice;
+    using C = TParameterChoice;
     const QString item = QStringLiteral("(CODE like '________000000000___')");
     const QString subsection = QStringLiteral("(CODE like '______00000000000___')");
     const QString district = QStringLiteral("(OKTMO_CODE like '__ ___ 000')");
@@ -121,7 +121,7 @@ TEST(MonitoringParamsTest, EachParameterHasItsDialogFilterAndResult)
         asker.answers[QString::fromLatin1(c.name)] = QStringLiteral("X");
         ASSERT_TRUE(AskMonitoringParameters({QString::fromLatin1(c.name)}, asker));
         ASSERT_EQ(asker.questions.size(), 1u);
-        const TMonitoringParameter& p = asker.questions[0];
+        const TParameterQuestion& p = asker.questions[0];
         EXPECT_EQ(p.Choice, c.choice);
         EXPECT_EQ(p.Label, c.label);
         EXPECT_EQ(p.Filter, c.filter);

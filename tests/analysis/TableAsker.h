@@ -14,9 +14,9 @@ class TTableAsker : public IMonitoringAsker
 public:
     QMap<QString, QString> answers;
     QStringList asked, messages;
-    std::vector<TMonitoringParameter> questions;
+    std::vector<TParameterQuestion> questions;
 
-    QString ask(const TMonitoringParameter& p) override
+    QString ask(const TParameterQuestion& p) override
     {
         asked << p.Name;
         questions.push_back(p);

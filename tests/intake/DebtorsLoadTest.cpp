@@ -9,6 +9,7 @@
 #include "core/uCommonProcs_Dialogs.h"
 #include "core/uCommonProcs_Log.h"
 #include "core/uCommonProcs_NamedQuery.h"
+#include "core/uCommonProcs_Records.h"
 #include "core/uCommonProcs_Reports.h"
 #include "intake/uCommonProcs_Resources.h"
 #include "intake/uDebtors.h"
@@ -249,6 +250,66 @@ TEST_F(DebtorsLoadTest, BothCommandsWaitForTheLoadLock)
     EXPECT_EQ(count(QStringLiteral("select count(*) from DEB_FIF_TBL")), 0);
     EXPECT_GT(count(QStringLiteral("select count(*) from DEB_URF_TBL")), 0);
     EXPECT_TRUE(questions.isEmpty());
+}
+
+// A refused deletion leaves the database as it was, what an interrupted revenue load left included; the
+// deletion that runs takes that too.
+TEST_F(DebtorsLoadTest, EveryRefusedDeletionLeavesTheDatabaseAsItWas)
+{
+    generate();
+    ASSERT_TRUE(load(TDebtorKind::Legal).Loaded);
+    const QString month = column(QStringLiteral("select ID from RESOURCE_TBL")).value(0);
+    // January's revenue load, interrupted: its resource not loaded, its file linked to it.
+    const QString left = NewRecordId();
+    InsertResource(ctx, {left, QDate(2024, 2, 1), QDate::currentDate(), 2024, 1, {}, {}, {}, {}});
+    execSql(QStringLiteral("insert into VETLAN_FILE_TBL (NAME, CRC32, RESOURCE_ID) values (?, ?, ?)"),
+            {taxgen::TaxFileName("65000000", 1, 2024, 1), QStringLiteral("0A1B2C3D"), left});
+    const auto snapshot = [&] {
+        QStringList rows = column(QStringLiteral("select ID || ' ' || IS_LOADED from RESOURCE_TBL"));
+        rows << column(
+            QStringLiteral("select NAME || ' ' || coalesce(RESOURCE_ID, '-') from VETLAN_FILE_TBL"));
+        for (const char* table : {"DEB_URF_TBL", "DEB_FIF_TBL", "CONTENTS_TBL", "CONTENTS_TMP_TBL"})
+            rows << QStringLiteral("%1 %2")
+                        .arg(QString::fromLatin1(table))
+                        .arg(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)));
+        return rows.join(u'\n').toStdString();
+    };
+    const std::string before = snapshot();
+    const struct
+    {
+        const char* refusal;
+        QString resource;
+        TDebtorKind kind;
+        bool locked, yes;
+        QStringList told;
+    } cases[] = {
+        {"nothing chosen", {}, TDebtorKind::Legal, false, true, {}},
+        {"a load holds the lock", month, TDebtorKind::Legal, true, true, {LoadRunningText()}},
+        {"nothing to delete",
+         month,
+         TDebtorKind::Individual,
+         false,
+         true,
+         {QStringLiteral("По должникам - Физические лица\rЗа отчётный период  2.2024 нет данных!")}},
+        {"the user's No", month, TDebtorKind::Legal, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        host.resource = c.resource;
+        answer = c.yes;
+        messages.clear();
+        const std::unique_ptr<fb::Transaction> running = c.locked ? TakeLoadLock(ctx) : nullptr;
+        EXPECT_FALSE(DeleteDebtors(ctx, host, c.kind, QDateTime::currentDateTime()));
+        EXPECT_EQ(messages, c.told);
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_EQ(host.backups, 1); // the load's
+
+    answer = true;
+    host.resource = month;
+    ASSERT_TRUE(DeleteDebtors(ctx, host, TDebtorKind::Legal, QDateTime::currentDateTime()));
+    EXPECT_EQ(column(QStringLiteral("select ID from RESOURCE_TBL")), QStringList());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from VETLAN_FILE_TBL where RESOURCE_ID is not null")), 0);
 }
 
 TEST_F(DebtorsLoadTest, AFailureMidInsertStoresNothingAndTheMonthLoadsAfterwards)

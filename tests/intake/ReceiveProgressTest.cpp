@@ -281,6 +281,52 @@ TEST_F(ReceiveProgressTest, TheProtocolNamesEveryFileWithTheDetailsEntered)
     EXPECT_EQ(text.count(QStringLiteral("(Предупреждение)")), warnings);
 }
 
+// The protocol's period is read from the files once per run: every print of the run proposes it, a
+// disagreement of the files' dates is told once, and the next run reads its own files.
+TEST_F(ReceiveProgressTest, EachPrintOfARunProposesTheRunsPeriod)
+{
+    QStringList files = generate(QStringLiteral("unknown-okved"), QStringLiteral("12.2023"));
+    // The first file named for November, its ИДФАЙЛ dated in January: the name decides.
+    const auto renameTo = [&](const char* monthYear) {
+        QString name = QFileInfo(files[0]).fileName();
+        name.replace(15, 4, QLatin1String(monthYear));
+        const QString path = m_files.filePath(name);
+        ASSERT_TRUE(QFile::rename(files[0], path));
+        files[0] = path;
+    };
+    TfrmReceiveProgress dialog(state, nullptr);
+    MessageBoxAnswerer no(QMessageBox::No);
+    const auto disagreements = [&] {
+        return no.texts.filter(QStringLiteral("не коррелируют")).size();
+    };
+    const auto proposed = [&] {
+        QString period;
+        ModalHands hands(20s);
+        hands.when<TfrmReceiverSender>([&](TfrmReceiverSender& w) {
+            period = w.findChild<QComboBox*>(QStringLiteral("cbbMonth"))->currentText() + QLatin1Char(' ') +
+                     w.findChild<QLineEdit*>(QStringLiteral("edtYear"))->text();
+            w.reject();
+        });
+        dialog.btnProtocolClick();
+        EXPECT_TRUE(hands.errors.isEmpty()) << hands.errors.join(u'\n').toStdString();
+        return period;
+    };
+
+    renameTo("1123");
+    dialog.SelectedFiles = files;
+    dialog.show();
+    dialog.btnStartClick();
+    EXPECT_EQ(proposed(), QStringLiteral("11 ноябрь 2023"));
+    EXPECT_EQ(proposed(), QStringLiteral("11 ноябрь 2023"));
+    EXPECT_EQ(disagreements(), 1);
+
+    renameTo("1223");
+    dialog.SelectedFiles = files;
+    dialog.btnStartClick();
+    EXPECT_EQ(proposed(), QStringLiteral("12 декабрь 2023"));
+    EXPECT_EQ(disagreements(), 1);
+}
+
 // The menu's command: the folder and its files are chosen when the dialog shows, and the run leaves the
 // error files the generator expects.
 TEST_F(ReceiveProgressTest, TheMenuCommandChecksTheChosenFolder)
@@ -288,8 +334,9 @@ TEST_F(ReceiveProgressTest, TheMenuCommandChecksTheChosenFolder)
     generate(QStringLiteral("bad-amount,missing-end,cut-off,unknown-okved,missing-date,unknown-attribute,"
                             "two-bad-amounts"));
     const TMenuRows rows = IntakeMenuRows(state);
-    const auto row = std::find_if(rows.begin(), rows.end(),
-                                  [](const TMenuRow& r) { return r.name == QStringLiteral("actReceiveFiles"); });
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const TMenuRow& r) {
+        return r.name == QStringLiteral("actReceiveFiles");
+    });
     ASSERT_NE(row, rows.end());
 
     QStringList chosen;

@@ -134,6 +134,53 @@ TEST(GridSheetTest, ColumnsAreAsWideAsTheGridsAndRowsAsTallAsTheirLines)
     EXPECT_DOUBLE_EQ(s.rowHeights.at(0), cellHeight(title, {})); // "Начислено" fits one line
 }
 
+// Blocks of three rows, each with a title merged over four columns, a title merged down two rows, a merge
+// whose top left cell is a number, one without a top left cell, a cell a merge covers and a top left cell
+// given twice (the later one stands); the cells in reverse order. Below them the data block, with a merge
+// beside its rows.
+namespace {
+
+Sheet mergedSheet(int blocks, RowSource& rows)
+{
+    Sheet s;
+    Style title;
+    title.font = {QStringLiteral("DejaVu Sans"), 9, true};
+    title.hAlign = HAlign::Center;
+    title.border = true;
+    const int titleStyle = s.addStyle(title);
+    Style number = title;
+    number.font.bold = false;
+    number.format = {NumberFormat::Kind::Mask, QStringLiteral("#,##0.00")};
+    const int numberStyle = s.addStyle(number);
+    const int plainStyle = s.addStyle(Style{});
+    std::vector<Cell> cells;
+    for (int b = 0; b < blocks; ++b) {
+        const int r = 3 * b;
+        cells.push_back({r, 0, CellValue::of(QStringLiteral("Заголовок %1").arg(b)), plainStyle});
+        cells.push_back({r, 0, CellValue::of(QStringLiteral("Раздел %1").arg(b)), titleStyle});
+        cells.push_back({r, 2, CellValue::of(QStringLiteral("под слиянием")), plainStyle});
+        cells.push_back({r + 1, 0, CellValue::of(QStringLiteral("Код")), titleStyle});
+        cells.push_back({r + 1, 1, CellValue::of(double(b) + 0.25), numberStyle});
+        cells.push_back({r + 2, 1, CellValue::of(QStringLiteral("всего")), titleStyle});
+        s.merges.push_back({r, 0, r, 3});
+        s.merges.push_back({r + 1, 0, r + 2, 0});
+        s.merges.push_back({r + 1, 1, r + 1, 2});
+        s.merges.push_back({r + 1, 4, r + 2, 5});
+        s.rowHeights[r] = 15.75;
+    }
+    s.cells.assign(cells.rbegin(), cells.rend());
+    s.columnWidths = {12, 14, 14, 10, 8, 8};
+    s.data.firstRow = 3 * blocks;
+    s.data.columnStyles = {plainStyle, numberStyle};
+    s.data.rowHeight = 12.0;
+    s.data.source = &rows;
+    s.merges.push_back({s.data.firstRow, 3, s.data.firstRow + 1, 4});
+    s.activeRow = s.data.firstRow;
+    return s;
+}
+
+} // namespace
+
 class SheetFileTest : public ::testing::Test
 {
 protected:
@@ -392,4 +439,41 @@ TEST_F(SheetFileTest, AnXlsxHoldsEachAmountAsItsExactDecimal)
         wrong += cells[readback::cellName(4 + i, 1)].text != digits[i];
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(cells[readback::cellName(4, 1)].text, QStringLiteral("87777.4"));
+}
+
+// Merges of every kind, byte for byte as the stored sheet holds them: which cell heads each, what it covers
+// and leaves unwritten, and where each is told.
+TEST_F(SheetFileTest, MergesOfEveryKindAreWrittenAsTheStoredSheet)
+{
+    TableRows data{{{CellValue::of(QStringLiteral("182")), CellValue::of(1.5)},
+                    {CellValue::of(QStringLiteral("000")), CellValue::of(-2.0)}}};
+    const QString path = dir.filePath(QStringLiteral("merges.xlsx"));
+    writeXlsx(mergedSheet(5, data), path, {});
+    QFile expected(QStringLiteral(VETLAN_SOURCE_DIR "/tests/platform/sheet/merges-sheet1.xml"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QByteArray xml = readback::entry(path, "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(xml.toStdString(), expected.readAll().toStdString());
+    // A number at a merge's top left is the merged area's value, not a blank.
+    EXPECT_TRUE(xml.contains(R"(<c r="B2" s="3"><v>0.25</v></c>)")) << xml.toStdString();
+}
+
+// Every merge of a sheet of many, each with its top left cell's text.
+TEST_F(SheetFileTest, AnXlsxOfHundredsOfThousandsOfMergesKeepsEachOne)
+{
+    constexpr int kRows = 300000;
+    Sheet s;
+    s.cells.reserve(kRows);
+    s.merges.reserve(kRows);
+    for (int r = 0; r < kRows; ++r) {
+        s.cells.push_back({r, 0, CellValue::of(QStringLiteral("итог")), 0});
+        s.merges.push_back({r, 0, r, 1});
+    }
+    s.styles.push_back(Style{});
+    const QString path = dir.filePath(QStringLiteral("many-merges.xlsx"));
+    writeXlsx(s, path, {});
+    const QByteArray xml = readback::entry(path, "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(xml.count("<mergeCell ref="), kRows);
+    EXPECT_EQ(xml.count(QStringLiteral("<t>итог</t>").toUtf8()), kRows);
+    const QByteArray last = QByteArray::number(kRows);
+    EXPECT_TRUE(xml.contains("<mergeCell ref=\"A" + last + ":B" + last + "\"/>"));
 }
