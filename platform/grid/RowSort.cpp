@@ -190,34 +190,48 @@ private:
         m_way = Way::Ranks;
     }
 
-    // Exact numbers at the finest scale among them; booleans false first.
-    void rankNumbers(T type)
+    // Order-preserving images of the values, nulls apart; false when a value cannot be put in one.
+    template <typename ImageOf>
+    bool readImages(ImageOf imageOf, std::vector<std::uint64_t>& images, std::vector<char>& null) const
     {
         const std::size_t n = m_rows.size();
-        std::vector<std::uint64_t> images(n);
-        std::vector<char> null(n);
-        int scale = 1; // none seen yet
-        bool mixed = false;
+        images.assign(n, 0);
+        null.assign(n, 0);
         for (std::size_t i = 0; i < n; ++i) {
             fetchAhead(i);
             const fb::Value& v = value(i);
-            const T t = v.type();
-            if (t == T::Null) {
+            if (v.isNull())
                 null[i] = 1;
-            } else if (t != type) {
-                return;
-            } else if (t == T::Bool) {
-                images[i] = v.toBool() ? 1 : 0;
-            } else {
-                const fb::Value::Scaled s = v.asScaled();
-                images[i] = signedImage(s.digits);
-                mixed = mixed || (scale <= 0 && s.scale != scale);
-                scale = std::min(scale, s.scale);
-            }
+            else if (const std::optional<std::uint64_t> image = imageOf(v))
+                images[i] = *image;
+            else
+                return false;
         }
+        return true;
+    }
+
+    // Exact numbers at the finest scale among them; booleans false first.
+    void rankNumbers(T type)
+    {
+        std::vector<std::uint64_t> images;
+        std::vector<char> null;
+        int scale = 1; // none seen yet
+        bool mixed = false;
+        const auto image = [&](const fb::Value& v) -> std::optional<std::uint64_t> {
+            if (v.type() != type)
+                return std::nullopt;
+            if (type == T::Bool)
+                return v.toBool() ? 1 : 0;
+            const fb::Value::Scaled s = v.asScaled();
+            mixed = mixed || (scale <= 0 && s.scale != scale);
+            scale = std::min(scale, s.scale);
+            return signedImage(s.digits);
+        };
+        if (!readImages(image, images, null))
+            return;
         if (mixed) {
             // Values put in by hand may come at other scales than the field's.
-            for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t i = 0; i < images.size(); ++i) {
                 if (null[i])
                     continue;
                 const fb::Value::Scaled s = value(i).asScaled();
@@ -234,63 +248,46 @@ private:
 
     void rankReals()
     {
-        const std::size_t n = m_rows.size();
-        std::vector<std::uint64_t> images(n);
-        std::vector<char> null(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            fetchAhead(i);
-            const fb::Value& v = value(i);
-            const T t = v.type();
-            if (t == T::Null) {
-                null[i] = 1;
-                continue;
-            }
-            if (t != T::Double && t != T::Integer)
-                return;
+        const auto image = [](const fb::Value& v) -> std::optional<std::uint64_t> {
+            if (v.type() != T::Double && v.type() != T::Integer)
+                return std::nullopt;
             double d = v.toDouble();
             if (std::isnan(d))
-                return;
+                return std::nullopt;
             if (d == 0)
                 d = 0; // -0 equals 0
             // IEEE order: negatives with every bit turned, positives with the sign bit set.
             const auto bits = std::bit_cast<std::uint64_t>(d);
-            images[i] = (bits & kSignBit) ? ~bits : bits | kSignBit;
-        }
-        rankImages(std::move(images), null);
+            return (bits & kSignBit) ? ~bits : bits | kSignBit;
+        };
+        std::vector<std::uint64_t> images;
+        std::vector<char> null;
+        if (readImages(image, images, null))
+            rankImages(std::move(images), null);
     }
 
     // Dates, times and timestamps in milliseconds.
     void rankTimes()
     {
-        constexpr std::int64_t day = 86'400'000;
-        const std::size_t n = m_rows.size();
-        std::vector<std::uint64_t> images(n);
-        std::vector<char> null(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            fetchAhead(i);
-            const fb::Value& v = value(i);
-            std::int64_t ms = 0;
+        const auto image = [](const fb::Value& v) -> std::optional<std::uint64_t> {
+            constexpr std::int64_t day = 86'400'000;
             switch (v.type()) {
-            case T::Null:
-                null[i] = 1;
-                break;
             case T::Date:
-                ms = v.toDate().toJulianDay() * day;
-                break;
+                return signedImage(v.toDate().toJulianDay() * day);
             case T::Time:
-                ms = v.toTime().msecsSinceStartOfDay();
-                break;
+                return signedImage(v.toTime().msecsSinceStartOfDay());
             case T::Timestamp: {
                 const QDateTime t = v.toDateTime();
-                ms = t.date().toJulianDay() * day + t.time().msecsSinceStartOfDay();
-                break;
+                return signedImage(t.date().toJulianDay() * day + t.time().msecsSinceStartOfDay());
             }
             default:
-                return;
+                return std::nullopt;
             }
-            images[i] = signedImage(ms);
-        }
-        rankImages(std::move(images), null);
+        };
+        std::vector<std::uint64_t> images;
+        std::vector<char> null;
+        if (readImages(image, images, null))
+            rankImages(std::move(images), null);
     }
 
     // Each distinct text once: a month's column holds few (territories, КБК, ОКВЭД), collated once each.
