@@ -716,6 +716,9 @@ struct Like : FilterPredicate
     {
         if (term.kind == Term::Kind::Field) {
             const fb::Value& v = ds.rowValue(row, term.field);
+            // A text is read in place: no copy of it for every row.
+            if (const QString* text = v.textIf())
+                return pattern.matches(*text);
             return !v.isNull() && pattern.matches(v.toString());
         }
         const auto t = term.text(ds, row);

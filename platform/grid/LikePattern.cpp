@@ -23,6 +23,7 @@ LikePattern::LikePattern(const QString& pattern)
                pattern.endsWith(u'%')) {
         m_shape = Shape::Contains;
         m_pattern = pattern.mid(1, size - 2);
+        m_matcher.setPattern(m_pattern);
     } else {
         m_shape = Shape::General;
         m_pattern = pattern;
@@ -41,7 +42,7 @@ bool LikePattern::matches(QStringView text) const
     case Shape::Suffix:
         return text.endsWith(m_pattern);
     case Shape::Contains:
-        return text.contains(m_pattern);
+        return m_pattern.isEmpty() || m_matcher.indexIn(text) >= 0;
     case Shape::General:
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringMatcher>
 #include <QStringView>
 
 namespace grid {
@@ -29,6 +30,8 @@ private:
     Shape m_shape = Shape::Exact;
     QString m_pattern; // the literal part for the simple shapes
     qsizetype m_length = 0;
+    // '%text%': its skip table is made once, not for every row as a plain search makes it.
+    QStringMatcher m_matcher;
 };
 
 } // namespace grid
