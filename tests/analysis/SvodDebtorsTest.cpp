@@ -43,9 +43,7 @@ protected:
         QDir(ctx.queryDir()).removeRecursively();
         CopyInstalledQueries(ctx.appPath);
         ASSERT_TRUE(InstallSqlDecryptor(ctx));
-        for (const char* table : {"CONTENTS_TBL", "CONTENTS_TMP_TBL", "VETLAN_FILE_TBL", "DEB_URF_TBL",
-                                  "DEB_FIF_TBL", "RESOURCE_TBL"})
-            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        emptyLoadedMonths();
     }
 
     taxgen::TResult generate(int monthNo, std::uint64_t seed)

@@ -20,8 +20,7 @@ protected:
     void SetUp() override
     {
         VetlanDbFixture::SetUp();
-        for (const char* table : {"CONTENTS_TBL", "VETLAN_FILE_TBL", "DEB_URF_TBL", "DEB_FIF_TBL", "RESOURCE_TBL"})
-            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        emptyLoadedMonths();
         execSql(QStringLiteral("insert into RESOURCE_TBL (ID, STATE_DATE, FOR_YEAR, FOR_MONTH) "
                                "values ('CALC', '2024-02-10', 2024, 1)"));
         const QString unknown(32, QLatin1Char('0'));

@@ -98,9 +98,7 @@ protected:
         for (const QString& name : reports.entryList(QDir::Files))
             QFile::copy(reports.filePath(name), ctx.appPath + QStringLiteral("Reports/") + name);
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        for (const char* table : {"CONTENTS_TBL", "CONTENTS_TMP_TBL", "VETLAN_FILE_TBL", "DEB_URF_TBL",
-                                  "DEB_FIF_TBL", "RESOURCE_TBL"})
-            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        emptyLoadedMonths();
         SetDialogWindows({[this](const QString& text, const QString&, bool) { messages << text; },
                           [this](const QString& question, const QString&) {
                               questions << question;

@@ -115,9 +115,7 @@ protected:
         CopyInstalledQueries(ctx.appPath);
         ASSERT_TRUE(InstallSqlDecryptor(ctx));
         SetLogFileName(ctx.appPath + QStringLiteral("Logs/Log.log"));
-        for (const char* table : {"CONTENTS_TBL", "CONTENTS_TMP_TBL", "VETLAN_FILE_TBL", "DEB_URF_TBL",
-                                  "DEB_FIF_TBL", "RESOURCE_TBL"})
-            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        emptyLoadedMonths();
     }
     void TearDown() override { SetLogFileName({}); }
 

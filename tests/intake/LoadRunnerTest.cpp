@@ -57,9 +57,7 @@ protected:
         VetlanDbFixture::SetUp();
         QDir(ctx.queryDir()).removeRecursively();
         CopyInstalledQueries(ctx.appPath);
-        for (const char* table : {"CONTENTS_TBL", "CONTENTS_TMP_TBL", "VETLAN_FILE_TBL", "DEB_URF_TBL",
-                                  "DEB_FIF_TBL", "RESOURCE_TBL"})
-            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        emptyLoadedMonths();
 
         // A small month with a КБК the book lacks, which the load skips.
         QProcess generator;

@@ -65,9 +65,7 @@ protected:
         QDir(ctx.queryDir()).removeRecursively();
         CopyInstalledQueries(ctx.appPath);
         ASSERT_TRUE(InstallSqlDecryptor(ctx));
-        for (const char* table : {"CONTENTS_TBL", "CONTENTS_TMP_TBL", "VETLAN_FILE_TBL", "DEB_URF_TBL",
-                                  "DEB_FIF_TBL", "RESOURCE_TBL"})
-            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        emptyLoadedMonths();
         m_expected[0] = loadMonth(QStringLiteral("01.2024"), QStringLiteral("11"));
         m_expected[1] = loadMonth(QStringLiteral("02.2024"), QStringLiteral("12"));
         // What a load cut short left in March, and debtor resources, which have no contents: one of

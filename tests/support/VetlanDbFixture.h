@@ -63,6 +63,15 @@ protected:
         writeFile(QStringLiteral("query/") + fileName, sql);
     }
 
+    // No month loaded, no debtors, no file registered: what a test of the loads starts from, as the
+    // suite's database is shared by its tests.
+    void emptyLoadedMonths()
+    {
+        for (const char* table : {"CONTENTS_TBL", "CONTENTS_TMP_TBL", "VETLAN_FILE_TBL", "DEB_URF_TBL",
+                                  "DEB_FIF_TBL", "RESOURCE_TBL"})
+            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+    }
+
     QTemporaryDir m_app;
     TDbContext ctx;
 

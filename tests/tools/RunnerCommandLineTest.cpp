@@ -28,8 +28,7 @@ protected:
         VetlanDbFixture::SetUp();
         QDir(ctx.queryDir()).removeRecursively();
         CopyInstalledQueries(ctx.appPath);
-        for (const char* table : {"CONTENTS_TBL", "CONTENTS_TMP_TBL", "VETLAN_FILE_TBL", "RESOURCE_TBL"})
-            execSql(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        emptyLoadedMonths();
         ASSERT_EQ(run(VETLAN_TAXGEN_TOOL, {QStringLiteral("--files"), QStringLiteral("2"),
                                            QStringLiteral("--documents"), QStringLiteral("100"), folder()})
                       .exitCode,
