@@ -93,15 +93,8 @@ Value Value::bytes(QByteArray b)
     return v;
 }
 
-Value::Type Value::type() const
+void Value::notScaled()
 {
-    return static_cast<Type>(m_data.index());
-}
-
-Value::Scaled Value::asScaled() const
-{
-    if (auto* s = std::get_if<Scaled>(&m_data))
-        return *s;
     conversionError(QStringLiteral("Not an exact number"));
 }
 

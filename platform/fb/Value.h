@@ -54,7 +54,8 @@ public:
     static Value amount(std::int64_t tenThousandths) { return scaled(tenThousandths, -4); }
     static Value bytes(QByteArray v);
 
-    Type type() const;
+    // Inline: filters and sorts ask it of every row.
+    Type type() const { return static_cast<Type>(m_data.index()); }
     bool isNull() const { return type() == Type::Null; }
 
     // Exact conversion to the given scale; a finer value is rounded half away from zero.
@@ -62,7 +63,12 @@ public:
     std::int64_t toScaled(int scale) const;
     std::int64_t toInt64() const { return toScaled(0); }
     std::int64_t toAmount() const { return toScaled(-4); }
-    Scaled asScaled() const; // Integer values only
+    Scaled asScaled() const // Integer values only
+    {
+        if (const Scaled* s = std::get_if<Scaled>(&m_data))
+            return *s;
+        notScaled();
+    }
     double toDouble() const;
     bool toBool() const;
     // Plain text: numbers with "." and all digits of their scale, dates as dd.MM.yyyy,
@@ -80,6 +86,8 @@ public:
     bool operator!=(const Value& other) const { return !(*this == other); }
 
 private:
+    [[noreturn]] static void notScaled();
+
     using Data =
         std::variant<std::monostate, Scaled, double, QString, QByteArray, QDate, QTime, QDateTime, bool>;
     Data m_data;

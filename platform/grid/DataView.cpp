@@ -86,6 +86,20 @@ bool DataView::accepts(int row) const
            (!m_recordFilter || m_recordFilter(*m_dataSet, row));
 }
 
+void DataView::collectAccepted()
+{
+    // Every row is written and the count moves by the answer: no branch on which rows pass, which the
+    // processor cannot foresee, so the reads of the rows' values overlap.
+    const int total = m_dataSet->totalRowCount();
+    m_rows.resize(std::size_t(total));
+    std::size_t passed = 0;
+    for (int r = 0; r < total; ++r) {
+        m_rows[passed] = r;
+        passed += accepts(r);
+    }
+    m_rows.resize(passed);
+}
+
 void DataView::sortRows(std::vector<int>& rows) const
 {
     grid::sortRows(*m_dataSet, resolve(*m_dataSet, m_sort), rows);
@@ -128,10 +142,7 @@ void DataView::rowsOpened()
         }
         const int total = m_dataSet->totalRowCount();
         m_selected.assign(total, 0);
-        m_rows.reserve(total);
-        for (int r = 0; r < total; ++r)
-            if (accepts(r))
-                m_rows.push_back(r);
+        collectAccepted();
         sortRows(m_rows);
     }
     rebuildPositions();
@@ -165,11 +176,7 @@ void DataView::rebuild(int keepRow)
     const bool hadSelection = m_selectedCount > 0;
     std::fill(m_selected.begin(), m_selected.end(), 0);
     m_selectedCount = 0;
-    m_rows.clear();
-    const int total = m_dataSet->totalRowCount();
-    for (int r = 0; r < total; ++r)
-        if (accepts(r))
-            m_rows.push_back(r);
+    collectAccepted();
     sortRows(m_rows);
     rebuildPositions();
     m_current = positionOfRow(keepRow);

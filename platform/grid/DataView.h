@@ -105,6 +105,8 @@ private:
     void observe(fb::DataSet::RowChange change, int row);
     void detach();
     bool accepts(int row) const;
+    // The rows that pass the filters, in the data set's order, into m_rows.
+    void collectAccepted();
     void sortRows(std::vector<int>& rows) const;
     int placeFor(int row) const;
     void rebuild(int keepRow);

@@ -57,28 +57,31 @@ void GridModel::setView(DataView* view)
         m_view->setSortKeys(sortKeys());
 }
 
-// Rows go all at once and come back all at once, so that the header keeps its sections (a model reset
-// would lose their order, widths and hiding).
+// The rows change all at once. The model keeps its old count, answering nothing, until the view is
+// ready; then only the difference is removed or inserted and the rows kept are repainted: the headers
+// keep their sections (a model reset would lose their order, widths and hiding), and a filter over many
+// rows does not make the row headers drop and rebuild a section per row.
 void GridModel::beginWholeChange()
 {
     m_changing = true;
-    if (m_rows > 0) {
-        beginRemoveRows({}, 0, m_rows - 1);
-        m_rows = 0;
-        endRemoveRows();
-    }
 }
 
 void GridModel::endWholeChange()
 {
     resolveFields();
     const int rows = m_view ? m_view->rowCount() : 0;
-    if (rows > 0) {
-        beginInsertRows({}, 0, rows - 1);
+    if (rows < m_rows) {
+        beginRemoveRows({}, rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    } else if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
         m_rows = rows;
         endInsertRows();
     }
     m_changing = false;
+    if (m_rows > 0 && !m_columns.empty())
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
     emit rowsWereReset();
 }
 

@@ -235,7 +235,8 @@ int compareScaled(fb::Value::Scaled a, fb::Value::Scaled b)
         x *= pow10(a.scale - b.scale);
     else if (b.scale > a.scale)
         y *= pow10(b.scale - a.scale);
-    return x < y ? -1 : x > y ? 1 : 0;
+    // No branch on the values: a filter tests one per row, and which way it goes is the data's.
+    return int(x > y) - int(x < y);
 }
 
 const QCollator& textCollator()

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 using grid::ColumnPicture;
 using grid::ColumnSort;
@@ -128,6 +129,61 @@ TEST_F(DataGridTest, FooterTotalsAreExactAndFollowTheView)
     ds.setValue(QStringLiteral("AMOUNT"), fb::Value::amount(1'000'000'000'000'0001LL));
     ds.post();
     EXPECT_EQ(grid.footerText(2), num("1000000001334.5002"));
+}
+
+// A filter or a sort changes the rows in place: the grid and its frozen part show the view's rows, the
+// rows kept are repainted, the current row stays where the view put it, and the columns keep their
+// order and widths.
+TEST_F(DataGridTest, AFilterOrASortChangesTheShownRowsInPlace)
+{
+    grid.setFrozenColumnCount(1);
+    grid.moveColumn(4, 1);
+    grid.setShownColumnWidth(2, 117);
+    QApplication::processEvents();
+    const QTableView* frozen = grid.findChild<QTableView*>();
+    ASSERT_NE(frozen, nullptr);
+    view.setCurrentPosition(positionOf("4"));
+
+    struct TStep
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<const char*> ids; // the rows shown, in order
+        const char* current;
+    };
+    const std::vector<TStep> steps = {
+        {"narrowed", [&] { view.setFilterText(QStringLiteral("[AMOUNT] >= 100")); }, {"1", "4", "5"}, "4"},
+        {"sorted", [&] { grid.setSortMarkers({{2, false}}); }, {"1", "5", "4"}, "4"},
+        {"narrowed past the current row", [&] { view.setFilterText(QStringLiteral("[AMOUNT] > 100")); },
+         {"1", "5"}, "1"},
+        {"widened", [&] { view.clearFilter(); }, {"1", "5", "4", "2", "3"}, "1"},
+    };
+    QAbstractItemModel* model = grid.model();
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::vector<std::pair<int, int>> repainted;
+        const QMetaObject::Connection spy = QObject::connect(
+            model, &QAbstractItemModel::dataChanged,
+            [&](const QModelIndex& from, const QModelIndex& to) { repainted.emplace_back(from.row(), to.row()); });
+        const int before = model->rowCount();
+        step.change();
+        QObject::disconnect(spy);
+        QApplication::processEvents();
+
+        const int rows = int(step.ids.size());
+        ASSERT_EQ(model->rowCount(), rows);
+        EXPECT_EQ(grid.verticalHeader()->count(), rows);
+        EXPECT_EQ(frozen->verticalHeader()->count(), rows);
+        for (int p = 0; p < rows; ++p)
+            EXPECT_EQ(model->index(p, 0).data().toString(), QLatin1String(step.ids[std::size_t(p)])) << p;
+        const int kept = std::min(before, rows);
+        EXPECT_TRUE(std::any_of(repainted.begin(), repainted.end(),
+                                [&](const auto& r) { return r.first == 0 && r.second >= kept - 1; }));
+        EXPECT_EQ(view.currentPosition(), positionOf(step.current));
+        EXPECT_EQ(grid.currentIndex().row(), view.currentPosition());
+        EXPECT_EQ(grid.horizontalHeader()->visualIndex(4), 1);
+        EXPECT_EQ(grid.columnWidth(2), 117);
+    }
 }
 
 // What exports and printing read: the shown columns in their visual order, as drawn.
