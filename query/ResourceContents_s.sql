@@ -1,3 +1,5 @@
+-- The rows are ordered by their codes alone, then joined to their names: a sort of the whole rows
+-- would carry every name at its declared length, gigabytes for a month of a real region.
 SELECT o.CODE as OKVED_CODE, o.NAME as OKVED_NAME,
   k.CODE as KBK_CODE,
   SUBSTRING(k.CODE FROM 4 FOR 1) || ' ' || SUBSTRING(k.CODE FROM 5 FOR 2) || ' ' ||
@@ -47,12 +49,19 @@ SELECT o.CODE as OKVED_CODE, o.NAME as OKVED_NAME,
   c.C50200,
   c.C50300,
   c.C50400
-FROM CONTENTS_TBL c
+FROM (SELECT c.ID
+      FROM CONTENTS_TBL c
+        left join OKVED_TBL o on o.ID = c.OKVED_ID
+        left join KBK_TBL k on k.ID = c.KBK_ID
+        left join BUDGET_RECIPIENT_TBL br on br.ID = c.BUDGET_RECIPIENT_ID
+        left join TAXPAYER_CATEGORY_TBL tc on tc.ID = c.TAXPAYER_CATEGORY_ID
+        left join TAXPAYER_STATUS_TBL ts on ts.ID = c.TAXPAYER_STATUS_ID
+      WHERE c.RESOURCE_ID = :RES_ID
+      ORDER BY k.CODE, br.OKTMO_CODE, o.CODE, tc.CODE, ts.CODE) s
+  left join CONTENTS_TBL c on c.ID = s.ID
   left join OKVED_TBL o on o.ID = c.OKVED_ID
   left join KBK_TBL k on k.ID = c.KBK_ID
   left join BUDGET_RECIPIENT_TBL br on br.ID = c.BUDGET_RECIPIENT_ID
   left join BUDGET_RECIPIENT_TBL mr on mr.OKTMO_CODE = SUBSTRING(br.OKTMO_CODE FROM 1 FOR 6) || ' 000'
   left join TAXPAYER_CATEGORY_TBL tc on tc.ID = c.TAXPAYER_CATEGORY_ID
   left join TAXPAYER_STATUS_TBL ts on ts.ID = c.TAXPAYER_STATUS_ID
-WHERE c.RESOURCE_ID = :RES_ID
-ORDER BY k.CODE, br.OKTMO_CODE, o.CODE, tc.CODE, ts.CODE

@@ -189,6 +189,16 @@ TEST_F(ResourcesViewerTest, ShowsEachLoadedMonthWithItsSumsAndNoEditing)
         ASSERT_TRUE(viewer.dsGrid.isActive());
         ASSERT_GT(viewer.dsGrid.rowCount(), 1);
         EXPECT_EQ(shownTotals(viewer), m_expected[month]) << "month " << month + 1;
+        // In the order of their codes: КБК, then ОКТМО, then ОКВЭД.
+        const fb::DataSet& ds = viewer.fibdsGrid;
+        const auto codes = [&ds](int row) {
+            QStringList key;
+            for (const char* field : {"KBK_CODE", "OKTMO_CODE", "OKVED_CODE"})
+                key << ds.rowValue(row, ds.fieldIndex(QString::fromLatin1(field))).toString();
+            return key;
+        };
+        for (int r = 1; r < ds.totalRowCount(); ++r)
+            EXPECT_LE(codes(r - 1), codes(r)) << "month " << month + 1 << ", row " << r;
         viewer.dsGrid.setCurrentPosition(0);
         viewer.alGridUpdate();
         for (const char* name : {"actAddNew", "actEdit", "actEditMany"})
