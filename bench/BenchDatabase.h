@@ -37,7 +37,7 @@ inline std::vector<std::vector<fb::Value>> fetchAll(TDbContext& ctx, const QStri
     q.open();
     std::vector<std::vector<fb::Value>> rows;
     while (q.fetch())
-        rows.push_back(q.row());
+        rows.push_back(q.takeRow());
     q.close();
     t.commit();
     return rows;

@@ -182,7 +182,7 @@ void DataSet::open()
     m_select->open();
     try {
         while (m_select->fetch())
-            rows.push_back(m_select->row());
+            rows.push_back(m_select->takeRow());
         m_select->close();
     } catch (...) {
         m_select->close();

@@ -5,6 +5,8 @@
 #include "platform/fb/SqlScanner.h"
 #include "platform/fb/Transaction.h"
 
+#include <QHash>
+
 #include <cstring>
 #include <ibase.h>
 
@@ -13,6 +15,45 @@ namespace fb {
 using detail::Status;
 
 namespace detail {
+
+// The texts of one result column, decoded once each and shared by every row that repeats them: a
+// month's rows name a few hundred territories and codes, and a million rows would otherwise hold a
+// million copies. A column whose texts seldom repeat (keys) is soon decoded plainly again.
+class TextMemo
+{
+public:
+    QString decode(const char* data, unsigned length, unsigned charset)
+    {
+        if (m_off || length == 0)
+            return decodeText(data, length, charset);
+        ++m_lookups;
+        const auto it = m_texts.constFind(QByteArray::fromRawData(data, qsizetype(length)));
+        if (it != m_texts.constEnd()) {
+            ++m_hits;
+            return *it;
+        }
+        QString text = decodeText(data, length, charset);
+        if (m_lookups >= kTrial && m_hits * 2 < m_lookups)
+            stop();
+        else if (m_texts.size() < kMostTexts)
+            m_texts.insert(QByteArray(data, qsizetype(length)), text);
+        return text;
+    }
+
+private:
+    static constexpr qint64 kTrial = 1024;
+    static constexpr qsizetype kMostTexts = 1 << 16;
+
+    void stop()
+    {
+        m_off = true;
+        m_texts = {};
+    }
+
+    QHash<QByteArray, QString> m_texts;
+    qint64 m_lookups = 0, m_hits = 0;
+    bool m_off = false;
+};
 
 struct StatementHandles
 {
@@ -33,6 +74,8 @@ struct StatementHandles
     std::vector<InputShape> inShape;
     Firebird::IMessageMetadata* inMessage = nullptr;
     std::vector<unsigned char> inBuffer;
+    // One per result column, started anew with each cursor.
+    std::vector<TextMemo> texts;
 };
 
 } // namespace detail
@@ -455,6 +498,7 @@ void Statement::execute()
     h.statement->execute(&st, m_transaction->core()->handle, h.inMessage, h.inBuffer.data(),
                          hasOutput ? h.outMeta : nullptr, hasOutput ? h.outBuffer.data() : nullptr);
     st.check(operation, m_sql);
+    h.texts.clear(); // one row: nothing to share
     m_row = hasOutput ? decodeRow() : std::vector<Value>{};
 }
 
@@ -484,6 +528,7 @@ void Statement::open()
     h.cursor = h.statement->openCursor(&st, m_transaction->core()->handle, h.inMessage, h.inBuffer.data(),
                                        h.outMeta, 0);
     st.check(operation, m_sql);
+    h.texts.assign(m_columns.size(), detail::TextMemo());
     m_row.clear();
 }
 
@@ -559,6 +604,11 @@ std::vector<Value> Statement::row() const
     return m_row;
 }
 
+std::vector<Value> Statement::takeRow()
+{
+    return std::move(m_row);
+}
+
 std::vector<Value> Statement::decodeRow() const
 {
     auto& h = *m_handles;
@@ -568,6 +618,10 @@ std::vector<Value> Statement::decodeRow() const
     const unsigned char* buf = h.outBuffer.data();
     for (unsigned i = 0; i < m_columns.size(); ++i) {
         const Column& c = m_columns[i];
+        const auto text = [&](const char* chars, unsigned length) {
+            return i < h.texts.size() ? h.texts[i].decode(chars, length, c.charset)
+                                      : detail::decodeText(chars, length, c.charset);
+        };
         const unsigned char* p = buf + h.outMeta->getOffset(&st, i);
         short null;
         std::memcpy(&null, buf + h.outMeta->getNullOffset(&st, i), sizeof null);
@@ -584,17 +638,17 @@ std::vector<Value> Statement::decodeRow() const
             unsigned length = c.length;
             while (length > 0 && p[length - 1] == ' ') // CHAR pads with blanks
                 --length;
-            row.emplace_back(detail::decodeText(reinterpret_cast<const char*>(p), length, c.charset));
+            row.emplace_back(text(reinterpret_cast<const char*>(p), length));
             break;
         }
         case SQL_VARYING: {
             unsigned short length;
             std::memcpy(&length, p, sizeof length);
-            const char* text = reinterpret_cast<const char*>(p + 2);
+            const char* chars = reinterpret_cast<const char*>(p + 2);
             if (c.charset == detail::kCharsetOctets)
-                row.push_back(Value::bytes(QByteArray(text, length)));
+                row.push_back(Value::bytes(QByteArray(chars, length)));
             else
-                row.emplace_back(detail::decodeText(text, length, c.charset));
+                row.emplace_back(text(chars, length));
             break;
         }
         case SQL_SHORT: {

@@ -90,6 +90,8 @@ public:
     Value value(int index) const;
     Value value(const QString& name) const;
     std::vector<Value> row() const;
+    // The row fetched last, moved out: a caller that keeps every row copies none.
+    std::vector<Value> takeRow();
 
 private:
     void checkRunnable(const QString& operation) const;

@@ -87,6 +87,47 @@ TEST_F(StatementTest, ValuesOfEveryTypeRoundTrip)
     EXPECT_TRUE(q.value(6).toBool());
 }
 
+// A text that comes again down a column is held once by every row that has it; texts that never
+// repeat, padded ones and a cursor opened again read as they are.
+TEST_F(StatementTest, RepeatedTextsOfAColumnAreSharedAndEveryValueReadsAsStored)
+{
+    const QStringList names = {QStringLiteral("Городской округ"), QStringLiteral("Сельское поселение "),
+                               QStringLiteral("ё"), QStringLiteral("Район"), QString()};
+    constexpr int kRows = 3000;
+    {
+        fb::Statement insert(s.db, tra);
+        insert.prepare(QStringLiteral("insert into T (ID, NAME) values (?, ?)"));
+        for (int id = 0; id < kRows; ++id) {
+            insert.setParam(0, id);
+            insert.setParam(1, names[id % names.size()].isNull() ? Value() : Value(names[id % names.size()]));
+            insert.execute();
+        }
+    }
+    fb::Statement q(s.db, tra);
+    q.prepare(QStringLiteral("select NAME, cast(ID as varchar(10)), cast(NAME as char(40)) from T order by ID"));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        q.open();
+        std::vector<std::vector<Value>> rows;
+        while (q.fetch())
+            rows.push_back(q.takeRow());
+        q.close();
+        ASSERT_EQ(rows.size(), std::size_t(kRows));
+        for (int id = 0; id < kRows; ++id) {
+            const QString& name = names[id % names.size()];
+            const std::vector<Value>& row = rows[std::size_t(id)];
+            EXPECT_EQ(row[0].isNull(), name.isNull()) << id;
+            EXPECT_EQ(row[0].toString(), name) << id;
+            EXPECT_EQ(row[1].toString(), QString::number(id)) << id;
+            EXPECT_EQ(row[2].toString(), name.trimmed()) << id; // CHAR comes without its padding
+        }
+        for (int id = names.size(); id < kRows; ++id)
+            if (const QString* text = rows[std::size_t(id)][0].textIf(); text && !text->isEmpty())
+                EXPECT_EQ(text->constData(), rows[std::size_t(id % names.size())][0].textIf()->constData())
+                    << id;
+    }
+}
+
 TEST_F(StatementTest, TextIsConvertedByTheServerToTheParameterType)
 {
     exec(QStringLiteral("insert into T (ID, AMOUNT, D) values (?, ?, ?)"),
